@@ -63,7 +63,7 @@ T* Put(platform::TWinControl* Parent, platform::TComponent* Owner, const char* N
 }
 
 platform::TLabel* EditCaption(platform::TWinControl* Parent, platform::TComponent* Owner, const std::string& Text,
-                          Integer X, Integer Y) {
+                              Integer X, Integer Y) {
     auto* L = new platform::TLabel(Owner);
     L->SetCaption(Text);
     L->SetParent(Parent);
@@ -117,8 +117,8 @@ std::string ViaRuleText(const TRoutingViaStyleRule& Rule, bool Imperial) {
     return "Via style is currently constrained by the rule '" + Rule.GetName() +
            "'. The minimum and maximum hole sizes are " + Unit(Rule.MinHoleWidth, Imperial) + " and " +
            Unit(Rule.MaxHoleWidth, Imperial) + ". " + "The minimum and maximum diameters are " +
-           Unit(Rule.MinWidth, Imperial) + " and " + Unit(Rule.MaxWidth, Imperial) +
-           ". The Scope of this rule is " + Rule.GetScope1Expression() + ".";
+           Unit(Rule.MinWidth, Imperial) + " and " + Unit(Rule.MaxWidth, Imperial) + ". The Scope of this rule is " +
+           Rule.GetScope1Expression() + ".";
 }
 
 std::vector<std::string> OutOfRangeLines(const TMaxMinWidthConstraint& Width, const TRoutingViaStyleRule& Via,
@@ -179,8 +179,8 @@ std::vector<TLayer> LineConstraintLayers(const TBoard& Board, bool LineMode) {
 
 // ---- the routing dialog -----------------------------------------------------------------------------
 
-TEditRoutingConstraints::TEditRoutingConstraints(platform::TComponent* AOwner, TRouteCluster* ACluster,
-                                                 TBoard& ABoard, IPCBGraphicalViewInterface* AView)
+TEditRoutingConstraints::TEditRoutingConstraints(platform::TComponent* AOwner, TRouteCluster* ACluster, TBoard& ABoard,
+                                                 IPCBGraphicalViewInterface* AView)
     : TForm(AOwner), Cluster(ACluster), Board(ABoard), View(AView), Imperial(ABoard.IsImperialUnits()) {
     SetName("EditRoutingConstraints");
     SetCaption("Interactive Routing");

@@ -44,11 +44,11 @@ protected:
     const TCornerStyle& Style;
 };
 
-#define TRAZELLE_CORNER_STYLE_HANDLER(Class, Base, Corner, Index)                                              \
-    class Class final : public Base<Corner> {                                                                  \
-    public:                                                                                                    \
-        Class(TBoard* Board, TPushShoveEngine* PushShove, IPCBGraphicalViewInterface* View)                  \
-            : Base<Corner>(Board, PushShove, View, CornerStyles[Index]) {}                                     \
+#define TRAZELLE_CORNER_STYLE_HANDLER(Class, Base, Corner, Index)                           \
+    class Class final : public Base<Corner> {                                               \
+    public:                                                                                 \
+        Class(TBoard* Board, TPushShoveEngine* PushShove, IPCBGraphicalViewInterface* View) \
+            : Base<Corner>(Board, PushShove, View, CornerStyles[Index]) {}                  \
     };
 TRAZELLE_CORNER_STYLE_HANDLER(TTrackTrackMiterEnd_MREventHandler, TTrackTrack_MREventHandler,
                               TMiterEnd_ManualRouterEventHandler, 0)

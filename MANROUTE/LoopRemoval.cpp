@@ -120,8 +120,9 @@ void TLoopRemover::FloodKeep(Integer Seed, std::vector<bool>& Kept, std::vector<
         }
         for (Integer T : Tracks) {
             const auto& Near = Nodes[T].Touching;
-            const bool AtPad = std::any_of(Pads.begin(), Pads.end(),
-                                           [&Near](Integer P) { return std::find(Near.begin(), Near.end(), P) != Near.end(); });
+            const bool AtPad = std::any_of(Pads.begin(), Pads.end(), [&Near](Integer P) {
+                return std::find(Near.begin(), Near.end(), P) != Near.end();
+            });
             if (!AtPad) Work.push_back(T);
         }
     }

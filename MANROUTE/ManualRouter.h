@@ -36,14 +36,14 @@ class TVia;
 
 // What a handler's run decided; the router acts on it afterwards.
 enum TRouteClusterState : Byte {
-    csDrawing = 0,         // no decision yet
-    csCommit = 1,          // commit and go on (left click, Enter)
-    csUndoLast = 2,        // take the last committed cluster back (Backspace)
-    csRestart = 3,         // draw again from the same start
-    csFinish = 4,          // finish the route (Esc, right click)
-    csPartnerStyle = 5,    // again with the partner style (Space)
-    csNextStyle = 6,       // again with the next style (Shift+Space)
-    csCommitAndFinish = 7, // commit and finish (a via down to a plane of the net)
+    csDrawing = 0,  // no decision yet
+    csCommit = 1,  // commit and go on (left click, Enter)
+    csUndoLast = 2,  // take the last committed cluster back (Backspace)
+    csRestart = 3,  // draw again from the same start
+    csFinish = 4,  // finish the route (Esc, right click)
+    csPartnerStyle = 5,  // again with the partner style (Space)
+    csNextStyle = 6,  // again with the next style (Shift+Space)
+    csCommitAndFinish = 7,  // commit and finish (a via down to a plane of the net)
     csNextConnection = 8,  // start on the next ratsnest line at the start (Ctrl+Space)
 };
 

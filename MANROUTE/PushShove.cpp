@@ -142,7 +142,9 @@ void TBreakPointSortedArray::Add(double X, double Y, double Angle1, double Angle
 // ---- the engine -------------------------------------------------------------------------------------
 
 TPushShove::TPushShove(TBoard& ABoard, IPCBGraphicalViewInterface* AView)
-    : Board(ABoard), View(AView), Side1(std::make_unique<TPushShoveCluster>()),
+    : Board(ABoard),
+      View(AView),
+      Side1(std::make_unique<TPushShoveCluster>()),
       Side2(std::make_unique<TPushShoveCluster>()) {}
 
 TPushShove::~TPushShove() {
@@ -184,8 +186,7 @@ bool TPushShove::CentreLinesTouch(const TPrimitive& A, const TPrimitive& B) cons
         return IntSegmentSegmentDistance(S.X1, S.Y1, S.X2, S.Y2, T.X1, T.Y1, T.X2, T.Y2) <= Touch;
     }
     if (A.ObjectId == eArcObject && B.ObjectId == eArcObject)
-        return IntArcArcDistance(IntArcOf(static_cast<const TArc&>(A)), IntArcOf(static_cast<const TArc&>(B))) <=
-               Touch;
+        return IntArcArcDistance(IntArcOf(static_cast<const TArc&>(A)), IntArcOf(static_cast<const TArc&>(B))) <= Touch;
     const auto& T = static_cast<const TTrack&>(A.ObjectId == eTrackObject ? A : B);
     const auto& R = static_cast<const TArc&>(A.ObjectId == eArcObject ? A : B);
     return IntSegmentArcDistance(T.X1, T.Y1, T.X2, T.Y2, IntArcOf(R)) <= Touch;
@@ -577,8 +578,8 @@ void TPushShove::SplitPieceAt(TPrimitive& Piece, Coord X, Coord Y, TPrimitive*& 
     }
 }
 
-void TPushShove::Splice(TPushShoveCluster& List, TPushShoveCluster& Path, bool DryRun, Coord P1X, Coord P1Y,
-                        Coord P2X, Coord P2Y) {
+void TPushShove::Splice(TPushShoveCluster& List, TPushShoveCluster& Path, bool DryRun, Coord P1X, Coord P1Y, Coord P2X,
+                        Coord P2Y) {
     auto Leaves = [&](TPrimitive* P) {
         if (DryRun) return;
         if (AddedPieces.Contains(P))

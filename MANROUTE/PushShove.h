@@ -27,8 +27,8 @@
 #include "MANROUTE/ShoveInterface.h"
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
-#include "services/render/GraphicalViewInterface.h"
 #include "platform/core/Interfaces.h"
+#include "services/render/GraphicalViewInterface.h"
 
 #include <memory>
 #include <unordered_set>
@@ -103,7 +103,7 @@ class TPushShove final : public TPushShoveEngine {
 public:
     static constexpr Integer MaxQueueSteps = 50;
     static constexpr Coord DefaultObstacleWidth = 100000;  // 10 mil
-    static constexpr Coord DefaultOffset = 200000;          // 20 mil
+    static constexpr Coord DefaultOffset = 200000;  // 20 mil
 
     TPushShove(TBoard& ABoard, IPCBGraphicalViewInterface* AView);
     ~TPushShove() override;

@@ -87,9 +87,7 @@ TManualRouterEventHandler::~TManualRouterEventHandler() {
 }
 
 bool TManualRouterEventHandler::PushMode() const { return Constraints() && Constraints()->ObstacleMode() == omPush; }
-bool TManualRouterEventHandler::AvoidMode() const {
-    return Constraints() && Constraints()->ObstacleMode() == omAvoid;
-}
+bool TManualRouterEventHandler::AvoidMode() const { return Constraints() && Constraints()->ObstacleMode() == omAvoid; }
 
 bool TManualRouterEventHandler::ViaDownToPlane() const {
     return Cluster && Cluster->Via && View && IsInternalPlane(View->GetCurrentLayer());
@@ -245,8 +243,8 @@ void TManualRouterEventHandler::ShowRouteInfo() {
     if (Committed)
         for (const auto& K : *Committed) Done += ClusterLength(*K);
     const std::string NetName = Cluster && Cluster->Net ? GetNetNameOrEmpty(Cluster->Net) : "No net assigned";
-    SetStatusPaneText(3, NetName + ",Track Length: " + Text(Cluster ? ClusterLength(*Cluster) : 0) + " (" +
-                             Text(Done) + ")" + ",Track Width:" + Text(Width));
+    SetStatusPaneText(3, NetName + ",Track Length: " + Text(Cluster ? ClusterLength(*Cluster) : 0) + " (" + Text(Done) +
+                             ")" + ",Track Width:" + Text(Width));
 }
 
 void TManualRouterEventHandler::CollectViolations(TPrimitive* P) {
@@ -406,7 +404,8 @@ void TLookAhead_ManualRouterEventHandler::RebuildCluster() {
 
 bool TLookAhead_ManualRouterEventHandler::WithinLayerChangeTolerance() const {
     const Coord X = View->GetLocationX(), Y = View->GetLocationY();
-    return std::abs(X - Cluster->StartX) <= LayerChangeTolerance && std::abs(Y - Cluster->StartY) <= LayerChangeTolerance;
+    return std::abs(X - Cluster->StartX) <= LayerChangeTolerance &&
+           std::abs(Y - Cluster->StartY) <= LayerChangeTolerance;
 }
 
 bool TLookAhead_ManualRouterEventHandler::NoPadOrViaNearPointer() const {

@@ -119,7 +119,8 @@ void TRoutingConstraints::ApplyWidth(TPrimitive& Primitive) const {
     Coord Width = LineWidth;
     if (IsRouteMode()) {
         Width = DefaultRouteWidth;
-        if (const auto* Rule = dynamic_cast<const TMaxMinWidthConstraint*>(GetDominantUnaryRule(Primitive, WidthRuleKind)))
+        if (const auto* Rule =
+                dynamic_cast<const TMaxMinWidthConstraint*>(GetDominantUnaryRule(Primitive, WidthRuleKind)))
             Width = Rule->PreferedWidth;
     }
     if (Primitive.ObjectId == eTrackObject)

@@ -38,12 +38,12 @@ enum TObstacleMode : Byte { omIgnore = 0, omAvoid = 1, omPush = 2 };
 inline constexpr const char* RouteSettingsFileName = "ManRouteKVX.INI";
 inline constexpr const char* RouteSettingsSection = "Main";
 inline constexpr const char* DefaultRouteHandlerName = "Line 45 End";
-inline constexpr Coord DefaultRouteSetback = 500000;   // 50 mil
-inline constexpr Coord MaxRouteSetback = 1000000;      // 100 mil
-inline constexpr Coord DefaultLineWidth = 100000;      // 10 mil
-inline constexpr Coord DefaultRouteWidth = 100000;     // 10 mil, without a width rule
+inline constexpr Coord DefaultRouteSetback = 500000;  // 50 mil
+inline constexpr Coord MaxRouteSetback = 1000000;  // 100 mil
+inline constexpr Coord DefaultLineWidth = 100000;  // 10 mil
+inline constexpr Coord DefaultRouteWidth = 100000;  // 10 mil, without a width rule
 inline constexpr Coord DefaultRouteViaDiameter = 500000;  // 50 mil, without a via style rule
-inline constexpr Coord DefaultRouteViaHole = 280000;      // 28 mil
+inline constexpr Coord DefaultRouteViaHole = 280000;  // 28 mil
 inline constexpr std::size_t MaxShortText = 255;
 
 // "Place Line" in line mode; else "Mode: Ignore Obstacle", "Mode: Avoid Obstacle" or
@@ -117,14 +117,14 @@ public:
 
     TRouteMode Mode = rmRoute;
     Coord LineWidth = DefaultLineWidth;  // every primitive's width in line mode
-    bool Keepout = false;                // only with line mode: every primitive a keep-out
+    bool Keepout = false;  // only with line mode: every primitive a keep-out
 
 private:
     void StepLayer(bool Forward);
 
     Coord Setback = DefaultRouteSetback;
-    TRouteCluster* Cluster = nullptr;      // not owned
-    TBoard* Board;                         // not owned
+    TRouteCluster* Cluster = nullptr;  // not owned
+    TBoard* Board;  // not owned
     platform::ComPtr<IPCBGraphicalViewInterface> View;
     std::string HandlerName = DefaultRouteHandlerName;
 };

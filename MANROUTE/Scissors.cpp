@@ -12,9 +12,9 @@
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/robots/Events.h"
+#include "rules/RoomRules.h"
 #include "rules/RuleChoice.h"
 #include "rules/RuleKinds.h"
-#include "rules/RoomRules.h"
 #include "services/editing/CleanViewServices.h"
 #include "services/rules/PrimitiveOverlap.h"
 #include "services/server/ViewManagerServices.h"
@@ -209,8 +209,8 @@ TScissors::~TScissors() = default;
 std::string TScissors::SplitQuestion(TCutKind Kind, Integer Clusters, Integer Pieces) {
     if (Clusters == 0 || Pieces == 0) return {};
     const char* Noun = Kind == TCutKind::Polygons ? "polygon" : "room";
-    return "Split " + std::to_string(Clusters) + " " + CountedNoun(Noun, Clusters) + " into " +
-           std::to_string(Pieces) + " " + CountedNoun(Noun, Pieces) + "?";
+    return "Split " + std::to_string(Clusters) + " " + CountedNoun(Noun, Clusters) + " into " + std::to_string(Pieces) +
+           " " + CountedNoun(Noun, Pieces) + "?";
 }
 
 void TScissors::Run() {
@@ -301,7 +301,8 @@ void TScissors::FindAreas() {
     std::reverse(Areas.begin(), Areas.end());
     if (!Areas.empty()) return;
     TBoardOutline* Outline = Board->BoardOutline.get();
-    if (!Outline || Outline->SegmentCount == 0 || !CrossesOutline(Outline->GetSegments(), Outline->SegmentCount)) return;
+    if (!Outline || Outline->SegmentCount == 0 || !CrossesOutline(Outline->GetSegments(), Outline->SegmentCount))
+        return;
     TPolyOutline O;
     std::copy(Outline->GetSegments().begin(), Outline->GetSegments().begin() + Outline->SegmentCount + 1,
               O.Segments.begin());

@@ -10,9 +10,8 @@
 //     if (Engine) Engine->Push(Route);
 #pragma once
 
-#include "services/ServiceSlot.h"
-
 #include "model/base/BaseType.h"
+#include "services/ServiceSlot.h"
 
 #include <memory>
 #include <vector>

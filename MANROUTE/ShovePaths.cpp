@@ -141,7 +141,8 @@ void TPushShove::AssignSides() {
 
 bool TPushShove::JoinOffsetPath(TPushShoveCluster& Side) {
     if (Side.Empty()) return true;
-    if (Side.Pieces.back()->ObjectId == eTrackObject) MoveTrackEnd(static_cast<TTrack&>(*Side.Pieces.back()), Offset, true);
+    if (Side.Pieces.back()->ObjectId == eTrackObject)
+        MoveTrackEnd(static_cast<TTrack&>(*Side.Pieces.back()), Offset, true);
     if (Side.Pieces.size() < 2) return true;
     bool Ok = true;
     for (std::size_t I = 0; I + 1 < Side.Pieces.size(); ++I) {
@@ -282,15 +283,23 @@ bool TPushShove::ConnectSide(TPushShoveCluster& Side) {
         const Integer Exit = RoundToInt(Forward ? A.EndAngle : A.StartAngle);
         auto In = [Exit](std::initializer_list<Integer> L) { return std::find(L.begin(), L.end(), Exit) != L.end(); };
         if (Forward) {
-            if (In({0, 45, 360})) Direction = 90;
-            else if (In({90, 135})) Direction = 180;
-            else if (In({180, 225})) Direction = 270;
-            else if (In({270, 315})) Direction = 0;
+            if (In({0, 45, 360}))
+                Direction = 90;
+            else if (In({90, 135}))
+                Direction = 180;
+            else if (In({180, 225}))
+                Direction = 270;
+            else if (In({270, 315}))
+                Direction = 0;
         } else {
-            if (In({0, 315, 360})) Direction = 270;
-            else if (In({45, 90})) Direction = 0;
-            else if (In({135, 180})) Direction = 90;
-            else if (In({225, 270})) Direction = 180;
+            if (In({0, 315, 360}))
+                Direction = 270;
+            else if (In({45, 90}))
+                Direction = 0;
+            else if (In({135, 180}))
+                Direction = 90;
+            else if (In({225, 270}))
+                Direction = 180;
         }
         Coord EX, EY, XX, XY;
         Side.EntryExit(A, EX, EY, XX, XY);
@@ -436,8 +445,7 @@ bool TPushShove::PathBlocked(TPushShoveCluster& Side) {
 
 bool TPushShove::HitsHardObstacle(const TPushShoveCluster& Cluster) {
     const Coord Grow = MaxClearance();
-    const ObjectSet Kinds =
-        MakeObjectSet({eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject});
+    const ObjectSet Kinds = MakeObjectSet({eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject});
     for (TPrimitive* P : Cluster.Pieces) {
         Coord X1, Y1, X2, Y2;
         P->GetBoundingRect(X1, Y1, X2, Y2);

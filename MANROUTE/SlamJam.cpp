@@ -110,7 +110,11 @@ void TBreakPointSortedArray::Add(double X, double Y) {
 
 TSlamJam::TSlamJam(const TPrimitive& AMoving, std::span<TPrimitive* const> AObstacles, Coord ARefX, Coord ARefY,
                    bool AIntersectionMode)
-    : Moving(AMoving), Obstacles(AObstacles), RefX(ARefX), RefY(ARefY), IntersectionMode(AIntersectionMode),
+    : Moving(AMoving),
+      Obstacles(AObstacles),
+      RefX(ARefX),
+      RefY(ARefY),
+      IntersectionMode(AIntersectionMode),
       MovingLayer(AMoving.Layer) {}
 
 Coord TSlamJam::GrowDistance(const TPrimitive& Obstacle) const {
@@ -265,9 +269,9 @@ void TSlamJam::AddObstacle(const TPrimitive& Obstacle) {
                 return;
             }
             if (Shape == PadShape::Rectangular) {
-                const std::array<TPoint, 4> C = RotateRectCorners(P.X - (XS / 2 + G), P.Y - (YS / 2 + G),
-                                                                  P.X + (XS / 2 + G), P.Y + (YS / 2 + G), P.X, P.Y,
-                                                                  P.Rotation);
+                const std::array<TPoint, 4> C =
+                    RotateRectCorners(P.X - (XS / 2 + G), P.Y - (YS / 2 + G), P.X + (XS / 2 + G), P.Y + (YS / 2 + G),
+                                      P.X, P.Y, P.Rotation);
                 for (int I = 0; I < 4; ++I) AddSegment(C[I].X, C[I].Y, C[(I + 1) % 4].X, C[(I + 1) % 4].Y);
                 return;
             }

@@ -48,7 +48,7 @@ namespace slamjam {
 struct TPiece {
     bool IsArc = false;
     TRealSegment Segment;  // a straight piece
-    TRealArc Arc;          // an arc piece (angles in degrees, counter-clockwise)
+    TRealArc Arc;  // an arc piece (angles in degrees, counter-clockwise)
 };
 
 struct TBreakPoint {

@@ -93,8 +93,8 @@ Integer SegmentsPerQuarter(Integer Radius, Integer Tolerance) {
     return 91;
 }
 
-void ApproximateCircle(Integer N, Integer Radius, Integer CentreX, Integer CentreY, Integer StartX,
-                       Integer StartY, Integer Width, TZeltaObstacle& Obstacle) {
+void ApproximateCircle(Integer N, Integer Radius, Integer CentreX, Integer CentreY, Integer StartX, Integer StartY,
+                       Integer Width, TZeltaObstacle& Obstacle) {
     N = std::clamp<Integer>(N, 1, 91);
     Obstacle.Points.assign(4 * N + 1, TObstaclePoint{});
     Obstacle.PointCount = static_cast<SmallInt>(4 * N + 1);
@@ -152,8 +152,8 @@ Integer Orientation(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, 
     return V > 0 ? 1 : (V < 0 ? -1 : 0);
 }
 
-void ArcBoundingBox(const TTrace::TArcPoints& Points, Integer Resolution, Integer& MinX, Integer& MinY,
-                    Integer& MaxX, Integer& MaxY) {
+void ArcBoundingBox(const TTrace::TArcPoints& Points, Integer Resolution, Integer& MinX, Integer& MinY, Integer& MaxX,
+                    Integer& MaxY) {
     Integer SX = Points.StartX, SY = Points.StartY, EX = Points.EndX, EY = Points.EndY;
     const Integer CX = Points.CentreX, CY = Points.CentreY;
     if (Orientation(CX, CY, SX, SY, EX, EY) < 0) {
@@ -172,12 +172,16 @@ void ArcBoundingBox(const TTrace::TArcPoints& Points, Integer Resolution, Intege
         constexpr double Tan22 = 0.41421356;
         if (SX == EX) {
             const Integer Bulge = NearestEven(Tan22 * std::abs(double(SX) - CX));
-            if (SX > CX) MaxX = SX + Bulge;
-            else if (SX < CX) MinX = SX - Bulge;
+            if (SX > CX)
+                MaxX = SX + Bulge;
+            else if (SX < CX)
+                MinX = SX - Bulge;
         } else if (SY == EY) {
             const Integer Bulge = NearestEven(Tan22 * std::abs(double(SY) - CY));
-            if (SY > CY) MaxY = SY + Bulge;
-            else if (SY < CY) MinY = SY - Bulge;
+            if (SY > CY)
+                MaxY = SY + Bulge;
+            else if (SY < CY)
+                MinY = SY - Bulge;
         }
         return;
     }

@@ -38,8 +38,8 @@ Integer SegmentsPerQuarter(Integer Radius, Integer Tolerance);
 // points, the chord points between them at the arc's width. Start equal to end is a full circle.
 void ApproximateArc(Integer Tolerance, const TRouterArc& Arc, TZeltaObstacle& Obstacle);
 // 4N + 1 points of the circle through the start point, the last being the start point itself.
-void ApproximateCircle(Integer N, Integer Radius, Integer CentreX, Integer CentreY, Integer StartX,
-                       Integer StartY, Integer Width, TZeltaObstacle& Obstacle);
+void ApproximateCircle(Integer N, Integer Radius, Integer CentreX, Integer CentreY, Integer StartX, Integer StartY,
+                       Integer Width, TZeltaObstacle& Obstacle);
 
 // +1 when P3 lies to the left of P1->P2 (counter-clockwise), -1 to the right, 0 on the line.
 Integer Orientation(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, Integer Y3);
@@ -47,7 +47,7 @@ Integer Orientation(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, 
 // The box of the trace arc start - centre - end, taken counter-clockwise from the point that
 // makes it the shorter way round. Points on the arc are sampled two per resolution step of
 // radius.
-void ArcBoundingBox(const TTrace::TArcPoints& Points, Integer Resolution, Integer& MinX, Integer& MinY,
-                    Integer& MaxX, Integer& MaxY);
+void ArcBoundingBox(const TTrace::TArcPoints& Points, Integer Resolution, Integer& MinX, Integer& MinY, Integer& MaxX,
+                    Integer& MaxY);
 
 }  // namespace trazelle::autoroute

@@ -248,8 +248,7 @@ bool TTraceBuilder::PrimitivesTouch(const TPrimitive& CA, const TPrimitive& CB) 
     auto& A = const_cast<TPrimitive&>(CA);
     auto& B = const_cast<TPrimitive&>(CB);
     if (A.ObjectId == ePadObject && B.ObjectId == ePadObject)
-        return PrimitivesShareLayer(&A, &B) &&
-               IntDistance(A.GetX(), A.GetY(), B.GetX(), B.GetY()) <= PadTouchDistance;
+        return PrimitivesShareLayer(&A, &B) && IntDistance(A.GetX(), A.GetY(), B.GetX(), B.GetY()) <= PadTouchDistance;
     if (A.ObjectId == ePadObject || B.ObjectId == ePadObject) {
         TPrimitive& Pad = A.ObjectId == ePadObject ? A : B;
         TPrimitive& Other = A.ObjectId == ePadObject ? B : A;
@@ -284,8 +283,9 @@ void TTraceBuilder::WalkPaths(TConnectiveGraphNode* Start) {
             for (TConnectiveGraphNode* N : Last->Neighbours)
                 if (N && N->Primitive && !N->Visited && (!Fixed(N) || LastFree)) Acceptable.push_back(N);
             if (Acceptable.empty()) continue;  // a dead end is dropped
-            const auto Via = std::find_if(Acceptable.begin(), Acceptable.end(),
-                                          [](const TConnectiveGraphNode* N) { return N->Primitive->ObjectId == eViaObject; });
+            const auto Via = std::find_if(Acceptable.begin(), Acceptable.end(), [](const TConnectiveGraphNode* N) {
+                return N->Primitive->ObjectId == eViaObject;
+            });
             if (Via != Acceptable.end()) {
                 (*Via)->Visited = true;
                 Path.push_back(*Via);

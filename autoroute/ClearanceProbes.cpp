@@ -133,8 +133,8 @@ TPooledObstacleList::~TPooledObstacleList() {
 // ---- Set-up and walks ----------------------------------------------------------------------------
 
 void TClearanceProbes::SetUp(TClearanceProbe& Probe, Integer X1, Integer Y1, Integer X2, Integer Y2, Integer Layer,
-                             Integer HalfWidth, Integer Kind, Integer Geometry, TZeltaPrimitive* Primitive,
-                             bool SwapXY, DirectionSet Sides) const {
+                             Integer HalfWidth, Integer Kind, Integer Geometry, TZeltaPrimitive* Primitive, bool SwapXY,
+                             DirectionSet Sides) const {
     Probe = TClearanceProbe{};
     if (SwapXY) {
         std::swap(X1, Y1);
@@ -424,8 +424,8 @@ bool TClearanceProbes::IsOwnOrRecordedConflict(const TClearanceProbe& Probe, con
     switch (O->Kind) {
         case rkTrace: {
             const auto* OT = static_cast<const TTrace*>(O);
-            const bool ViaPair = Probe.Kind == pkVia && Hit.HitKind == hkVia &&
-                                 !(Hit.X1 == Probe.X1 && Hit.Y1 == Probe.Y1);
+            const bool ViaPair =
+                Probe.Kind == pkVia && Hit.HitKind == hkVia && !(Hit.X1 == Probe.X1 && Hit.Y1 == Probe.Y1);
             if (!ViaPair) {
                 const auto Shares = [&](const TZeltaPrimitive* E) {
                     return E && (E == OT->StartPin || E == OT->EndPin);
@@ -485,10 +485,10 @@ Integer TClearanceProbes::TestTraceHit(const TClearanceProbe& Probe, const TProb
         if (((Probe.Sides & sideUp) && CY < Probe.YMin) || ((Probe.Sides & sideDown) && CY > Probe.YMax) ||
             ((Probe.Sides & sideRight) && CX < Probe.XMin) || ((Probe.Sides & sideLeft) && CX > Probe.XMax))
             return pjNothing;
-        const Integer D = (Probe.Geometry & pgExact)
-                              ? GridPointToSegmentDistance(CX, CY, Probe.X1, Probe.Y1, Probe.X2, Probe.Y2, DistanceGrid)
-                              : PointToRectangleDistance(CX, CY, Probe.XMin, Probe.YMin, Probe.XMax, Probe.YMax,
-                                                         DistanceGrid);
+        const Integer D =
+            (Probe.Geometry & pgExact)
+                ? GridPointToSegmentDistance(CX, CY, Probe.X1, Probe.Y1, Probe.X2, Probe.Y2, DistanceGrid)
+                : PointToRectangleDistance(CX, CY, Probe.XMin, Probe.YMin, Probe.XMax, Probe.YMax, DistanceGrid);
         if (D > Gap) return pjNothing;
         if ((Probe.Geometry & (pgBorderUp | pgBorderDown)) && Probe.Sides && !SideTestPoint(Probe, CX, CY))
             return pjNothing;
@@ -521,9 +521,9 @@ Integer TClearanceProbes::TestObstacleHit(const TClearanceProbe& Probe, const TP
         return pjNothing;
     }
     const Integer Gap =
-        Probe.Kind == pkBare ? 1
-                             : Clip(std::int64_t{Probe.HalfWidth} + GetRouterPrimitivesClearance(Probe.Primitive, O) +
-                                    Hit.HalfWidth);
+        Probe.Kind == pkBare
+            ? 1
+            : Clip(std::int64_t{Probe.HalfWidth} + GetRouterPrimitivesClearance(Probe.Primitive, O) + Hit.HalfWidth);
     const std::size_t Next = std::size_t(Hit.Piece) + 1;
     if (Hit.PieceData && Next + 1 < O->Points.size() && (O->Points[Next].Reserved & 4)) {
         RouterTrace(9537151);  // an arc piece is never measured
@@ -545,10 +545,10 @@ Integer TClearanceProbes::TestPinHit(const TClearanceProbe& Probe, const TProbeH
         return pjNothing;
     const bool Bare = Probe.Kind == pkBare;
     const Integer F = Bare ? 1 : GetClearance(Pad, RouterPrimitiveBoardObject(Probe.Primitive));
-    const Integer G = (Probe.Geometry & pgExact)
-                          ? PadToTrackDistance(Board, *Pad, Probe.Layer, Probe.X1, Probe.Y1, Probe.X2, Probe.Y2, Bare)
-                          : PadToRectangleDistance(Board, *Pad, Probe.Layer, Probe.XMin, Probe.YMin, Probe.XMax,
-                                                   Probe.YMax, Bare);
+    const Integer G =
+        (Probe.Geometry & pgExact)
+            ? PadToTrackDistance(Board, *Pad, Probe.Layer, Probe.X1, Probe.Y1, Probe.X2, Probe.Y2, Bare)
+            : PadToRectangleDistance(Board, *Pad, Probe.Layer, Probe.XMin, Probe.YMin, Probe.XMax, Probe.YMax, Bare);
     if (std::int64_t{G} >= std::int64_t{Bare ? 0 : Probe.HalfWidth} + F) return pjNothing;
     if ((Probe.Geometry & (pgBorderUp | pgBorderDown)) && G > 0 && Probe.Sides && !SideTestPoint(Probe, CX, CY))
         return pjNothing;
@@ -570,11 +570,10 @@ bool TClearanceProbes::TestSegmentHit(const TClearanceProbe& Probe, Integer X1, 
     if (((S & sideRight) && X2 < Probe.XMin) || ((S & sideLeft) && X1 > Probe.XMax) ||
         ((S & sideUp) && FYMax < Probe.YMin) || ((S & sideDown) && FYMin > Probe.YMax))
         return false;
-    const Integer D = (Probe.Geometry & pgExact)
-                          ? GridSegmentToSegmentDistance(X1, Y1, X2, Y2, Probe.X1, Probe.Y1, Probe.X2, Probe.Y2,
-                                                         DistanceGrid)
-                          : SegmentToRectangleDistance(X1, Y1, X2, Y2, Probe.XMin, Probe.YMin, Probe.XMax, Probe.YMax,
-                                                       DistanceGrid);
+    const Integer D =
+        (Probe.Geometry & pgExact)
+            ? GridSegmentToSegmentDistance(X1, Y1, X2, Y2, Probe.X1, Probe.Y1, Probe.X2, Probe.Y2, DistanceGrid)
+            : SegmentToRectangleDistance(X1, Y1, X2, Y2, Probe.XMin, Probe.YMin, Probe.XMax, Probe.YMax, DistanceGrid);
     if (D >= Gap) return false;
     const bool Borders = (Probe.Geometry & (pgBorderUp | pgBorderDown)) != 0;
     if (!Borders && (D <= 0 || S == 0)) return true;
@@ -633,7 +632,7 @@ bool TClearanceProbes::PrimitiveConnectsTo(const TZeltaPrimitive* P, const TZelt
             const TTrace* C = Connection;
             if (!C) {
                 C = Alternates && Other->ConnectionIndex > 0 ? Alternates->GetPrimitive(Other->ConnectionIndex)
-                                                               : nullptr;
+                                                             : nullptr;
                 if (!C) C = static_cast<const TTrace*>(Other);
             }
             if (P == C->StartPin || P == C->EndPin) return true;
@@ -688,8 +687,7 @@ TZeltaMapEdge* TClearanceProbes::FindObstacle(Integer Direction, Integer SpanLow
     const bool Vertical = Direction < 2;
     const bool Forward = Direction == 0 || Direction == 2;
     if (SpanLow > SpanHigh) std::swap(SpanLow, SpanHigh);
-    const std::int64_t R =
-        Mode == 3 ? 0 : std::int64_t{HalfWidth} + GetRouterToBoardClearance(Primitive, nullptr);
+    const std::int64_t R = Mode == 3 ? 0 : std::int64_t{HalfWidth} + GetRouterToBoardClearance(Primitive, nullptr);
     const std::int64_t Low = SpanLow - R, High = SpanHigh + R;
     // cells across the search (the span) and along it (from the start to the limit)
     const Integer AcrossMin = Vertical ? M->MinX : M->MinY;
@@ -704,7 +702,8 @@ TZeltaMapEdge* TClearanceProbes::FindObstacle(Integer Direction, Integer SpanLow
     const Integer A0 = Index(Low, AcrossMin, AcrossSize, AcrossCount);
     const Integer A1 = Index(High, AcrossMin, AcrossSize, AcrossCount);
     const Integer S0 = Index(From, AlongMin, AlongSize, AlongCount);
-    const Integer S1 = Index(Forward ? std::int64_t{Limit} + R : std::int64_t{Limit} - R, AlongMin, AlongSize, AlongCount);
+    const Integer S1 =
+        Index(Forward ? std::int64_t{Limit} + R : std::int64_t{Limit} - R, AlongMin, AlongSize, AlongCount);
     const Integer Step = Forward ? 1 : -1;
     const std::int64_t Reach = Forward ? std::int64_t{Limit} - From : std::int64_t{From} - Limit;
     for (Integer S = S0;; S += Step) {
@@ -771,7 +770,7 @@ TZeltaMapEdge* TClearanceProbes::FindObstacleLeft(Integer A, Integer B, Integer 
 
 static const TPad* EdgePad(const TZeltaMapEdge& Edge) {
     return Edge.Primitive && Edge.Primitive->Kind == rkPin ? static_cast<const TZeltaPin*>(Edge.Primitive)->GetPad()
-                                                             : nullptr;
+                                                           : nullptr;
 }
 
 Integer TClearanceProbes::PointToEdgePrimitiveDistance(Integer X, Integer Y, const TZeltaMapEdge& Edge) const {
@@ -797,11 +796,12 @@ Integer TClearanceProbes::SegmentToEdgePrimitiveDistance(Integer X1, Integer Y1,
     switch (Edge.Primitive ? Edge.Primitive->Kind : 0) {
         case rkTrace:
         case rkObstacle:
-            return Clip(std::int64_t{GridSegmentToSegmentDistance(X1, Y1, X2, Y2, A->X, A->Y, B->X, B->Y,
-                                                                  DistanceGrid)} -
-                        Edge.HalfWidth);
+            return Clip(
+                std::int64_t{GridSegmentToSegmentDistance(X1, Y1, X2, Y2, A->X, A->Y, B->X, B->Y, DistanceGrid)} -
+                Edge.HalfWidth);
         case rkPin:
-            if (const TPad* Pad = EdgePad(Edge)) return PadToTrackDistance(Board, *Pad, A->Layer, X1, Y1, X2, Y2, false);
+            if (const TPad* Pad = EdgePad(Edge))
+                return PadToTrackDistance(Board, *Pad, A->Layer, X1, Y1, X2, Y2, false);
             return 0;
         case rkSpareVia: return GridPointToSegmentDistance(A->X, A->Y, X1, Y1, X2, Y2, DistanceGrid);
         default: ReportIntError(9537540); return 0;
@@ -815,8 +815,7 @@ Integer TClearanceProbes::EdgeToEdgePrimitiveDistance(const TZeltaMapEdge& Edge,
         case rkTrace:
         case rkObstacle:
             return Clip(std::int64_t{SegmentToEdgePrimitiveDistance(A->X, A->Y, B->X, B->Y, Other)} - Edge.HalfWidth);
-        case rkPin:
-            return Clip(std::int64_t{PointToEdgePrimitiveDistance(A->X, A->Y, Other)} - Edge.HalfWidth);
+        case rkPin: return Clip(std::int64_t{PointToEdgePrimitiveDistance(A->X, A->Y, Other)} - Edge.HalfWidth);
         case rkSpareVia: return PointToEdgePrimitiveDistance(A->X, A->Y, Other);
         default: ReportIntError(9537140); return 0;
     }

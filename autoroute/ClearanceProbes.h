@@ -201,9 +201,8 @@ public:
     bool TraceViasKeepSpacing(TZeltaPrimitive* Primitive, const TTrace& Trace, Integer First, Integer Last) const;
 
 private:
-    void SetUp(TClearanceProbe& Probe, Integer X1, Integer Y1, Integer X2, Integer Y2, Integer Layer,
-               Integer HalfWidth, Integer Kind, Integer Geometry, TZeltaPrimitive* Primitive, bool SwapXY,
-               DirectionSet Sides) const;
+    void SetUp(TClearanceProbe& Probe, Integer X1, Integer Y1, Integer X2, Integer Y2, Integer Layer, Integer HalfWidth,
+               Integer Kind, Integer Geometry, TZeltaPrimitive* Primitive, bool SwapXY, DirectionSet Sides) const;
     bool Walk(TClearanceProbe& Probe, TProbeCallback Callback) const;
     bool MakeEdgeHit(const TClearanceProbe& Probe, TZeltaMapEdge& Edge, TProbeHit& Hit) const;
     TZeltaMapEdge* FindObstacle(Integer Direction, Integer SpanLow, Integer SpanHigh, Integer From, Integer Limit,

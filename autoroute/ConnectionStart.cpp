@@ -438,7 +438,8 @@ bool TConnectionStart::RebuildPadExit(TZeltaPrimitive* Connection, TTrace& Trace
     } else {
         Turn.SetX(Target.X), Turn.SetY(B);
     }
-    if (!Checker().CheckTraceCornersForViolations(Connection, *Copy, 0, SmallInt(std::min(3, Copy->GetCornerCount() - 1))))
+    if (!Checker().CheckTraceCornersForViolations(Connection, *Copy, 0,
+                                                  SmallInt(std::min(3, Copy->GetCornerCount() - 1))))
         return false;
     Copy->Simplify();
     Copy->CopyTo(Trace);
@@ -493,8 +494,7 @@ bool TConnectionStart::SwapLayersToSaveVias(TZeltaPrimitive* Connection, bool Fi
         if (Trace.GetCornerCount() >= 3) {
             const TCorner& C0 = *Trace.GetCorner(0);
             const TCorner& C1 = *Trace.GetCorner(1);
-            if (FirstToo && !Kept(C0) && !Kept(C1) && C1.Via && SwapSegmentLayer(Connection, Trace, 0))
-                Swapped = true;
+            if (FirstToo && !Kept(C0) && !Kept(C1) && C1.Via && SwapSegmentLayer(Connection, Trace, 0)) Swapped = true;
             for (Integer S = 1; S <= Trace.GetCornerCount() - 3; ++S) {
                 const TCorner& P = *Trace.GetCorner(S);
                 const TCorner& Q = *Trace.GetCorner(S + 1);

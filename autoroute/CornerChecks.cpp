@@ -2,10 +2,10 @@
 
 #include "autoroute/ClearanceProbes.h"
 #include "autoroute/DirectionCosts.h"
+#include "autoroute/RouterClearance.h"
 #include "autoroute/RouterGeometry.h"
 #include "autoroute/RoutingLayers.h"
 #include "autoroute/SegmentGeometry.h"
-#include "autoroute/RouterClearance.h"
 #include "autoroute/TentativeRoutes.h"
 #include "autoroute/TraceQuality.h"
 #include "autoroute/Traces.h"
@@ -104,8 +104,7 @@ bool SameCorner(const TTrace& A, Integer I, const TTrace& B, Integer J) {
     const TCorner* C = A.GetCorner(I);
     const TCorner* D = B.GetCorner(J);
     if (!C || !D) return false;
-    if (C->X != D->X || C->Y != D->Y || C->Via != D->Via || C->Layer != D->Layer || C->Width != D->Width)
-        return false;
+    if (C->X != D->X || C->Y != D->Y || C->Via != D->Via || C->Layer != D->Layer || C->Width != D->Width) return false;
     const TCorner* CN = A.GetCorner(I + 1);
     const TCorner* DN = B.GetCorner(J + 1);
     if (!CN || !DN) return !CN && !DN;
@@ -232,8 +231,8 @@ bool TViaStraightener::SlideJogWithVia(TTrace& Connection, TTrace& Trace, Intege
     if (!(Horizontal && V->X == G->X && V->Y != G->Y) && !(Vertical && V->Y == G->Y && V->X != G->X)) return false;
     const TVia& Via = *V->Via;
     // how far the jog can move along G-E on its own layer
-    TLookAhead L = NrLookSeg(Probes, MinimumGrid, V->X, V->Y, V->X + DX, V->Y + DY, G->X, G->Y, &Connection,
-                             pkSegment, V->Width / 2, LV);
+    TLookAhead L = NrLookSeg(Probes, MinimumGrid, V->X, V->Y, V->X + DX, V->Y + DY, G->X, G->Y, &Connection, pkSegment,
+                             V->Width / 2, LV);
     if (!L.Found) return false;
     TGridPoint Q = SnapToward(L.Reached, ViaGrid, *V);
     if (At(Q, *V)) return false;

@@ -128,14 +128,14 @@ void TCostTable::ApplyViaBias(Integer ViaBias) {
 namespace {
 const char* UnitSuffix(Byte Unit) {
     switch (Unit) {
-    case 0: return " uu";
-    case 1: return " mil";
-    case 2: return "'";
-    case 3: return " cm";
-    case 4: return " mm";
-    case 5: return " u";
-    case 6: return "s";
-    default: return nullptr;
+        case 0: return " uu";
+        case 1: return " mil";
+        case 2: return "'";
+        case 3: return " cm";
+        case 4: return " mm";
+        case 5: return " u";
+        case 6: return "s";
+        default: return nullptr;
     }
 }
 }  // namespace
@@ -252,18 +252,18 @@ Integer ParseRouterDistance(const TRouterUnits& Units, std::string_view Text, bo
     const double R = Units.InchesPerUnit > 0 ? Units.InchesPerUnit : 1;
     std::int64_t Result = 0;
     switch (Code) {
-    case 0: {
-        const std::int64_t F = Units.UserUnitFactor;
-        Result = Whole * F + Numerator * F / Denominator;
-        break;
-    }
-    case 1: Result = TruncToInt(G / (R * 1000) + 0.4999); break;
-    case 2: Result = TruncToInt(G / R + 0.4999); break;
-    case 3: Result = TruncToInt(G / (R * 2.54) + 0.4999); break;
-    case 4: Result = TruncToInt(G / (R * 25.4) + 0.4999); break;
-    case 5: Result = TruncToInt(G / (R * 25400) + 0.4999); break;
-    case 6: Result = Whole + Numerator / Denominator; break;
-    default: return InvalidDistance;
+        case 0: {
+            const std::int64_t F = Units.UserUnitFactor;
+            Result = Whole * F + Numerator * F / Denominator;
+            break;
+        }
+        case 1: Result = TruncToInt(G / (R * 1000) + 0.4999); break;
+        case 2: Result = TruncToInt(G / R + 0.4999); break;
+        case 3: Result = TruncToInt(G / (R * 2.54) + 0.4999); break;
+        case 4: Result = TruncToInt(G / (R * 25.4) + 0.4999); break;
+        case 5: Result = TruncToInt(G / (R * 25400) + 0.4999); break;
+        case 6: Result = Whole + Numerator / Denominator; break;
+        default: return InvalidDistance;
     }
     Result = std::clamp<std::int64_t>(Result, -2147483647, 2147483647);
     return static_cast<Integer>(Negative ? -Result : Result);

@@ -350,7 +350,8 @@ THotSpot* TDensityMap::NewHotSpot() {
     return S;
 }
 
-THotSpot* TDensityMap::AddHotSpot(Integer FirstColumn, Integer FirstRow, Integer LastColumnIndex, Integer LastRowIndex) {
+THotSpot* TDensityMap::AddHotSpot(Integer FirstColumn, Integer FirstRow, Integer LastColumnIndex,
+                                  Integer LastRowIndex) {
     THotSpot* S = NewHotSpot();
     for (Integer C = FirstColumn; C <= LastColumnIndex; ++C)
         for (Integer R = FirstRow; R <= LastRowIndex; ++R)
@@ -412,7 +413,9 @@ Integer TDensityMap::DensityGetHotSpot(Integer X1, Integer Y1, Integer Mode, Int
     const THotSpot* FirstIn = nullptr;
     const THotSpot* SecondIn = nullptr;
     for (const THotSpot* S : Spots) {
-        const auto In = [&](Integer X, Integer Y) { return X >= S->MinX && X <= S->MaxX && Y >= S->MinY && Y <= S->MaxY; };
+        const auto In = [&](Integer X, Integer Y) {
+            return X >= S->MinX && X <= S->MaxX && Y >= S->MinY && Y <= S->MaxY;
+        };
         if (In(X1, Y1))
             FirstIn = FirstIn ? FirstIn : S;
         else if (In(X2, Y2))
@@ -454,7 +457,8 @@ Integer TDensityMap::CountEndsInHotSpots(const TZeltaMapEdge& Edge) const {
 void TDensityMap::GetHotSpotStatistics(Integer& Count, Integer& Largest, Integer& Percent, Integer& Median) {
     Count = Largest = Percent = Median = 0;
     if (Spots.empty()) return;
-    std::stable_sort(Spots.begin(), Spots.end(), [](const THotSpot* A, const THotSpot* B) { return A->Size > B->Size; });
+    std::stable_sort(Spots.begin(), Spots.end(),
+                     [](const THotSpot* A, const THotSpot* B) { return A->Size > B->Size; });
     Count = static_cast<Integer>(Spots.size());
     Largest = Spots.front()->Size;
     std::int64_t Total = 0;

@@ -95,7 +95,8 @@ void BuildCostSteps(const TCostTable& Table, std::array<Word, 256>& Steps) {
     Steps[255] = MaxStepCost;
 }
 
-Integer DirectionalStepCost(const TDirectionCosts& Costs, Integer X0, Integer Y0, Integer X1, Integer Y1, Integer Layer) {
+Integer DirectionalStepCost(const TDirectionCosts& Costs, Integer X0, Integer Y0, Integer X1, Integer Y1,
+                            Integer Layer) {
     const TLayerCosts& L = Costs.Layers[Layer];
     const Integer I = Costs.DensityOf(X0, Y0, X1, Y1);
     const double DX = double(X1) - X0, DY = double(Y1) - Y0;

@@ -60,7 +60,8 @@ bool SetupLayerDirectionCosts(const TRoutingLayers& Layers, const TCostTable& Ta
 void BuildCostSteps(const TCostTable& Table, std::array<Word, 256>& Steps);
 
 // The cost of a move on a layer by the layer's function (not capped).
-Integer DirectionalStepCost(const TDirectionCosts& Costs, Integer X0, Integer Y0, Integer X1, Integer Y1, Integer Layer);
+Integer DirectionalStepCost(const TDirectionCosts& Costs, Integer X0, Integer Y0, Integer X1, Integer Y1,
+                            Integer Layer);
 Integer UniformStepCost(const TDirectionCosts& Costs, Integer X0, Integer Y0, Integer X1, Integer Y1, Integer Layer);
 Integer GeneralLengthCost(const TDirectionCosts& Costs, Integer X0, Integer Y0, Integer X1, Integer Y1);
 Integer LayerStepCost(const TDirectionCosts& Costs, Integer X0, Integer Y0, Integer X1, Integer Y1, Integer Layer);

@@ -127,7 +127,8 @@ void MapObstacle(TRoutingMap& Map, TZeltaStaticPrimitive& Static) {
         const Integer Low = std::min<Integer>(Via.StartLayer, Via.EndLayer);
         const Integer High = std::max<Integer>(Via.StartLayer, Via.EndLayer);
         for (Byte L : std::vector<Byte>(Map.Layers))
-            if (L >= Low && L <= High) MapSegment(Map, Obstacle, 0, kbObstacle, Via.Diameter / 2, L, Via.X, Via.Y, Via.X, Via.Y);
+            if (L >= Low && L <= High)
+                MapSegment(Map, Obstacle, 0, kbObstacle, Via.Diameter / 2, L, Via.X, Via.Y, Via.X, Via.Y);
         return;
     }
     const std::size_t Count = Obstacle->Points.size();
@@ -141,8 +142,8 @@ void MapObstacle(TRoutingMap& Map, TZeltaStaticPrimitive& Static) {
         for (std::size_t I = 0; I + 1 < Count; ++I) {
             const TObstaclePoint& P = Obstacle->Points[I];
             const TObstaclePoint& Q = Obstacle->Points[I + 1];
-            MapSegment(Map, Obstacle, static_cast<Integer>(I), Square ? kbSquareObstacle : kbObstacle, P.Width / 2, L, P.X,
-                       P.Y, Q.X, Q.Y);
+            MapSegment(Map, Obstacle, static_cast<Integer>(I), Square ? kbSquareObstacle : kbObstacle, P.Width / 2, L,
+                       P.X, P.Y, Q.X, Q.Y);
         }
     }
 }
@@ -168,7 +169,9 @@ bool MapAllObjects(TRoutingMap& Map, const TMapBuildInputs& Inputs) {
         if (TZeltaStaticPrimitive* S = List.GetStaticPrimitive(I)) MapObstacle(Map, *S);
     if (Inputs.Run->Boundary) MapObstacle(Map, *Inputs.Run->Boundary);
     if (StopRequested(Inputs) || Map.Failed()) return false;
-    if (!MapAllConns(Map, Inputs.Router, [&] { return StopRequested(Inputs); }, Inputs.Progress)) return false;
+    if (!MapAllConns(
+            Map, Inputs.Router, [&] { return StopRequested(Inputs); }, Inputs.Progress))
+        return false;
     return !StopRequested(Inputs) && !Map.Failed();
 }
 

@@ -20,7 +20,9 @@ TZeltaMapVertex* VertexAt(TRoutingMap& Map, Integer X, Integer Y, Integer Layer,
     return V ? V : Map.AddVertex(X, Y, Layer);
 }
 
-bool InMap(const TRoutingMap& Map, Integer Layer) { return Layer > 0 && Layer < MapLayerIdCount && Map.HasCells(Layer); }
+bool InMap(const TRoutingMap& Map, Integer Layer) {
+    return Layer > 0 && Layer < MapLayerIdCount && Map.HasCells(Layer);
+}
 
 // A connection's record in the map, nil outside the records.
 TConnectionMapRecord* RecordOf(TRoutingMap& Map, Integer Connection) {
@@ -256,7 +258,8 @@ void MapTrace(TRoutingMap& Map, Integer Connection, TTrace& T, TAutorouter* Rout
         }
     }
     if (!Broke && Count > 0)
-        if (TCorner* Last = T.LastCorner(); Last->Via) MapVia(Map, &T, Count - 1, *Last->Via, 0, MapAdd, Last->X, Last->Y);
+        if (TCorner* Last = T.LastCorner(); Last->Via)
+            MapVia(Map, &T, Count - 1, *Last->Via, 0, MapAdd, Last->X, Last->Y);
     if (Map.Failed() && Map.Retrying && Router) {
         // the piece that broke the map is unrouted, so that the next attempt gets through
         bool Repaired = false;

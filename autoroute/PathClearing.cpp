@@ -99,7 +99,8 @@ Integer ProbeOnlySwath(const TClearanceProbes& Probes, Integer X, Integer Y1, In
     TProbeHit Hit;
     const Integer X2 = Integer(std::int64_t{X} + Extent);
     if (!Probes.FindFirstSegmentConflict(X, std::min(Y1, Y2), X2, std::max(Y1, Y2), Layer, HalfWidth, Kind,
-                                         pgExact | (Flags & (psBorderUp | psBorderDown)), Pusher, SwapXY, Sides, &Hit)) {
+                                         pgExact | (Flags & (psBorderUp | psBorderDown)), Pusher, SwapXY, Sides,
+                                         &Hit)) {
         if (Out) *Out = TProbeHit{};
         return 1;
     }
@@ -178,27 +179,28 @@ TSegment TPathWalk::HitSegment(const TProbeHit& Hit) const {
 }
 
 Integer TPathWalk::ClearHalfWidth(const TProbeHit& Hit) const {
-    return Hit.HalfWidth + GetRouterPrimitivesClearance(Hit.Primitive, Connection.Committed) +
-           Connection.PathWidth / 2;
+    return Hit.HalfWidth + GetRouterPrimitivesClearance(Hit.Primitive, Connection.Committed) + Connection.PathWidth / 2;
 }
 
-Integer TPathWalk::PushSwath(bool Ax, Integer X, Integer Y1, Integer Y2, TMoveStatus& S, Integer Flags,
-                             Integer Extent, Integer Direction, Integer HalfWidth, Integer Kind) {
+Integer TPathWalk::PushSwath(bool Ax, Integer X, Integer Y1, Integer Y2, TMoveStatus& S, Integer Flags, Integer Extent,
+                             Integer Direction, Integer HalfWidth, Integer Kind) {
     TProbeHit Hit;
     const Integer Layer = Current->Layer;
-    const Integer Free = Pusher ? Pusher->PushSwath(X, Y1, Y2, &Hit, Ax, Flags, Extent, Direction,
-                                                    Connection.Committed, HalfWidth, Layer, Kind)
-                              : ProbeOnlySwath(Probes, X, Y1, Y2, &Hit, Ax, Flags, Extent, Direction,
-                                               Connection.Committed, HalfWidth, Layer, Kind);
+    const Integer Free = Pusher ? Pusher->PushSwath(X, Y1, Y2, &Hit, Ax, Flags, Extent, Direction, Connection.Committed,
+                                                    HalfWidth, Layer, Kind)
+                                : ProbeOnlySwath(Probes, X, Y1, Y2, &Hit, Ax, Flags, Extent, Direction,
+                                                 Connection.Committed, HalfWidth, Layer, Kind);
     if (Free) return 1;
     S = {};
-    if (IsPushCutShort(Hit)) S.Hard = true;
-    else if (Hit.Primitive) S.HasHit = true, S.Hit = Hit;
+    if (IsPushCutShort(Hit))
+        S.Hard = true;
+    else if (Hit.Primitive)
+        S.HasHit = true, S.Hit = Hit;
     return 0;
 }
 
-TWalkResult TPathWalk::WalkNodeToCoordinate(TPathNodeList& APath, const TPathGrids& AGrids, TPathNode* Node, Integer X, Integer Y, bool Ax,
-                                            Integer ATarget) {
+TWalkResult TPathWalk::WalkNodeToCoordinate(TPathNodeList& APath, const TPathGrids& AGrids, TPathNode* Node, Integer X,
+                                            Integer Y, bool Ax, Integer ATarget) {
     ResetWalkState();
     Path = &APath;
     Connection = PathConnectionOf(APath);
@@ -297,8 +299,10 @@ bool TPathWalk::MoveCurrentNodeTo(TGridPoint P, bool Ax, TMoveStatus& S) {
         // the diagonal ends level with P on one axis; the rest is a straight move
         if (Ok && !Joined) {
             const TGridPoint D = At(Current, Ax);
-            if (D.X == P.X && D.Y != P.Y) Ok = ClearToCoordVert(Ax, P.X, D.Y, P.Y, S);
-            else if (D.Y == P.Y && D.X != P.X) Ok = ClearToCoordVert(!Ax, P.Y, D.X, P.X, S);
+            if (D.X == P.X && D.Y != P.Y)
+                Ok = ClearToCoordVert(Ax, P.X, D.Y, P.Y, S);
+            else if (D.Y == P.Y && D.X != P.X)
+                Ok = ClearToCoordVert(!Ax, P.Y, D.X, P.X, S);
         }
     }
     if (Ok) Moved = true;
@@ -382,9 +386,12 @@ bool TPathWalk::ClearToCoordDiagonal(TGridPoint T, TMoveStatus& S) {
             const TGridPoint N = At(Current, Axis);
             return ClearToCoordVert(Axis, N.X, N.Y, Aim.Y, S);
         };
-        if (StepX()) ++XSteps;
-        else if (StepY()) ++YSteps;
-        else return false;
+        if (StepX())
+            ++XSteps;
+        else if (StepY())
+            ++YSteps;
+        else
+            return false;
         if (XSteps < YSteps && !CutY) {
             if (!StepX()) return false;
             ++XSteps;
@@ -400,7 +407,8 @@ bool TPathWalk::ClearToCoordDiagonal(TGridPoint T, TMoveStatus& S) {
 bool TPathWalk::WalkAroundObstacle(TMoveStatus& S) {
     const TSegment H = HitSegment(S.Hit);
     if (!H.IsPoint()) {
-        if (std::llabs(std::int64_t{H.X2} - H.X1) == std::llabs(std::int64_t{H.Y2} - H.Y1)) return WalkAroundDiagonal(S);
+        if (std::llabs(std::int64_t{H.X2} - H.X1) == std::llabs(std::int64_t{H.Y2} - H.Y1))
+            return WalkAroundDiagonal(S);
         return WalkAroundSegment(S);
     }
     return WalkAroundPointObject(S);
@@ -453,8 +461,8 @@ bool TPathWalk::WalkAroundDiagonal(TMoveStatus& S) {
         return WalkAroundBox(GrownBox(H, Grow), S);
     }
     const Integer G = Grids.MinimumGrid;
-    const Integer Turn = Increasing ? FloorToGrid(Integer(std::int64_t{OY} - R), G)
-                                    : CeilToGrid(Integer(std::int64_t{OY} + R), G);
+    const Integer Turn =
+        Increasing ? FloorToGrid(Integer(std::int64_t{OY} - R), G) : CeilToGrid(Integer(std::int64_t{OY} + R), G);
     if (!Leg({WalkX, Turn}, S)) return false;
     if (Joined) return true;
     // along the obstacle at the offset, to the level of its end ahead
@@ -469,8 +477,7 @@ bool TPathWalk::WalkAroundDiagonal(TMoveStatus& S) {
 
 bool TPathWalk::WalkAroundCircle(TGridPoint Centre, Integer Radius, TMoveStatus& S) {
     const TGridPoint C = At(Current, Axis);
-    const TCircleDetour D =
-        CircleDetour(WalkX, C.Y, Centre.X, Centre.Y, Radius, Side, Increasing, Grids.MinimumGrid);
+    const TCircleDetour D = CircleDetour(WalkX, C.Y, Centre.X, Centre.Y, Radius, Side, Increasing, Grids.MinimumGrid);
     if (D.Count == 0) return Refuse(S, 9552648);
     if (Increasing ? C.Y < D.Entry : C.Y > D.Entry) {
         TGridPoint Meet;
@@ -494,8 +501,8 @@ bool TPathWalk::WalkAroundPointObject(TMoveStatus& S) {
     if (D.Shape != 1 || D.XSize != D.YSize) return false;  // "walkAroundPointObject: not Trunc"
     const TGridPoint Centre = Swapped({D.X, D.Y}, Axis);
     if (!TakeSide(ChooseWalkSide(WalkX, Centre.X, Centre.X, Remembered[1].X, Side), S)) return false;
-    const Integer Radius = D.XSize / 2 + GetRouterPrimitivesClearance(Hit.Primitive, Connection.Committed) +
-                           Connection.PathWidth / 2;
+    const Integer Radius =
+        D.XSize / 2 + GetRouterPrimitivesClearance(Hit.Primitive, Connection.Committed) + Connection.PathWidth / 2;
     S = {};
     return WalkAroundCircle(Centre, Radius, S);
 }

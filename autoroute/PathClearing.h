@@ -112,7 +112,8 @@ public:
 
     // Walks the node from (X, Y) to (X, Target) (x and y exchanged with Axis), round what is in
     // the way; every accepted move is the connection's tentative trace at once.
-    TWalkResult WalkNodeToCoordinate(TPathNodeList& APath, const TPathGrids& AGrids, TPathNode* Node, Integer X, Integer Y, bool Axis, Integer Target);
+    TWalkResult WalkNodeToCoordinate(TPathNodeList& APath, const TPathGrids& AGrids, TPathNode* Node, Integer X,
+                                     Integer Y, bool Axis, Integer Target);
     void ResetWalkState();
 
     // ---- the walk state ----

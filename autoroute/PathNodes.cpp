@@ -34,7 +34,8 @@ bool MapEdgesIntersect(Integer& X, Integer& Y, const TZeltaMapEdge* A, const TZe
     const TZeltaMapVertex *A0 = A->Vertices[0], *A1 = A->Vertices[1], *B0 = B->Vertices[0], *B1 = B->Vertices[1];
     const Integer R = IntersectGridSegments(X, Y, A0->X, A0->Y, A1->X, A1->Y, B0->X, B0->Y, B1->X, B1->Y);
     if (R == 1)
-        return PointInSegmentBox(X, Y, A0->X, A0->Y, A1->X, A1->Y) && PointInSegmentBox(X, Y, B0->X, B0->Y, B1->X, B1->Y);
+        return PointInSegmentBox(X, Y, A0->X, A0->Y, A1->X, A1->Y) &&
+               PointInSegmentBox(X, Y, B0->X, B0->Y, B1->X, B1->Y);
     if (R == 2) {
         if (PointInSegmentBox(B0->X, B0->Y, A0->X, A0->Y, A1->X, A1->Y)) {
             X = B0->X, Y = B0->Y;
@@ -119,8 +120,10 @@ TPathNode* TPathNodeList::NewNodeAt(TPathNode* After, Integer X, Integer Y, Byte
 TPathNode* TPathNodeList::NodeAtEdgeObject(TPathNode* After, TZeltaMapEdge* Edge, const TZeltaStaticPrimitive* Object) {
     // at the object's own point, else at the middle of the edge; on the layer of its end 0
     TPathNode* N = NewNodeAfter(After);
-    if (Object) N->X = Object->GetX(), N->Y = Object->GetY();
-    else MiddleOf(Edge, N->X, N->Y);
+    if (Object)
+        N->X = Object->GetX(), N->Y = Object->GetY();
+    else
+        MiddleOf(Edge, N->X, N->Y);
     N->Layer = Edge->Vertices[0]->Layer;
     N->Width = PathWidth;
     N->Edge = Edge;
@@ -350,8 +353,10 @@ TPathNode* TPathNodeList::SavePathCopy(TPathNode* Node) {
         *C = *N;
         C->Next = nullptr;
         C->Previous = Last;
-        if (Last) Last->Next = C;
-        else SavedCopy = C;
+        if (Last)
+            Last->Next = C;
+        else
+            SavedCopy = C;
         Last = C;
         if (N == Node) Result = C;
     }
@@ -438,8 +443,10 @@ void TPathNodeList::BlockPathEdges() {
             RouterWarning(9544189);
         }
         if (!N->Edge) {
-            if (N->Flags & pnPlaced) ++Counted;
-            else RouterWarning(9544729);
+            if (N->Flags & pnPlaced)
+                ++Counted;
+            else
+                RouterWarning(9544729);
             continue;
         }
         if (N->Edge == Last) continue;
@@ -574,8 +581,10 @@ bool TPathNodeList::MoveViaOff(TZeltaMapEdge* O, TZeltaMapEdge* E, TZeltaMapEdge
     if (S < ssPrevAtEnd0 || S > ssNextAtEnd1) return false;
     const Integer End = (S - ssPrevAtEnd0) % 2;
     TZeltaMapEdge* Q = nullptr;
-    if (S <= ssPrevAtEnd1) P = O->Next[End], Q = O->Prev[1 - End];
-    else P = O->Prev[End], Q = O->Next[1 - End];
+    if (S <= ssPrevAtEnd1)
+        P = O->Next[End], Q = O->Prev[1 - End];
+    else
+        P = O->Prev[End], Q = O->Next[1 - End];
     if (!P || P->IsDetached()) return false;
     const TZeltaMapVertex* R = O->Vertices[End];
     const TZeltaMapVertex* W = P->FarEnd(R);

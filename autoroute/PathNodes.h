@@ -35,7 +35,7 @@ inline constexpr Word pnThreadingFailed = 1 << 3;
 inline constexpr Word pnViaFailed = 1 << 4;
 inline constexpr Word pnTroubleMarks = 0x1F;
 inline constexpr Word pnFirstOfReadBack = 1 << 8;  // cleared once its segment is cleared
-inline constexpr Word pnPlaced = 1 << 10;          // placed by threading or the fan-out
+inline constexpr Word pnPlaced = 1 << 10;  // placed by threading or the fan-out
 // Keep flag: the node is not cut out by loop removal.
 inline constexpr Byte pkKeep = 1;
 

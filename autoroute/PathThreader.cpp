@@ -21,9 +21,7 @@ std::pair<DirectionSet, DirectionSet> DirectionBitsOf(Integer DX, Integer DY) {
     return {XBit, YBit};
 }
 
-Integer GridToward(Integer V, Integer G, Integer Toward) {
-    return V < Toward ? CeilToGrid(V, G) : FloorToGrid(V, G);
-}
+Integer GridToward(Integer V, Integer G, Integer Toward) { return V < Toward ? CeilToGrid(V, G) : FloorToGrid(V, G); }
 
 TPathGrids UsableGrids(const TPathGrids& Grids) {
     TPathGrids G = Grids;
@@ -128,8 +126,8 @@ bool TPathThreader::ThreadAcrossEdge(TPathNode* A, TPathNode* B) {
     const TZeltaMapVertex& E1 = *E.Vertices[1];
     const bool OwnNet = E.IsObstacle() && E.Primitive && GetZeltaPrimitiveNet(E.Primitive) == Connection.Net;
     TThreadWindow Span;
-    if (OwnNet || !Probes.ClearedEdgeSpan(E, pkBare, Connection.PathWidth / 2, Connection.Committed, Span.X1,
-                                          Span.Y1, Span.X2, Span.Y2))
+    if (OwnNet || !Probes.ClearedEdgeSpan(E, pkBare, Connection.PathWidth / 2, Connection.Committed, Span.X1, Span.Y1,
+                                          Span.X2, Span.Y2))
         Span = {E0.X, E0.Y, E1.X, E1.Y};
     Window = Span;
     WindowActive = false;

@@ -76,8 +76,7 @@ struct TThreadWindow {
 };
 // Where the axis-parallel ray from P in the step direction (1, 4, 16 or 64) meets the window's
 // line, when it meets it at one point inside the window's box and beyond P.
-bool StepMeetsWindow(const TThreadWindow& Window, Integer PX, Integer PY, DirectionSet Step, Integer& OX,
-                     Integer& OY);
+bool StepMeetsWindow(const TThreadWindow& Window, Integer PX, Integer PY, DirectionSet Step, Integer& OX, Integer& OY);
 
 // The threader. The target, the window and its switch are the state of the node in hand.
 class TPathThreader {

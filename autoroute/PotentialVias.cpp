@@ -213,7 +213,8 @@ void TPotentialVias::AroundFreeEdge(TZeltaMapEdge& H, TZeltaMapEdge& E, TMapPoin
 
 void TPotentialVias::AtVertex(TZeltaMapVertex& V, TZeltaMapEdge& E) {
     for (TZeltaMapEdge* E2 = V.FirstEdge; E2; E2 = V.NextRingEdge(E2)) {
-        if (!BinaryAnglesEqual(E2->Direction, E.Direction) && !BinaryAnglesEqual(E2->Direction, OppositeAngle(E.Direction)))
+        if (!BinaryAnglesEqual(E2->Direction, E.Direction) &&
+            !BinaryAnglesEqual(E2->Direction, OppositeAngle(E.Direction)))
             continue;
         const std::optional<TMapPoint> P = CrossingPoint(*E2, E);
         if (!P) continue;
@@ -344,7 +345,8 @@ void TPotentialVias::CostPotentialVia(TZeltaMapPotentialVia& Via, TMapPoint Poin
                 }
             }
             const Integer Capped = static_cast<Integer>(std::min<std::int64_t>(Cost, 2147483647));
-            Via.Costs[I + 2 * J] = CostSteps ? CompressViaCost(*CostSteps, Capped) : static_cast<Byte>(std::min(Capped, 255));
+            Via.Costs[I + 2 * J] =
+                CostSteps ? CompressViaCost(*CostSteps, Capped) : static_cast<Byte>(std::min(Capped, 255));
         }
     Via.FitClass = NoViaSqueeze ? 0 : TestPotentialViaRoom(Via, Point);
 }
@@ -499,7 +501,8 @@ void TPotentialVias::Consider(TZeltaMapPotentialVia& Via) {
     }
 }
 
-TZeltaMapPotentialVia* TPotentialVias::FindNearestPotentialVia(Integer X, Integer Y, Integer LayerFilter, Integer Layer) {
+TZeltaMapPotentialVia* TPotentialVias::FindNearestPotentialVia(Integer X, Integer Y, Integer LayerFilter,
+                                                               Integer Layer) {
     if (*Map.AbortFlags) return nullptr;
     SearchX = X, SearchY = Y;
     SearchFilter = LayerFilter;

@@ -19,10 +19,10 @@ namespace trazelle::autoroute {
 namespace {
 
 // The silent diagnostics of the loop.
-constexpr Integer dgCleanUpKept = 9512101;      // the changed connections keep their routes
+constexpr Integer dgCleanUpKept = 9512101;  // the changed connections keep their routes
 constexpr Integer dgCopperShareKept = 9512201;  // the copper-share clean-up keeps the trace
-constexpr Integer dgPathKept = 9512301;         // the path optimisation keeps the path
-constexpr Integer dgPatternNotRouted = 9512302; // a pattern attempt routes nothing
+constexpr Integer dgPathKept = 9512301;  // the path optimisation keeps the path
+constexpr Integer dgPatternNotRouted = 9512302;  // a pattern attempt routes nothing
 constexpr Integer dgRoutedBecomesUnrouted = 9512104;
 constexpr Integer dgRecoverWithoutLevel = 9512105;
 
@@ -574,8 +574,7 @@ void TRouteLoop::WaitForMouseClick() {
         }
         Sleep(0);
     }
-    while (PeekMessage(&Msg, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE)) {
-    }
+    while (PeekMessage(&Msg, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE)) {}
 }
 
 }  // namespace trazelle::autoroute

@@ -45,17 +45,17 @@ namespace {
 constexpr Integer SnapGrid = 20;
 constexpr std::uint64_t PollInterval = 500;
 
-constexpr std::array<const char*, 13> ActionNames{"Setup",      "Pause", "Restart", "Stop",   "Start",
-                                                  "Guide",      "Connection", "Component", "Area", "Border",
-                                                  "ToMouse",    "Net",   "Room"};
+constexpr std::array<const char*, 13> ActionNames{"Setup",   "Pause",      "Restart",   "Stop", "Start",
+                                                  "Guide",   "Connection", "Component", "Area", "Border",
+                                                  "ToMouse", "Net",        "Room"};
 
 bool IsRoutableLayer(Integer Layer) { return IsSignalLayer(Layer) || Layer == eKeepOutLayer || Layer == eMultiLayer; }
 
 // The copper the router rebuilds: free tracks and vias on the routing, keep-out and multi-layer.
 // The pieces of a poured polygon stay: the pour makes them again, and they keep its order.
 bool IsRoutableCopper(const TPrimitive& P) {
-    return (P.ObjectId == eTrackObject || P.ObjectId == eViaObject) && IsRoutableLayer(P.Layer) &&
-           !P.GetInPolygon() && !IsFixedRouterObstacle(P);
+    return (P.ObjectId == eTrackObject || P.ObjectId == eViaObject) && IsRoutableLayer(P.Layer) && !P.GetInPolygon() &&
+           !IsFixedRouterObstacle(P);
 }
 
 using TSignature = std::vector<std::array<Integer, 5>>;
@@ -171,8 +171,7 @@ TAutorouter::~TAutorouter() {
     try {
         if (CopperLifted) RestoreBoard();
         if (!Disabled.empty()) AnnounceRoutedCopper();
-    } catch (...) {
-    }
+    } catch (...) {}
     FreeScratchPrimitives();
     ReleaseStaticPrimitives(RouterRun);
     ClearConnections();
@@ -280,7 +279,8 @@ void TAutorouter::RestoreBoard() {
     for (Integer I = 1; I <= RouterRun.ConnectionCount; ++I) {
         TTrace* T = GetConnection(I);
         if (!T) continue;
-        const bool Same = static_cast<std::size_t>(I) < Imported.size() && SignatureOf(*T) == Imported[static_cast<std::size_t>(I)];
+        const bool Same =
+            static_cast<std::size_t>(I) < Imported.size() && SignatureOf(*T) == Imported[static_cast<std::size_t>(I)];
         Unchanged[static_cast<std::size_t>(I)] = Same;
         if (Same) {
             T->RemoveShadowsFromBoard();
@@ -452,8 +452,7 @@ bool TAutorouter::RebuildTopologyMap() {
             break;
         }
         // a failure that comes back on a retry that repaired nothing will not go away
-        if ((AbortFlags & afEngineFailure) && MapAttempt > 1 && !MapRepaired)
-            break;
+        if ((AbortFlags & afEngineFailure) && MapAttempt > 1 && !MapRepaired) break;
     }
     MapAttempt = 0;
     return Result;
@@ -551,7 +550,8 @@ Integer TAutorouter::RouteConnections(bool SelectedOnly) {
         if (!Ready) {
             Result = AbortFlags & afStopRequested ? 3 : 4;
             if (Result == 4)
-                ShowInformation(Rebuilt ? "Unable to prepare board for routing" : "Problem preparing board for routing");
+                ShowInformation(Rebuilt ? "Unable to prepare board for routing"
+                                        : "Problem preparing board for routing");
         } else if (!(AbortFlags & afStopRequested)) {
             if (!SelectedOnly)
                 if (TZeltaStrategy* Strategy = Board->GetAutorouterStrategy()) RunStrategy(*Strategy);
@@ -655,10 +655,12 @@ void TAutorouter::AutoRouteChosen() {
             if (Action == raConnection) {
                 const TZeltaPrimitive* Tag = Picked ? static_cast<TZeltaPrimitive*>(Picked->RouterLink) : nullptr;
                 Takes = [=](const TTrace& T) {
-                    return Picked && Picked->ObjectId == eConnectionObject && Tag == static_cast<const TZeltaPrimitive*>(&T);
+                    return Picked && Picked->ObjectId == eConnectionObject &&
+                           Tag == static_cast<const TZeltaPrimitive*>(&T);
                 };
             } else if (Action == raNet) {
-                TNet* Net = Picked ? (Picked->ObjectId == eNetObject ? static_cast<TNet*>(Picked) : Picked->Net) : nullptr;
+                TNet* Net =
+                    Picked ? (Picked->ObjectId == eNetObject ? static_cast<TNet*>(Picked) : Picked->Net) : nullptr;
                 Takes = [=](const TTrace& T) { return Net && T.Net == Net; };
             } else {
                 const void* Part = Picked && Picked->ObjectId == eComponentObject ? Picked : nullptr;
@@ -691,7 +693,8 @@ void TAutorouter::PostPassStarted(std::string_view Name) {
 
 void TAutorouter::PostPassCompleted(std::string_view Name) {
     PostRouterMessage(ZeltaEventClass,
-                      "Completed " + std::string(Name) + " in " + FormatRouteDuration(PassStartTime, RouterNow()), false);
+                      "Completed " + std::string(Name) + " in " + FormatRouteDuration(PassStartTime, RouterNow()),
+                      false);
 }
 
 void TAutorouter::CountRoutedConnections() {
@@ -840,12 +843,10 @@ void RunAutoRoute(TBoard& Board, Byte Action, bool RecordTestResults, IPCBGraphi
         CurrentAutorouter = new TAutorouter(Board, RecordTestResults, Action);
         CurrentAutorouter->TestResultsFile = ResultsFile;
         CurrentAutorouter->Run(View ? View : Board.GetGraphicalView());
-    } catch (...) {
-    }
+    } catch (...) {}
     try {
         delete CurrentAutorouter;
-    } catch (...) {
-    }
+    } catch (...) {}
     CurrentAutorouter = nullptr;
     CloseRouterSplash(true);
     if (RecordTestResults && RouterHostHooks().EndHost) RouterHostHooks().EndHost(0);

@@ -162,8 +162,7 @@ Integer GridPointToSegmentDistance(Integer PX, Integer PY, Integer X1, Integer Y
     return GridSnappedDistance(PX, PY, FX, FY, Grid);
 }
 
-Integer PointToRectangleDistance(Integer PX, Integer PY, Integer X1, Integer Y1, Integer X2, Integer Y2,
-                                 Integer Grid) {
+Integer PointToRectangleDistance(Integer PX, Integer PY, Integer X1, Integer Y1, Integer X2, Integer Y2, Integer Grid) {
     const Integer XMin = std::min(X1, X2), XMax = std::max(X1, X2);
     const Integer YMin = std::min(Y1, Y2), YMax = std::max(Y1, Y2);
     if (XMin <= PX && PX <= XMax && YMin <= PY && PY <= YMax) return 0;
@@ -199,8 +198,8 @@ Integer SegmentToVerticalSegmentDistance(Integer X1, Integer Y1, Integer X2, Int
     return std::min(GridPointToSegmentDistance(XV, EndY, X1, Y1, X2, Y2, Grid), Candidate);
 }
 
-Integer GridSegmentToSegmentDistance(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, Integer Y3,
-                                     Integer X4, Integer Y4, Integer Grid) {
+Integer GridSegmentToSegmentDistance(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, Integer Y3, Integer X4,
+                                     Integer Y4, Integer Grid) {
     if (X1 == X2 && Y1 == Y2) return GridPointToSegmentDistance(X1, Y1, X3, Y3, X4, Y4, Grid);
     if (X1 == X2) return SegmentToVerticalSegmentDistance(X3, Y3, X4, Y4, X1, Y1, Y2, Grid);
     if (X3 == X4 && Y3 == Y4) return GridPointToSegmentDistance(X3, Y3, X1, Y1, X2, Y2, Grid);
@@ -226,8 +225,8 @@ Integer GridSegmentToSegmentDistance(Integer X1, Integer Y1, Integer X2, Integer
     return std::min(GridPointToSegmentDistance(EX, EY, X1, Y1, X2, Y2, Grid), Candidate);
 }
 
-Integer SegmentToRectangleDistance(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, Integer Y3,
-                                   Integer X4, Integer Y4, Integer Grid) {
+Integer SegmentToRectangleDistance(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, Integer Y3, Integer X4,
+                                   Integer Y4, Integer Grid) {
     if (X3 == X4 || Y3 == Y4) return GridSegmentToSegmentDistance(X1, Y1, X2, Y2, X3, Y3, X4, Y4, Grid);
     const Integer XMin = std::min(X3, X4), XMax = std::max(X3, X4);
     const Integer YMin = std::min(Y3, Y4), YMax = std::max(Y3, Y4);
@@ -295,8 +294,8 @@ void ProjectPointOntoLine(Integer& OX, Integer& OY, Integer PX, Integer PY, Inte
     OY = ToInt(Y1 + I64{RoundHalfAwayFromZero(DY * T)});
 }
 
-Integer IntersectWithVerticalLine(Integer& OX, Integer& OY, Integer X1, Integer Y1, Integer X2, Integer Y2,
-                                  Integer XV, Integer YV, Integer /*Unused*/) {
+Integer IntersectWithVerticalLine(Integer& OX, Integer& OY, Integer X1, Integer Y1, Integer X2, Integer Y2, Integer XV,
+                                  Integer YV, Integer /*Unused*/) {
     if (X1 == X2) {
         if (X1 == XV) {
             OX = XV, OY = YV;
@@ -341,7 +340,8 @@ Integer IntersectDiagonalLines(Integer& OX, Integer& OY, Integer X1, Integer Y1,
         OX = ToInt(X2 + L / 2), OY = ToInt(Y2 + L / 2);
         return 1;
     }
-    const double R = FirstRising ? double((I64{Y4} - Y2) - (I64{X4} - X2)) / double(SX - SY) : double(-L) / double(SY + SX);
+    const double R =
+        FirstRising ? double((I64{Y4} - Y2) - (I64{X4} - X2)) / double(SX - SY) : double(-L) / double(SY + SX);
     OX = OffsetBiased(X4, double(SX) * R);
     OY = OffsetBiased(Y4, double(SY) * R);
     return 1;

@@ -64,14 +64,13 @@ Integer GridSnappedDistance(Integer X1, Integer Y1, Integer X2, Integer Y2, Inte
 Integer PointToVerticalSpanDistance(Integer PX, Integer PY, Integer SX, Integer YA, Integer YB, Integer Grid);
 Integer GridPointToSegmentDistance(Integer PX, Integer PY, Integer X1, Integer Y1, Integer X2, Integer Y2,
                                    Integer Grid);
-Integer PointToRectangleDistance(Integer PX, Integer PY, Integer X1, Integer Y1, Integer X2, Integer Y2,
-                                 Integer Grid);
+Integer PointToRectangleDistance(Integer PX, Integer PY, Integer X1, Integer Y1, Integer X2, Integer Y2, Integer Grid);
 Integer SegmentToVerticalSegmentDistance(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer XV, Integer YA,
                                          Integer YB, Integer Grid);
-Integer GridSegmentToSegmentDistance(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, Integer Y3,
-                                     Integer X4, Integer Y4, Integer Grid);
-Integer SegmentToRectangleDistance(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, Integer Y3,
-                                   Integer X4, Integer Y4, Integer Grid);
+Integer GridSegmentToSegmentDistance(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, Integer Y3, Integer X4,
+                                     Integer Y4, Integer Grid);
+Integer SegmentToRectangleDistance(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3, Integer Y3, Integer X4,
+                                   Integer Y4, Integer Grid);
 
 // ---- Lines, crossings and boxes ------------------------------------------------------------------
 inline bool PointsEqual(Integer X1, Integer Y1, Integer X2, Integer Y2) { return X1 == X2 && Y1 == Y2; }
@@ -80,8 +79,8 @@ bool PointOnLine(Integer PX, Integer PY, Integer X1, Integer Y1, Integer X2, Int
 void ProjectPointOntoLine(Integer& OX, Integer& OY, Integer PX, Integer PY, Integer X1, Integer Y1, Integer X2,
                           Integer Y2);
 // 0 no crossing, 1 one point, 2 the same line.
-Integer IntersectWithVerticalLine(Integer& OX, Integer& OY, Integer X1, Integer Y1, Integer X2, Integer Y2,
-                                  Integer XV, Integer YV, Integer Unused = 0);
+Integer IntersectWithVerticalLine(Integer& OX, Integer& OY, Integer X1, Integer Y1, Integer X2, Integer Y2, Integer XV,
+                                  Integer YV, Integer Unused = 0);
 Integer IntersectDiagonalLines(Integer& OX, Integer& OY, Integer X1, Integer Y1, Integer X2, Integer Y2, Integer X3,
                                Integer Y3, Integer X4, Integer Y4);
 // The crossing of the unbounded lines through the two segments.

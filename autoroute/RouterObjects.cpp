@@ -27,7 +27,9 @@ TComp* TZeltaStaticPrimitive::GetComponent() const {
     return BoardObject && BoardObject->GetInComponent() ? BoardObject->Component : nullptr;
 }
 
-TNet* TZeltaStaticPrimitive::GetNet() const { return BoardObject && BoardObject->GetInNet() ? BoardObject->Net : nullptr; }
+TNet* TZeltaStaticPrimitive::GetNet() const {
+    return BoardObject && BoardObject->GetInNet() ? BoardObject->Net : nullptr;
+}
 
 TPad* TZeltaPin::GetPad() const { return static_cast<TPad*>(BoardObject); }
 Integer TZeltaPin::GetX() const { return GetPad()->X; }
@@ -49,18 +51,15 @@ bool IsFixedRouterObstacle(const TPrimitive& P) {
     const Integer L = P.Layer;
     if (!IsSignalLayer(L) && L != eKeepOutLayer && L != eMultiLayer) return false;
     switch (P.ObjectId) {
-    case eArcObject:
-    case ePadObject:
-    case eTextObject:
-    case eFillObject:
-        return true;
-    case eViaObject:
-        return !P.GetInNet() || !P.GetMoveable();
-    case eTrackObject:
-        if (P.GetInPolygon()) return P.GetPolygonOutline();
-        return !P.GetInNet() || !P.GetMoveable() || P.GetInComponent() || P.GetKeepout();
-    default:
-        return false;
+        case eArcObject:
+        case ePadObject:
+        case eTextObject:
+        case eFillObject: return true;
+        case eViaObject: return !P.GetInNet() || !P.GetMoveable();
+        case eTrackObject:
+            if (P.GetInPolygon()) return P.GetPolygonOutline();
+            return !P.GetInNet() || !P.GetMoveable() || P.GetInComponent() || P.GetKeepout();
+        default: return false;
     }
 }
 

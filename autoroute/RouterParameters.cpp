@@ -37,20 +37,20 @@ void NormaliseRouterUnits(TRouterUnits& U) {
     if (U.InchesPerUnit <= 0) U.InchesPerUnit = 1;
     if (U.DisplayFactor != 0) return;
     switch (U.UnitKind) {
-    case 0: U.DisplayFactor = 1.0 / U.DisplayResolution; break;
-    case 1: U.DisplayFactor = U.InchesPerUnit * 1000, U.Options &= ~roMetricDisplay; break;
-    case 2: U.DisplayFactor = U.InchesPerUnit, U.Options &= ~roMetricDisplay; break;
-    case 3: U.DisplayFactor = U.InchesPerUnit * 2.54, U.Options |= roMetricDisplay; break;
-    case 4: U.DisplayFactor = U.InchesPerUnit * 25.4, U.Options |= roMetricDisplay; break;
-    case 5: U.DisplayFactor = U.InchesPerUnit * 25400, U.Options |= roMetricDisplay; break;
-    case 6: U.DisplayFactor = 1; break;
-    default:
-        ReportIntError(5200084);
-        // an unknown kind shows in mils rather than leaving a factor of 0 behind
-        U.UnitKind = 1;
-        U.DisplayFactor = U.InchesPerUnit * 1000;
-        U.Options &= ~roMetricDisplay;
-        break;
+        case 0: U.DisplayFactor = 1.0 / U.DisplayResolution; break;
+        case 1: U.DisplayFactor = U.InchesPerUnit * 1000, U.Options &= ~roMetricDisplay; break;
+        case 2: U.DisplayFactor = U.InchesPerUnit, U.Options &= ~roMetricDisplay; break;
+        case 3: U.DisplayFactor = U.InchesPerUnit * 2.54, U.Options |= roMetricDisplay; break;
+        case 4: U.DisplayFactor = U.InchesPerUnit * 25.4, U.Options |= roMetricDisplay; break;
+        case 5: U.DisplayFactor = U.InchesPerUnit * 25400, U.Options |= roMetricDisplay; break;
+        case 6: U.DisplayFactor = 1; break;
+        default:
+            ReportIntError(5200084);
+            // an unknown kind shows in mils rather than leaving a factor of 0 behind
+            U.UnitKind = 1;
+            U.DisplayFactor = U.InchesPerUnit * 1000;
+            U.Options &= ~roMetricDisplay;
+            break;
     }
     U.ResolutionDigits = DecadesToOne(U.DisplayResolution * U.DisplayFactor);
     U.UnitDigits = DecadesToOne(U.DisplayFactor);
@@ -130,59 +130,96 @@ Integer Distance(const TRouterUnits& U, const std::string& V, Integer Id) {
 }
 
 void ReadMemory(const std::string& K, const std::string& V, TRouterParameters& P) {
-    if (K == "PURE") P.PureMemoryPass = LowByte(V);
-    else if (K == "NEAR") P.NearMemoryPass = LowByte(V);
-    else if (K == "DEBUG") P.MemoryDebug = StrToIntOrZero(V);
+    if (K == "PURE")
+        P.PureMemoryPass = LowByte(V);
+    else if (K == "NEAR")
+        P.NearMemoryPass = LowByte(V);
+    else if (K == "DEBUG")
+        P.MemoryDebug = StrToIntOrZero(V);
 }
 
 void ReadFanout(const TRouterUnits& U, const std::string& K, const std::string& V, TRouterParameters& P) {
     auto& F = P.Fanout;
-    if (K == "RULE") F.Rule = LowByte(V);
-    else if (K == "HEURISTIC") F.HeuristicPass = LowByte(V);
-    else if (K == "WAVEFRONT") F.WavefrontPass = LowByte(V);
-    else if (K == "OUTGRID") F.OutGrid = Distance(U, V, 9545661);
-    else if (K == "CROSSGRID") F.CrossGrid = Distance(U, V, 95456662);
-    else if (K == "WALKLIMIT1") F.WalkLimit1 = Distance(U, V, 9545667);
-    else if (K == "WALKLIMIT2") F.WalkLimit2 = Distance(U, V, 9545668);
-    else if (K == "EXTRACHANNEL") F.ExtraChannels = StrToIntOrZero(V);
-    else if (K == "GRIDORIGIN") F.GridOrigin = StrToIntOrZero(V);
-    else if (K == "SORTRULE") F.SortRule = StrToIntOrZero(V);
-    else if (K == "DIRECTIONBIAS") F.DirectionBiasOff = !Switch(V);
-    else if (K == "ADJACENTDISABLE") F.AdjacentDisable = Switch(V);
-    else if (K == "HEURISTICDISABLE") F.HeuristicDisable = Switch(V);
-    else if (K == "STRAIGHTENDISABLE") F.StraightenDisable = Switch(V);
-    else if (K == "SHOVEDISABLE") F.ShoveDisable = Switch(V);
-    else if (K == "WAVEFRONTDISABLE1") F.WavefrontDisable1 = Switch(V);
-    else if (K == "WAVEFRONTDISABLE2") F.WavefrontDisable2 = Switch(V);
+    if (K == "RULE")
+        F.Rule = LowByte(V);
+    else if (K == "HEURISTIC")
+        F.HeuristicPass = LowByte(V);
+    else if (K == "WAVEFRONT")
+        F.WavefrontPass = LowByte(V);
+    else if (K == "OUTGRID")
+        F.OutGrid = Distance(U, V, 9545661);
+    else if (K == "CROSSGRID")
+        F.CrossGrid = Distance(U, V, 95456662);
+    else if (K == "WALKLIMIT1")
+        F.WalkLimit1 = Distance(U, V, 9545667);
+    else if (K == "WALKLIMIT2")
+        F.WalkLimit2 = Distance(U, V, 9545668);
+    else if (K == "EXTRACHANNEL")
+        F.ExtraChannels = StrToIntOrZero(V);
+    else if (K == "GRIDORIGIN")
+        F.GridOrigin = StrToIntOrZero(V);
+    else if (K == "SORTRULE")
+        F.SortRule = StrToIntOrZero(V);
+    else if (K == "DIRECTIONBIAS")
+        F.DirectionBiasOff = !Switch(V);
+    else if (K == "ADJACENTDISABLE")
+        F.AdjacentDisable = Switch(V);
+    else if (K == "HEURISTICDISABLE")
+        F.HeuristicDisable = Switch(V);
+    else if (K == "STRAIGHTENDISABLE")
+        F.StraightenDisable = Switch(V);
+    else if (K == "SHOVEDISABLE")
+        F.ShoveDisable = Switch(V);
+    else if (K == "WAVEFRONTDISABLE1")
+        F.WavefrontDisable1 = Switch(V);
+    else if (K == "WAVEFRONTDISABLE2")
+        F.WavefrontDisable2 = Switch(V);
     else if (K == "ITERATIONS") {
         F.Iterations = StrToIntOrZero(V);
         ReportRangeError(9545257, F.Iterations, 1, 100);
-    } else if (K == "RECURSION") F.Recursion = StrToIntOrZero(V);
+    } else if (K == "RECURSION")
+        F.Recursion = StrToIntOrZero(V);
 }
 
 void ReadParameters(const TRouterUnits& U, const std::string& K, const std::string& V, TRouterParameters& P) {
-    if (K == "GRID" || K == "MINGRID" || K == "TRACKWIDTH" || K == "VIAGRID" || K == "WARNINGS" ||
-        K == "CALIBRATION")
+    if (K == "GRID" || K == "MINGRID" || K == "TRACKWIDTH" || K == "VIAGRID" || K == "WARNINGS" || K == "CALIBRATION")
         return;
     if (K == "DATABASEGRID") {
         if (P.DatabaseGrid <= 0) P.DatabaseGrid = Distance(U, V, 9545262);
-    } else if (K == "DENSITYGRID") P.DensityGrid = Distance(U, V, 9545268);
-    else if (K == "MINIMUMVIAGRID") P.ViaGrid = Distance(U, V, 9545267);
-    else if (K == "PREFERREDVIAGRID") P.PreferredViaGrid = Distance(U, V, 9545269);
-    else if (K == "CHANNELSBETWEENVIAS") P.ChannelsBetweenVias = StrToIntOrZero(V);
-    else if (K == "TOPLEVELDIRECTION") P.TopLevelDirection = StrToIntOrZero(V);
-    else if (K == "HOTTHRESHOLD") P.HotThreshold = StrToIntOrZero(V);
-    else if (K == "BESTSAVEFREQUENCY") P.BestSaveFrequency = StrToIntOrZero(V);
-    else if (K == "LOGREPORT") P.LogReport = StrToIntOrZero(V);
-    else if (K == "TIMING") P.Timing = Switch(V);
-    else if (K == "TIMINGFREQUENCY") P.TimingFrequency = StrToIntOrZero(V);
-    else if (K == "WATCHDOGTIMELIMIT") P.WatchdogTimeLimit = std::strtod(V.c_str(), nullptr);
-    else if (K == "MEMORYREPORT") P.MemoryReport = Switch(V);
-    else if (K == "NO45") P.Allow45 = !Switch(V);
-    else if (K == "NOVIASQUEEZE") P.NoViaSqueeze = Switch(V);
-    else if (K == "DEBUGTICK") P.DebugTick = StrToIntOrZero(V);
-    else if (K == "DENSITYDEBUG") P.DensityDebug = StrToIntOrZero(V);
-    else if (K == "CLASSIFYDEBUG") P.ClassifyDebug = StrToIntOrZero(V);
+    } else if (K == "DENSITYGRID")
+        P.DensityGrid = Distance(U, V, 9545268);
+    else if (K == "MINIMUMVIAGRID")
+        P.ViaGrid = Distance(U, V, 9545267);
+    else if (K == "PREFERREDVIAGRID")
+        P.PreferredViaGrid = Distance(U, V, 9545269);
+    else if (K == "CHANNELSBETWEENVIAS")
+        P.ChannelsBetweenVias = StrToIntOrZero(V);
+    else if (K == "TOPLEVELDIRECTION")
+        P.TopLevelDirection = StrToIntOrZero(V);
+    else if (K == "HOTTHRESHOLD")
+        P.HotThreshold = StrToIntOrZero(V);
+    else if (K == "BESTSAVEFREQUENCY")
+        P.BestSaveFrequency = StrToIntOrZero(V);
+    else if (K == "LOGREPORT")
+        P.LogReport = StrToIntOrZero(V);
+    else if (K == "TIMING")
+        P.Timing = Switch(V);
+    else if (K == "TIMINGFREQUENCY")
+        P.TimingFrequency = StrToIntOrZero(V);
+    else if (K == "WATCHDOGTIMELIMIT")
+        P.WatchdogTimeLimit = std::strtod(V.c_str(), nullptr);
+    else if (K == "MEMORYREPORT")
+        P.MemoryReport = Switch(V);
+    else if (K == "NO45")
+        P.Allow45 = !Switch(V);
+    else if (K == "NOVIASQUEEZE")
+        P.NoViaSqueeze = Switch(V);
+    else if (K == "DEBUGTICK")
+        P.DebugTick = StrToIntOrZero(V);
+    else if (K == "DENSITYDEBUG")
+        P.DensityDebug = StrToIntOrZero(V);
+    else if (K == "CLASSIFYDEBUG")
+        P.ClassifyDebug = StrToIntOrZero(V);
     else if (K == "SYNCFLAGS") {
         if (const Integer Flags = StrToIntOrZero(V)) P.SyncFlags = Flags;
     } else
@@ -203,23 +240,34 @@ bool LoadRouterParameters(TRouterRun& Run, TRouterParameters& P) {
     while (NextRouterSection(Section)) {
         while (NextRouterKeyValue(Key, Value)) {
             const std::string K = UpperText(Key);
-            if (Section == "MEMORY") ReadMemory(K, Value, P);
-            else if (Section == "FANOUT") ReadFanout(U, K, Value, P);
+            if (Section == "MEMORY")
+                ReadMemory(K, Value, P);
+            else if (Section == "FANOUT")
+                ReadFanout(U, K, Value, P);
             else if (Section == "PATTERN") {
-                if (K == "ENABLED") P.PatternPass = LowByte(Value);
-                else if (K == "PATTERNDEBUG") P.PatternDebug = StrToIntOrZero(Value);
-                else if (K == "DEBUG") P.GeneralDebug = StrToIntOrZero(Value);
+                if (K == "ENABLED")
+                    P.PatternPass = LowByte(Value);
+                else if (K == "PATTERNDEBUG")
+                    P.PatternDebug = StrToIntOrZero(Value);
+                else if (K == "DEBUG")
+                    P.GeneralDebug = StrToIntOrZero(Value);
             } else if (Section == "MAIN") {
                 if (K == "ENABLED") P.MainPass = LowByte(Value);
             } else if (Section == "COMPLETION") {
                 if (K == "ENABLED") P.CompletionPass = LowByte(Value);
             } else if (Section == "IMPROVEMENT") {
-                if (K == "IMPROVEDEBUG") P.ImproveDebug = StrToIntOrZero(Value);
-                else if (K == "DEBUG") P.GeneralDebug = StrToIntOrZero(Value);
-                else if (K == "TRACECONNECTION") P.TraceConnection = StrToIntOrZero(Value);
-                else if (K == "TRACEPASS") P.TracePass = StrToIntOrZero(Value);
-                else if (K == "TESTPOINTDEBUG") P.TestPointDebug = StrToIntOrZero(Value);
-                else if (K == "SPREADDEBUG") P.SpreadDebug = StrToIntOrZero(Value);
+                if (K == "IMPROVEDEBUG")
+                    P.ImproveDebug = StrToIntOrZero(Value);
+                else if (K == "DEBUG")
+                    P.GeneralDebug = StrToIntOrZero(Value);
+                else if (K == "TRACECONNECTION")
+                    P.TraceConnection = StrToIntOrZero(Value);
+                else if (K == "TRACEPASS")
+                    P.TracePass = StrToIntOrZero(Value);
+                else if (K == "TESTPOINTDEBUG")
+                    P.TestPointDebug = StrToIntOrZero(Value);
+                else if (K == "SPREADDEBUG")
+                    P.SpreadDebug = StrToIntOrZero(Value);
             } else if (Section == "PARAMETERS") {
                 ReadParameters(U, K, Value, P);
             }

@@ -15,7 +15,7 @@ namespace trazelle {
 class TBoard;
 class TPrimitive;
 class TVia;
-}
+}  // namespace trazelle
 
 namespace trazelle::autoroute {
 

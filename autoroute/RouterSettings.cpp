@@ -32,9 +32,9 @@ struct TSwitchKey {
     Byte TRouterSettings::*Field;
 };
 constexpr TSwitchKey SwitchKeys[] = {
-    {"PUREMEMORY", &TRouterSettings::PUREMEMORY},     {"NEARMEMORY", &TRouterSettings::NEARMEMORY},
-    {"HEURDISPERSE", &TRouterSettings::HEURDISPERSE}, {"WAVEDISPERSE", &TRouterSettings::WAVEDISPERSE},
-    {"PWRGNDROUTER", &TRouterSettings::PWRGNDROUTER}, {"MAINROUTER", &TRouterSettings::MAINROUTER},
+    {"PUREMEMORY", &TRouterSettings::PUREMEMORY},           {"NEARMEMORY", &TRouterSettings::NEARMEMORY},
+    {"HEURDISPERSE", &TRouterSettings::HEURDISPERSE},       {"WAVEDISPERSE", &TRouterSettings::WAVEDISPERSE},
+    {"PWRGNDROUTER", &TRouterSettings::PWRGNDROUTER},       {"MAINROUTER", &TRouterSettings::MAINROUTER},
     {"COMPLETIONROUTE", &TRouterSettings::COMPLETIONROUTE},
 };
 constexpr TSwitchKey PriorityKeys[] = {
@@ -124,8 +124,8 @@ std::string JoinRecordFields(const std::vector<std::string>& Fields) {
     for (std::size_t I = 0; I < Fields.size(); ++I) {
         if (I > 0) Line += ',';
         const std::string& F = Fields[I];
-        const bool Quote = F.find_first_of(",\"\r\n") != std::string::npos ||
-                           (!F.empty() && (F.front() == ' ' || F.back() == ' '));
+        const bool Quote =
+            F.find_first_of(",\"\r\n") != std::string::npos || (!F.empty() && (F.front() == ' ' || F.back() == ' '));
         if (!Quote) {
             Line += F;
             continue;
@@ -187,10 +187,10 @@ std::vector<std::string> RecordLines(std::string_view Text) {
 
 const std::vector<std::string>& TestRecordFieldNames() {
     static const std::vector<std::string> Names{
-        "Filename",    "TestTime",      "Crashed",    "InitialiseFailed", "MapCrashCount",  "StartTime",
-        "FinishTime",  "NetCount",      "NodeCount",  "ConnectionCount",  "WaveFrontF",     "BackTrackF",
-        "PathOptF",    "PathThreadF",   "ClearViasF", "ClearSegmentsF",   "GetConnF",       "PathAlignF",
-        "NotRoutedF",  "FinalCheckF",   "Violations", "PercentComplete"};
+        "Filename",   "TestTime",    "Crashed",    "InitialiseFailed", "MapCrashCount", "StartTime",
+        "FinishTime", "NetCount",    "NodeCount",  "ConnectionCount",  "WaveFrontF",    "BackTrackF",
+        "PathOptF",   "PathThreadF", "ClearViasF", "ClearSegmentsF",   "GetConnF",      "PathAlignF",
+        "NotRoutedF", "FinalCheckF", "Violations", "PercentComplete"};
     return Names;
 }
 

@@ -40,13 +40,14 @@ bool StopNow(const std::function<bool()>& StopRequested) { return StopRequested 
 }  // namespace
 
 Byte MapBoardDirection(Integer BoardDirection) {
-    static constexpr Byte Codes[] = {rdNotUsed, rdHorizontal, rdVertical, rdAny, rdClock1, rdClock2,
+    static constexpr Byte Codes[] = {rdNotUsed, rdHorizontal, rdVertical, rdAny,    rdClock1, rdClock2,
                                      rdClock4,  rdClock5,     rd45Up,     rd45Down, rdFanOut};
     return BoardDirection >= 0 && BoardDirection <= 10 ? Codes[BoardDirection] : rdAutomatic;
 }
 
 void ApplyBoardDirection(TRoutingLayer& Layer, Integer BoardDirection) {
-    if (Layer.DirectionCode == rdNotUsed || BoardDirection != 0) Layer.DirectionCode = MapBoardDirection(BoardDirection);
+    if (Layer.DirectionCode == rdNotUsed || BoardDirection != 0)
+        Layer.DirectionCode = MapBoardDirection(BoardDirection);
 }
 
 Integer LayerDirectionAngleDifference(Integer A, Integer B) {
@@ -132,8 +133,10 @@ bool AssignLayerDirections(TRoutingLayers& Layers, bool WideBoard, const std::fu
     const Integer N = RoutingLayers;
     switch (N % 6) {
         case 1:
-            if (N == 1) ++Need[rdAny];
-            else ++Need[WideBoard ? rdHorizontal : rdVertical];
+            if (N == 1)
+                ++Need[rdAny];
+            else
+                ++Need[WideBoard ? rdHorizontal : rdVertical];
             break;
         case 2:
             if (Automatic == 2) {
@@ -158,9 +161,7 @@ bool AssignLayerDirections(TRoutingLayers& Layers, bool WideBoard, const std::fu
                     case rdClock5: E = WideBoard ? rdClock2 : rdClock1; break;
                     case rd45Up: E = rd45Down; break;
                     case rd45Down: E = rd45Up; break;
-                    default:
-                        E = rdHorizontal;
-                        F = rdVertical;
+                    default: E = rdHorizontal; F = rdVertical;
                 }
                 ++Need[E];
                 ++Need[F];
@@ -197,8 +198,10 @@ void AssignDefaultDirections(TRoutingLayers& Layers, TDirectionNeeds& Need) {
         const Byte Code = L.WorkingCode;
         if (Code == rdAutomatic) {
             Integer Choice = rdAny, Score = -2;
-            if (Need[rdVertical] > 0) Choice = rdVertical, Score = -1;
-            else if (Need[rdHorizontal] > 0) Choice = rdHorizontal, Score = -1;
+            if (Need[rdVertical] > 0)
+                Choice = rdVertical, Score = -1;
+            else if (Need[rdHorizontal] > 0)
+                Choice = rdHorizontal, Score = -1;
             // the diagonals too, so that a plan that asks for the complement of a fixed
             // diagonal gets it
             for (Integer C = rdLastCode; C >= 1; --C) {
@@ -296,8 +299,10 @@ Integer TWidthClasses::Index(Integer Width) const {
     Integer Low = 0, High = Last;  // Classes[Low] <= Width < Classes[High]
     while (High - Low > 1) {
         const Integer Mid = (Low + High) / 2;
-        if (Classes[Mid].Width <= Width) Low = Mid;
-        else High = Mid;
+        if (Classes[Mid].Width <= Width)
+            Low = Mid;
+        else
+            High = Mid;
     }
     return Low;
 }
@@ -355,8 +360,10 @@ TGridSettings ReadGridSettings() {
     std::string Key, Value;
     while (NextRouterKeyValue(Key, Value)) {
         const std::string K = UpperText(Key);
-        if (K == "GRID") S.Grids.push_back(Value);
-        else if (K == "MINGRID") S.MinimumGrids.push_back(Value);
+        if (K == "GRID")
+            S.Grids.push_back(Value);
+        else if (K == "MINGRID")
+            S.MinimumGrids.push_back(Value);
     }
     CloseRouterSettings();
     return S;
@@ -384,9 +391,8 @@ Integer GetLargestMinimumWidth(const TBoard& Board) {
 
 Integer GetLargestClearance(const TBoard& Board) {
     Integer Largest = 0;
-    ForEachRuleOfKind<TClearanceConstraint>(Board, 0, [&](const TClearanceConstraint& R) {
-        Largest = std::max<Integer>(Largest, R.Gap);
-    });
+    ForEachRuleOfKind<TClearanceConstraint>(
+        Board, 0, [&](const TClearanceConstraint& R) { Largest = std::max<Integer>(Largest, R.Gap); });
     return Largest;
 }
 

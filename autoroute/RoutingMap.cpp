@@ -652,7 +652,8 @@ void TRoutingMap::DissolveVertex(TZeltaMapVertex* V) {
         // the sides of the hole border new triangles: they are tested for a flip again
         if (Triangulated)
             for (std::size_t I = 0; I < Link.size(); ++I)
-                if (TZeltaMapEdge* Side = FindRingEdge(Link[I], Link[(I + 1) % Link.size()]); Side && !Side->IsObstacle())
+                if (TZeltaMapEdge* Side = FindRingEdge(Link[I], Link[(I + 1) % Link.size()]);
+                    Side && !Side->IsObstacle())
                     PushEdgeUnique(FlipQueue, Side);
         for (TZeltaMapEdge* R : Ring) DropEdge(*this, R);
         TriangulateHole(std::move(Link));
@@ -742,7 +743,8 @@ bool TRoutingMap::TryRemoveVertex(TZeltaMapVertex* V) {
             if (++Obstacles > 2 || !FindContinuationEdge(V, R)) return false;
         }
     for (TEdgeNode* N = V->OffPlane; N; N = N->Next)
-        if (!N->Edge->IsObstacle() || !(N->Edge->KindBits & kbShared) || !FindContinuationEdge(V, N->Edge)) return false;
+        if (!N->Edge->IsObstacle() || !(N->Edge->KindBits & kbShared) || !FindContinuationEdge(V, N->Edge))
+            return false;
     if (Obstacles > 0) return MergeThroughVertex(V);
     RemoveVertex(V);
     return !Failed();
@@ -944,8 +946,7 @@ void TRoutingMap::AllocConnectionMapRecords(Integer Count) {
     if (!MapHeap) MapHeap = CreateRouterHeap();
     ConnectionRecords.assign(std::size_t(std::max(Count, 0)) + 1, nullptr);
     for (Integer I = 1; I <= Count; ++I)
-        ConnectionRecords[I] =
-            new (AllocRouterBlock(MapHeap, sizeof(TConnectionMapRecord))) TConnectionMapRecord;
+        ConnectionRecords[I] = new (AllocRouterBlock(MapHeap, sizeof(TConnectionMapRecord))) TConnectionMapRecord;
 }
 
 void TRoutingMap::Clear() {
@@ -1035,8 +1036,7 @@ std::vector<std::string> CheckRoutingMap(const TRoutingMap& Map) {
                 AllOnRim = AllOnRim && Map.IsOnBoundary(A);
                 ++Steps;
             } while (A != V && Steps < 100000);
-            if (Area < 0 ? Steps != 3 : !AllOnRim || Area == 0)
-                Fault(V, "face of " + std::to_string(Steps) + " edges");
+            if (Area < 0 ? Steps != 3 : !AllOnRim || Area == 0) Fault(V, "face of " + std::to_string(Steps) + " edges");
         }
         // on the rim the outer face lies beyond the sides of the rectangle
         if (Map.IsOnBoundary(V) && V->EdgeCount > 1) {

@@ -95,9 +95,9 @@ TClosestPair SegmentPairClosestPoints(const TSegment& First, const TSegment& Sec
         const Wide DX2 = Wide{S2.X2} - S2.X1, DY2 = Wide{S2.Y2} - S2.Y1;
         const double Det = static_cast<double>(DX1) * DY2 - static_cast<double>(DY1) * DX2;
         if (std::abs(Det) >= 1.0) {
-            const double T =
-                (static_cast<double>(Wide{S2.X1} - First.X1) * DY2 - static_cast<double>(Wide{S2.Y1} - First.Y1) * DX2) /
-                Det;
+            const double T = (static_cast<double>(Wide{S2.X1} - First.X1) * DY2 -
+                              static_cast<double>(Wide{S2.Y1} - First.Y1) * DX2) /
+                             Det;
             const TGridPoint P{static_cast<Integer>(First.X1 + Truncated(DX1 * T)),
                                static_cast<Integer>(First.Y1 + Truncated(DY1 * T))};
             return {P, P};
@@ -207,8 +207,8 @@ double TraceToTraceIntrusion(const TRoutingLayers* Layers, const TZeltaPrimitive
             continue;
         }
         if (C.Layer != 0)
-            Sum += TraceSegmentIntrusion(Object, OtherTrace, Other, pkSegment, C.Width / 2, C.Layer,
-                                         {C.X, C.Y, D.X, D.Y});
+            Sum +=
+                TraceSegmentIntrusion(Object, OtherTrace, Other, pkSegment, C.Width / 2, C.Layer, {C.X, C.Y, D.X, D.Y});
         ++J;
     }
     return Sum;
@@ -273,8 +273,8 @@ TLookAhead NrLook(const TClearanceProbes& Probes, Integer Grid, Integer AX, Inte
         const Wide X = SX > 0 ? std::min<Wide>(AX + V * SX, BX) : std::max<Wide>(AX + V * SX, BX);
         const Wide Y = SY > 0 ? std::min<Wide>(AY + V * SY, BY) : std::max<Wide>(AY + V * SY, BY);
         const TSegment AXSeg{AX, AY, static_cast<Integer>(X), static_cast<Integer>(Y)};
-        if (!Probes.FindFirstSegmentConflict(AX, AY, AXSeg.X2, AXSeg.Y2, Layer, HalfWidth, Kind, pgExact, Moving,
-                                             false, 0, &Hit)) {
+        if (!Probes.FindFirstSegmentConflict(AX, AY, AXSeg.X2, AXSeg.Y2, Layer, HalfWidth, Kind, pgExact, Moving, false,
+                                             0, &Hit)) {
             R.Reached = {AXSeg.X2, AXSeg.Y2};
             R.Found = true;
             return R;

@@ -225,9 +225,8 @@ bool TSpareViaPlacer::CanPlaceSpareVia(TZeltaMapEdge* Edge) {
 }
 
 void TSpareViaPlacer::InsertSpareVia() {
-    const Word StepCost = Settings.Costs
-                              ? static_cast<Word>(std::clamp<Integer>(Settings.Costs->Costs[0][0], 0, 65535))
-                              : Word{0};
+    const Word StepCost =
+        Settings.Costs ? static_cast<Word>(std::clamp<Integer>(Settings.Costs->Costs[0][0], 0, 65535)) : Word{0};
     Integer Previous = 0;
     for (Byte L : std::vector<Byte>(Map.Layers)) {
         if (!ViaSpans(L)) continue;

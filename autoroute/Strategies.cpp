@@ -21,7 +21,8 @@ struct TBuiltInEntry {
     Integer ViaBias;
 };
 
-constexpr const char* TwoLayerPasses = "Memory,\"Fan out to Plane\",\"Layer Patterns\",Main,Completion,Straighten,Smooth";
+constexpr const char* TwoLayerPasses =
+    "Memory,\"Fan out to Plane\",\"Layer Patterns\",Main,Completion,Straighten,Smooth";
 constexpr const char* MultiLayerPasses =
     "Memory,\"Fan out to Plane\",\"Fan out Signal\",\"Layer Patterns\",Main,Completion,Straighten,Smooth";
 
@@ -118,7 +119,7 @@ namespace trazelle::autoroute {
 
 std::string BuiltInStrategyName(Integer Entry) {
     return Entry >= 0 && Entry < static_cast<Integer>(BuiltIns.size()) ? BuiltIns[static_cast<std::size_t>(Entry)].Name
-                                                                          : "";
+                                                                       : "";
 }
 
 bool IsBuiltInStrategyName(std::string_view Name) {
@@ -135,8 +136,9 @@ void TZeltaStrategies::AddBuiltIns() {
 }
 
 bool TZeltaStrategies::RemoveByName(std::string_view Name) {
-    const auto It = std::find_if(Items.begin(), Items.end(),
-                                 [&](const std::unique_ptr<TZeltaStrategy>& S) { return platform::SameText(S->Name, Name); });
+    const auto It = std::find_if(Items.begin(), Items.end(), [&](const std::unique_ptr<TZeltaStrategy>& S) {
+        return platform::SameText(S->Name, Name);
+    });
     if (It == Items.end()) return false;
     Items.erase(It);
     return true;

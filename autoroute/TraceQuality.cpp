@@ -89,8 +89,7 @@ Integer TraceCornerScore(const TTrace& Trace) {
     return Unrouted ? Score + 100 : Score;
 }
 
-Integer PadExitOverlapSteps(const TPad& Pad, Integer Layer, Integer X, Integer Y, Integer Margin,
-                            Integer MinimumGrid) {
+Integer PadExitOverlapSteps(const TPad& Pad, Integer Layer, Integer X, Integer Y, Integer Margin, Integer MinimumGrid) {
     // the box of the pad's copper on the layer, turned with the pad
     const double A = Pad.Rotation * std::numbers::pi / 180.0;
     const double XS = Pad.GetXSizeOnLayer(Layer), YS = Pad.GetYSizeOnLayer(Layer);

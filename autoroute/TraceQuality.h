@@ -34,8 +34,7 @@ Integer TraceCornerScore(const TTrace& Trace);
 // How deep a square of half-side Margin around the point reaches into the pad's box on the
 // layer, in whole minimum-grid steps (x and y depths added); 0 when the point is off the pad's
 // copper there or the square does not reach in on both axes.
-Integer PadExitOverlapSteps(const TPad& Pad, Integer Layer, Integer X, Integer Y, Integer Margin,
-                            Integer MinimumGrid);
+Integer PadExitOverlapSteps(const TPad& Pad, Integer Layer, Integer X, Integer Y, Integer Margin, Integer MinimumGrid);
 
 // The measures of traces and the remembered measures of one of them.
 class TTraceQuality {

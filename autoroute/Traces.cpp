@@ -511,8 +511,8 @@ bool TTrace::RemoveCollinearCorners(bool PlaneNet) {
         if (A.Layer == Q.Layer && A.Width == Q.Width && !((A.Flags | Q.Flags) & cfAnyHeld)) {
             const std::int64_t QX = std::int64_t{Q.X} - A.X, QY = std::int64_t{Q.Y} - A.Y;
             const std::int64_t RX = std::int64_t{R.X} - A.X, RY = std::int64_t{R.Y} - A.Y;
-            const bool OnLine = (QX == 0 && RX == 0) || (QY == 0 && RY == 0) || (QX == QY && RX == RY) ||
-                                (QX == -QY && RX == -RY);
+            const bool OnLine =
+                (QX == 0 && RX == 0) || (QY == 0 && RY == 0) || (QX == QY && RX == RY) || (QX == -QY && RX == -RY);
             Remove = OnLine && !(Q.Via && PlaneNet);
         }
         if (Remove) {
@@ -580,7 +580,8 @@ void TTrace::RemoveSelfCrossings(Integer Lowest, Integer Count) {
                 const TCorner& B2 = *GetCorner(J + 1);
                 Integer X, Y;
                 if (IntersectGridSegments(X, Y, A1.X, A1.Y, A2.X, A2.Y, B1.X, B1.Y, B2.X, B2.Y) != 1) continue;
-                if (!PointInSegmentBox(X, Y, A1.X, A1.Y, A2.X, A2.Y) || !PointInSegmentBox(X, Y, B1.X, B1.Y, B2.X, B2.Y))
+                if (!PointInSegmentBox(X, Y, A1.X, A1.Y, A2.X, A2.Y) ||
+                    !PointInSegmentBox(X, Y, B1.X, B1.Y, B2.X, B2.Y))
                     continue;
                 if (A1.Layer != B1.Layer || (A1.Flags & cfHeld) || (B2.Flags & cfHeld)) continue;
                 DeleteCorners(I + 1, J - I);

@@ -65,18 +65,22 @@ Integer TViaInsertion::HalfVia() const { return CurrentVia ? CurrentVia->Diamete
 void TViaInsertion::SetLock(bool On) {
     if (!Probes.Conflicts || !Connection.Committed) return;
     if (TConnectionMapRecord* R = Probes.Conflicts->RecordOf(Connection.Committed)) {
-        if (On) R->Flags |= cmPushing;
-        else R->Flags &= ~cmPushing;
+        if (On)
+            R->Flags |= cmPushing;
+        else
+            R->Flags &= ~cmPushing;
     }
 }
 
 bool TViaInsertion::MappedViaLayer(Integer Layer) const {
     if (Layer <= 0 || !ViaOnLayer(CurrentVia, Layer)) return false;
     if (Probes.Layers) return Layer < LayerRecordCount && Probes.Layers->Records[std::size_t(Layer)].Mapped;
-    return Probes.Map && std::find(Probes.Map->Layers.begin(), Probes.Map->Layers.end(), Layer) != Probes.Map->Layers.end();
+    return Probes.Map &&
+           std::find(Probes.Map->Layers.begin(), Probes.Map->Layers.end(), Layer) != Probes.Map->Layers.end();
 }
 
-template <typename F> bool TViaInsertion::EveryViaLayer(F&& Test) const {
+template <typename F>
+bool TViaInsertion::EveryViaLayer(F&& Test) const {
     if (Probes.Layers) {
         for (Integer L : Probes.Layers->Stack)
             if (MappedViaLayer(L) && !Test(L)) return false;
@@ -177,8 +181,10 @@ void TViaInsertion::PushViaOffAxisObstacles(TPathNode* Node, TViaHits& Hits) {
         // one axis: away from the blocked side when the other side is free and not yet moved into
         const auto Axis = [&](DirectionSet Plus, DirectionSet Minus) {
             DirectionSet From = 0, To = 0;
-            if ((Blocked & Plus) && !(Blocked & Minus) && !(MovedInto & Minus)) From = Plus, To = Minus;
-            else if ((Blocked & Minus) && !(Blocked & Plus) && !(MovedInto & Plus)) From = Minus, To = Plus;
+            if ((Blocked & Plus) && !(Blocked & Minus) && !(MovedInto & Minus))
+                From = Plus, To = Minus;
+            else if ((Blocked & Minus) && !(Blocked & Plus) && !(MovedInto & Plus))
+                From = Minus, To = Plus;
             if (!From || !ShiftNodeAway(Node, To, Hits[std::size_t(SideOf(From))])) return;
             Blocked &= ~From;
             MovedInto |= To;
@@ -378,8 +384,8 @@ bool TViaInsertion::MoveVia(TPathNode* Node, Integer X, Integer Y, bool Stub) {
         const DirectionSet D = X > Node->X ? dRight : X < Node->X ? dLeft : Y > Node->Y ? dUp : dDown;
         const Integer Extent = std::abs(X - Node->X) + std::abs(Y - Node->Y);
         TProbeHit Hit;
-        return PushPoint(Node->X, Node->Y, D, Extent, &Hit, Stub ? 0 : psBothSides, Half, L,
-                         Stub ? pkVia : pkBare) != 0;
+        return PushPoint(Node->X, Node->Y, D, Extent, &Hit, Stub ? 0 : psBothSides, Half, L, Stub ? pkVia : pkBare) !=
+               0;
     });
     if (!Clear) return false;
     Node->X = X, Node->Y = Y;
@@ -516,8 +522,8 @@ bool TViaInsertion::ClearPathSegments(TPathNodeList& APath, const TPathGrids& AG
 TPathNode* TViaInsertion::ClearSegmentAfterNode(TPathNode* Node, bool RetryAllowed) {
     TPathNode* M = Node->Next;
     if (!M) return nullptr;
-    if (Node->Layer == 0 || Probes.IsSegmentClear(Node->X, Node->Y, M->X, M->Y, Node->Layer, Node->Width / 2,
-                                                  pkSegment, Connection.Committed, false)) {
+    if (Node->Layer == 0 || Probes.IsSegmentClear(Node->X, Node->Y, M->X, M->Y, Node->Layer, Node->Width / 2, pkSegment,
+                                                  Connection.Committed, false)) {
         Node->Flags &= ~pnFirstOfReadBack;
         return M;
     }
@@ -538,9 +544,12 @@ TPathNode* TViaInsertion::ClearSegmentAfterNode(TPathNode* Node, bool RetryAllow
         return M;
     }
     TPathNode* Next = Node->Next;
-    if (Next && Next->Edge) Next->Flags |= pnClearingFailed;
-    else if (Node->Edge) Node->Flags |= pnClearingFailed;
-    else if (!(Next && (Next->Flags & pnPlaced))) RouterWarning(9550126);
+    if (Next && Next->Edge)
+        Next->Flags |= pnClearingFailed;
+    else if (Node->Edge)
+        Node->Flags |= pnClearingFailed;
+    else if (!(Next && (Next->Flags & pnPlaced)))
+        RouterWarning(9550126);
     return nullptr;
 }
 

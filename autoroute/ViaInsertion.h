@@ -133,7 +133,8 @@ private:
     // a mapped layer on which the current via has copper
     bool MappedViaLayer(Integer Layer) const;
     // the test on every such layer, in stack order; false at the first that fails
-    template <typename F> bool EveryViaLayer(F&& Test) const;
+    template <typename F>
+    bool EveryViaLayer(F&& Test) const;
     // The point pushed (probed, without a push engine) Extent toward the direction.
     Integer PushPoint(Integer X, Integer Y, DirectionSet Direction, Integer Extent, TProbeHit* Out, Integer Flags,
                       Integer HalfWidth, Integer Layer, Integer Kind);

@@ -134,8 +134,10 @@ void TAbstractWavefront::Enqueue(TZeltaMapEdge* E, Byte Kind, Integer Pivot, Int
     N->PivotEnd = Pivot;
     N->ViaSide = ViaSide;
     const Integer B = (Cost + Current) % BucketCount;
-    if (Tails[B]) Tails[B]->Next = N;
-    else Heads[B] = N;
+    if (Tails[B])
+        Tails[B]->Next = N;
+    else
+        Heads[B] = N;
     Tails[B] = N;
     ++QueuedCount;
 }
@@ -150,8 +152,10 @@ TWavefrontNode* TAbstractWavefront::StealNode() {
     TWavefrontNode* N = First;
     while (N && N->Edge->SearchStamp == ssNone) Before = N, N = N->Next;
     if (!N) Before = nullptr, N = First;
-    if (Before) Before->Next = N->Next;
-    else First = N->Next;
+    if (Before)
+        Before->Next = N->Next;
+    else
+        First = N->Next;
     if (Tails[StealBucket] == N) Tails[StealBucket] = Before;
     --QueuedCount;
     N->Next = nullptr;
@@ -200,7 +204,8 @@ void TAbstractWavefront::Reset() {
     PollCountdown = PollInterval;
     for (Byte Layer : Context.LayerStack) {
         if (Context.StopTest()) break;
-        if (Context.LayerHas(Layer, lfRouting)) Map.ForEachCell(Layer, [this](TMapCell& C) { ClearCellSearchMarks(C); });
+        if (Context.LayerHas(Layer, lfRouting))
+            Map.ForEachCell(Layer, [this](TMapCell& C) { ClearCellSearchMarks(C); });
     }
 }
 
@@ -256,8 +261,10 @@ bool TAbstractWavefront::SeedFromTrace(const TTrace& Trace, bool Single) {
 void TAbstractWavefront::SeedFromObject(TZeltaPrimitive* Object, TSeedEnd End, bool Single) {
     if (!Object) return;
     auto Seed = [&](TZeltaPrimitive* O, bool SkipClosed) {
-        if (End == TSeedEnd::Start) StartAtObject(O, SkipClosed);
-        else MarkGoalObject(O, SkipClosed);
+        if (End == TSeedEnd::Start)
+            StartAtObject(O, SkipClosed);
+        else
+            MarkGoalObject(O, SkipClosed);
     };
     const bool SingleSwitch = Context.Costs && Context.Costs->SingleObjectSeeding != 0;
     if (SingleSwitch || (End == TSeedEnd::Start && Single)) {
@@ -399,7 +406,10 @@ bool TAbstractWavefront::EntryCost(TZeltaMapEdge& N, Byte Kind, Integer PivotOfN
         ViaSide = SavedSide;
     }
     switch (CrossingOf(N)) {
-        case TCrossing::OwnCopper: OwnCopper = true; Cost = 0; return true;
+        case TCrossing::OwnCopper:
+            OwnCopper = true;
+            Cost = 0;
+            return true;
         case TCrossing::Rippable: Cost = Context.RipUpCost(N.Primitive) + N.ExtraCost; return true;
         case TCrossing::Solid: break;
     }
@@ -481,8 +491,10 @@ void TAbstractWavefront::PushFarVertexRing() {
     TZeltaMapVertex* F = Edge->Vertices[1 - PivotEnd];
     ForEachRingEdge(F, [&](TZeltaMapEdge* R) {
         if (R->SearchStamp != ssNone) return;
-        if (R->Vertices[0] == F) Push(R, ssFromEnd0, 0, 0);
-        else Push(R, ssFromEnd1, 1, 0);
+        if (R->Vertices[0] == F)
+            Push(R, ssFromEnd0, 0, 0);
+        else
+            Push(R, ssFromEnd1, 1, 0);
     });
 }
 
@@ -624,7 +636,8 @@ bool TAbstractWavefront::ReachSharedEdge(TZeltaMapVertex* Vertex, const TZeltaMa
     return false;
 }
 
-bool TAbstractWavefront::ReachCopperLink(TZeltaMapVertex* Vertex, TZeltaMapEdge& L, bool& Closed, TZeltaMapEdge*& Goal) {
+bool TAbstractWavefront::ReachCopperLink(TZeltaMapVertex* Vertex, TZeltaMapEdge& L, bool& Closed,
+                                         TZeltaMapEdge*& Goal) {
     if (IsOtherNet(L)) {
         if (L.KindBits & kbBoardObstacle) Closed = true;
         return true;

@@ -44,22 +44,22 @@ struct TDirectionCosts;
 
 // Search stamps of a map edge: how the search reached it (what its predecessor is).
 inline constexpr Byte ssNone = 0;
-inline constexpr Byte ssFromEnd0 = 1;     // from the vertex at end 0: that vertex's back edge
-inline constexpr Byte ssFromEnd1 = 2;     // from the vertex at end 1
-inline constexpr Byte ssPrevAtEnd0 = 3;   // the previous edge of another round end 0: next edge at end 0
-inline constexpr Byte ssPrevAtEnd1 = 4;   // the same round end 1: next edge at end 1
-inline constexpr Byte ssNextAtEnd0 = 5;   // the next edge of another round end 0: previous edge at end 0
-inline constexpr Byte ssNextAtEnd1 = 6;   // the same round end 1: previous edge at end 1
-inline constexpr Byte ssStart = 7;        // a piece of a start object
-inline constexpr Byte ssThroughVia = 8;   // through a potential via: the via's other edge
+inline constexpr Byte ssFromEnd0 = 1;  // from the vertex at end 0: that vertex's back edge
+inline constexpr Byte ssFromEnd1 = 2;  // from the vertex at end 1
+inline constexpr Byte ssPrevAtEnd0 = 3;  // the previous edge of another round end 0: next edge at end 0
+inline constexpr Byte ssPrevAtEnd1 = 4;  // the same round end 1: next edge at end 1
+inline constexpr Byte ssNextAtEnd0 = 5;  // the next edge of another round end 0: previous edge at end 0
+inline constexpr Byte ssNextAtEnd1 = 6;  // the same round end 1: previous edge at end 1
+inline constexpr Byte ssStart = 7;  // a piece of a start object
+inline constexpr Byte ssThroughVia = 8;  // through a potential via: the via's other edge
 
 // Potential-via flag: a via failed there; the search passes it by.
 inline constexpr Byte pvUsed = 1;
 
 // Per-layer flags of a search.
 inline constexpr Byte lfRouting = 1;  // a routing layer: Reset clears the marks on it
-inline constexpr Byte lfMapped = 2;   // seeds are looked for on it
-inline constexpr Byte lfClosed = 4;   // closed to the connection: free edges there are not entered
+inline constexpr Byte lfMapped = 2;  // seeds are looked for on it
+inline constexpr Byte lfClosed = 4;  // closed to the connection: free edges there are not entered
 
 // Router primitive flag: the object is listed in the same-net group of a seed.
 inline constexpr Byte pfGroupMark = 1 << 6;
@@ -116,8 +116,8 @@ struct TSearchContext {
 // How the search sees an obstacle edge.
 enum class TCrossing : Byte {
     OwnCopper,  // the net being routed, or the connection's own committed trace
-    Rippable,   // a router trace of another net: passed at its connection's rip-up cost
-    Solid,      // anything else: never passed by a turning or moving step
+    Rippable,  // a router trace of another net: passed at its connection's rip-up cost
+    Solid,  // anything else: never passed by a turning or moving step
 };
 
 struct TWavefrontNode {

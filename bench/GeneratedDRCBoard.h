@@ -3,10 +3,6 @@
 // stand-in that hands each net back as one piece, so the figures are the rule checker's own.
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
@@ -19,6 +15,10 @@
 #include "rules/RuleUnit.h"
 #include "services/tools/NetToolServices.h"
 #include "setup/preferences/PreferenceUnit.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace trazelle::bench {
 

@@ -17,15 +17,6 @@
 //     bench::PourPlaneBoard(Board);          // pours them
 #pragma once
 
-#include <algorithm>
-#include <cstddef>
-#include <cstdlib>
-#include <memory>
-#include <string>
-#include <string_view>
-#include <unordered_set>
-#include <vector>
-
 #include "model/board/Boardobj.h"
 #include "model/groups/Classobj.h"
 #include "model/groups/Compobj.h"
@@ -36,6 +27,15 @@
 #include "model/primitives/Viaobj.h"
 #include "rules/Rule.h"
 #include "rules/RuleKinds.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 namespace trazelle::bench {
 
@@ -239,10 +239,12 @@ inline TNet* BuildPlaneBoard(TBoard& Board, const TPlaneBoardSize& S) {
 // Pours every pour polygon of the board, in board order.
 inline void PourPlaneBoard(TBoard& Board) {
     std::vector<TPoly*> Polys;
-    Board.ForEachObject([&](TPrimitive* P) {
-        auto* Q = static_cast<TPoly*>(P);
-        if (Q->PolygonType == ptPolygon) Polys.push_back(Q);
-    }, ObjectBit(ePolyObject), LayerSet::All(), 0);
+    Board.ForEachObject(
+        [&](TPrimitive* P) {
+            auto* Q = static_cast<TPoly*>(P);
+            if (Q->PolygonType == ptPolygon) Polys.push_back(Q);
+        },
+        ObjectBit(ePolyObject), LayerSet::All(), 0);
     for (TPoly* Q : Polys) Q->Rebuild();
 }
 

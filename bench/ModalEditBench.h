@@ -2,13 +2,13 @@
 // sent straight to the one view, and pointer events stepped as the run loop handles them.
 #pragma once
 
-#include <benchmark/benchmark.h>
-
 #include "editing/ModalEventHandler.h"
 #include "platform/core/Messages.h"
 #include "render/GraphicalView.h"
 #include "render/Painter.h"
 #include "services/server/ViewServices.h"
+
+#include <benchmark/benchmark.h>
 
 namespace trazelle::bench {
 

@@ -1,12 +1,12 @@
 // The module as the host starts it, with a settings folder of its own that is removed again.
 #pragma once
 
+#include "platform/core/Paths.h"
+#include "server/Main.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include "platform/core/Paths.h"
-#include "server/Main.h"
 
 namespace trazelle::bench {
 

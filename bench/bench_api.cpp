@@ -1,13 +1,12 @@
 // The exported interface over a board of 100,000 tracks: a walk through the iterator entries,
 // and the same walk reading every track's record, as a client of the module does.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <random>
-
 #include "model/board/Boardobj.h"
 #include "model/primitives/Trackobj.h"
 #include "server/api/PcbApiEntries.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <random>
 
 using namespace trazelle;
 

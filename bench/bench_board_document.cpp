@@ -3,12 +3,7 @@
 // as the host starts it (its file readers and all its robots) on the demo board and on a
 // generated board of 200,000 primitives written as a version-5 file; and the net list the list
 // panel asks of PrimitiveSelect.
-#include <benchmark/benchmark.h>
-
-#include <filesystem>
-#include <fstream>
-#include <string>
-
+#include "bench/StartedModule.h"
 #include "demo/DemoBoard.h"
 #include "formats/BoardFile5.h"
 #include "model/board/Boardobj.h"
@@ -19,9 +14,13 @@
 #include "model/robots/Events.h"
 #include "platform/core/Paths.h"
 #include "query/QueryRuns.h"
-#include "bench/StartedModule.h"
 #include "server/Document.h"
 #include "services/formats/BoardFileServices.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 using namespace trazelle;
 

@@ -1,14 +1,6 @@
 // Drawing a board through the board drawer into an off-screen bitmap of 1920 x 1080: a full
 // redraw of boards of 20,000 to 200,000 tracks, arcs and fills with every layer on, the redraw
 // of a small fixed area, and the redraw of the area one moved object touches.
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <map>
-#include <memory>
-#include <random>
-
 #include "model/board/Boardobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
@@ -16,6 +8,13 @@
 #include "render/DrawPrimitive.h"
 #include "render/Painter.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
 
 using namespace trazelle;
 

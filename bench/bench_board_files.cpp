@@ -2,20 +2,13 @@
 // files and in the ASCII file, as bytes of file per second each way. The board holds tracks, arcs, vias,
 // pads, fills and texts in a few hundred nets; the records carry every key of the versions' tables,
 // installed as the module's start-up installs them.
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "formats/AsciiBoardFile.h"
 #include "formats/BoardFile34.h"
 #include "formats/BoardFile5.h"
 #include "formats/Parameters_Abstract.h"
 #include "formats/RecordValues.h"
 #include "formats/Records34.h"
+#include "model/base/PcbParam.h"
 #include "model/base/PrimitivePool.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
@@ -23,8 +16,13 @@
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
-#include "model/base/PcbParam.h"
-#include "model/base/PcbParam.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace trazelle {
 namespace {
@@ -100,8 +98,8 @@ TBenchBoard& Bench() {
 void SetFileBytes(benchmark::State& State, const std::string& File) {
     const auto Bytes = static_cast<std::int64_t>(std::filesystem::file_size(File));
     State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations()) * Bytes);
-    State.counters["MB_per_second"] = benchmark::Counter(static_cast<double>(Bytes) / 1e6,
-                                                         benchmark::Counter::kIsIterationInvariantRate);
+    State.counters["MB_per_second"] =
+        benchmark::Counter(static_cast<double>(Bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_SaveBinaryV5(benchmark::State& State) {

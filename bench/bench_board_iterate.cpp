@@ -1,13 +1,12 @@
 // Walking a board of 200,000 primitives: by layer through the board's lists, and by area
 // through the per-layer spatial indexes (against a plain walk that tests every rectangle).
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <random>
-
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
 #include "model/primitives/Primitives.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <random>
 
 using namespace trazelle;
 

@@ -2,13 +2,6 @@
 // candidates through the spatial indexes (and the group lists) and the choice for selecting,
 // on a generated board of 200,000 primitives (tracks on both outer layers, vias, and 2,000
 // components of ten pads each, in 500 nets), shown whole in a view.
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <memory>
-#include <random>
-#include <vector>
-
 #include "editing/BoardEditor.h"
 #include "editing/EditorTable.h"
 #include "model/board/Boardobj.h"
@@ -21,6 +14,12 @@
 #include "render/DrawPrimitive.h"
 #include "render/GraphicalView.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <vector>
 
 using namespace trazelle;
 

@@ -2,12 +2,6 @@
 // pad, a via at every second track's end): teardrops on every pad and via, re-annotation, move
 // to grid, the density grid and the aperture table; and one engineering-change apply that adds
 // 2,000 components and 5,000 nets.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
@@ -26,6 +20,11 @@
 #include "tools/board/Teardrops.h"
 #include "tools/eco/DesignObjects.h"
 #include "tools/eco/ECOImplementation.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 
@@ -219,8 +218,10 @@ void BM_ECOApply2000ComponentsAnd5000Nets(benchmark::State& State) {
         // Each component's four pins in two nets: 8000 pins over 5000 nets, the rest pin-less.
         if (I < 4000) {
             const int C = I / 2, P = (I % 2) * 2;
-            N->Pins.push_back(platform::MakeInterfaced<TPinObject>(L"U" + std::to_wstring(C + 1), std::to_wstring(P + 1)));
-            N->Pins.push_back(platform::MakeInterfaced<TPinObject>(L"U" + std::to_wstring(C + 1), std::to_wstring(P + 2)));
+            N->Pins.push_back(
+                platform::MakeInterfaced<TPinObject>(L"U" + std::to_wstring(C + 1), std::to_wstring(P + 1)));
+            N->Pins.push_back(
+                platform::MakeInterfaced<TPinObject>(L"U" + std::to_wstring(C + 1), std::to_wstring(P + 2)));
         }
         Nets.push_back(N);
     }

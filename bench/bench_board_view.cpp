@@ -1,19 +1,18 @@
 // The board view's paint path at 1920 x 1080 over boards of 20,000 and 200,000 tracks: a full
 // redraw of the off-screen bitmap, the redraw after one track moved (only its old and new
 // place are drawn again), and a scroll by one wheel step (the image moves, one strip is drawn).
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <map>
-#include <memory>
-#include <random>
-
 #include "model/board/Boardobj.h"
 #include "model/primitives/Trackobj.h"
 #include "platform/gui/Controls.h"
 #include "render/BoardView.h"
 #include "render/DrawPrimitive.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
 
 using namespace trazelle;
 

@@ -2,10 +2,6 @@
 // the board's document), each operation inside the process brackets of one command: an array
 // paste of 1,000 copies of a 50-object clipboard, the copy and the paste of 100,000 objects,
 // and the undo of that paste. The board holds 100,000 netted tracks.
-#include <benchmark/benchmark.h>
-
-#include <string>
-
 #include "bench/StartedModule.h"
 #include "editing/BoardClipboard.h"
 #include "model/board/Boardobj.h"
@@ -16,6 +12,9 @@
 #include "server/Document.h"
 #include "server/Main.h"
 #include "server/ServerBase.h"
+
+#include <benchmark/benchmark.h>
+#include <string>
 
 using namespace trazelle;
 

@@ -3,12 +3,10 @@
 #include "platform/core/CompoundFile.h"
 
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace platform;

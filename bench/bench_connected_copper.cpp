@@ -2,12 +2,6 @@
 // about 100,000 tracks: a ground net of 20,000 tracks joined end to end in rows (each row tied to the
 // next at its end), and 78,000 short tracks of other nets between the rows that touch nothing.
 // The walks go through the spatial index, one area query per reached object.
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <memory>
-#include <vector>
-
 #include "editing/ConnectedCopper.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Selection.h"
@@ -15,6 +9,11 @@
 #include "model/primitives/Trackobj.h"
 #include "model/robots/Events.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+#include <vector>
 
 using namespace trazelle;
 

@@ -2,9 +2,8 @@
 // and sorted storages.
 #include "model/base/Contain.h"
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <memory>
 #include <random>
 #include <vector>

@@ -1,11 +1,6 @@
 // Cross-probe notices over a board of 2,000 components with 16 pads each and 20,000 texts: a
 // pin found through its component, a free pad, a text and a handle, as the schematic editor
 // sends them one click at a time, and one that names nothing (the searches alone).
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <string>
-
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
 #include "model/primitives/Padobj.h"
@@ -13,6 +8,10 @@
 #include "model/robots/Events.h"
 #include "server/CrossProbe.h"
 #include "server/api/PcbApi.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
 
 using namespace trazelle;
 

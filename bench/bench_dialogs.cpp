@@ -3,20 +3,18 @@
 // real module started by the host's client and the library it loads from its own folder. A
 // robot counts the board events the dialog causes: none may reach the planes, polygons or
 // connections.
-#include <benchmark/benchmark.h>
-
-#include <dlfcn.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-
 #include "host/HostClient.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/gui/Modal.h"
 #include "server/api/PcbApiEntries.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -125,8 +123,9 @@ void BM_BoardInformationOpenAndClose(benchmark::State& State) {
     PcbApiShortString T[15]{};
     for (auto& S : T) S.Length = 1, S.Chars[0] = '1';
     Events = 0;
-    for (auto _ : State) benchmark::DoNotOptimize(World.Run(&T[0], &T[1], &T[2], &T[3], &T[4], &T[5], &T[6], &T[7],
-                                                            &T[8], &T[9], &T[10], &T[11], &T[12], &T[13], &T[14]));
+    for (auto _ : State)
+        benchmark::DoNotOptimize(World.Run(&T[0], &T[1], &T[2], &T[3], &T[4], &T[5], &T[6], &T[7], &T[8], &T[9], &T[10],
+                                           &T[11], &T[12], &T[13], &T[14]));
     State.counters["board_events"] = static_cast<double>(Events);
     State.counters["tracks"] = static_cast<double>(World.Primitives);
     State.counters["nets"] = static_cast<double>(World.Nets);

@@ -3,19 +3,18 @@
 // dialog library loaded by the module, the dialog answered by the modal script (headless). One
 // iteration is the whole road: the module's change brackets, the library's entry, the board and
 // track proxies read, the controls filled, OK, the controls read back.
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <random>
-#include <string>
-
 #include "host/HostClient.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Modal.h"
 #include "server/api/PcbApiEntries.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
 
 namespace {
 

@@ -4,12 +4,6 @@
 // the component, with the online check), and a via dragged with 10,000 track ends on its
 // centre, 100 mil long (every end followed; drawn as the pointer moves fast and at rest). Each
 // event should take under 16 ms.
-#include <benchmark/benchmark.h>
-
-#include <cmath>
-#include <cstdlib>
-#include <memory>
-
 #include "GeneratedDRCBoard.h"
 #include "ModalEditBench.h"
 #include "editing/DragAttached.h"
@@ -26,6 +20,11 @@
 #include "rules/Rule.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
 
 using namespace trazelle;
 using namespace trazelle::bench;

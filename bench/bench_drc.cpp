@@ -1,11 +1,6 @@
 // The batch design-rule check (clearance, short circuit, un-routed net, unconnected pin) of the
 // generated board (bench/GeneratedDRCBoard.h), and the online check after one component moved.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
+#include "bench/GeneratedDRCBoard.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
@@ -24,7 +19,11 @@
 #include "services/tools/NetToolServices.h"
 #include "setup/preferences/PreferenceUnit.h"
 #include "tests/model/TestPrimitives.h"
-#include "bench/GeneratedDRCBoard.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 

@@ -1,17 +1,16 @@
 // The list adapters on a board of 100,000 tracks in 2,000 nets: the display texts the list
 // panel and the query fields read per object (width, net, layer, location), and the net pick
 // list of the Net cell (every net of the board, sorted).
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/robots/Events.h"
 #include "panels/ExplorePrimitive.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 

@@ -1,10 +1,6 @@
 // The object inspector's rebuild at an update notification: reloading the selection of a large
 // board, opening the dataset and building the rows, for no, one and 500 selected tracks on a
 // board of 20,000 and 200,000 tracks; and one typed edit posted to 500 selected tracks.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-
 #include "model/board/Boardobj.h"
 #include "model/board/Selection.h"
 #include "model/primitives/Trackobj.h"
@@ -12,6 +8,9 @@
 #include "panels/ExplorePrimitive.h"
 #include "panels/InspectorPanel.h"
 #include "services/server/PanelDocumentServices.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
 
 using namespace trazelle;
 

@@ -1,19 +1,18 @@
 // The footprint library document's hot paths: the footprint rule check over a whole library
 // (every rule, every footprint) and over one large footprint whose copper searches dominate, and
 // the library's open road from a version-5 file.
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
+#include "bench/StartedModule.h"
 #include "formats/FootprintLibrary.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Trackobj.h"
 #include "platform/core/Paths.h"
-#include "bench/StartedModule.h"
 #include "server/Document.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 using namespace trazelle;
 

@@ -1,11 +1,5 @@
 // The exported library entries' hot paths: a library reader over a version-5 library of many
 // footprints, and the footprint preview loading and framing one large footprint.
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
 #include "formats/FootprintLibrary.h"
 #include "formats/LibraryFile5.h"
 #include "model/board/Boardobj.h"
@@ -14,6 +8,11 @@
 #include "server/Main.h"
 #include "server/api/ComponentPainter.h"
 #include "server/api/PcbApiEntries.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 using namespace trazelle;
 

@@ -1,16 +1,15 @@
 // The list panel over a large board: a full rebuild (rows, derived columns, the cells from the
 // adapters), and applying a burst of queued changes at the update notification.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <vector>
-
 #include "model/board/Boardobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/robots/Events.h"
 #include "panels/ExplorePrimitive.h"
 #include "panels/PCBView_Explorer.h"
 #include "platform/gui/TreeList.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
 
 using namespace trazelle;
 

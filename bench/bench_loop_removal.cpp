@@ -1,13 +1,6 @@
 // Loop removal after a route on a net of 505 members: an old path of 500 tracks between two
 // pads (a lead out of each pad and 498 short pieces between them) and a new route of three
 // tracks beside it; every old track is a candidate, and all of them go.
-#include <benchmark/benchmark.h>
-
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "MANROUTE/LoopRemoval.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
@@ -15,6 +8,12 @@
 #include "model/primitives/Trackobj.h"
 #include "model/robots/Events.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 
@@ -42,7 +41,8 @@ struct TLoopBench {
             P->Net = Net;
             Board->AddNewPrimitive(std::move(P));
         }
-        Route = {Track(0, 0, 0, 100 * Mil), Track(0, 100 * Mil, Length, 100 * Mil), Track(Length, 100 * Mil, Length, 0)};
+        Route = {Track(0, 0, 0, 100 * Mil), Track(0, 100 * Mil, Length, 100 * Mil),
+                 Track(Length, 100 * Mil, Length, 0)};
     }
     ~TLoopBench() {
         Board.reset();
@@ -81,7 +81,10 @@ void BM_LoopRemovalAfterRoute(benchmark::State& State) {
         State.ResumeTiming();
         Removed = RemoveLoop(0, 0, Length, 0, B.Net, B.Board.get(), B.Route).size();
     }
-    if (Removed != OldTracks) State.SkipWithError(("the old path was not removed: " + std::to_string(Removed) + " of " + std::to_string(B.Net->ChildCount())).c_str());
+    if (Removed != OldTracks)
+        State.SkipWithError(
+            ("the old path was not removed: " + std::to_string(Removed) + " of " + std::to_string(B.Net->ChildCount()))
+                .c_str());
     State.counters["removed"] = double(Removed);
 }
 BENCHMARK(BM_LoopRemovalAfterRoute)->Unit(benchmark::kMillisecond);

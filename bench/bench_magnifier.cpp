@@ -1,17 +1,16 @@
 // The magnifier's work per pointer move over a board of 200,000 tracks: a small move scrolls
 // the glass's picture and draws the uncovered strips; a jump draws the whole glass again.
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <memory>
-#include <random>
-
 #include "model/board/Boardobj.h"
 #include "model/primitives/Trackobj.h"
 #include "panels/Magnifier.h"
 #include "render/DrawPrimitive.h"
 #include "render/Painter.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+#include <random>
 
 using namespace trazelle;
 

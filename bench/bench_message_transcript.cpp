@@ -1,8 +1,8 @@
 // Following the message-box transcript as it grows, as the headless host does after every
 // line it writes: reading only the new entries keeps a run of N boxes linear in N.
-#include <benchmark/benchmark.h>
-
 #include "platform/core/MessageBox.h"
+
+#include <benchmark/benchmark.h>
 
 namespace {
 

@@ -3,23 +3,22 @@
 // feedback erased and drawn again in exclusive-or, the move to the cursor, the online check of
 // the moved component and its validation), and one event of a 10,000-object selection moved
 // as a box.
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <memory>
-
 #include "GeneratedDRCBoard.h"
 #include "ModalEditBench.h"
 #include "editing/GraphicalEdit.h"
 #include "model/primitives/Rectobj.h"
 #include "platform/gui/Controls.h"
 #include "render/DrawPrimitive.h"
-#include "rules/DRCSettings.h"
-#include "rules/Rule.h"
 #include "render/GraphicalView.h"
 #include "render/ViewState.h"
+#include "rules/DRCSettings.h"
+#include "rules/Rule.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
 
 using namespace trazelle;
 using namespace trazelle::bench;

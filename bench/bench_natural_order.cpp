@@ -1,16 +1,15 @@
 // Natural-order sorting as the dialogs use it: the comparison itself, a tree-list column sort on
 // two keys, the flat list box filling in sorted order and the own list box's comparison.
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <string>
-#include <vector>
-
 #include "platform/gui/TreeList.h"
 #include "server/AlphaSorter.h"
 #include "server/MarvekStdCtrls.h"
 #include "server/XPLists.h"
 #include "server/XPUtils.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 

@@ -1,12 +1,6 @@
 // The navigator over a board of 5,000 nets with ten tracks each, in 20 net classes of 250
 // nets and the class of all nets: a full rebuild of its lists, and choosing every class at
 // once (the nets list then holds 10,000 rows) with the board masked and zoomed to them.
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <memory>
-#include <string>
-
 #include "model/board/Boardobj.h"
 #include "model/groups/Classobj.h"
 #include "model/groups/Netobj.h"
@@ -14,6 +8,11 @@
 #include "model/robots/Events.h"
 #include "panels/Form_PcbNavigator.h"
 #include "platform/core/Paths.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+#include <string>
 
 using namespace trazelle;
 

@@ -2,12 +2,6 @@
 // segments and 3,000 vias on 4 copper layers: the connectivity analysis of every net (with and
 // without connection lines), and the connection lines of the nets of one component after it
 // moved.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
@@ -15,6 +9,11 @@
 #include "model/primitives/Viaobj.h"
 #include "model/robots/Events.h"
 #include "tools/nets/NetAnalyzer.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 

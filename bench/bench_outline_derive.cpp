@@ -3,19 +3,18 @@
 // the outline and derives it again; the chaining finds each continuation through the end-point
 // map, so the work grows with the pieces times the log of their count. A second benchmark
 // collects the objects touching each of 2,000 tracks through the board's spatial index.
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <memory>
-#include <random>
-#include <vector>
-
 #include "model/board/Boardobj.h"
 #include "model/board/Sheet.h"
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/robots/Events.h"
 #include "services/rules/TouchingPrimitives.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <random>
+#include <vector>
 
 using namespace trazelle;
 

@@ -3,12 +3,6 @@
 // out and drawn on every event, with the online check), and a room moved with the 100
 // components its scope selects and their copper inside it (each with the dynamic reconnector's
 // links). Each event should take under 16 ms.
-#include <benchmark/benchmark.h>
-
-#include <cmath>
-#include <cstdlib>
-#include <memory>
-
 #include "GeneratedDRCBoard.h"
 #include "ModalEditBench.h"
 #include "editing/DynamicReconnector.h"
@@ -28,6 +22,11 @@
 #include "rules/RuleKinds.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
 
 using namespace trazelle;
 using namespace trazelle::bench;

@@ -12,7 +12,6 @@
 #include "model/primitives/Viaobj.h"
 
 #include <benchmark/benchmark.h>
-
 #include <memory>
 #include <random>
 #include <vector>

@@ -3,14 +3,6 @@
 // 20,000-pad board, the bare read of the file and the read followed by one pour of its zones
 // (what the open costs at the least), and the batch design-rule check of the opened 2,000-pad
 // board. Figures per pad and per byte of file, so that growth shows.
-#include <benchmark/benchmark.h>
-
-#include <array>
-#include <filesystem>
-#include <map>
-#include <memory>
-#include <string>
-
 #include "bench/GeneratedPlaneBoard.h"
 #include "bench/StartedModule.h"
 #include "formats/AsciiBoardFile.h"
@@ -18,6 +10,13 @@
 #include "platform/core/Paths.h"
 #include "rules/BatchDRC.h"
 #include "server/Document.h"
+
+#include <array>
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
 
 using namespace trazelle;
 
@@ -80,7 +79,12 @@ void BM_OpenPlaneBoard(benchmark::State& State) {
     }
     SetFigures(State, F);
 }
-BENCHMARK(BM_OpenPlaneBoard)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_OpenPlaneBoard)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_ReadPlaneBoardFile(benchmark::State& State) {
     const TPlaneBoardFile& F = PlaneBoardFile(Module(), static_cast<int>(State.range(0)));

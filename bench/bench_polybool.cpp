@@ -8,18 +8,16 @@
 // and to Boost.Geometry; every run reports the result area's difference from ours per input
 // vertex, measured once outside the timed loop.
 #include <benchmark/benchmark.h>
-
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/multi_polygon.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <numbers>
 #include <vector>
-
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/multi_polygon.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
 
 #ifdef TRAZELLE_HAVE_CLIPPER
 #include <clipper.hpp>

@@ -1,7 +1,5 @@
 // The polygon pour on a dense board: a 100 x 100 mm polygon of one net around 2,000 pads and
 // 5,000 tracks of other nets, 90-degree hatching on the default 20 mil grid.
-#include <benchmark/benchmark.h>
-
 #include "geometry/PolyPour.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Groupobj.h"
@@ -10,6 +8,7 @@
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Trackobj.h"
 
+#include <benchmark/benchmark.h>
 #include <memory>
 #include <vector>
 

@@ -1,30 +1,24 @@
 // The preference records on their hot paths: the board option records cut into and read
 // from their record texts (every board file written or read), and the system preferences
 // saved to and loaded from the settings file (every start and unload of the module).
-#include <benchmark/benchmark.h>
-
-#include <filesystem>
-#include <string>
-
+#include "model/base/PcbParam.h"
 #include "platform/core/Paths.h"
-#include "model/base/PcbParam.h"
-#include "model/base/PcbParam.h"
 #include "setup/preferences/BoardOptions.h"
 #include "setup/preferences/PreferenceUnit.h"
 #include "setup/preferences/SettingsFile.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <string>
 
 using namespace trazelle;
 
 namespace {
 
 struct TUnit {
-    TUnit() {
-        InstallPreferenceUnit();
-    }
-    ~TUnit() {
-        FreePreferenceUnit();
-    }
+    TUnit() { InstallPreferenceUnit(); }
+    ~TUnit() { FreePreferenceUnit(); }
     TUpperCaseKeysScope Keys;
 };
 

@@ -1,15 +1,14 @@
 // Memory per primitive kind: the C++ object size, the size the object reports for itself
 // (GetMemorySize) and the size of one undo snapshot (its state image), each as a counter.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
 
 using namespace trazelle;
 

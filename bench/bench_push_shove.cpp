@@ -4,19 +4,18 @@
 // two tracks each across the route, in a strip beside the components where nothing else is
 // in the way, so that every push succeeds) with the board's area indexes and clearance rule
 // answering every search.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "MANROUTE/PushShove.h"
+#include "bench/GeneratedDRCBoard.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Trackobj.h"
 #include "rules/Rule.h"
 #include "tests/model/TestPrimitives.h"
-#include "bench/GeneratedDRCBoard.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 

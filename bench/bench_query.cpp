@@ -1,13 +1,6 @@
 // Queries over a board of 200,000 primitives: `IsPad And InNet('GND*')` and the field
 // comparison `Width > 10`, per object cold (evaluated) and warm (answered by the result cache),
 // whole filter runs, and the compile of a 1,000-character query.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <random>
-#include <string>
-#include <vector>
-
 #include "model/board/Boardobj.h"
 #include "model/groups/Groupobj.h"
 #include "model/groups/Netobj.h"
@@ -18,6 +11,12 @@
 #include "query/PCBExpressionEngine.h"
 #include "query/QueryRuns.h"
 #include "services/panels/ExploreAttributeServices.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 

@@ -1,11 +1,6 @@
 // The value list of InNet on a query memo over a board of 10,000 nets: from Ctrl+Space at
 // "InNet(" to the open list (the board's net names, sorted and in natural order). Goal: under
 // 50 ms.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <string>
-
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
 #include "model/robots/Events.h"
@@ -13,6 +8,10 @@
 #include "query/PCBExpressionEngine.h"
 #include "server/queryui/BoardQueryBuilder.h"
 #include "server/queryui/MemoHints.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
 
 using namespace trazelle;
 

@@ -1,16 +1,15 @@
 // Binary record packing and parsing: the items of 10,000 primitives (tracks, vias, pads and
 // texts in equal parts) written to one section's data and read back, in bytes per second.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "formats/StorageRecords.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 

@@ -1,21 +1,20 @@
 // The version-5 record strings on their hot paths: every primitive of a board is written as a
 // record on each save and read back on each load (the binary version-5 and ASCII files), the
 // board header once per file. Measured per object and as record bytes per second.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "formats/Parameters_Abstract.h"
 #include "formats/RecordValues.h"
+#include "model/base/PcbParam.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
-#include "model/base/PcbParam.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 

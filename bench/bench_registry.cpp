@@ -1,14 +1,13 @@
 // The per-user registry with one key of many values: reading the file at first use, saving a
 // change (the file unchanged by others, and after another program rewrote it), and a whole
 // start of a program that opens the registry, changes a value and saves it.
-#include <benchmark/benchmark.h>
+#include "platform/core/Paths.h"
+#include "platform/core/Registry.h"
 
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include "platform/core/Paths.h"
-#include "platform/core/Registry.h"
 
 using namespace platform;
 
@@ -24,7 +23,8 @@ public:
         ResetRegistry();
         TRegistry R;
         R.OpenKey(Key, true);
-        for (int I = 0; I < Count; ++I) R.WriteString("Entry" + std::to_string(I), "C:\\Boards\\Board" + std::to_string(I));
+        for (int I = 0; I < Count; ++I)
+            R.WriteString("Entry" + std::to_string(I), "C:\\Boards\\Board" + std::to_string(I));
         R.CloseKey();
         ResetRegistry();
     }

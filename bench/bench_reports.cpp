@@ -2,12 +2,6 @@
 // statistics and the board report (ReportBoardSpecs) with every section on a generated board of
 // 200,000 primitives (goals: under 50 ms for the count, under 1 s for the report), and the net
 // status report of a board with 10,000 nets (goal: under 200 ms), which sorts its nets first.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "bench/StartedModule.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
@@ -19,6 +13,11 @@
 #include "server/reports/BoardReport.h"
 #include "server/reports/BoardStatistics.h"
 #include "server/reports/ComponentReports.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 
@@ -120,7 +119,8 @@ void BM_NetStatusReport(benchmark::State& State) {
         std::vector<TPrimitive*> Order;
         for (TPrimitive* P = B.Board->Nets; P; P = P->Next) Order.push_back(P);
         std::sort(Order.begin(), Order.end(), [](const TPrimitive* A, const TPrimitive* C) {
-            return (reinterpret_cast<std::uintptr_t>(A) * 2654435761u) < (reinterpret_cast<std::uintptr_t>(C) * 2654435761u);
+            return (reinterpret_cast<std::uintptr_t>(A) * 2654435761u) <
+                   (reinterpret_cast<std::uintptr_t>(C) * 2654435761u);
         });
         for (std::size_t I = 0; I < Order.size(); ++I) {
             Order[I]->Prev = I ? Order[I - 1] : nullptr;

@@ -4,21 +4,20 @@
 // the query result cache). The whole bracket (BeginOperation ... EndOperation) is timed, and
 // apart from it the end of the command alone (EndBatchConnectivity and EndBatchProcess), and
 // the bracket once more without this unit's four robots.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <vector>
-
 #include "model/board/Boardobj.h"
-#include "model/robots/Events.h"
 #include "model/groups/Groupobj.h"
 #include "model/groups/Netobj.h"
+#include "model/primitives/Trackobj.h"
+#include "model/robots/Events.h"
 #include "model/robots/PlaneRobots.h"
 #include "model/robots/RuleRobots.h"
 #include "model/robots/StructuralRobots.h"
-#include "model/primitives/Trackobj.h"
 #include "model/robots/UndoRedo.h"
 #include "model/robots/UndoRobot.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
 
 using namespace trazelle;
 

@@ -3,14 +3,13 @@
 // the host starts it: the grid snap, the import into pins, obstacles and one trace per
 // connection, the routable copper lifted and the connections' shadows in its place, then the
 // board given back with its nets analysed again. Goal: under 300 ms on one core.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-
 #include "StartedModule.h"
 #include "autoroute/RouterControl.h"
 #include "gen/routerboards/UnroutedBoards.h"
 #include "model/board/Boardobj.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
 
 using namespace trazelle;
 

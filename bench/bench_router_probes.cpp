@@ -3,17 +3,16 @@
 // one million track probes of two routing pitches at spread-out places on the map's layers
 // (goal: under 1 s on one core), and the potential vias of the whole map. Only the probes and
 // the potential vias are timed, not the run round them.
-#include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <cstdint>
-#include <memory>
-
 #include "StartedModule.h"
 #include "autoroute/ClearanceProbes.h"
 #include "autoroute/RouterControl.h"
 #include "gen/routerboards/UnroutedBoards.h"
 #include "model/board/Boardobj.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdint>
+#include <memory>
 
 using namespace trazelle;
 

@@ -5,11 +5,6 @@
 //
 // Then 100 connections, each routed straight on the top layer, taken out of that map and put in
 // again (as after a routing step that changed them all). Goal: under 50 ms.
-#include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <memory>
-
 #include "StartedModule.h"
 #include "autoroute/MapTraces.h"
 #include "autoroute/RouterControl.h"
@@ -17,6 +12,10 @@
 #include "gen/routerboards/UnroutedBoards.h"
 #include "model/base/Layers.h"
 #include "model/board/Boardobj.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
 
 using namespace trazelle;
 

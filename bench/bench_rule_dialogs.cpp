@@ -1,17 +1,16 @@
 // The design rules dialog on a board with 1,000 rules (twenty of each kind with a class, the
 // rest clearance rules with net scopes): building the dialog, its tree and the list of every
 // rule it opens on. Goal: under 300 ms.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <string>
-
 #include "model/board/Boardobj.h"
 #include "platform/gui/Modal.h"
 #include "rules/Rule.h"
 #include "rules/RuleUnit.h"
 #include "server/ruledialogs/DesignRulesDialog.h"
 #include "server/ruledialogs/RuleGrid.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
 
 using namespace trazelle;
 

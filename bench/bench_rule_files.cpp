@@ -1,20 +1,18 @@
 // Rule files: the text of a board's rules written, parsed, and imported onto a board that holds
 // rules of the same names (the replacing road without overwriting), for boards of 100 and 1000
 // clearance rules.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "formats/Parameters_Abstract.h"
 #include "formats/RecordValues.h"
+#include "model/base/PcbParam.h"
 #include "model/board/Boardobj.h"
 #include "rules/Rule.h"
 #include "rules/RuleFiles.h"
 #include "rules/RuleUnit.h"
-#include "model/base/PcbParam.h"
-#include "model/base/PcbParam.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 

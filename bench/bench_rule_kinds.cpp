@@ -3,10 +3,6 @@
 // whole set at once (the goal: under 3 s on one core), and each kind on its own, so that the
 // time of every kind shows. A tenth of the components carry a top test point pad; nets have no
 // signal-integrity screening, so those kinds note their nets as not checked.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-
 #include "bench/GeneratedDRCBoard.h"
 #include "model/robots/RuleRobots.h"
 #include "query/QueryRuns.h"
@@ -17,6 +13,9 @@
 #include "rules/RuleUnit.h"
 #include "setup/preferences/PreferenceUnit.h"
 #include "tests/model/TestPrimitives.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
 
 using namespace trazelle;
 

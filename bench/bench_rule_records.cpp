@@ -1,18 +1,16 @@
 // Rule records as a board file writes and reads them: one rule of every kind written and read
 // back through the version-5 table (reads in the codec's fast mode, as loads run them), and a
 // room with a full outline of 500 edges.
-#include <benchmark/benchmark.h>
+#include "formats/Parameters_Abstract.h"
+#include "model/base/PcbParam.h"
+#include "model/board/Boardobj.h"
+#include "rules/RuleKinds.h"
 
+#include <benchmark/benchmark.h>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "formats/Parameters_Abstract.h"
-#include "model/board/Boardobj.h"
-#include "rules/RuleKinds.h"
-#include "model/base/PcbParam.h"
-#include "model/base/PcbParam.h"
 
 using namespace trazelle;
 
@@ -35,9 +33,7 @@ struct TRecordBench {
         }
         Room.SetOutline(Outline, MaxRoomVertices);
     }
-    ~TRecordBench() {
-        ResetParameterRecordUnit();
-    }
+    ~TRecordBench() { ResetParameterRecordUnit(); }
     TUpperCaseKeysScope FileKeys;
     TBoard Board;
     std::vector<std::unique_ptr<TRule>> Rules;

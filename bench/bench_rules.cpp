@@ -1,12 +1,6 @@
 // Rule scopes and the violation report: ten clearance rules with net scopes tested against
 // 20,000 tracks, with the result cache cold (every scope evaluated) and warm; and a report taking
 // 5,000 violations with every second one a duplicate in the other order.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Coordobj.h"
@@ -16,6 +10,11 @@
 #include "rules/Rule.h"
 #include "rules/RuleUnit.h"
 #include "rules/ViolationReport.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 

@@ -4,11 +4,10 @@
 // object is read.
 #include "model/base/SpatialStorage.h"
 
+#include <array>
 #include <benchmark/benchmark.h>
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
-
-#include <array>
 #include <initializer_list>
 #include <iterator>
 #include <map>

@@ -1,23 +1,22 @@
 // Rebuilding the split planes of an 8-layer board: 4 signal layers, 4 internal planes of 20
 // split lines each (10 across, 10 down: 121 regions a plane) and 3,000 vias. Each iteration
 // marks every plane out of date and rebuilds them all, as a change of the board outline does.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <random>
-
 #include "geometry/PlaneRebuild.h"
 #include "geometry/TrackArcIntersect.h"
 #include "model/board/Boardobj.h"
-#include "model/robots/Events.h"
-#include "model/groups/Groupobj.h"
 #include "model/board/LayerStack.h"
-#include "model/groups/Netobj.h"
 #include "model/board/PlaneManager.h"
-#include "model/primitives/Polyobj.h"
 #include "model/board/Sheet.h"
+#include "model/groups/Groupobj.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Polyobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
+#include "model/robots/Events.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <random>
 
 using namespace trazelle;
 

@@ -1,16 +1,15 @@
 // Undo and redo of one command that moves 10,000 tracks: recording the step (images at
 // BeginModify, byte comparison at EndModify), undoing it and redoing it, and the memory one
 // recorded change costs.
-#include <benchmark/benchmark.h>
-
-#include <memory>
-#include <vector>
-
 #include "model/board/Boardobj.h"
-#include "model/robots/Events.h"
 #include "model/primitives/Primitives.h"
+#include "model/robots/Events.h"
 #include "model/robots/UndoRedo.h"
 #include "model/robots/UndoRobot.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
 
 using namespace trazelle;
 

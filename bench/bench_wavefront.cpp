@@ -3,18 +3,17 @@
 // guide run builds in the module as the host starts it. Each search is timed on its own: the
 // clearing of the last search's marks, the seeding from the connection's ends, the expansion
 // and the read-back of the path. Goals: median under 2 ms, 99th percentile under 50 ms.
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <chrono>
-#include <memory>
-#include <vector>
-
 #include "StartedModule.h"
 #include "autoroute/RouterControl.h"
 #include "autoroute/Traces.h"
 #include "gen/routerboards/UnroutedBoards.h"
 #include "model/board/Boardobj.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
+#include <vector>
 
 using namespace trazelle;
 
@@ -34,7 +33,8 @@ void BM_WavefrontSearchPerConnection(benchmark::State& State) {
             autoroute::TSearchContext Context = R.SearchContextFor(I);
             const auto Start = std::chrono::steady_clock::now();
             const bool Path = R.SearchConnection(Context);
-            Times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
+            Times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
             Found += Path ? 1 : 0;
             ++Searched;
         }

@@ -1,10 +1,6 @@
 #include "demo/DemoBoard.h"
 
-#include <algorithm>
-#include <array>
-#include <cstdio>
-#include <string>
-
+#include "formats/FootprintLibrary.h"
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
 #include "model/board/PlaneManager.h"
@@ -18,9 +14,13 @@
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
-#include "formats/FootprintLibrary.h"
 #include "rules/Rule.h"
 #include "rules/RuleKinds.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string>
 
 namespace trazelle::demo {
 

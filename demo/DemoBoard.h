@@ -8,11 +8,11 @@
 // the design-rule check must find.
 #pragma once
 
+#include "model/base/BaseType.h"
+
 #include <memory>
 #include <string_view>
 #include <vector>
-
-#include "model/base/BaseType.h"
 
 namespace trazelle {
 class TBoard;

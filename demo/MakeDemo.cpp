@@ -1,12 +1,6 @@
 // Writes the demo board beside the module at build time: the version-5 file Demo.pcb, the same
 // board as the ASCII file DemoAscii.pcb, and the footprint library Demo.lib its components
 // name. Usage: MakeDemo FOLDER
-#include <cstdlib>
-#include <exception>
-#include <filesystem>
-#include <iostream>
-#include <memory>
-
 #include "demo/DemoBoard.h"
 #include "formats/AsciiBoardFile.h"
 #include "formats/BoardFile5.h"
@@ -15,6 +9,12 @@
 #include "model/board/Boardobj.h"
 #include "platform/core/Paths.h"
 #include "server/Main.h"
+
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <memory>
 
 int main(int Argc, char** Argv) {
     using namespace trazelle;

@@ -45,9 +45,9 @@ TPaletteImage AnnotateOrderPicture(std::uint8_t Kind) {
         const int Major = K / 3, Minor = K % 3;
         switch (Kind) {
             case 0: Path[K] = {Major, 2 - Minor}; break;  // ascending X, then ascending Y
-            case 1: Path[K] = {Major, Minor}; break;      // ascending X, then descending Y
+            case 1: Path[K] = {Major, Minor}; break;  // ascending X, then descending Y
             case 2: Path[K] = {Minor, 2 - Major}; break;  // ascending Y, then ascending X
-            default: Path[K] = {Minor, Major}; break;     // descending Y, then ascending X
+            default: Path[K] = {Minor, Major}; break;  // descending Y, then ascending X
         }
     }
     for (int K = 0; K + 1 < 9; ++K) {
@@ -56,8 +56,8 @@ TPaletteImage AnnotateOrderPicture(std::uint8_t Kind) {
         DrawLine(I, X1, Y1, X2, Y2, InkRed);
         DrawArrowHead(I, (X1 + X2) / 2, (Y1 + Y2) / 2, X2 - X1, Y2 - Y1, InkRed);
     }
-    FillBox(I, Cell(Path[0].first) - 2, Cell(Path[0].second) - 2, Cell(Path[0].first) + 2,
-            Cell(Path[0].second) + 2, InkBlue);
+    FillBox(I, Cell(Path[0].first) - 2, Cell(Path[0].second) - 2, Cell(Path[0].first) + 2, Cell(Path[0].second) + 2,
+            InkBlue);
     return I;
 }
 

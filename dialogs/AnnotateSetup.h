@@ -2,11 +2,11 @@
 // picture of each order. The chosen order is kept by the library from one opening to the next.
 #pragma once
 
-#include <array>
-#include <cstdint>
-
 #include "dialogs/DialogBase.h"
 #include "dialogs/DorvatzMain.h"
+
+#include <array>
+#include <cstdint>
 
 namespace dorvatz {
 

@@ -176,12 +176,14 @@ void TPCBInformation::GetState_AllControls() { LastPage = PageControl->ActivePag
 
 }  // namespace dorvatz
 
-DORVATZ_EXPORT std::uint8_t DORVATZ_RunPCBInformationDialog(
-    const PcbApiShortString* T1, const PcbApiShortString* T2, const PcbApiShortString* T3,
-    const PcbApiShortString* T4, const PcbApiShortString* T5, const PcbApiShortString* T6,
-    const PcbApiShortString* T7, const PcbApiShortString* T8, const PcbApiShortString* T9,
-    const PcbApiShortString* T10, const PcbApiShortString* T11, const PcbApiShortString* T12,
-    const PcbApiShortString* T13, const PcbApiShortString* T14, const PcbApiShortString* T15) {
+DORVATZ_EXPORT std::uint8_t DORVATZ_RunPCBInformationDialog(const PcbApiShortString* T1, const PcbApiShortString* T2,
+                                                            const PcbApiShortString* T3, const PcbApiShortString* T4,
+                                                            const PcbApiShortString* T5, const PcbApiShortString* T6,
+                                                            const PcbApiShortString* T7, const PcbApiShortString* T8,
+                                                            const PcbApiShortString* T9, const PcbApiShortString* T10,
+                                                            const PcbApiShortString* T11, const PcbApiShortString* T12,
+                                                            const PcbApiShortString* T13, const PcbApiShortString* T14,
+                                                            const PcbApiShortString* T15) {
     using namespace dorvatz;
     return GuardedEntry<std::uint8_t>(0, [&]() -> std::uint8_t {
         const PcbApiShortString* In[15] = {T1, T2, T3, T4, T5, T6, T7, T8, T9, T10, T11, T12, T13, T14, T15};

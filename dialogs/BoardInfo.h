@@ -2,13 +2,13 @@
 // components by side and its nets, and from there the internal plane information.
 #pragma once
 
+#include "dialogs/DialogBase.h"
+#include "dialogs/DorvatzMain.h"
+#include "dialogs/ValueFields.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
-
-#include "dialogs/DialogBase.h"
-#include "dialogs/ValueFields.h"
-#include "dialogs/DorvatzMain.h"
 
 namespace dorvatz {
 
@@ -36,19 +36,20 @@ private:
     platform::TButton *Report = nullptr, *Close = nullptr;
     platform::TImage* WhitePage = nullptr;
     platform::TLabel *MinimumXY = nullptr, *XSize = nullptr, *YSize = nullptr, *Arcs = nullptr, *Fills = nullptr,
-                     *Pads = nullptr, *Tracks = nullptr, *TotalComps = nullptr, *Holes = nullptr,
-                     *Strings = nullptr, *Vias = nullptr, *NetsLoaded = nullptr, *DRCViolations = nullptr,
-                     *TopComps = nullptr, *BotComps = nullptr, *Polygons = nullptr, *Dimensions = nullptr,
-                     *Coordinates = nullptr;
+                     *Pads = nullptr, *Tracks = nullptr, *TotalComps = nullptr, *Holes = nullptr, *Strings = nullptr,
+                     *Vias = nullptr, *NetsLoaded = nullptr, *DRCViolations = nullptr, *TopComps = nullptr,
+                     *BotComps = nullptr, *Polygons = nullptr, *Dimensions = nullptr, *Coordinates = nullptr;
     TTeThemeListBox *NetsListBox = nullptr, *CompsListBox = nullptr;
 };
 
 }  // namespace dorvatz
 
 // 1 when "Report..." closed the dialog, 0 otherwise.
-DORVATZ_EXPORT std::uint8_t DORVATZ_RunPCBInformationDialog(
-    const PcbApiShortString* T1, const PcbApiShortString* T2, const PcbApiShortString* T3,
-    const PcbApiShortString* T4, const PcbApiShortString* T5, const PcbApiShortString* T6,
-    const PcbApiShortString* T7, const PcbApiShortString* T8, const PcbApiShortString* T9,
-    const PcbApiShortString* T10, const PcbApiShortString* T11, const PcbApiShortString* T12,
-    const PcbApiShortString* T13, const PcbApiShortString* T14, const PcbApiShortString* T15);
+DORVATZ_EXPORT std::uint8_t DORVATZ_RunPCBInformationDialog(const PcbApiShortString* T1, const PcbApiShortString* T2,
+                                                            const PcbApiShortString* T3, const PcbApiShortString* T4,
+                                                            const PcbApiShortString* T5, const PcbApiShortString* T6,
+                                                            const PcbApiShortString* T7, const PcbApiShortString* T8,
+                                                            const PcbApiShortString* T9, const PcbApiShortString* T10,
+                                                            const PcbApiShortString* T11, const PcbApiShortString* T12,
+                                                            const PcbApiShortString* T13, const PcbApiShortString* T14,
+                                                            const PcbApiShortString* T15);

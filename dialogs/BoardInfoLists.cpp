@@ -26,8 +26,7 @@ bool PadFullNameOf(THandle Pad, std::string& Name) {
     if (!Pad) return false;
     TPcbPad P(Pad);
     P.Transfer(DirectionRead);
-    const std::string Full =
-        P.Component ? DesignatorOf(P.Component) + "-" + P.GetName() : "Free - " + P.GetName();
+    const std::string Full = P.Component ? DesignatorOf(P.Component) + "-" + P.GetName() : "Free - " + P.GetName();
     Name = Full.substr(0, 27);
     return true;
 }

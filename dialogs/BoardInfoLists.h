@@ -2,13 +2,13 @@
 // from the editor's current board through proxies.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include "dialogs/Proxies.h"
 #include "dialogs/Units.h"
 #include "platform/gui/StdCtrls.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace dorvatz {
 

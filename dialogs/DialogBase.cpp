@@ -1,12 +1,12 @@
 #include "dialogs/DialogBase.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "dialogs/EditorBinding.h"
 #include "platform/core/DynLib.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Gdi.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace dorvatz {
 
@@ -44,7 +44,7 @@ void TTeThemeComboBox::AddItem(const std::string& Text, std::int64_t Value) {
 
 std::int64_t TTeThemeComboBox::ItemValue(Integer Index) const {
     return Index >= 0 && static_cast<std::size_t>(Index) < FValues.size() ? FValues[static_cast<std::size_t>(Index)]
-                                                                           : 0;
+                                                                          : 0;
 }
 
 Integer TTeThemeComboBox::IndexOfValue(std::int64_t Value) const {
@@ -130,7 +130,8 @@ void TLibraryDialog::DoShow() {
         reinterpret_cast<TDialogFont>(platform::GetMainProgramProcAddress("ClientAPI_GetState_DialogFontHandle"));
     if (const std::intptr_t Handle = GetFont ? GetFont() : -1; Handle != 0 && Handle != -1) {
         platform::LOGFONT Log{};
-        if (platform::GetObject(static_cast<platform::HFONT>(static_cast<std::uint64_t>(Handle)), sizeof Log, &Log) == sizeof Log) {
+        if (platform::GetObject(static_cast<platform::HFONT>(static_cast<std::uint64_t>(Handle)), sizeof Log, &Log) ==
+            sizeof Log) {
             platform::TFont F;
             F.SetName(std::string(Log.lfFaceName, strnlen(Log.lfFaceName, sizeof Log.lfFaceName)));
             if (Log.lfHeight != 0) F.SetHeight(Log.lfHeight);
@@ -157,16 +158,20 @@ std::string HelpRequestParameters(std::string_view FileName, std::string_view To
             if (C != '|' && C != '=') Out += C;
         return Out;
     };
-    return platform::CutText("FileName = " + Clean(FileName) + " | Topic = " + Clean(Topic) +
-                                 " | Popup = " + (Popup ? "TRUE" : "FALSE"),
-                             255);
+    return platform::CutText(
+        "FileName = " + Clean(FileName) + " | Topic = " + Clean(Topic) + " | Popup = " + (Popup ? "TRUE" : "FALSE"),
+        255);
 }
 
 // ---- Laying out a form ------------------------------------------------------------------------------
 
 TFormRows::TFormRows(platform::TWinControl& Parent, Integer Left, Integer Top, Integer LabelWidth, Integer FieldWidth,
                      Integer RowHeight)
-    : FParent(Parent), FLeft(Left), FTop(Top), FLabelWidth(LabelWidth), FFieldWidth(FieldWidth),
+    : FParent(Parent),
+      FLeft(Left),
+      FTop(Top),
+      FLabelWidth(LabelWidth),
+      FFieldWidth(FieldWidth),
       FRowHeight(RowHeight) {}
 
 platform::TComponent* TFormRows::Owner() const {

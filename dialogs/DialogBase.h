@@ -12,6 +12,11 @@
 // value that was read, not the value its rounded text would read as.
 #pragma once
 
+#include "dialogs/Proxies.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/gui/StdCtrlsCom.h"
+
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -19,11 +24,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "dialogs/Proxies.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/StdCtrls.h"
-#include "platform/gui/StdCtrlsCom.h"
 
 #define DORVATZ_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -1,8 +1,8 @@
 #include "dialogs/DimensionDialogs.h"
 
-#include <algorithm>
-
 #include "dialogs/ValueTexts.h"
+
+#include <algorithm>
 
 namespace dorvatz {
 
@@ -51,7 +51,8 @@ constexpr Byte DimKindRadial = 3;
 
 TDimensionDialog::TDimensionDialog(TDimensionFamily AFamily, const std::string& FormName, const std::string& Caption,
                                    TPicture Picture, THandle BoardHandle, THandle DimensionHandle)
-    : TObjectDialog(FormName, Caption, BoardHandle), Family(AFamily),
+    : TObjectDialog(FormName, Caption, BoardHandle),
+      Family(AFamily),
       Dimension(MakeProxy(AFamily, DimensionHandle, Angle)) {
     AddPicture(Picture);
     const bool Long = Family == F::Linear || Family == F::Baseline || Family == F::Angular;

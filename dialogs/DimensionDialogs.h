@@ -4,9 +4,9 @@
 // their format list in step with the chosen unit and precision.
 #pragma once
 
-#include <memory>
-
 #include "dialogs/PrimitiveDialogs.h"
+
+#include <memory>
 
 namespace dorvatz {
 
@@ -15,8 +15,8 @@ enum class TDimensionFamily { Linear, Angular, Radial, Leader, Datum, Baseline, 
 // The dialog of one dimension; the family decides which fields it has.
 class TDimensionDialog : public TObjectDialog {
 public:
-    TDimensionDialog(TDimensionFamily Family, const std::string& FormName, const std::string& Caption,
-                     TPicture Picture, THandle BoardHandle, THandle DimensionHandle);
+    TDimensionDialog(TDimensionFamily Family, const std::string& FormName, const std::string& Caption, TPicture Picture,
+                     THandle BoardHandle, THandle DimensionHandle);
 
     TDimensionFamily Family;
     // The kind's angle (rotation, or the angular step of the radial kinds) in the proxy; null
@@ -109,7 +109,5 @@ DORVATZ_EXPORT std::int32_t DORVATZ_RunChangeLeaderDimensionDialog(PcbApiHandle 
 DORVATZ_EXPORT std::int32_t DORVATZ_RunChangeDatumDimensionDialog(PcbApiHandle Board, PcbApiHandle Dimension);
 DORVATZ_EXPORT std::int32_t DORVATZ_RunChangeBaselineDimensionDialog(PcbApiHandle Board, PcbApiHandle Dimension);
 DORVATZ_EXPORT std::int32_t DORVATZ_RunChangeCenterDimensionDialog(PcbApiHandle Board, PcbApiHandle Dimension);
-DORVATZ_EXPORT std::int32_t DORVATZ_RunChangeLinearDiameterDimensionDialog(PcbApiHandle Board,
-                                                                           PcbApiHandle Dimension);
-DORVATZ_EXPORT std::int32_t DORVATZ_RunChangeRadialDiameterDimensionDialog(PcbApiHandle Board,
-                                                                           PcbApiHandle Dimension);
+DORVATZ_EXPORT std::int32_t DORVATZ_RunChangeLinearDiameterDimensionDialog(PcbApiHandle Board, PcbApiHandle Dimension);
+DORVATZ_EXPORT std::int32_t DORVATZ_RunChangeRadialDiameterDimensionDialog(PcbApiHandle Board, PcbApiHandle Dimension);

@@ -1,14 +1,14 @@
 #include "dialogs/DorvatzMain.h"
 
+#include "dialogs/EditorBinding.h"
+#include "platform/core/DynLib.h"
+#include "platform/gui/Gdi.h"
+#include "server/HostInterfaces.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
-
-#include "dialogs/EditorBinding.h"
-#include "platform/core/DynLib.h"
-#include "server/HostInterfaces.h"
-#include "platform/gui/Gdi.h"
 
 namespace dorvatz {
 
@@ -21,8 +21,8 @@ using TGetClientInterface = void (*)(trazelle::IClient** Client);
 
 // The host's client interface, asked of the main program's own exports only.
 trazelle::IClient* FetchHostClient() {
-    const auto Get = reinterpret_cast<TGetClientInterface>(
-        platform::GetMainProgramProcAddress("ClientAPI_GetClientInterface"));
+    const auto Get =
+        reinterpret_cast<TGetClientInterface>(platform::GetMainProgramProcAddress("ClientAPI_GetClientInterface"));
     trazelle::IClient* C = nullptr;
     if (Get) Get(&C);
     return C;
@@ -120,9 +120,8 @@ platform::HBITMAP PaletteImageBitmap(const TPaletteImage& Image) {
     const platform::HBITMAP Old = platform::SelectObject(Dc, Bitmap);
     for (int Y = 0; Y < Image.Height; ++Y)
         for (int X = 0; X < Image.Width; ++X) {
-            const std::uint8_t I =
-                Image.Pixels[static_cast<std::size_t>(Y) * static_cast<std::size_t>(Image.Width) +
-                             static_cast<std::size_t>(X)];
+            const std::uint8_t I = Image.Pixels[static_cast<std::size_t>(Y) * static_cast<std::size_t>(Image.Width) +
+                                                static_cast<std::size_t>(X)];
             if (I != 0 && I < Image.Palette.size()) platform::SetPixelV(Dc, X, Y, Image.Palette[I]);
         }
     platform::SelectObject(Dc, Old);

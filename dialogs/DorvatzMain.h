@@ -9,11 +9,11 @@
 // clean-up, since no reference on the module was taken.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "platform/core/GdiTypes.h"
 #include "platform/gui/Gdi.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace trazelle {
 struct IClient;
@@ -50,7 +50,7 @@ struct TPaletteImage {
     int Width = 0;
     int Height = 0;
     std::vector<platform::COLORREF> Palette;  // up to 256 entries
-    std::vector<std::uint8_t> Pixels;         // Width * Height palette indexes, row by row
+    std::vector<std::uint8_t> Pixels;  // Width * Height palette indexes, row by row
     std::vector<platform::COLORREF> ColorTable;  // the colour table of a device-independent copy
 };
 

@@ -2,11 +2,11 @@
 // promoted and demoted one place at a time, or reset to the default order.
 #pragma once
 
-#include <cstdint>
-
 #include "dialogs/DialogBase.h"
-#include "dialogs/ValueFields.h"
 #include "dialogs/ProxiesBoard.h"
+#include "dialogs/ValueFields.h"
+
+#include <cstdint>
 
 namespace dorvatz {
 

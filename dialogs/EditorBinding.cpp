@@ -1,10 +1,9 @@
 #include "dialogs/EditorBinding.h"
 
-#include <dlfcn.h>
+#include "platform/core/DynLib.h"
 
 #include <cstring>
-
-#include "platform/core/DynLib.h"
+#include <dlfcn.h>
 
 namespace dorvatz {
 

@@ -16,14 +16,14 @@
 // (or a nil handle) for every other one.
 #pragma once
 
+#include "server/api/PcbApiEntries.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
-
-#include "server/api/PcbApiEntries.h"
 
 // The bound names, in binding order, grouped by family: board handles, views and user
 // interaction; creation, destruction and containers; object queries; pads; classes;
@@ -277,7 +277,7 @@ enum class TEditorEntry : std::uint16_t {
 #define DORVATZ_ENTRY_ENUM(Name) Name,
     DORVATZ_EDITOR_ENTRIES(DORVATZ_ENTRY_ENUM)
 #undef DORVATZ_ENTRY_ENUM
-    Count
+        Count
 };
 inline constexpr std::size_t EditorEntryCount = static_cast<std::size_t>(TEditorEntry::Count);
 static_assert(EditorEntryCount == 238, "the library binds 238 names");
@@ -324,25 +324,25 @@ namespace editor {
 
 // A wrapper that answers the entry's result, or Default when the slot is empty. The entry's
 // prototype checks the arguments.
-#define DORVATZ_WRAPPER(Name, Default)                                                                   \
-    template <class... A>                                                                                \
-    inline auto Name(A... Args) -> decltype(::Name(Args...)) {                                           \
-        using TResult = decltype(::Name(Args...));                                                       \
+#define DORVATZ_WRAPPER(Name, Default)                                                                    \
+    template <class... A>                                                                                 \
+    inline auto Name(A... Args)->decltype(::Name(Args...)) {                                              \
+        using TResult = decltype(::Name(Args...));                                                        \
         return detail::CallOr<TEditorEntry::Name, decltype(&::Name), TResult>(TResult(Default), Args...); \
     }
 // A wrapper of a procedure: it does nothing when the slot is empty.
-#define DORVATZ_PROCEDURE(Name)                                                         \
-    template <class... A>                                                               \
-    inline void Name(A... Args) {                                                       \
-        static_assert(std::is_void_v<decltype(::Name(Args...))>, "a procedure");         \
-        detail::CallIfBound<TEditorEntry::Name, decltype(&::Name)>(Args...);             \
+#define DORVATZ_PROCEDURE(Name)                                                  \
+    template <class... A>                                                        \
+    inline void Name(A... Args) {                                                \
+        static_assert(std::is_void_v<decltype(::Name(Args...))>, "a procedure"); \
+        detail::CallIfBound<TEditorEntry::Name, decltype(&::Name)>(Args...);     \
     }
 // A wrapper that calls its entry when bound, drops its result and always answers 0.
-#define DORVATZ_ZERO_WRAPPER(Name)                                                          \
-    template <class... A>                                                                   \
-    inline std::int32_t Name(A... Args) {                                                   \
-        detail::CallOr<TEditorEntry::Name, decltype(&::Name), std::int32_t>(0, Args...);    \
-        return 0;                                                                           \
+#define DORVATZ_ZERO_WRAPPER(Name)                                                       \
+    template <class... A>                                                                \
+    inline std::int32_t Name(A... Args) {                                                \
+        detail::CallOr<TEditorEntry::Name, decltype(&::Name), std::int32_t>(0, Args...); \
+        return 0;                                                                        \
     }
 
 // Board handles, views and user interaction.
@@ -462,8 +462,8 @@ struct TPadCacheFields {
     std::int32_t PowerPlaneClearance = 0;
     std::int32_t PasteMaskExpansion = 0;
     std::int32_t SolderMaskExpansion = 0;
-    std::uint8_t StyleValid = 0, WidthValid = 0, EntriesValid = 0, AirGapValid = 0, ExpansionValid = 0,
-                 PasteValid = 0, SolderValid = 0, ClearanceValid = 0;
+    std::uint8_t StyleValid = 0, WidthValid = 0, EntriesValid = 0, AirGapValid = 0, ExpansionValid = 0, PasteValid = 0,
+                 SolderValid = 0, ClearanceValid = 0;
 };
 std::int32_t PcbApi_QueryPadCache(std::uint8_t Direction, PcbApiHandle PadOrVia, TPadCacheFields& Cache,
                                   std::array<std::uint8_t, 16>& ConnectsToPlane, std::uint8_t& Mode);

@@ -5,16 +5,16 @@ namespace dorvatz {
 TPaletteImage FreeStringPicture() {
     TPaletteImage I = MakePaletteImage(120, 72, StockPalette());
     // A text on its baseline, with its height and its stroke width marked.
-    FillBox(I, 20, 18, 28, 52, InkBlack);   // the stem of a "T"
-    FillBox(I, 8, 14, 40, 20, InkBlack);    // its bar
-    FillBox(I, 52, 30, 58, 52, InkBlack);   // an "i"
+    FillBox(I, 20, 18, 28, 52, InkBlack);  // the stem of a "T"
+    FillBox(I, 8, 14, 40, 20, InkBlack);  // its bar
+    FillBox(I, 52, 30, 58, 52, InkBlack);  // an "i"
     FillBox(I, 52, 22, 58, 26, InkBlack);
     DrawLine(I, 4, 54, 80, 54, InkShadow);  // the baseline
-    FillBox(I, 3, 53, 5, 55, InkRed);       // the location
-    DrawLine(I, 90, 14, 90, 54, InkBlue);   // the height
+    FillBox(I, 3, 53, 5, 55, InkRed);  // the location
+    DrawLine(I, 90, 14, 90, 54, InkBlue);  // the height
     DrawArrowHead(I, 90, 14, 0, -1, InkBlue);
     DrawArrowHead(I, 90, 54, 0, 1, InkBlue);
-    DrawLine(I, 20, 62, 28, 62, InkRed);    // the stroke width
+    DrawLine(I, 20, 62, 28, 62, InkRed);  // the stroke width
     DrawArrowHead(I, 20, 62, -1, 0, InkRed);
     DrawArrowHead(I, 28, 62, 1, 0, InkRed);
     return I;

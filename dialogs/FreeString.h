@@ -2,12 +2,12 @@
 // location, layer, font, mirror and lock.
 #pragma once
 
-#include <cstdint>
-
 #include "dialogs/DialogBase.h"
-#include "dialogs/ValueFields.h"
 #include "dialogs/DorvatzMain.h"
 #include "dialogs/ProxiesBoard.h"
+#include "dialogs/ValueFields.h"
+
+#include <cstdint>
 
 namespace dorvatz {
 

@@ -59,8 +59,9 @@ void TInfoListBox::FilterList(const std::string& Mask) {
 void TInfoListBox::GetState_AllControls() {
     FMask = MaskEdit->Text();
     const Integer Item = InfoList->ItemIndex();
-    FChosen = Item >= 0 && static_cast<std::size_t>(Item) < FPositions.size() ? FPositions[static_cast<std::size_t>(Item)]
-                                                                            : -1;
+    FChosen = Item >= 0 && static_cast<std::size_t>(Item) < FPositions.size()
+                  ? FPositions[static_cast<std::size_t>(Item)]
+                  : -1;
 }
 
 }  // namespace dorvatz

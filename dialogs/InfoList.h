@@ -5,11 +5,11 @@
 // mask back as the user left it.
 #pragma once
 
+#include "dialogs/DialogBase.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "dialogs/DialogBase.h"
 
 namespace dorvatz {
 

@@ -1,9 +1,9 @@
 #include "dialogs/JumpLocation.h"
 
-#include <algorithm>
-
 #include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
+
+#include <algorithm>
 
 namespace dorvatz {
 

@@ -2,12 +2,12 @@
 // settings folder from one run to the next.
 #pragma once
 
+#include "dialogs/DialogBase.h"
+#include "dialogs/ProxiesBoard.h"
+#include "dialogs/ValueFields.h"
+
 #include <cstdint>
 #include <string>
-
-#include "dialogs/DialogBase.h"
-#include "dialogs/ValueFields.h"
-#include "dialogs/ProxiesBoard.h"
 
 namespace dorvatz {
 

@@ -1,9 +1,9 @@
 #include "dialogs/NetDialogs.h"
 
-#include <cstdio>
-
 #include "dialogs/EditorBinding.h"
 #include "platform/gui/Gdi.h"
+
+#include <cstdio>
 
 namespace dorvatz {
 

@@ -2,12 +2,12 @@
 // selection) and the colour box it shows the colour in.
 #pragma once
 
+#include "dialogs/DialogBase.h"
+#include "dialogs/ProxiesBoard.h"
+#include "dialogs/ValueFields.h"
+
 #include <cstdint>
 #include <memory>
-
-#include "dialogs/DialogBase.h"
-#include "dialogs/ValueFields.h"
-#include "dialogs/ProxiesBoard.h"
 
 namespace dorvatz {
 

@@ -2,11 +2,11 @@
 // spacing of an array paste, kept in the editor's system preferences.
 #pragma once
 
-#include <cstdint>
-
 #include "dialogs/DialogBase.h"
-#include "dialogs/ValueFields.h"
 #include "dialogs/ProxiesBoard.h"
+#include "dialogs/ValueFields.h"
+
+#include <cstdint>
 
 namespace dorvatz {
 
@@ -23,8 +23,8 @@ private:
     void ArrayTypeClick();
     TBoard FBoard;
     TPcbSystemOptions FOptions;
-    TTeThemeEdit *ItemCount = nullptr, *TextIncrement = nullptr, *CircularSpacing = nullptr,
-                 *LinearXSpacing = nullptr, *LinearYSpacing = nullptr;
+    TTeThemeEdit *ItemCount = nullptr, *TextIncrement = nullptr, *CircularSpacing = nullptr, *LinearXSpacing = nullptr,
+                 *LinearYSpacing = nullptr;
     platform::TLabel *TextIncrementLabel = nullptr, *CircularSpacingLabel = nullptr, *XSpacingLabel = nullptr,
                      *YSpacingLabel = nullptr;
     platform::TCheckBox* RotateItemToMatch = nullptr;

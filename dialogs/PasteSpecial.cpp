@@ -41,7 +41,8 @@ TPasteSpecial::TPasteSpecial(bool ComponentOptions)
         bool Array;
     };
     Integer Left = 300 - 2 * 100 - 16;
-    for (const TButtonDef D : {TButtonDef{"PasteButton", "Paste", false}, TButtonDef{"PasteArrayButton", "Paste Array...", true}}) {
+    for (const TButtonDef D :
+         {TButtonDef{"PasteButton", "Paste", false}, TButtonDef{"PasteArrayButton", "Paste Array...", true}}) {
         auto* B = new TTeThemeButton(this);
         B->SetName(D.Name);
         B->SetCaption(D.Caption);
@@ -57,8 +58,9 @@ TPasteSpecial::TPasteSpecial(bool ComponentOptions)
 
 }  // namespace dorvatz
 
-DORVATZ_EXPORT std::uint8_t DORVATZ_RunPasteSpecialDialog(std::uint8_t ComponentOptions, std::uint8_t* NotOnCurrentLayer,
-                                                          std::uint8_t* KeepNetName, std::uint8_t* AddToComponentClass,
+DORVATZ_EXPORT std::uint8_t DORVATZ_RunPasteSpecialDialog(std::uint8_t ComponentOptions,
+                                                          std::uint8_t* NotOnCurrentLayer, std::uint8_t* KeepNetName,
+                                                          std::uint8_t* AddToComponentClass,
                                                           std::uint8_t* DuplicateDesignator, std::uint8_t* PasteArray) {
     using namespace dorvatz;
     return GuardedEntry<std::uint8_t>(0, [&]() -> std::uint8_t {

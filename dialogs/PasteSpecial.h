@@ -2,9 +2,9 @@
 // designators and add to component classes, or go on to an array paste.
 #pragma once
 
-#include <cstdint>
-
 #include "dialogs/DialogBase.h"
+
+#include <cstdint>
 
 namespace dorvatz {
 
@@ -23,6 +23,7 @@ private:
 }  // namespace dorvatz
 
 // 1 when a paste button closed the dialog (the five flags set), 0 otherwise (flags untouched).
-DORVATZ_EXPORT std::uint8_t DORVATZ_RunPasteSpecialDialog(std::uint8_t ComponentOptions, std::uint8_t* NotOnCurrentLayer,
-                                                          std::uint8_t* KeepNetName, std::uint8_t* AddToComponentClass,
+DORVATZ_EXPORT std::uint8_t DORVATZ_RunPasteSpecialDialog(std::uint8_t ComponentOptions,
+                                                          std::uint8_t* NotOnCurrentLayer, std::uint8_t* KeepNetName,
+                                                          std::uint8_t* AddToComponentClass,
                                                           std::uint8_t* DuplicateDesignator, std::uint8_t* PasteArray);

@@ -1,9 +1,9 @@
 #include "dialogs/Pictures.h"
 
+#include "platform/gui/Gdi.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "platform/gui/Gdi.h"
 
 namespace dorvatz {
 

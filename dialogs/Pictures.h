@@ -5,10 +5,10 @@
 // that every picture sits on the dialog's own face colour.
 #pragma once
 
-#include <string_view>
-
 #include "dialogs/DorvatzMain.h"
 #include "platform/gui/StdCtrls.h"
+
+#include <string_view>
 
 namespace dorvatz {
 

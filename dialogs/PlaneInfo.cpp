@@ -1,10 +1,10 @@
 #include "dialogs/PlaneInfo.h"
 
-#include <algorithm>
-
 #include "dialogs/BoardInfoLists.h"
 #include "dialogs/EditorBinding.h"
 #include "platform/core/Text.h"
+
+#include <algorithm>
 
 namespace dorvatz {
 

@@ -3,13 +3,13 @@
 // plane connections. It shows and changes nothing.
 #pragma once
 
+#include "dialogs/DialogBase.h"
+#include "dialogs/ProxiesBoard.h"
+#include "dialogs/ValueFields.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "dialogs/DialogBase.h"
-#include "dialogs/ValueFields.h"
-#include "dialogs/ProxiesBoard.h"
 
 namespace dorvatz {
 

@@ -179,7 +179,8 @@ TChangeVia::TChangeVia(THandle BoardHandle, THandle ViaHandle)
     TopTestpointCheckBox = R.CheckBox("TopTestpointCheckBox", "Top");
     BottomTestpointCheckBox = R.CheckBox("BottomTestpointCheckBox", "Bottom");
     TFormRows M = Column(8, 8 + PictureHeight + 8, "Solder Mask Expansions", 5, 200);
-    RuleBasedSolderMaskExpansion = &M.Check<TTeThemeRadioButton>("RuleBasedSolderMaskExpansion", "Expansion value from rules");
+    RuleBasedSolderMaskExpansion =
+        &M.Check<TTeThemeRadioButton>("RuleBasedSolderMaskExpansion", "Expansion value from rules");
     SpecifySolderMaskExpansion = &M.Check<TTeThemeRadioButton>("SpecifySolderMaskExpansion", "Specify expansion value");
     SolderMaskEdit = M.Edit("SolderMaskEdit", "Expansion");
     TentingTop = M.CheckBox("TentingTop", "Force complete tenting on top");
@@ -456,7 +457,9 @@ TChangeComponentText::TChangeComponentText(bool Designator, THandle BoardHandle,
                                            THandle ComponentHandle)
     : TObjectDialog(Designator ? "ChangeDesignator" : "ChangeComment", Designator ? "Designator" : "Comment",
                     BoardHandle),
-      IsDesignator(Designator), Text(TextHandle), Component(ComponentHandle) {
+      IsDesignator(Designator),
+      Text(TextHandle),
+      Component(ComponentHandle) {
     AddPicture(Designator ? TPicture::Designator : TPicture::Comment);
     TFormRows R = Column(216, 8, "Properties", 11);
     Controls = IsDesignator ? AddTextControls(R, "", "DesignatorHeight", "DesignatorWidth")
@@ -470,8 +473,8 @@ TChangeComponentText::TChangeComponentText(bool Designator, THandle BoardHandle,
 
 namespace {
 
-void SetTextControls(TObjectDialog& D, const TTextControls& C, const TPcbText& T, std::uint8_t AutoPosition,
-                     bool Shown, const TDialogBoard& Board) {
+void SetTextControls(TObjectDialog& D, const TTextControls& C, const TPcbText& T, std::uint8_t AutoPosition, bool Shown,
+                     const TDialogBoard& Board) {
     SetEditText(*C.Text, T.GetText());
     SetFontCombo(*C.Font, static_cast<Integer>(T.Font));
     SetLayerCombo(*C.Layer, T.Layer, Board);
@@ -524,8 +527,10 @@ void TChangeComponentText::GetState_AllControls() {
 
 TChangeComponent::TChangeComponent(THandle BoardHandle, THandle ComponentHandle, THandle DesignatorHandle,
                                    THandle CommentHandle)
-    : TObjectDialog("ChangeComponent", "Component", BoardHandle), Component(ComponentHandle),
-      Designator(DesignatorHandle), Comment(CommentHandle) {
+    : TObjectDialog("ChangeComponent", "Component", BoardHandle),
+      Component(ComponentHandle),
+      Designator(DesignatorHandle),
+      Comment(CommentHandle) {
     TFormRows P = Column(8, 8, "Component &Properties ", 11, 250);
     Footprint = P.Edit("Footprint", "Footprint");
     Layer = P.Combo("Layer", "Layer");

@@ -5,14 +5,14 @@
 // as it was read; lengths are shown and read in the unit of the dialog's own board.
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "dialogs/DialogBase.h"
 #include "dialogs/EditorBinding.h"
 #include "dialogs/Pictures.h"
 #include "dialogs/ProxiesBoard.h"
 #include "dialogs/ValueFields.h"
+
+#include <memory>
+#include <string>
 
 namespace dorvatz {
 
@@ -26,8 +26,7 @@ protected:
     // The picture at the left (when the dialog has one) and the first field column beside it.
     void AddPicture(TPicture Kind);
     // A column of rows of fields at Left (a group box when Caption is not empty).
-    TFormRows Column(Integer Left, Integer Top, const std::string& Group = {}, Integer Rows = 12,
-                     Integer Width = 230);
+    TFormRows Column(Integer Left, Integer Top, const std::string& Group = {}, Integer Rows = 12, Integer Width = 230);
     // Sizes the form to its controls and adds OK and Cancel under them.
     void FinishLayout(Integer Width, Integer Height);
     bool Imperial() const { return Board.Imperial(); }
@@ -40,7 +39,9 @@ protected:
     void GetLocX(TTeThemeEdit* E, std::int32_t& V) const { GetLocationEdit(*E, V, Board.OriginX, Imperial()); }
     void GetLocY(TTeThemeEdit* E, std::int32_t& V) const { GetLocationEdit(*E, V, Board.OriginY, Imperial()); }
     // A primitive's net as the net list shows it: its net only while it is in the net.
-    void SetPrimitiveNet(TTeThemeComboBox* C, const TPCBObject& O) { SetNetCombo(*C, O.GetInNet() ? O.Net : 0, Fields); }
+    void SetPrimitiveNet(TTeThemeComboBox* C, const TPCBObject& O) {
+        SetNetCombo(*C, O.GetInNet() ? O.Net : 0, Fields);
+    }
     // The lock, selection and keep-out boxes.
     void SetFlags(const TPCBObject& O);
     void GetFlags(TPCBObject& O) const;

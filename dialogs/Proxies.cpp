@@ -1,10 +1,10 @@
 #include "dialogs/Proxies.h"
 
+#include "dialogs/EditorBinding.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#include "dialogs/EditorBinding.h"
 
 namespace dorvatz {
 
@@ -35,13 +35,14 @@ std::int32_t TPCBObject::Transfer(std::uint8_t Direction) {
     return ed::PcbApi_QueryPrimitive(Direction, Handle, &Attributes, &WorkIndex, &Layer, &Net, &Component, &Moveable);
 }
 
-void TPCBObject::GetBoundingRectangle(std::int32_t& X1, std::int32_t& Y1, std::int32_t& X2,
-                                      std::int32_t& Y2) const {
+void TPCBObject::GetBoundingRectangle(std::int32_t& X1, std::int32_t& Y1, std::int32_t& X2, std::int32_t& Y2) const {
     ed::PcbApi_QueryObjectBoundingRectangle(Handle, &X1, &Y1, &X2, &Y2);
 }
 
-bool TPCBObject::EditInEditor() { return EditorEntry(TEditorEntry::PcbApi_QueryObjectImport_FromUser) &&
-                                         ed::PcbApi_QueryObjectImport_FromUser(Handle) == 0; }
+bool TPCBObject::EditInEditor() {
+    return EditorEntry(TEditorEntry::PcbApi_QueryObjectImport_FromUser) &&
+           ed::PcbApi_QueryObjectImport_FromUser(Handle) == 0;
+}
 
 void TPCBObject::Invalidate() { ed::PcbApi_QueryObjectGraphicallyInvalidate(Handle); }
 
@@ -134,16 +135,16 @@ std::int32_t TPcbFill::Transfer(std::uint8_t D) {
 
 std::int32_t TPcbArc::Transfer(std::uint8_t D) {
     TransferBitFields(D);
-    return ed::PcbApi_QueryArc(D, Handle, &Attributes, &WorkIndex, &Layer, &Net, &Moveable, &Component, &X, &Y,
-                               &Radius, &StartAngle, &EndAngle, &Width, &Polygon);
+    return ed::PcbApi_QueryArc(D, Handle, &Attributes, &WorkIndex, &Layer, &Net, &Moveable, &Component, &X, &Y, &Radius,
+                               &StartAngle, &EndAngle, &Width, &Polygon);
 }
 
 std::int32_t TPcbText::Transfer(std::uint8_t D) {
     TransferBitFields(D);
     std::uint16_t F = static_cast<std::uint16_t>(Font);
-    const std::int32_t R = ed::PcbApi_QueryText(D, Handle, &Attributes, &WorkIndex, &Layer, &Net, &Moveable,
-                                                &Component, &X, &Y, &Height, &F, &Rotation, &Mirror, &Text, &Width,
-                                                &Coordinate, &Dimension);
+    const std::int32_t R =
+        ed::PcbApi_QueryText(D, Handle, &Attributes, &WorkIndex, &Layer, &Net, &Moveable, &Component, &X, &Y, &Height,
+                             &F, &Rotation, &Mirror, &Text, &Width, &Coordinate, &Dimension);
     Font = F;
     if (Text.Length > TextCapacity) Text.Length = TextCapacity;
     return R;
@@ -188,21 +189,21 @@ std::int32_t TPCBObjectClass::Transfer(std::uint8_t D) {
 
 std::int32_t TPcbCoordinate::Transfer(std::uint8_t D) {
     TransferBitFields(D);
-    return ed::PcbApi_QueryCoordinate(D, Handle, &Attributes, &WorkIndex, &Moveable, &X, &Y, &Layer, &Size,
-                                      &LineWidth, &TextHeight, &TextWidth, &Font, &Style);
+    return ed::PcbApi_QueryCoordinate(D, Handle, &Attributes, &WorkIndex, &Moveable, &X, &Y, &Layer, &Size, &LineWidth,
+                                      &TextHeight, &TextWidth, &Font, &Style);
 }
 
 // ---- Dimensions ---------------------------------------------------------------------------------------
 
 std::int32_t TPcbDimension::Transfer(std::uint8_t D) {
     TransferBitFields(D);
-    const std::int32_t R1 = ed::PcbApi_QueryDimension(D, Handle, &Attributes, &WorkIndex, &Moveable, &X, &Y, &X2, &Y2,
-                                                      &Layer, &Height, &LineWidth, &TextHeight, &TextWidth, &Font,
-                                                      &Style);
+    const std::int32_t R1 =
+        ed::PcbApi_QueryDimension(D, Handle, &Attributes, &WorkIndex, &Moveable, &X, &Y, &X2, &Y2, &Layer, &Height,
+                                  &LineWidth, &TextHeight, &TextWidth, &Font, &Style);
     const std::int32_t R2 = ed::PcbApi_QueryExtDimension(
         D, Handle, &DimensionKind, &TextX, &TextY, &TextLineWidth, &TextPosition, &TextGap, &TextFormat,
-        &TextDimensionUnit, &TextPrecision, &TextPrefix, &TextSuffix, &Value, &ArrowSize, &ArrowLineWidth,
-        &ArrowLength, &ArrowPosition, &ExtensionOffset, &ExtensionLineWidth, &ExtensionPickGap);
+        &TextDimensionUnit, &TextPrecision, &TextPrefix, &TextSuffix, &Value, &ArrowSize, &ArrowLineWidth, &ArrowLength,
+        &ArrowPosition, &ExtensionOffset, &ExtensionLineWidth, &ExtensionPickGap);
     ed::PcbApi_References_Count(Handle, &ReferenceCount);
     const std::int32_t N = std::clamp<std::int32_t>(ReferenceCount, 0, MaxDimensionEntries);
     for (std::int32_t I = 0; I < N; ++I) {
@@ -262,9 +263,9 @@ std::int32_t TPcbComponent::Transfer(std::uint8_t D) {
     TransferBitFields(D);
     ed::PcbApi_QueryComponentChannelOffset(D, Handle, &ChannelOffset);
     ed::PcbApi_QueryComponentKind(D, Handle, &ComponentKind);
-    const std::int32_t R = ed::PcbApi_QueryComponent(D, Handle, &Attributes, &WorkIndex, &Layer, &Moveable, &NameText,
-                                                     &CommentText, &Pattern, &NameOn, &CommentOn, &X, &Y, &GroupNum,
-                                                     &Rotation, &PrimitiveLock);
+    const std::int32_t R =
+        ed::PcbApi_QueryComponent(D, Handle, &Attributes, &WorkIndex, &Layer, &Moveable, &NameText, &CommentText,
+                                  &Pattern, &NameOn, &CommentOn, &X, &Y, &GroupNum, &Rotation, &PrimitiveLock);
     if (Pattern.Length > PatternCapacity) Pattern.Length = PatternCapacity;
     ed::PcbApi_QueryComponentEx(D, Handle, &Height, &NameAutoPosition, &CommentAutoPosition, &UnionIndex);
     ed::PcbApi_QueryComponentSourceLinks(D, Handle, &SourceDesignator, &SourceUniqueId, &SourceHierarchicalPath,
@@ -289,10 +290,10 @@ std::int32_t TPcbRule::Transfer(std::uint8_t D) {
 
 std::int32_t TPcbPad::Transfer(std::uint8_t D) {
     TransferBitFields(D);
-    const std::int32_t R = ed::PcbApi_QueryPad(D, Handle, &Attributes, &WorkIndex, &Layer, &Net, &Moveable,
-                                               &Component, &X, &Y, &TopXSize, &TopYSize, &MidXSize, &MidYSize,
-                                               &BotXSize, &BotYSize, &HoleSize, &TopShape, &MidShape, &BotShape,
-                                               &Name, &DaisyChain, &Plated, &Rotation);
+    const std::int32_t R =
+        ed::PcbApi_QueryPad(D, Handle, &Attributes, &WorkIndex, &Layer, &Net, &Moveable, &Component, &X, &Y, &TopXSize,
+                            &TopYSize, &MidXSize, &MidYSize, &BotXSize, &BotYSize, &HoleSize, &TopShape, &MidShape,
+                            &BotShape, &Name, &DaisyChain, &Plated, &Rotation);
     if (R != 0) return R;
     if (Name.Length > NameCapacity) Name.Length = NameCapacity;
     ed::PcbApi_QueryPadStackMode(D, Handle, &StackMode);

@@ -12,14 +12,14 @@
 // dialog opens, written on OK, freed with the dialog.
 #pragma once
 
+#include "server/api/PcbApi.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "server/api/PcbApi.h"
 
 namespace dorvatz {
 
@@ -33,9 +33,23 @@ inline bool IsWriteDirection(std::uint8_t Direction) { return Direction == 0 || 
 
 // Object ids of the proxied kinds.
 enum : std::uint8_t {
-    IdArc = 1, IdPad = 2, IdVia = 3, IdTrack = 4, IdText = 5, IdFill = 6, IdConnection = 7, IdNet = 8,
-    IdComponent = 9, IdPolygon = 10, IdDimension = 11, IdCoordinate = 12, IdClass = 13, IdRule = 14,
-    IdFromTo = 15, IdBoard = 20, IdBoardOutline = 21,
+    IdArc = 1,
+    IdPad = 2,
+    IdVia = 3,
+    IdTrack = 4,
+    IdText = 5,
+    IdFill = 6,
+    IdConnection = 7,
+    IdNet = 8,
+    IdComponent = 9,
+    IdPolygon = 10,
+    IdDimension = 11,
+    IdCoordinate = 12,
+    IdClass = 13,
+    IdRule = 14,
+    IdFromTo = 15,
+    IdBoard = 20,
+    IdBoardOutline = 21,
 };
 
 // Attribute bits.

@@ -1,10 +1,10 @@
 #include "dialogs/ProxiesBoard.h"
 
+#include "dialogs/EditorBinding.h"
+
 #include <cstring>
 #include <string>
 #include <unordered_map>
-
-#include "dialogs/EditorBinding.h"
 
 namespace dorvatz {
 
@@ -130,9 +130,22 @@ TPcbBoard::~TPcbBoard() = default;
 
 namespace {
 enum : std::uint32_t {
-    KeyBoard = 1, KeyLayerInfo = 100, KeyLayer = 200, KeyDielectric = 300, KeyGrids = 400, KeyOutput = 500,
-    KeyPlot = 600, KeyFlip = 800, KeyGerber = 1000, KeyPrinter = 1100, KeyPen = 1200, KeyComposite = 1300,
-    KeyPlacer = 1400, KeyECO = 1500, KeyPairs = 1600, KeySurface = 1700,
+    KeyBoard = 1,
+    KeyLayerInfo = 100,
+    KeyLayer = 200,
+    KeyDielectric = 300,
+    KeyGrids = 400,
+    KeyOutput = 500,
+    KeyPlot = 600,
+    KeyFlip = 800,
+    KeyGerber = 1000,
+    KeyPrinter = 1100,
+    KeyPen = 1200,
+    KeyComposite = 1300,
+    KeyPlacer = 1400,
+    KeyECO = 1500,
+    KeyPairs = 1600,
+    KeySurface = 1700,
 };
 }  // namespace
 
@@ -148,129 +161,140 @@ std::int32_t TPcbBoard::Transfer(std::uint8_t D) {
 
     for (std::uint8_t L = FirstLayer; L <= LastLayer; ++L) {
         std::uint8_t Scratch = 0;
-        G.Move(D, KeyLayerInfo + L,
-               [&] { return ed::PcbApi_QueryBoardLayerInfo(D, Handle, L, &Scratch, &Scratch, &LayerColors[L]); },
-               &LayerColors[L]);
+        G.Move(
+            D, KeyLayerInfo + L,
+            [&] { return ed::PcbApi_QueryBoardLayerInfo(D, Handle, L, &Scratch, &Scratch, &LayerColors[L]); },
+            &LayerColors[L]);
     }
     for (std::uint8_t L = FirstLayer; L <= LastLayer; ++L) {
         TLayerObject& Lo = *Layers[L];
         auto* Plane = dynamic_cast<TInternalPlane*>(&Lo);
         if (Plane)
-            G.Move(D, KeyLayer + L,
-                   [&] {
-                       return ed::PcbApi_QueryInternalPlane(D, L, Handle, &Lo.Name, &Lo.CopperThickness,
-                                                            &Lo.UsedByPrims, &Lo.IsDisplayed, &Lo.PrevLayer,
-                                                            &Lo.NextLayer, &Plane->NetName);
-                   },
-                   &Lo.Name, &Lo.CopperThickness, &Lo.IsDisplayed, &Plane->NetName);
+            G.Move(
+                D, KeyLayer + L,
+                [&] {
+                    return ed::PcbApi_QueryInternalPlane(D, L, Handle, &Lo.Name, &Lo.CopperThickness, &Lo.UsedByPrims,
+                                                         &Lo.IsDisplayed, &Lo.PrevLayer, &Lo.NextLayer,
+                                                         &Plane->NetName);
+                },
+                &Lo.Name, &Lo.CopperThickness, &Lo.IsDisplayed, &Plane->NetName);
         else
-            G.Move(D, KeyLayer + L,
-                   [&] {
-                       return ed::PcbApi_QueryLayer(D, L, Handle, &Lo.Name, &Lo.CopperThickness, &Lo.UsedByPrims,
-                                                    &Lo.IsDisplayed, &Lo.PrevLayer, &Lo.NextLayer, &Lo.MechEnabled);
-                   },
-                   &Lo.Name, &Lo.CopperThickness);
-        G.Move(D, KeyDielectric + L,
-               [&] {
-                   return ed::PcbApi_QueryLayerDielectric(D, L, Handle, &Lo.Material, &Lo.DielectricType,
-                                                          &Lo.DielectricConstant, &Lo.DielectricHeight);
-               },
-               &Lo.Material, &Lo.DielectricType, &Lo.DielectricConstant, &Lo.DielectricHeight);
+            G.Move(
+                D, KeyLayer + L,
+                [&] {
+                    return ed::PcbApi_QueryLayer(D, L, Handle, &Lo.Name, &Lo.CopperThickness, &Lo.UsedByPrims,
+                                                 &Lo.IsDisplayed, &Lo.PrevLayer, &Lo.NextLayer, &Lo.MechEnabled);
+                },
+                &Lo.Name, &Lo.CopperThickness);
+        G.Move(
+            D, KeyDielectric + L,
+            [&] {
+                return ed::PcbApi_QueryLayerDielectric(D, L, Handle, &Lo.Material, &Lo.DielectricType,
+                                                       &Lo.DielectricConstant, &Lo.DielectricHeight);
+            },
+            &Lo.Material, &Lo.DielectricType, &Lo.DielectricConstant, &Lo.DielectricHeight);
     }
 
-    G.Move(D, KeyGrids,
-           [&] {
-               return ed::PcbApi_QueryBoardGridsEx(D, Handle, &DotGrid, &GridFlag, &BigVisibleGridStyle,
-                                                   &VisibleGridStyle, &BigVisibleGridSize, &VisibleGridSize,
-                                                   &SnapGridSizeX, &SnapGridSizeY, &ElectricalGridRange,
-                                                   &ElectricalGridEnabled, &TrackGridSize, &ViaGridSize,
-                                                   &ComponentGridSizeX, &ComponentGridSizeY);
-           },
-           &DotGrid, &GridFlag, &BigVisibleGridStyle, &VisibleGridStyle, &BigVisibleGridSize, &VisibleGridSize,
-           &SnapGridSizeX, &SnapGridSizeY, &ElectricalGridRange, &ElectricalGridEnabled, &TrackGridSize, &ViaGridSize,
-           &ComponentGridSizeX, &ComponentGridSizeY);
+    G.Move(
+        D, KeyGrids,
+        [&] {
+            return ed::PcbApi_QueryBoardGridsEx(D, Handle, &DotGrid, &GridFlag, &BigVisibleGridStyle, &VisibleGridStyle,
+                                                &BigVisibleGridSize, &VisibleGridSize, &SnapGridSizeX, &SnapGridSizeY,
+                                                &ElectricalGridRange, &ElectricalGridEnabled, &TrackGridSize,
+                                                &ViaGridSize, &ComponentGridSizeX, &ComponentGridSizeY);
+        },
+        &DotGrid, &GridFlag, &BigVisibleGridStyle, &VisibleGridStyle, &BigVisibleGridSize, &VisibleGridSize,
+        &SnapGridSizeX, &SnapGridSizeY, &ElectricalGridRange, &ElectricalGridEnabled, &TrackGridSize, &ViaGridSize,
+        &ComponentGridSizeX, &ComponentGridSizeY);
     ComponentGridSize = ComponentGridSizeX;
     SnapGridSize = SnapGridSizeX;
 
     auto& M = IncludeMechWithAllPlots;
-    G.Move(D, KeyOutput,
-           [&] {
-               return ed::PcbApi_QueryBoardOutputOptions(
-                   D, Handle, &DrillGuideHoleSize, &DrillDrawSymbolSize, &DrillSymbolKind, &MultiLayerOnPadMaster,
-                   &TopLayerOnPadMaster, &BottomLayerOnPadMaster, &IncludeViasInSolderMask, &M[0], &M[1], &M[2],
-                   &M[3], &M[4], &M[5], &M[6], &M[7], &M[8], &M[9], &M[10], &M[11], &M[12], &M[13], &M[14], &M[15],
-                   &IncludeUnconnectedPads);
-           },
-           &DrillGuideHoleSize, &DrillDrawSymbolSize, &DrillSymbolKind, &MultiLayerOnPadMaster, &TopLayerOnPadMaster,
-           &BottomLayerOnPadMaster, &IncludeViasInSolderMask, &M, &IncludeUnconnectedPads);
+    G.Move(
+        D, KeyOutput,
+        [&] {
+            return ed::PcbApi_QueryBoardOutputOptions(D, Handle, &DrillGuideHoleSize, &DrillDrawSymbolSize,
+                                                      &DrillSymbolKind, &MultiLayerOnPadMaster, &TopLayerOnPadMaster,
+                                                      &BottomLayerOnPadMaster, &IncludeViasInSolderMask, &M[0], &M[1],
+                                                      &M[2], &M[3], &M[4], &M[5], &M[6], &M[7], &M[8], &M[9], &M[10],
+                                                      &M[11], &M[12], &M[13], &M[14], &M[15], &IncludeUnconnectedPads);
+        },
+        &DrillGuideHoleSize, &DrillDrawSymbolSize, &DrillSymbolKind, &MultiLayerOnPadMaster, &TopLayerOnPadMaster,
+        &BottomLayerOnPadMaster, &IncludeViasInSolderMask, &M, &IncludeUnconnectedPads);
     for (std::uint8_t P = 1; P <= PlotLayerCount; ++P)
-        G.Move(D, KeyPlot + P, [&] { return ed::PcbApi_QueryBoardOutputOptionsPlotLayers(D, Handle, P, &PlotLayers[P]); },
-               &PlotLayers[P]);
+        G.Move(
+            D, KeyPlot + P, [&] { return ed::PcbApi_QueryBoardOutputOptionsPlotLayers(D, Handle, P, &PlotLayers[P]); },
+            &PlotLayers[P]);
     for (std::uint8_t P = 1; P <= PlotLayerCount; ++P)
-        G.Move(D, KeyFlip + P, [&] { return ed::PcbApi_QueryBoardOutputOptionsFlipLayers(D, Handle, P, &FlipLayers[P]); },
-               &FlipLayers[P]);
+        G.Move(
+            D, KeyFlip + P, [&] { return ed::PcbApi_QueryBoardOutputOptionsFlipLayers(D, Handle, P, &FlipLayers[P]); },
+            &FlipLayers[P]);
 
-    G.Move(D, KeyGerber,
-           [&] {
-               return ed::PcbApi_QueryBoardGerberOptions(
-                   D, Handle, &SortOutput, &GerberUseSoftwareArcs, &CenterPhotoPlots, &EmbedApertures, &GerberSpare,
-                   &Panelize, &G54, &PlusTol, &MinusTol, &FilmSizeX, &FilmSizeY, &BorderSize, &AptTable, &MaxAperSize,
-                   &ReliefShapesAllowed, &PadsFlashOnly, &GerberUnits, &GerberDecs);
-           },
-           &SortOutput, &GerberUseSoftwareArcs, &CenterPhotoPlots, &EmbedApertures, &Panelize, &G54, &PlusTol,
-           &MinusTol, &FilmSizeX, &FilmSizeY, &BorderSize, &AptTable, &MaxAperSize, &ReliefShapesAllowed,
-           &PadsFlashOnly);
+    G.Move(
+        D, KeyGerber,
+        [&] {
+            return ed::PcbApi_QueryBoardGerberOptions(
+                D, Handle, &SortOutput, &GerberUseSoftwareArcs, &CenterPhotoPlots, &EmbedApertures, &GerberSpare,
+                &Panelize, &G54, &PlusTol, &MinusTol, &FilmSizeX, &FilmSizeY, &BorderSize, &AptTable, &MaxAperSize,
+                &ReliefShapesAllowed, &PadsFlashOnly, &GerberUnits, &GerberDecs);
+        },
+        &SortOutput, &GerberUseSoftwareArcs, &CenterPhotoPlots, &EmbedApertures, &Panelize, &G54, &PlusTol, &MinusTol,
+        &FilmSizeX, &FilmSizeY, &BorderSize, &AptTable, &MaxAperSize, &ReliefShapesAllowed, &PadsFlashOnly);
 
-    G.Move(D, KeyPrinter,
-           [&] {
-               return ed::PcbApi_QueryBoardPrinterOptions(
-                   D, Handle, &Device, &Driver, &Output, &ShowHoles, &ScaleToFitPage, &UsePrinterFonts,
-                   &PrinterUseSoftwareArcs, &BatchType, &CompositeType, &cBorderSize, &Scale, &XCorrect, &YCorrect,
-                   PlotMode.data(), &PlotPadNets, &PlotPadNumbers, &PlotterScale, &PlotterXCorrect, &PlotterYCorrect,
-                   &PlotterXOffset, &PlotterYOffset, &PlotterShowHoles, &PlotterUseSoftwareArcs,
-                   &PlotterWaitBetweenSheets, &PlotterOutputPort, &PlotterLanguage);
-           },
-           &Device, &Driver, &Output, &ShowHoles, &ScaleToFitPage, &UsePrinterFonts, &PrinterUseSoftwareArcs,
-           &BatchType, &CompositeType, &cBorderSize, &Scale, &XCorrect, &YCorrect, &PlotMode, &PlotPadNets,
-           &PlotPadNumbers, &PlotterScale, &PlotterXCorrect, &PlotterYCorrect, &PlotterXOffset, &PlotterYOffset,
-           &PlotterShowHoles, &PlotterUseSoftwareArcs, &PlotterWaitBetweenSheets, &PlotterOutputPort,
-           &PlotterLanguage);
+    G.Move(
+        D, KeyPrinter,
+        [&] {
+            return ed::PcbApi_QueryBoardPrinterOptions(
+                D, Handle, &Device, &Driver, &Output, &ShowHoles, &ScaleToFitPage, &UsePrinterFonts,
+                &PrinterUseSoftwareArcs, &BatchType, &CompositeType, &cBorderSize, &Scale, &XCorrect, &YCorrect,
+                PlotMode.data(), &PlotPadNets, &PlotPadNumbers, &PlotterScale, &PlotterXCorrect, &PlotterYCorrect,
+                &PlotterXOffset, &PlotterYOffset, &PlotterShowHoles, &PlotterUseSoftwareArcs, &PlotterWaitBetweenSheets,
+                &PlotterOutputPort, &PlotterLanguage);
+        },
+        &Device, &Driver, &Output, &ShowHoles, &ScaleToFitPage, &UsePrinterFonts, &PrinterUseSoftwareArcs, &BatchType,
+        &CompositeType, &cBorderSize, &Scale, &XCorrect, &YCorrect, &PlotMode, &PlotPadNets, &PlotPadNumbers,
+        &PlotterScale, &PlotterXCorrect, &PlotterYCorrect, &PlotterXOffset, &PlotterYOffset, &PlotterShowHoles,
+        &PlotterUseSoftwareArcs, &PlotterWaitBetweenSheets, &PlotterOutputPort, &PlotterLanguage);
     for (std::int32_t N = 1; N <= 8; ++N) {
         TPen& Pen = Pens[static_cast<std::size_t>(N)];
-        G.Move(D, KeyPen + static_cast<std::uint32_t>(N),
-               [&] { return ed::PcbApi_QueryBoardPrinterOptionsPlotterPen(D, Handle, N, &Pen.Speed, &Pen.Thickness); },
-               &Pen.Speed, &Pen.Thickness);
+        G.Move(
+            D, KeyPen + static_cast<std::uint32_t>(N),
+            [&] { return ed::PcbApi_QueryBoardPrinterOptionsPlotterPen(D, Handle, N, &Pen.Speed, &Pen.Thickness); },
+            &Pen.Speed, &Pen.Thickness);
     }
     for (std::uint8_t L = FirstLayer; L <= LastLayer; ++L)
-        G.Move(D, KeyComposite + L,
-               [&] {
-                   return ed::PcbApi_QueryBoardPrinterOptionsCompositeLayer(D, Handle, L, &MonoColors[L], &Colors[L],
-                                                                            &PrintLayers[L], &LayerPens[L]);
-               },
-               &MonoColors[L], &Colors[L], &PrintLayers[L], &LayerPens[L]);
+        G.Move(
+            D, KeyComposite + L,
+            [&] {
+                return ed::PcbApi_QueryBoardPrinterOptionsCompositeLayer(D, Handle, L, &MonoColors[L], &Colors[L],
+                                                                         &PrintLayers[L], &LayerPens[L]);
+            },
+            &MonoColors[L], &Colors[L], &PrintLayers[L], &LayerPens[L]);
 
-    G.Move(D, KeyPlacer,
-           [&] {
-               return ed::PcbApi_QueryBoardAdvancedPlacerOptions(D, Handle, &PlaceByPassNet1, &PlaceByPassNet2,
-                                                                 &PlaceUseRotation, &PlaceUseLayerSwap,
-                                                                 &PlaceUseAdvancedPlace, &PlaceUseGrouping);
-           },
-           &PlaceByPassNet1, &PlaceByPassNet2, &PlaceUseRotation, &PlaceUseLayerSwap, &PlaceUseAdvancedPlace,
-           &PlaceUseGrouping);
-    G.Move(D, KeyECO,
-           [&] { return ed::PcbApi_QueryBoardEngineeringChangeOrderOptions(D, Handle, &ECOIsActive, &ECOFileName); },
-           &ECOIsActive, &ECOFileName);
+    G.Move(
+        D, KeyPlacer,
+        [&] {
+            return ed::PcbApi_QueryBoardAdvancedPlacerOptions(D, Handle, &PlaceByPassNet1, &PlaceByPassNet2,
+                                                              &PlaceUseRotation, &PlaceUseLayerSwap,
+                                                              &PlaceUseAdvancedPlace, &PlaceUseGrouping);
+        },
+        &PlaceByPassNet1, &PlaceByPassNet2, &PlaceUseRotation, &PlaceUseLayerSwap, &PlaceUseAdvancedPlace,
+        &PlaceUseGrouping);
+    G.Move(
+        D, KeyECO,
+        [&] { return ed::PcbApi_QueryBoardEngineeringChangeOrderOptions(D, Handle, &ECOIsActive, &ECOFileName); },
+        &ECOIsActive, &ECOFileName);
 
     TransferLayerPairs(D);
 
-    G.Move(D, KeySurface,
-           [&] {
-               return ed::PcbApi_QueryBoardExternalDielectrics(D, Handle, &TopMaterial, &TopType, &TopConstant,
-                                                              &TopHeight, &BottomMaterial, &BottomType,
-                                                              &BottomConstant, &BottomHeight);
-           },
-           &TopMaterial, &TopType, &TopConstant, &TopHeight, &BottomMaterial, &BottomType, &BottomConstant,
-           &BottomHeight);
+    G.Move(
+        D, KeySurface,
+        [&] {
+            return ed::PcbApi_QueryBoardExternalDielectrics(D, Handle, &TopMaterial, &TopType, &TopConstant, &TopHeight,
+                                                            &BottomMaterial, &BottomType, &BottomConstant,
+                                                            &BottomHeight);
+        },
+        &TopMaterial, &TopType, &TopConstant, &TopHeight, &BottomMaterial, &BottomType, &BottomConstant, &BottomHeight);
     return Result;
 }
 
@@ -279,12 +303,13 @@ void TPcbBoard::TransferLayerPairs(std::uint8_t D) {
         for (std::size_t I = 0; I < LayerPairs.size(); ++I) {
             TPcblayerPair& P = LayerPairs[I];
             const auto Index = static_cast<std::int32_t>(I);
-            Guard->Move(D, KeyPairs + static_cast<std::uint32_t>(I % 10000), 
-                        [&] {
-                            return ed::PcbApi_QueryBoardLayerPairAt(D, Handle, Index, &P.Low, &P.High,
-                                                                    &P.DrillDrawing, &P.DrillGuide);
-                        },
-                        &P.DrillDrawing, &P.DrillGuide);
+            Guard->Move(
+                D, KeyPairs + static_cast<std::uint32_t>(I % 10000),
+                [&] {
+                    return ed::PcbApi_QueryBoardLayerPairAt(D, Handle, Index, &P.Low, &P.High, &P.DrillDrawing,
+                                                            &P.DrillGuide);
+                },
+                &P.DrillDrawing, &P.DrillGuide);
         }
         return;
     }
@@ -294,12 +319,13 @@ void TPcbBoard::TransferLayerPairs(std::uint8_t D) {
     const TLayerSet Set = SignalAndPlaneLayers();
     for (std::int32_t I = 0; I < Count; ++I) {
         TPcblayerPair P;
-        Guard->Move(DirectionRead, KeyPairs + static_cast<std::uint32_t>(I % 10000),
-                    [&] {
-                        return ed::PcbApi_QueryBoardLayerPairAt(DirectionRead, Handle, I, &P.Low, &P.High,
-                                                                &P.DrillDrawing, &P.DrillGuide);
-                    },
-                    &P.DrillDrawing, &P.DrillGuide);
+        Guard->Move(
+            DirectionRead, KeyPairs + static_cast<std::uint32_t>(I % 10000),
+            [&] {
+                return ed::PcbApi_QueryBoardLayerPairAt(DirectionRead, Handle, I, &P.Low, &P.High, &P.DrillDrawing,
+                                                        &P.DrillGuide);
+            },
+            &P.DrillDrawing, &P.DrillGuide);
         const TLayerObject* Low = LayerObject(P.Low);
         const TLayerObject* High = LayerObject(P.High);
         const std::string LowName = Low ? Low->GetName() : std::string();
@@ -375,8 +401,8 @@ std::int32_t TPcbSystemOptions::Transfer(std::uint8_t D) {
     const std::int32_t R = ed::PcbApi_QuerySystemOptions(
         D, &SingleLayerMode, DrawMode.data(), &DraftTrackThreshold, &CleanRedraw, &ShowInvisibleObjects,
         &DisplaySpecialStrings, &RedrawLayerOnToggle, &UseCurrentForMultiLayer, &UseNetColorForHighlight,
-        &HighlightFull, &UseTransparent, &UseDithered, &ShowPadNets, &ShowPadNumbers, &BoardCursorType,
-        &TextToRectSize, &AutoPan);
+        &HighlightFull, &UseTransparent, &UseDithered, &ShowPadNets, &ShowPadNumbers, &BoardCursorType, &TextToRectSize,
+        &AutoPan);
     ed::PcbApi_QuerySystemOptionsPlaceArray(D, &RepeatRotateItem, &RepeatCircular, &RepeatDegrees, &RepeatX, &RepeatY,
                                             &RepeatXUnit, &RepeatYUnit, &RepeatCountDefault, &RepeatInc);
     ed::PcbApi_QuerySystemOptionsPorts(D, &Com1, &Com2, &Com3, &Com4);

@@ -7,14 +7,14 @@
 // leaves the board as it was.
 #pragma once
 
+#include "dialogs/Proxies.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include "dialogs/Proxies.h"
 
 namespace dorvatz {
 
@@ -115,22 +115,21 @@ public:
     // Grids.
     std::uint8_t DotGrid = 0, GridFlag = 0, BigVisibleGridStyle = 0, VisibleGridStyle = 0;
     double BigVisibleGridSize = 0, VisibleGridSize = 0, SnapGridSize = 0, SnapGridSizeX = 0, SnapGridSizeY = 0,
-           TrackGridSize = 0, ViaGridSize = 0, ComponentGridSize = 0, ComponentGridSizeX = 0,
-           ComponentGridSizeY = 0;
+           TrackGridSize = 0, ViaGridSize = 0, ComponentGridSize = 0, ComponentGridSizeX = 0, ComponentGridSizeY = 0;
     std::int32_t ElectricalGridRange = 0;
     std::uint8_t ElectricalGridEnabled = 0;
 
     // Output options.
     std::int32_t DrillGuideHoleSize = 0, DrillDrawSymbolSize = 0;
-    std::uint8_t DrillSymbolKind = 0, MultiLayerOnPadMaster = 0, TopLayerOnPadMaster = 0,
-                 BottomLayerOnPadMaster = 0, IncludeViasInSolderMask = 0;
+    std::uint8_t DrillSymbolKind = 0, MultiLayerOnPadMaster = 0, TopLayerOnPadMaster = 0, BottomLayerOnPadMaster = 0,
+                 IncludeViasInSolderMask = 0;
     std::array<std::uint8_t, 16> IncludeMechWithAllPlots{};
     std::uint8_t IncludeUnconnectedPads = 0;
     std::array<std::uint8_t, PlotLayerCount + 1> PlotLayers{}, FlipLayers{};  // 1 to 109
 
     // Gerber options.
-    std::uint8_t SortOutput = 0, GerberUseSoftwareArcs = 0, CenterPhotoPlots = 0, EmbedApertures = 0,
-                 GerberSpare = 0, Panelize = 0, G54 = 0;
+    std::uint8_t SortOutput = 0, GerberUseSoftwareArcs = 0, CenterPhotoPlots = 0, EmbedApertures = 0, GerberSpare = 0,
+                 Panelize = 0, G54 = 0;
     std::int32_t PlusTol = 0, MinusTol = 0, FilmSizeX = 0, FilmSizeY = 0, BorderSize = 0;
     PcbApiShortString AptTable{};
     std::int32_t MaxAperSize = 0;
@@ -147,8 +146,8 @@ public:
     std::uint8_t PlotPadNets = 0, PlotPadNumbers = 0;
     double PlotterScale = 0, PlotterXCorrect = 0, PlotterYCorrect = 0;
     std::int32_t PlotterXOffset = 0, PlotterYOffset = 0;
-    std::uint8_t PlotterShowHoles = 0, PlotterUseSoftwareArcs = 0, PlotterWaitBetweenSheets = 0,
-                 PlotterOutputPort = 0, PlotterLanguage = 0;
+    std::uint8_t PlotterShowHoles = 0, PlotterUseSoftwareArcs = 0, PlotterWaitBetweenSheets = 0, PlotterOutputPort = 0,
+                 PlotterLanguage = 0;
     struct TPen {
         std::int32_t Speed = 0, Thickness = 0;
     };
@@ -186,7 +185,9 @@ public:
         std::string Prefix;
         std::uint8_t Type = 0;
     };
-    void Add(std::string_view Prefix, std::uint8_t Type) { Entries.push_back({std::string(Prefix.substr(0, 255)), Type}); }
+    void Add(std::string_view Prefix, std::uint8_t Type) {
+        Entries.push_back({std::string(Prefix.substr(0, 255)), Type});
+    }
     void GetAt(std::size_t Index, std::string& Prefix, std::uint8_t& Type) const {
         if (Index >= Entries.size()) return;
         Prefix = Entries[Index].Prefix;

@@ -1,11 +1,11 @@
 // The board report options dialog: which sections the board report writes.
 #pragma once
 
-#include <array>
-#include <cstdint>
-
 #include "dialogs/DialogBase.h"
 #include "services/dialogs/ToolRecords.h"
+
+#include <array>
+#include <cstdint>
 
 namespace dorvatz {
 

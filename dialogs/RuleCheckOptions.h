@@ -1,10 +1,10 @@
 // The component rule check dialog: which checks the footprint library's rule check runs.
 #pragma once
 
+#include "dialogs/DialogBase.h"
+
 #include <array>
 #include <cstdint>
-
-#include "dialogs/DialogBase.h"
 
 namespace dorvatz {
 

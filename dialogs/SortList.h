@@ -3,11 +3,11 @@
 // as many as the caller adds; the list lives as long as the library.
 #pragma once
 
+#include "dialogs/DialogBase.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "dialogs/DialogBase.h"
 
 namespace dorvatz {
 

@@ -1,11 +1,11 @@
 // The net a split plane connects to: one of the board's nets, or none.
 #pragma once
 
-#include <cstdint>
-
 #include "dialogs/DialogBase.h"
-#include "dialogs/ValueFields.h"
 #include "dialogs/ProxiesBoard.h"
+#include "dialogs/ValueFields.h"
+
+#include <cstdint>
 
 namespace dorvatz {
 

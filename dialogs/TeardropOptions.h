@@ -1,10 +1,10 @@
 // The teardrop options dialog: which pads and vias, which style, add or remove.
 #pragma once
 
-#include <cstdint>
-
 #include "dialogs/DialogBase.h"
 #include "services/dialogs/ToolRecords.h"
+
+#include <cstdint>
 
 namespace dorvatz {
 

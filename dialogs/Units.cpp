@@ -1,11 +1,11 @@
 #include "dialogs/Units.h"
 
+#include "platform/core/Text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
-
-#include "platform/core/Text.h"
 
 namespace dorvatz {
 

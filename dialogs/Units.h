@@ -9,10 +9,10 @@
 // even on the binary value.
 #pragma once
 
+#include "model/base/BaseType.h"
+
 #include <string>
 #include <string_view>
-
-#include "model/base/BaseType.h"
 
 namespace dorvatz {
 

@@ -1,12 +1,12 @@
 #include "dialogs/ValueFields.h"
 
-#include <algorithm>
-#include <limits>
-#include <utility>
-
 #include "dialogs/EditorBinding.h"
 #include "dialogs/ValueTexts.h"
 #include "platform/core/Text.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace dorvatz {
 
@@ -38,18 +38,22 @@ void GetChoice(const TTeThemeComboBox& Combo, T& Code) {
 }
 
 constexpr TChoice FontItems[] = {{"Default", 1}, {"Sans Serif", 2}, {"Serif", 3}};
-constexpr TChoice AutopositionItems[] = {{"Manual", 0},       {"Left-Above", 1},   {"Left-Center", 2},
-                                         {"Left-Below", 3},   {"Center-Above", 4}, {"Center", 5},
-                                         {"Center-Below", 6}, {"Right-Above", 7},  {"Right-Center", 8},
-                                         {"Right-Below", 9}};
+constexpr TChoice AutopositionItems[] = {
+    {"Manual", 0}, {"Left-Above", 1},   {"Left-Center", 2}, {"Left-Below", 3},   {"Center-Above", 4},
+    {"Center", 5}, {"Center-Below", 6}, {"Right-Above", 7}, {"Right-Center", 8}, {"Right-Below", 9}};
 constexpr TChoice ComponentKindItems[] = {{"Standard", 0}, {"Mechanical", 1}, {"Graphical", 2}};
 constexpr TChoice StyleItems[] = {{"None", 0}, {"Normal", 1}, {"Brackets", 2}};
 constexpr TChoice ShapeItems[] = {{"None", 0}, {"Round", 1}, {"Square", 2}};
-constexpr TChoice TextPositionItems[] = {
-    {"Automatic", 0},           {"Aligned - Center", 1},      {"Aligned - Top", 2},
-    {"Aligned - Bottom", 3},    {"Aligned - Right", 4},       {"Aligned - Left", 5},
-    {"Aligned - Inside Right", 6}, {"Aligned - Inside Left", 7}, {"Unidirectional", 8},
-    {"Manual", 9}};
+constexpr TChoice TextPositionItems[] = {{"Automatic", 0},
+                                         {"Aligned - Center", 1},
+                                         {"Aligned - Top", 2},
+                                         {"Aligned - Bottom", 3},
+                                         {"Aligned - Right", 4},
+                                         {"Aligned - Left", 5},
+                                         {"Aligned - Inside Right", 6},
+                                         {"Aligned - Inside Left", 7},
+                                         {"Unidirectional", 8},
+                                         {"Manual", 9}};
 constexpr TChoice TextModeItems[] = {{"Aligned", 5}, {"Unidirectional", 8}, {"Manual", 9}};
 constexpr TChoice InsideOutsideItems[] = {{"Inside", 0}, {"Outside", 1}};
 constexpr TChoice UnitItems[] = {{"Mils", UnitMils},
@@ -60,10 +64,11 @@ constexpr TChoice UnitItems[] = {{"Mils", UnitMils},
 constexpr TChoice AngleUnitItems[] = {{"Degrees", UnitDegrees}, {"Radians", UnitRadians}};
 
 constexpr const char* SpecialStrings[] = {
-    ".Layer_Name",  ".Net_Names_On_Layer", ".Print_Date",      ".Print_Time",  ".Print_Scale",
-    ".Printout_Name", ".Pcb_File_Name",    ".Pcb_File_Name_No_Path", ".Plot_File_Name", ".Arc_Count",
-    ".Component_Count", ".Fill_Count",     ".Hole_Count",      ".Net_Count",   ".Pad_Count",
-    ".String_Count", ".Track_Count",       ".Via_Count",       ".Designator",  ".Comment",
+    ".Layer_Name",     ".Net_Names_On_Layer", ".Print_Date",      ".Print_Time",
+    ".Print_Scale",    ".Printout_Name",      ".Pcb_File_Name",   ".Pcb_File_Name_No_Path",
+    ".Plot_File_Name", ".Arc_Count",          ".Component_Count", ".Fill_Count",
+    ".Hole_Count",     ".Net_Count",          ".Pad_Count",       ".String_Count",
+    ".Track_Count",    ".Via_Count",          ".Designator",      ".Comment",
     ".Legend"};
 
 constexpr Byte BackGroundLayer = 76;
@@ -73,8 +78,8 @@ constexpr Byte GridColor1Layer = 79;
 std::string FieldText(const platform::TControl& C) { return platform::CutText(C.Text(), 255); }
 
 Coord ClampedSum(std::int64_t V) {
-    return static_cast<Coord>(std::clamp<std::int64_t>(V, std::numeric_limits<Coord>::min() + 1,
-                                                       std::numeric_limits<Coord>::max()));
+    return static_cast<Coord>(
+        std::clamp<std::int64_t>(V, std::numeric_limits<Coord>::min() + 1, std::numeric_limits<Coord>::max()));
 }
 
 // The stack layers from the top, each once.
@@ -111,10 +116,10 @@ bool IsMechanicalLayer(Byte Layer) { return Layer >= 57 && Layer <= 72; }
 bool IsPrimitiveLayer(Byte Layer) { return (Layer >= 1 && Layer <= 38) || (Layer >= 55 && Layer <= 74); }
 
 std::string DefaultLayerName(Byte L) {
-    static const char* const Fixed[] = {"Top Overlay",      "Bottom Overlay",     "Top Paste",
-                                        "Bottom Paste",     "Top Solder Mask",    "Bottom Solder Mask"};
-    static const char* const Tail[] = {"Drill Drawing", "Multi Layer",   "Connect Layer", "BackGround",
-                                       "DRC Errors",    "Highlight Layer", "Grid Color 1", "Grid Color 10",
+    static const char* const Fixed[] = {"Top Overlay",  "Bottom Overlay",  "Top Paste",
+                                        "Bottom Paste", "Top Solder Mask", "Bottom Solder Mask"};
+    static const char* const Tail[] = {"Drill Drawing",  "Multi Layer",     "Connect Layer", "BackGround",
+                                       "DRC Errors",     "Highlight Layer", "Grid Color 1",  "Grid Color 10",
                                        "Pad Hole Layer", "Via Hole Layer"};
     if (L == 1) return "Top Layer";
     if (L >= 2 && L <= 31) return "Mid Layer " + std::to_string(L - 1);
@@ -331,8 +336,8 @@ std::string AngleFormatKey(Integer Index, bool Radians) {
     return "10*";
 }
 
-void SetValueFormatCombo(TTeThemeComboBox& Combo, std::string_view Key, Integer Unit, Integer Precision,
-                         bool Imperial, double Value) {
+void SetValueFormatCombo(TTeThemeComboBox& Combo, std::string_view Key, Integer Unit, Integer Precision, bool Imperial,
+                         double Value) {
     Combo.ClearItems();
     Combo.AddItem("None", 0);
     for (Integer I = 1; I <= 3; ++I)
@@ -346,8 +351,7 @@ void GetValueFormatCombo(const TTeThemeComboBox& Combo, std::string& Key) {
     Key = ValueFormatKey(Combo.ItemIndex());
 }
 
-void SetAngleFormatCombo(TTeThemeComboBox& Combo, std::string_view Key, Integer Unit, Integer Precision,
-                         double Value) {
+void SetAngleFormatCombo(TTeThemeComboBox& Combo, std::string_view Key, Integer Unit, Integer Precision, double Value) {
     const bool Radians = Unit == UnitRadians;
     Combo.ClearItems();
     Combo.AddItem("None", 0);

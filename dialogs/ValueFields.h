@@ -8,15 +8,15 @@
 // the unit of the dialog's own board.
 #pragma once
 
+#include "dialogs/DialogBase.h"
+#include "dialogs/ProxiesBoard.h"
+#include "dialogs/Units.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "dialogs/DialogBase.h"
-#include "dialogs/ProxiesBoard.h"
-#include "dialogs/Units.h"
 
 namespace dorvatz {
 
@@ -46,8 +46,8 @@ public:
 
 // ---- Layer sets -------------------------------------------------------------------------------------
 
-bool IsSignalLayer(Byte Layer);      // 1 to 32
-bool IsPlaneLayer(Byte Layer);       // 39 to 54
+bool IsSignalLayer(Byte Layer);  // 1 to 32
+bool IsPlaneLayer(Byte Layer);  // 39 to 54
 bool IsMechanicalLayer(Byte Layer);  // 57 to 72
 // Layers that may hold a primitive other than a plane: 1 to 38 and 55 to 74.
 bool IsPrimitiveLayer(Byte Layer);
@@ -152,13 +152,12 @@ void GetComboIndex(const TTeThemeComboBox& Combo, Integer& Index);
 
 // The format list of a length value text: "None" and the value as "10", "10mil" and "10 (mil)"
 // render it; selects the key's item.
-void SetValueFormatCombo(TTeThemeComboBox& Combo, std::string_view Key, Integer Unit, Integer Precision,
-                         bool Imperial, double Value);
+void SetValueFormatCombo(TTeThemeComboBox& Combo, std::string_view Key, Integer Unit, Integer Precision, bool Imperial,
+                         double Value);
 void GetValueFormatCombo(const TTeThemeComboBox& Combo, std::string& Key);
 // The format list of an angle value text (radians: "None" and "10"; degrees: "None", "10",
 // "10*", "10*10*", "10*10*10**").
-void SetAngleFormatCombo(TTeThemeComboBox& Combo, std::string_view Key, Integer Unit, Integer Precision,
-                         double Value);
+void SetAngleFormatCombo(TTeThemeComboBox& Combo, std::string_view Key, Integer Unit, Integer Precision, double Value);
 void GetAngleFormatCombo(const TTeThemeComboBox& Combo, std::string& Key);
 // The key of a format item as the list of that unit stands.
 std::string ValueFormatKey(Integer Index);

@@ -85,7 +85,8 @@ std::string AngleValueText(std::string_view Format, Integer Mode, Integer Precis
             Minutes -= 60;
             ++D;
         }
-        const bool Negative = Value < 0 && (D != 0 || Minutes != 0 || Seconds.find_first_of("123456789") != std::string::npos);
+        const bool Negative =
+            Value < 0 && (D != 0 || Minutes != 0 || Seconds.find_first_of("123456789") != std::string::npos);
         Number = (Negative ? "-" : "") + std::to_string(D) + DegreeSign + TwoDigits(Minutes) + "'" + Seconds;
     } else if (!Format.empty()) {
         Number = std::to_string(WholeDegrees(Value)) + DegreeSign;

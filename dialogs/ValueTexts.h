@@ -3,10 +3,10 @@
 // seconds, or radians).
 #pragma once
 
+#include "dialogs/Units.h"
+
 #include <string>
 #include <string_view>
-
-#include "dialogs/Units.h"
 
 namespace dorvatz {
 

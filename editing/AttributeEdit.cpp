@@ -1,10 +1,5 @@
 #include "editing/AttributeEdit.h"
 
-#include <cmath>
-#include <memory>
-#include <string>
-#include <utility>
-
 #include "geometry/plane/BaseGeometry.h"
 #include "model/base/TextValues.h"
 #include "model/base/UnitText.h"
@@ -17,6 +12,11 @@
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/StatusBarServices.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
 
 namespace trazelle {
 
@@ -173,7 +173,8 @@ void TGraphicallyEditArcByEndPoint::HandleKeySpace() {
 TGraphicallyEditTrackAttribute::TGraphicallyEditTrackAttribute(TBoard* ABoard, Byte AEnd, TTrack* ATrack,
                                                                IPCBGraphicalViewInterface* AView)
     : TGraphicallyEdit(ABoard, AView, ATrack), TrackEnd(AEnd) {
-    const TPoint End = TrackEnd == TrackEndIndex::First ? TPoint{ATrack->X1, ATrack->Y1} : TPoint{ATrack->X2, ATrack->Y2};
+    const TPoint End =
+        TrackEnd == TrackEndIndex::First ? TPoint{ATrack->X1, ATrack->Y1} : TPoint{ATrack->X2, ATrack->Y2};
     if (GlobalSystemOptions && GlobalSystemOptions->SnapToCentre) {
         PutCursor(View, End);
     } else {
@@ -214,8 +215,7 @@ TPoint TGraphicallyEditFillAttribute::HandlePoint(const TRectangularPrimitive& F
     }
 }
 
-TGraphicallyEditFillAttribute::TGraphicallyEditFillAttribute(TBoard* ABoard, Byte AHandle,
-                                                             TRectangularPrimitive* AFill,
+TGraphicallyEditFillAttribute::TGraphicallyEditFillAttribute(TBoard* ABoard, Byte AHandle, TRectangularPrimitive* AFill,
                                                              IPCBGraphicalViewInterface* AView)
     : TGraphicallyEdit(ABoard, AView, AFill), FillHandle(AHandle) {
     PutCursor(View, HandlePoint(*AFill, FillHandle));

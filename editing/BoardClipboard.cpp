@@ -1,11 +1,5 @@
 #include "editing/BoardClipboard.h"
 
-#include <algorithm>
-#include <cmath>
-#include <deque>
-#include <unordered_map>
-#include <unordered_set>
-
 #include "editing/ChooseLocation.h"
 #include "editing/EditorTable.h"
 #include "editing/NameStepping.h"
@@ -29,6 +23,12 @@
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace trazelle {
 

@@ -14,13 +14,13 @@
 // clipboard itself makes no undo calls.
 #pragma once
 
+#include "model/groups/Groupobj.h"
+#include "services/server/ClipboardHostServices.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "model/groups/Groupobj.h"
-#include "services/server/ClipboardHostServices.h"
 
 namespace trazelle {
 

@@ -1,8 +1,5 @@
 // The clipboard, deletion and jump operations as the server's processes reach them
 // (services/editing/EditingServices.h), and the rows of the selection transforms.
-#include <string>
-#include <vector>
-
 #include "editing/BoardClipboard.h"
 #include "editing/JumpCommands.h"
 #include "editing/SelectionTransforms.h"
@@ -11,6 +8,9 @@
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
 #include "services/editing/EditingServices.h"
+
+#include <string>
+#include <vector>
 
 namespace trazelle {
 

@@ -1,9 +1,5 @@
 #include "editing/BoardEditor.h"
 
-#include <algorithm>
-#include <typeinfo>
-#include <memory>
-
 #include "editing/EditingCommands.h"
 #include "editing/KindEditors.h"
 #include "editing/Location.h"
@@ -15,13 +11,17 @@
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Trackobj.h"
 #include "platform/core/Messages.h"
+#include "platform/core/Text.h"
 #include "platform/gui/Menus.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
-#include "platform/core/Text.h"
 #include "setup/preferences/BoardOptions.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <algorithm>
+#include <memory>
+#include <typeinfo>
 
 namespace trazelle {
 
@@ -142,8 +142,8 @@ void RememberDisabled(TBoard& Board) {
 
 // ---- Collecting --------------------------------------------------------------------------------
 
-void TGraphicallyEditBoard::CollectPrimitivesAtPoint(TBoard* Board, IPCBGraphicalViewInterface* View,
-                                                     TCandidates* List, const LayerSet& Layers, Coord X, Coord Y) {
+void TGraphicallyEditBoard::CollectPrimitivesAtPoint(TBoard* Board, IPCBGraphicalViewInterface* View, TCandidates* List,
+                                                     const LayerSet& Layers, Coord X, Coord Y) {
     if (!List) return;
     List->clear();
     if (Board) CollectSimpleAt(*Board, View, *List, SimpleObjects, Layers, X, Y);
@@ -167,9 +167,8 @@ void TGraphicallyEditBoard::CollectVisiblePrimitivesAtPoint(TBoard* Board, IPCBG
     CollectSimpleAt(*Board, View, *List, Objects, Shown, X, Y);
 }
 
-void TGraphicallyEditBoard::CollectCandidatesAtPoint(TBoard* Board, IPCBGraphicalViewInterface* View,
-                                                     TCandidates& List, ObjectSet Objects, const LayerSet& Layers,
-                                                     Coord X, Coord Y) {
+void TGraphicallyEditBoard::CollectCandidatesAtPoint(TBoard* Board, IPCBGraphicalViewInterface* View, TCandidates& List,
+                                                     ObjectSet Objects, const LayerSet& Layers, Coord X, Coord Y) {
     if (!Board) return;
     {
         auto It = TSpatialIterator::CreateWithFilter(Board, X, Y, X, Y, Layers, Objects & SimpleObjects);
@@ -200,7 +199,7 @@ void TGraphicallyEditBoard::CollectCandidatesAtPoint(TBoard* Board, IPCBGraphica
                             if (P->Layer == L) Consider(P);
                 break;
             default: {
-                TPrimitive* Head = Id == eComponentObject ? Board->Components
+                TPrimitive* Head = Id == eComponentObject   ? Board->Components
                                    : Id == eDimensionObject ? Board->Dimensions
                                                             : Board->Coordinates;
                 const bool Component = Id == eComponentObject;
@@ -220,8 +219,8 @@ void TGraphicallyEditBoard::CollectCandidatesAtPoint(TBoard* Board, IPCBGraphica
 }
 
 void TGraphicallyEditBoard::CollectSplitPlanesAtPoint(TBoard* Board, IPCBGraphicalViewInterface* View,
-                                                      TCandidates& List, ObjectSet /*Objects*/,
-                                                      const LayerSet& Layers, Coord X, Coord Y) {
+                                                      TCandidates& List, ObjectSet /*Objects*/, const LayerSet& Layers,
+                                                      Coord X, Coord Y) {
     if (!Board) return;
     std::vector<TPoly*> Planes;
     for (Integer L = eInternalPlane1; L <= eInternalPlane16; ++L) {
@@ -356,9 +355,11 @@ bool TGraphicallyEditBoard::IsLayerReachable(const TBoard* Board, Integer Layer,
 
 bool TGraphicallyEditBoard::FocusOnOwner(TBoard* Board, TPrimitive* Primitive) {
     if (!Board || !Primitive) return false;
-    TPrimitive* Component = Primitive->GetInComponent() ? OwnerOf(TOwnerKind::Component, Primitive->Component) : nullptr;
+    TPrimitive* Component =
+        Primitive->GetInComponent() ? OwnerOf(TOwnerKind::Component, Primitive->Component) : nullptr;
     TPrimitive* Net = Primitive->GetInNet() ? OwnerOf(TOwnerKind::Net, Primitive->Net) : nullptr;
-    TPrimitive* Dimension = Primitive->GetInDimension() ? OwnerOf(TOwnerKind::Dimension, Primitive->Dimension) : nullptr;
+    TPrimitive* Dimension =
+        Primitive->GetInDimension() ? OwnerOf(TOwnerKind::Dimension, Primitive->Dimension) : nullptr;
     if (!Component && !Net && !Dimension) return false;
     // Remembered here as well as by FocusOnObject, so that ClearBoardFilter after either focus
     // gives back exactly the objects that were disabled before it.
@@ -396,8 +397,7 @@ void TGraphicallyEditBoard::ClearBoardFilter(TBoard* Board) {
 
 // ---- The services -----------------------------------------------------------------------------
 
-bool TBoardPickServices::ChooseLocation(IPCBGraphicalViewInterface* View, std::string_view Prompt, Coord& X,
-                                        Coord& Y) {
+bool TBoardPickServices::ChooseLocation(IPCBGraphicalViewInterface* View, std::string_view Prompt, Coord& X, Coord& Y) {
     return ChooseLocationInView(nullptr, View, Prompt, X, Y);
 }
 
@@ -431,8 +431,8 @@ bool TBoardPickServices::AnyObjectAtPoint(TBoard& Board, IPCBGraphicalViewInterf
     return !List.empty();
 }
 
-Integer TEditorHandleServices::HandleAtPoint(TPrimitive& Primitive, Coord X, Coord Y,
-                                             IPCBGraphicalViewInterface* View, Integer /*Flag*/) {
+Integer TEditorHandleServices::HandleAtPoint(TPrimitive& Primitive, Coord X, Coord Y, IPCBGraphicalViewInterface* View,
+                                             Integer /*Flag*/) {
     TGraphicallyEditPrimitive* E = EditorOf(Primitive);
     return E ? E->HitTest(Primitive, X, Y, View) : 0;
 }
@@ -444,11 +444,16 @@ namespace {
 // The object kinds of the OBJECT keyword; any other keyword, and none, every board object but
 // connections.
 ObjectSet ObjectsOfKeyword(std::string_view Keyword) {
-    static constexpr std::pair<std::string_view, TObjectId> Words[] = {
-        {"ARC", eArcObject},         {"COMPONENT", eComponentObject},   {"FILL", eFillObject},
-        {"PAD", ePadObject},         {"TRACK", eTrackObject},           {"VIA", eViaObject},
-        {"STRING", eTextObject},     {"POLYGON", ePolyObject},          {"COORDINATE", eCoordinateObject},
-        {"DIMENSION", eDimensionObject}};
+    static constexpr std::pair<std::string_view, TObjectId> Words[] = {{"ARC", eArcObject},
+                                                                       {"COMPONENT", eComponentObject},
+                                                                       {"FILL", eFillObject},
+                                                                       {"PAD", ePadObject},
+                                                                       {"TRACK", eTrackObject},
+                                                                       {"VIA", eViaObject},
+                                                                       {"STRING", eTextObject},
+                                                                       {"POLYGON", ePolyObject},
+                                                                       {"COORDINATE", eCoordinateObject},
+                                                                       {"DIMENSION", eDimensionObject}};
     for (const auto& [Word, Id] : Words)
         if (Word == Keyword) return ObjectBit(Id);
     return AllObjects & ~ObjectBit(eConnectionObject);

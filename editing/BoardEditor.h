@@ -10,14 +10,14 @@
 // A nil board, view or list makes each operation do nothing or answer nil or false.
 #pragma once
 
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "editing/EditorTable.h"
 #include "model/base/Layers.h"
 #include "services/editing/ChooseLocationServices.h"
 #include "services/editing/HandleServices.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace trazelle {
 
@@ -42,13 +42,12 @@ public:
                                           ObjectSet Objects, const LayerSet& Layers, Coord X, Coord Y);
     // The preferred one of a list: the only one; a selected object that is no group; an object
     // of the simple kinds on the view's current layer; the first of the simple kinds; the first.
-    static TPrimitive* PickPreferredCandidate(TBoard* Board, const TCandidates* List,
-                                              IPCBGraphicalViewInterface* View);
+    static TPrimitive* PickPreferredCandidate(TBoard* Board, const TCandidates* List, IPCBGraphicalViewInterface* View);
     // The candidates the operation may take (List keeps them) and the unambiguous choice
     // among them, or nil.
-    static TPrimitive* FilterCandidatesForOperation(TBoard* Board, IPCBGraphicalViewInterface* View,
-                                                    TCandidates& List, Integer Operation, const LayerSet& Layers,
-                                                    ObjectSet Objects, Coord X, Coord Y);
+    static TPrimitive* FilterCandidatesForOperation(TBoard* Board, IPCBGraphicalViewInterface* View, TCandidates& List,
+                                                    Integer Operation, const LayerSet& Layers, ObjectSet Objects,
+                                                    Coord X, Coord Y);
     // True when candidates remain but none is the unambiguous choice.
     static bool IsChoiceAmbiguous(TBoard* Board, IPCBGraphicalViewInterface* View, Integer Operation,
                                   const LayerSet& Layers, ObjectSet Objects, Coord X, Coord Y);
@@ -88,12 +87,12 @@ public:
     // The view's pick for changing or inspecting (action 2) on the view's board.
     TPrimitive* ObjectAtPoint(IPCBGraphicalViewInterface* View, Coord X, Coord Y, const LayerSet& Layers,
                               ObjectSet Objects) override;
-    TPrimitive* PickObjectAtPoint(TBoard& Board, IPCBGraphicalViewInterface* View, Integer Mode,
-                                  const LayerSet& Layers, ObjectSet Objects, Coord X, Coord Y) override;
+    TPrimitive* PickObjectAtPoint(TBoard& Board, IPCBGraphicalViewInterface* View, Integer Mode, const LayerSet& Layers,
+                                  ObjectSet Objects, Coord X, Coord Y) override;
     TPrimitive* PreferredObjectToPick(TBoard& Board, IPCBGraphicalViewInterface* View, Integer Mode,
                                       const LayerSet& Layers, ObjectSet Objects, Coord X, Coord Y) override;
-    TPrimitive* PreferredObjectAtPoint(TBoard& Board, IPCBGraphicalViewInterface* View, const LayerSet& Layers,
-                                       Coord X, Coord Y) override;
+    TPrimitive* PreferredObjectAtPoint(TBoard& Board, IPCBGraphicalViewInterface* View, const LayerSet& Layers, Coord X,
+                                       Coord Y) override;
     bool AnyObjectAtPoint(TBoard& Board, IPCBGraphicalViewInterface* View, Integer Mode, const LayerSet& Layers,
                           ObjectSet Objects, Coord X, Coord Y) override;
 };

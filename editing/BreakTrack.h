@@ -5,9 +5,9 @@
 // end-modify (committed) or modify-cancelled (cancelled).
 #pragma once
 
-#include <memory>
-
 #include "editing/GraphicalEdit.h"
+
+#include <memory>
 
 namespace trazelle {
 

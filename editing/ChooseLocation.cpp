@@ -1,22 +1,22 @@
 #include "editing/ChooseLocation.h"
 
-#include <cstdlib>
-#include <utility>
-
 #include "editing/BoardEditor.h"
 #include "editing/MeasureDistance.h"
 #include "formats/ComponentLookups.h"
 #include "model/base/MessageBoxes.h"
+#include "model/base/PcbParam.h"
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Primitives.h"
 #include "render/GraphicalView.h"
-#include "model/base/PcbParam.h"
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <cstdlib>
+#include <utility>
 
 namespace trazelle {
 
@@ -82,8 +82,8 @@ bool ChooseLocation(TBoard* Board, IPCBGraphicalViewInterface* View, Coord& X, C
 // ---- Rectangles ----------------------------------------------------------------------------------
 
 TProcessGraphicallyDefineRectByCorner::TProcessGraphicallyDefineRectByCorner(TBoard* Board,
-                                                                             IPCBGraphicalViewInterface* View,
-                                                                             Coord X1, Coord Y1, Coord X2, Coord Y2)
+                                                                             IPCBGraphicalViewInterface* View, Coord X1,
+                                                                             Coord Y1, Coord X2, Coord Y2)
     : TModalEventHandler(Board, View, 0, 0, PlaneMax, PlaneMax), RectX1(X1), RectY1(Y1), RectX2(X2), RectY2(Y2) {}
 
 void TProcessGraphicallyDefineRectByCorner::AfterDispatch() {
@@ -183,8 +183,7 @@ LayerSet SignalAndMultiLayers() {
 
 // Asks for locations until the answer finds something or the user cancels.
 template <class F>
-bool ChooseUntil(TBoard& Board, IPCBGraphicalViewInterface& View, std::string_view Prompt, TPrimitive*& Found,
-                 F&& At) {
+bool ChooseUntil(TBoard& Board, IPCBGraphicalViewInterface& View, std::string_view Prompt, TPrimitive*& Found, F&& At) {
     Found = nullptr;
     for (;;) {
         Coord X = 0, Y = 0;
@@ -242,8 +241,7 @@ bool GraphicallyChooseComponent(TBoard& Board, IPCBGraphicalViewInterface& View,
 
 // ---- Measuring -----------------------------------------------------------------------------------
 
-TProcessGraphicallyMeasureDistance::TProcessGraphicallyMeasureDistance(TBoard* Board,
-                                                                       IPCBGraphicalViewInterface* View)
+TProcessGraphicallyMeasureDistance::TProcessGraphicallyMeasureDistance(TBoard* Board, IPCBGraphicalViewInterface* View)
     : TModalEventHandler(Board, View, 0, 0, PlaneMax, PlaneMax) {
     if (View) View->LocationFromMouse();
     ViewCursor(View, MeasureStartX, MeasureStartY);
@@ -258,7 +256,8 @@ void TProcessGraphicallyMeasureDistance::AfterDispatch() {
     TModalEventHandler::AfterDispatch();
     ViewCursor(View, MeasureEndX, MeasureEndY);
     if (Board)
-        SetStatusPaneText(3, MeasureDistanceReport(MeasureStartX, MeasureStartY, MeasureEndX, MeasureEndY, *Board, false));
+        SetStatusPaneText(3,
+                          MeasureDistanceReport(MeasureStartX, MeasureStartY, MeasureEndX, MeasureEndY, *Board, false));
 }
 
 void TProcessGraphicallyMeasureDistance::DrawFeedback() {

@@ -4,12 +4,12 @@
 // pane and changes nothing on the board. The distance measure's process lives here too.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "editing/ModalEventHandler.h"
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
+
+#include <string>
+#include <string_view>
 
 namespace trazelle {
 
@@ -36,8 +36,8 @@ public:
 // rectangle.
 class TProcessGraphicallyDefineRectByCorner : public TModalEventHandler {
 public:
-    TProcessGraphicallyDefineRectByCorner(TBoard* Board, IPCBGraphicalViewInterface* View, Coord X1, Coord Y1,
-                                          Coord X2, Coord Y2);
+    TProcessGraphicallyDefineRectByCorner(TBoard* Board, IPCBGraphicalViewInterface* View, Coord X1, Coord Y1, Coord X2,
+                                          Coord Y2);
     void AfterDispatch() override;
     void DrawFeedback() override;
 

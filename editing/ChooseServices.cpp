@@ -1,16 +1,15 @@
 // The location, rectangle and object choices as the lower subsystems and the server reach
 // them through their seams.
-#include "editing/ChooseLocation.h"
-
-#include <string>
-#include <vector>
-
 #include "editing/BoardEditor.h"
+#include "editing/ChooseLocation.h"
 #include "editing/ValuePrompts.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Primitives.h"
 #include "services/editing/ChooseLocationServices.h"
 #include "services/editing/EditingServices.h"
+
+#include <string>
+#include <vector>
 
 namespace trazelle {
 

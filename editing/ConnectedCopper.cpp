@@ -1,8 +1,5 @@
 #include "editing/ConnectedCopper.h"
 
-#include <array>
-#include <unordered_set>
-
 #include "editing/InputSeam.h"
 #include "editing/SelectionScopes.h"
 #include "model/base/Layers.h"
@@ -15,6 +12,9 @@
 #include "rules/RuleChoice.h"
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewManagerServices.h"
+
+#include <array>
+#include <unordered_set>
 
 namespace trazelle {
 

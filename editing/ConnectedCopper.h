@@ -8,9 +8,9 @@
 // that object's bounding rectangle.
 #pragma once
 
-#include <vector>
-
 #include "platform/core/Messages.h"
+
+#include <vector>
 
 namespace trazelle {
 

@@ -1,7 +1,5 @@
 #include "editing/DimensionEditors.h"
 
-#include <memory>
-
 #include "editing/AttributeEdit.h"
 #include "editing/DimensionProcesses.h"
 #include "editing/EditingCommands.h"
@@ -18,6 +16,8 @@
 #include "model/primitives/Trackobj.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/StatusBarServices.h"
+
+#include <memory>
 
 namespace trazelle {
 
@@ -260,10 +260,18 @@ bool TGraphicallyEditAngularDimension::Select(TPrimitive& Primitive, Integer Ind
     return D && RunReference<TGraphicallySelectAngularReference>(*D, Index, View);
 }
 
-bool TGraphicallyEditAngularDimension::PlacementStep1(TPrimitive& P, IPCBGraphicalViewInterface* V) { return Select(P, 0, V); }
-bool TGraphicallyEditAngularDimension::PlacementStep2(TPrimitive& P, IPCBGraphicalViewInterface* V) { return Select(P, 1, V); }
-bool TGraphicallyEditAngularDimension::PlacementStep3(TPrimitive& P, IPCBGraphicalViewInterface* V) { return Select(P, 2, V); }
-bool TGraphicallyEditAngularDimension::PlacementStep4(TPrimitive& P, IPCBGraphicalViewInterface* V) { return Select(P, 3, V); }
+bool TGraphicallyEditAngularDimension::PlacementStep1(TPrimitive& P, IPCBGraphicalViewInterface* V) {
+    return Select(P, 0, V);
+}
+bool TGraphicallyEditAngularDimension::PlacementStep2(TPrimitive& P, IPCBGraphicalViewInterface* V) {
+    return Select(P, 1, V);
+}
+bool TGraphicallyEditAngularDimension::PlacementStep3(TPrimitive& P, IPCBGraphicalViewInterface* V) {
+    return Select(P, 2, V);
+}
+bool TGraphicallyEditAngularDimension::PlacementStep4(TPrimitive& P, IPCBGraphicalViewInterface* V) {
+    return Select(P, 3, V);
+}
 
 Integer TGraphicallyEditAngularDimension::PlaceInteractively(TPrimitive& Primitive, Integer,
                                                              IPCBGraphicalViewInterface* View) {
@@ -564,11 +572,13 @@ void TGraphicallyEditBaselineDimension::PrepareKind(TDimension& D) {
     D.Validate();
 }
 
-bool TGraphicallyEditBaselineDimension::SelectReference(TDimension& D, Integer Index, IPCBGraphicalViewInterface* View) {
+bool TGraphicallyEditBaselineDimension::SelectReference(TDimension& D, Integer Index,
+                                                        IPCBGraphicalViewInterface* View) {
     return RunReference<TGraphicallySelectBaselineReference>(D, Index, View);
 }
 
-bool TGraphicallyEditBaselineDimension::EditTextLocation(TDimension& D, Integer Index, IPCBGraphicalViewInterface* View) {
+bool TGraphicallyEditBaselineDimension::EditTextLocation(TDimension& D, Integer Index,
+                                                         IPCBGraphicalViewInterface* View) {
     auto* B = dynamic_cast<TBaselineDimension*>(&D);
     if (!B || Index < 0 || Index >= B->TextLocations_Count) return false;
     return Run<TGraphicallyEditTextLocation>(D, View, Index);
@@ -640,7 +650,8 @@ std::vector<TDimensionHandle> TGraphicallyEditBaselineDimension::Handles(TDimens
         Pair.ComputeGeometry();
         Out.push_back({Pair.D0, HitCode::AxisHandle, B->Angle, A::BaselineText, K - 1});
         Out.push_back({Pair.D1, HitCode::AxisHandle, B->Angle, A::BaselineText, K - 1});
-        Out.push_back({ExtensionStart(Pair, D, Pair.Ref1, Pair.D1), HitCode::AxisHandleTurned, B->Angle, A::Reference, K});
+        Out.push_back(
+            {ExtensionStart(Pair, D, Pair.Ref1, Pair.D1), HitCode::AxisHandleTurned, B->Angle, A::Reference, K});
         if (!HaveBase) BaseStart = ExtensionStart(Pair, D, Pair.Ref0, Pair.D0), HaveBase = true;
     }
     if (HaveBase) Out.push_back({BaseStart, HitCode::AxisHandleTurned, B->Angle, A::Reference, 0});

@@ -28,11 +28,11 @@
 // move whole.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "editing/KindEditors.h"
 #include "model/base/BaseType.h"
+
+#include <memory>
+#include <vector>
 
 namespace trazelle {
 
@@ -85,7 +85,7 @@ protected:
     virtual void PrepareKind(TDimension& Dimension);
     // The process that re-picks a reference; the base one for the base.
     virtual std::unique_ptr<TGraphicallyEditReference> MakeEditReference(TDimension& Dimension, Integer Index,
-                                                                          IPCBGraphicalViewInterface* View);
+                                                                         IPCBGraphicalViewInterface* View);
     // Runs what grabbing the handle does.
     virtual bool RunHandle(TDimension& Dimension, const TDimensionHandle& Handle, IPCBGraphicalViewInterface* View);
     // The text point process as one change.
@@ -107,7 +107,7 @@ public:
 protected:
     void PrepareKind(TDimension& Dimension) override;
     std::unique_ptr<TGraphicallyEditReference> MakeEditReference(TDimension& Dimension, Integer Index,
-                                                                  IPCBGraphicalViewInterface* View) override;
+                                                                 IPCBGraphicalViewInterface* View) override;
 };
 
 class TGraphicallyEditLinearDiameterDimension : public TGraphicallyEditLinearDimension {
@@ -118,7 +118,7 @@ public:
 
 protected:
     std::unique_ptr<TGraphicallyEditReference> MakeEditReference(TDimension& Dimension, Integer Index,
-                                                                  IPCBGraphicalViewInterface* View) override;
+                                                                 IPCBGraphicalViewInterface* View) override;
 };
 
 class TGraphicallyEditAngularDimension : public TGraphicallyEditDimension {
@@ -137,7 +137,7 @@ public:
 protected:
     void PrepareKind(TDimension& Dimension) override;
     std::unique_ptr<TGraphicallyEditReference> MakeEditReference(TDimension& Dimension, Integer Index,
-                                                                  IPCBGraphicalViewInterface* View) override;
+                                                                 IPCBGraphicalViewInterface* View) override;
     bool RunHandle(TDimension& Dimension, const TDimensionHandle& Handle, IPCBGraphicalViewInterface* View) override;
 
 private:
@@ -160,7 +160,7 @@ public:
 protected:
     void PrepareKind(TDimension& Dimension) override;
     std::unique_ptr<TGraphicallyEditReference> MakeEditReference(TDimension& Dimension, Integer Index,
-                                                                  IPCBGraphicalViewInterface* View) override;
+                                                                 IPCBGraphicalViewInterface* View) override;
 };
 
 // With unselected references a centre dimension does not move (PlacementStep3 does nothing).
@@ -177,7 +177,7 @@ public:
 protected:
     void PrepareKind(TDimension& Dimension) override;
     std::unique_ptr<TGraphicallyEditReference> MakeEditReference(TDimension& Dimension, Integer Index,
-                                                                  IPCBGraphicalViewInterface* View) override;
+                                                                 IPCBGraphicalViewInterface* View) override;
     bool RunHandle(TDimension& Dimension, const TDimensionHandle& Handle, IPCBGraphicalViewInterface* View) override;
 };
 
@@ -207,7 +207,7 @@ public:
 protected:
     void PrepareKind(TDimension& Dimension) override;
     std::unique_ptr<TGraphicallyEditReference> MakeEditReference(TDimension& Dimension, Integer Index,
-                                                                  IPCBGraphicalViewInterface* View) override;
+                                                                 IPCBGraphicalViewInterface* View) override;
 };
 
 class TGraphicallyEditDatumDimension : public TGraphicallyEditChainDimension {
@@ -220,7 +220,7 @@ public:
 protected:
     void PrepareKind(TDimension& Dimension) override;
     std::unique_ptr<TGraphicallyEditReference> MakeEditReference(TDimension& Dimension, Integer Index,
-                                                                  IPCBGraphicalViewInterface* View) override;
+                                                                 IPCBGraphicalViewInterface* View) override;
 };
 
 class TGraphicallyEditBaselineDimension : public TGraphicallyEditChainDimension {
@@ -237,10 +237,9 @@ public:
 protected:
     void PrepareKind(TDimension& Dimension) override;
     std::unique_ptr<TGraphicallyEditReference> MakeEditReference(TDimension& Dimension, Integer Index,
-                                                                  IPCBGraphicalViewInterface* View) override;
+                                                                 IPCBGraphicalViewInterface* View) override;
     bool RunHandle(TDimension& Dimension, const TDimensionHandle& Handle, IPCBGraphicalViewInterface* View) override;
-    bool AfterReference(TDimension& Dimension, Integer Index, IPCBGraphicalViewInterface* View,
-                        Integer& I) override;
+    bool AfterReference(TDimension& Dimension, Integer Index, IPCBGraphicalViewInterface* View, Integer& I) override;
     void AppendNext(TDimension& Dimension, Integer Index) override;
 };
 

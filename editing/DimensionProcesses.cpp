@@ -1,7 +1,5 @@
 #include "editing/DimensionProcesses.h"
 
-#include <cmath>
-
 #include "editing/BoardEditor.h"
 #include "geometry/plane/BaseGeometry.h"
 #include "model/board/Boardobj.h"
@@ -13,6 +11,8 @@
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/StatusBarServices.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <cmath>
 
 namespace trazelle {
 
@@ -60,8 +60,7 @@ TPoint CarriedFurther(const TPoint& A, const TPoint& B, Coord Delta) {
 void TurnAboutCursor(TModalEventHandler& Process, TDimension& D) {
     if (!Process.View) return;
     const double Step = GlobalSystemOptions ? GlobalSystemOptions->RotationStep : 90.0;
-    D.RotateAroundXY(Process.View->GetLocationX(), Process.View->GetLocationY(),
-                     Process.IsShiftDown() ? -Step : Step);
+    D.RotateAroundXY(Process.View->GetLocationX(), Process.View->GetLocationY(), Process.IsShiftDown() ? -Step : Step);
     D.InvalidateLayout();
 }
 

@@ -18,10 +18,10 @@
 // to the host.
 #pragma once
 
+#include "editing/GraphicalEdit.h"
+
 #include <memory>
 #include <string>
-
-#include "editing/GraphicalEdit.h"
 
 namespace trazelle {
 

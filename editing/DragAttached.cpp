@@ -1,7 +1,5 @@
 #include "editing/DragAttached.h"
 
-#include <algorithm>
-
 #include "editing/BoardEditor.h"
 #include "editing/EditorTable.h"
 #include "model/board/Boardobj.h"
@@ -21,6 +19,8 @@
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <algorithm>
 
 namespace trazelle {
 
@@ -83,7 +83,8 @@ LayerSet PointLayers(TLayer Layer) {
 TDragObject::TDragObject(TBoard* ABoard, IPCBGraphicalViewInterface* AView, TPrimitive* APrimitive, Coord X, Coord Y)
     : Board(ABoard), View(AView), MainObject(APrimitive), StartX(X), StartY(Y) {
     if (View) View->SetLocation(X, Y);
-    if (auto* Track = APrimitive && APrimitive->ObjectId == eTrackObject ? dynamic_cast<TTrack*>(APrimitive) : nullptr) {
+    if (auto* Track =
+            APrimitive && APrimitive->ObjectId == eTrackObject ? dynamic_cast<TTrack*>(APrimitive) : nullptr) {
         const bool First = TGraphicallyEditPrimitive::IsAtHandle(X, Y, Track->X1, Track->Y1, View);
         if (First || TGraphicallyEditPrimitive::IsAtHandle(X, Y, Track->X2, Track->Y2, View)) {
             // The grabbed end is dragged through a pad that stands on it.

@@ -10,11 +10,11 @@
 // one end-modify (committed) or modify-cancelled (cancelled, every object restored exactly).
 #pragma once
 
+#include "editing/GraphicalEdit.h"
+
 #include <memory>
 #include <unordered_set>
 #include <vector>
-
-#include "editing/GraphicalEdit.h"
 
 namespace trazelle {
 

@@ -1,9 +1,5 @@
 #include "editing/DynamicReconnector.h"
 
-#include <cmath>
-#include <cstdlib>
-#include <unordered_set>
-
 #include "model/board/Boardobj.h"
 #include "model/groups/Groupobj.h"
 #include "model/groups/Netobj.h"
@@ -17,6 +13,10 @@
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <unordered_set>
 
 namespace trazelle {
 
@@ -166,8 +166,8 @@ void TDynamicReconnector::RecomputeLinks() {
             M->GetConnectionPoints(Points);
             for (Integer I = 0; I < Points.Count; ++I)
                 for (const TLink::TPoint3& S : L->StationaryPoints) {
-                    const std::int64_t D = std::llabs(std::int64_t(Points.X[I]) - S.X) +
-                                           std::llabs(std::int64_t(Points.Y[I]) - S.Y);
+                    const std::int64_t D =
+                        std::llabs(std::int64_t(Points.X[I]) - S.X) + std::llabs(std::int64_t(Points.Y[I]) - S.Y);
                     if (D >= Best) continue;
                     Best = Coord(D);
                     L->Paired = true;
@@ -318,7 +318,8 @@ void TDynamicReconnector::AfterExecute() {
 void TDynamicReconnector::ClearViolations() {
     TGraphicallyEditLocation::ClearViolations();
     if (!Board) return;
-    ForEachCheckedObject(CheckedMembers, [this](TPrimitive* P) { Board->RemoveViolationsOfRuleKinds(P, OnlineRuleKinds); });
+    ForEachCheckedObject(CheckedMembers,
+                         [this](TPrimitive* P) { Board->RemoveViolationsOfRuleKinds(P, OnlineRuleKinds); });
 }
 
 void TDynamicReconnector::CheckViolations() {

@@ -19,12 +19,12 @@
 //     const bool Moved = Move.Execute();
 #pragma once
 
+#include "editing/GraphicalEdit.h"
+
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "editing/GraphicalEdit.h"
 
 namespace trazelle {
 

@@ -1,10 +1,10 @@
 #include "editing/EditingCommands.h"
 
-#include <map>
-#include <utility>
-
 #include "platform/core/Text.h"
 #include "services/editing/EditingCommandServices.h"
+
+#include <map>
+#include <utility>
 
 namespace trazelle {
 

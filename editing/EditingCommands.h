@@ -7,11 +7,11 @@
 //     RegisterEditingCommand("BreakTrack", {}, &BreakTrack);   // every keyword, and none
 #pragma once
 
+#include "services/ServiceCommand.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
-
-#include "services/ServiceCommand.h"
 
 namespace trazelle {
 

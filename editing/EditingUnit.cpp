@@ -8,15 +8,15 @@
 #include "editing/EditingCommands.h"
 #include "editing/EditorTable.h"
 #include "editing/GraphicalEditMove.h"
+#include "editing/MagnifierProcess.h"
+#include "editing/MeasureCommands.h"
+#include "editing/ObjectAtPress.h"
 #include "editing/OtherEditors.h"
 #include "editing/OutlineEditUnit.h"
 #include "editing/PlaceComponent.h"
 #include "editing/PlaceObject.h"
-#include "editing/TrackEditors.h"
-#include "editing/MeasureCommands.h"
-#include "editing/ObjectAtPress.h"
 #include "editing/SelectionScopes.h"
-#include "editing/MagnifierProcess.h"
+#include "editing/TrackEditors.h"
 
 namespace trazelle {
 

@@ -157,7 +157,9 @@ void CreateEditorTable() {
             case eCoordinateKind: E = std::make_unique<TGraphicallyEditCoordinate>(); break;
             case eComponentObject: E = std::make_unique<TGraphicallyEditComp>(); break;
             case ePolyObject: E = std::make_unique<TGraphicallyEditPoly>(); break;
-            case eFirstRuleKind + ConfinementRuleKind: E = std::make_unique<TGraphicallyEditConfinementConstraint>(); break;
+            case eFirstRuleKind + ConfinementRuleKind:
+                E = std::make_unique<TGraphicallyEditConfinementConstraint>();
+                break;
             case eGroupKind: E = std::make_unique<TGraphicallyEditGroup>(); break;
             case eClipboardKind: E = std::make_unique<TGraphicallyEditClipboard>(); break;
             default:
@@ -184,6 +186,8 @@ TGraphicallyEditPrimitive* EditorOfKind(Integer Kind) {
     return Table[std::size_t(Kind)].get();
 }
 
-TGraphicallyEditPrimitive* EditorOf(const TPrimitive& Primitive) { return EditorOfKind(Primitive.GetObjectKind() & 0x7F); }
+TGraphicallyEditPrimitive* EditorOf(const TPrimitive& Primitive) {
+    return EditorOfKind(Primitive.GetObjectKind() & 0x7F);
+}
 
 }  // namespace trazelle

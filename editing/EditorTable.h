@@ -6,11 +6,11 @@
 // kind lives in the editor table, made when the module starts and freed when it ends.
 #pragma once
 
-#include <array>
-#include <memory>
-
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
+
+#include <array>
+#include <memory>
 
 namespace trazelle {
 

@@ -1,8 +1,5 @@
 #include "editing/GraphicalEdit.h"
 
-#include <algorithm>
-#include <unordered_set>
-
 #include "model/board/Boardobj.h"
 #include "model/dimensions/Dimension.h"
 #include "model/groups/Groupobj.h"
@@ -18,6 +15,9 @@
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <algorithm>
+#include <unordered_set>
 
 namespace trazelle {
 
@@ -62,9 +62,8 @@ void CollectCopperMembers(const TPrimitive& P, std::vector<TPrimitive*>& Members
             // A component a group carries is checked as a component as well.
             if (Id == eComponentObject) Members.push_back(C);
             CollectCopperMembers(*C, Members);
-        }
-        else if (C->Board && (Id == eArcObject || Id == ePadObject || Id == eViaObject || Id == eTrackObject ||
-                              Id == eFillObject))
+        } else if (C->Board && (Id == eArcObject || Id == ePadObject || Id == eViaObject || Id == eTrackObject ||
+                                Id == eFillObject))
             Members.push_back(C);
     });
 }

@@ -17,11 +17,11 @@
 // commit) or modify-cancelled (on cancel) event.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "editing/ModalEventHandler.h"
 #include "services/rules/RuleKindSet.h"
+
+#include <memory>
+#include <vector>
 
 namespace trazelle {
 

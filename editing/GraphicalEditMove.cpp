@@ -1,9 +1,5 @@
 #include "editing/GraphicalEditMove.h"
 
-#include <cmath>
-#include <memory>
-#include <string_view>
-
 #include "editing/BreakTrack.h"
 #include "editing/DragAttached.h"
 #include "editing/EditingCommands.h"
@@ -13,17 +9,21 @@
 #include "editing/Location.h"
 #include "editing/OtherEditors.h"
 #include "editing/PlaceComponent.h"
+#include "model/base/PcbParam.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/robots/Events.h"
 #include "services/render/GraphicalViewInterface.h"
-#include "model/base/PcbParam.h"
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <cmath>
+#include <memory>
+#include <string_view>
 
 namespace trazelle {
 
@@ -56,8 +56,8 @@ bool IsSpecialMoveKeyword(std::string_view Keyword) {
 }
 
 // Moves, drags or drags by its nearer end the object chosen at (X, Y).
-void MoveOneObject(TBoard& Board, IPCBGraphicalViewInterface& View, TPrimitive& Object, Coord X, Coord Y,
-                   bool TrackEnd, bool Drag) {
+void MoveOneObject(TBoard& Board, IPCBGraphicalViewInterface& View, TPrimitive& Object, Coord X, Coord Y, bool TrackEnd,
+                   bool Drag) {
     Object.SetVisible(false);
     ViewManagerServices().RepaintPrimitive(Board, Object);
     ViewManagerServices().UpdateNow(Board);
@@ -172,11 +172,16 @@ void RegisterGraphicalEditCommands() {
         TObjectId Kind;
         const char* Prompt;
     } Moves[] = {
-        {"COMPONENT", eComponentObject, "Moving Component"}, {"TRACK", eTrackObject, "Choose Track"},
-        {"ARC", eArcObject, "Choose Arc"},                   {"VIA", eViaObject, "Choose Via"},
-        {"FILL", eFillObject, "Choose Fill"},                {"STRING", eTextObject, "Choose Text"},
-        {"POLYGON", ePolyObject, "Choose Polygon"},          {"PAD", ePadObject, "Choose Pad"},
-        {"COORDINATE", eCoordinateObject, "Choose Coordinate"}, {"DIMENSION", eDimensionObject, "Choose Dimension"},
+        {"COMPONENT", eComponentObject, "Moving Component"},
+        {"TRACK", eTrackObject, "Choose Track"},
+        {"ARC", eArcObject, "Choose Arc"},
+        {"VIA", eViaObject, "Choose Via"},
+        {"FILL", eFillObject, "Choose Fill"},
+        {"STRING", eTextObject, "Choose Text"},
+        {"POLYGON", ePolyObject, "Choose Polygon"},
+        {"PAD", ePadObject, "Choose Pad"},
+        {"COORDINATE", eCoordinateObject, "Choose Coordinate"},
+        {"DIMENSION", eDimensionObject, "Choose Dimension"},
     };
     for (const auto& M : Moves)
         RegisterEditingCommand("MoveObject", M.Keyword, [M](const TServiceCommand& Command, std::string&) {

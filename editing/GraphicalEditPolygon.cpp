@@ -1,7 +1,5 @@
 #include "editing/GraphicalEditPolygon.h"
 
-#include <algorithm>
-
 #include "geometry/BoolOperator.h"
 #include "geometry/plane/BaseGeometry.h"
 #include "geometry/plane/PolyBool.h"
@@ -11,6 +9,8 @@
 #include "rules/Rule.h"
 #include "rules/RuleChoice.h"
 #include "services/server/ViewServices.h"
+
+#include <algorithm>
 
 namespace trazelle {
 

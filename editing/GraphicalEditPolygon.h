@@ -10,11 +10,11 @@
 // back exactly as it was, and Execute answers false. A cancel shows the hidden polygons again.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "editing/GraphicalEdit.h"
 #include "geometry/plane/PolyTools.h"
+
+#include <memory>
+#include <vector>
 
 namespace trazelle {
 

@@ -1,9 +1,5 @@
 #include "editing/JumpCommands.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <vector>
-
 #include "editing/ChooseLocation.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/ParameterValueTexts.h"
@@ -21,6 +17,10 @@
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/ClipboardHostServices.h"
 #include "services/server/StatusBarServices.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace trazelle {
 
@@ -59,8 +59,7 @@ std::string ChooseFromList(const std::vector<std::string>& Names, const char* Ti
     for (const std::string& N : Names) DORVATZ_AddStringToSortList(N);
     Integer Index = -1;
     std::string Mask;
-    if (!DORVATZ_RunInfoListDialog(Title, Index, Mask) || Index < 0 ||
-        static_cast<std::size_t>(Index) >= Names.size())
+    if (!DORVATZ_RunInfoListDialog(Title, Index, Mask) || Index < 0 || static_cast<std::size_t>(Index) >= Names.size())
         return {};
     return Names[static_cast<std::size_t>(Index)];
 }
@@ -212,7 +211,9 @@ void JumpToString(IPCBGraphicalViewInterface& View, TBoard& Board, const std::st
     Pass([&](const std::string& S) { return S == Searched; });
     if (!Found) Pass([&](const std::string& S) { return S.compare(0, Searched.size(), Searched) == 0; });
     if (!Found)
-        Pass([&](const std::string& S) { return S.size() >= Searched.size() && EqualText(S.substr(0, Searched.size()), Searched); });
+        Pass([&](const std::string& S) {
+            return S.size() >= Searched.size() && EqualText(S.substr(0, Searched.size()), Searched);
+        });
     if (!Found) {
         NotFound("String Not Found");
         return;

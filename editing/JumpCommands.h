@@ -9,10 +9,10 @@
 // is still selected on the board, so a deleted object is never reached.
 #pragma once
 
-#include <string>
-
 #include "model/base/BaseType.h"
 #include "services/editing/EditingServices.h"
+
+#include <string>
 
 namespace trazelle {
 

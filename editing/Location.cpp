@@ -12,9 +12,7 @@ TLocationProcess::TLocationProcess(TBoard* ABoard, IPCBGraphicalViewInterface* A
     CommitWithoutMove = true;
 }
 
-void TLocationProcess::BeforeExecute() {
-    SetStatusPaneText(2, Prompt.empty() ? std::string(" ") : Prompt);
-}
+void TLocationProcess::BeforeExecute() { SetStatusPaneText(2, Prompt.empty() ? std::string(" ") : Prompt); }
 
 void TLocationProcess::AfterExecute() { SetStatusPaneText(2, " "); }
 
@@ -33,6 +31,5 @@ bool ChooseLocationInView(TBoard* Board, IPCBGraphicalViewInterface* View, std::
     Y = Process.ChosenY;
     return true;
 }
-
 
 }  // namespace trazelle

@@ -3,11 +3,11 @@
 // it runs. A still click chooses where the cursor is: the process commits without a move.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "editing/BoardEditor.h"
 #include "editing/ModalEventHandler.h"
+
+#include <string>
+#include <string_view>
 
 namespace trazelle {
 
@@ -25,8 +25,6 @@ public:
 
 // Runs the location process on the view's board: true with the chosen point; false when the
 // user gave up or there is no view.
-bool ChooseLocationInView(TBoard* Board, IPCBGraphicalViewInterface* View, std::string_view Prompt, Coord& X,
-                          Coord& Y);
-
+bool ChooseLocationInView(TBoard* Board, IPCBGraphicalViewInterface* View, std::string_view Prompt, Coord& X, Coord& Y);
 
 }  // namespace trazelle

@@ -1,11 +1,11 @@
 #include "editing/MagnifierProcess.h"
 
-#include <cstdlib>
-
 #include "model/base/ServerHelpers.h"
 #include "platform/core/Cursor.h"
 #include "render/Painter.h"
 #include "services/render/GraphicalViewInterface.h"
+
+#include <cstdlib>
 
 namespace trazelle {
 

@@ -1,13 +1,9 @@
 #include "editing/MeasureCommands.h"
 
-#include <cmath>
-#include <cstdio>
-#include <memory>
-#include <numbers>
-
 #include "editing/BoardEditor.h"
 #include "editing/ChooseLocation.h"
 #include "editing/EditingCommands.h"
+#include "geometry/PairDistance.h"
 #include "model/base/Layers.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/UnitText.h"
@@ -15,7 +11,11 @@
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
-#include "geometry/PairDistance.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <numbers>
 
 namespace trazelle {
 

@@ -3,9 +3,9 @@
 // and arcs (MeasureSelectedObjects).
 #pragma once
 
-#include <string>
-
 #include "model/base/BaseType.h"
+
+#include <string>
 
 namespace trazelle {
 

@@ -1,10 +1,10 @@
 #include "editing/MeasureDistance.h"
 
-#include <cstdlib>
-
 #include "geometry/plane/BaseGeometry.h"
 #include "model/base/UnitText.h"
 #include "model/board/Boardobj.h"
+
+#include <cstdlib>
 
 namespace trazelle {
 
@@ -19,9 +19,9 @@ std::string MeasureDistanceReport(Coord X1, Coord Y1, Coord X2, Coord Y2, bool I
         FormatCoordInUnit(!Imperial, V, Second);
         return First + " (" + Second + ")";
     };
-    std::string Text = Long ? "Distance = " + Both(D) + "\r\r" + "   X Distance = " + Both(DX) + "\r" +
-                                  "   Y Distance = " + Both(DY)
-                            : "Distance:" + Both(D) + "   " + "Dx:" + Both(DX) + "   " + "Dy:" + Both(DY);
+    std::string Text =
+        Long ? "Distance = " + Both(D) + "\r\r" + "   X Distance = " + Both(DX) + "\r" + "   Y Distance = " + Both(DY)
+             : "Distance:" + Both(D) + "   " + "Dx:" + Both(DX) + "   " + "Dy:" + Both(DY);
     if (Text.size() > 255) Text.resize(255);
     return Text;
 }

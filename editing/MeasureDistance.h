@@ -3,9 +3,9 @@
 // the modal process that follows the cursor from the start point.
 #pragma once
 
-#include <string>
-
 #include "model/base/BaseType.h"
+
+#include <string>
 
 namespace trazelle {
 

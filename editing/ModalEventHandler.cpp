@@ -1,9 +1,5 @@
 #include "editing/ModalEventHandler.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-
 #include "editing/InputSeam.h"
 #include "model/board/Boardobj.h"
 #include "platform/core/Clock.h"
@@ -12,6 +8,10 @@
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace trazelle {
 
@@ -489,7 +489,9 @@ Byte TModalEventHandler::GetAutoPanDirection() {
     const double L = 0, T = 0, R = Client.Right, B = Client.Bottom;
     const bool CanLeft = View->GetWindowLeft() > 0, CanRight = View->GetWindowRight() < BoardMax;
     const bool CanDown = View->GetWindowBottom() > 0, CanUp = View->GetWindowTop() < BoardMax;
-    auto Diagonal = [&](double EX, double EY) { return RoundToInt(std::sqrt((EX - PX) * (EX - PX) + (YB - EY) * (YB - EY))); };
+    auto Diagonal = [&](double EX, double EY) {
+        return RoundToInt(std::sqrt((EX - PX) * (EX - PX) + (YB - EY) * (YB - EY)));
+    };
     const bool AtLeft = PX <= L + 1, AtRight = PX >= R - 1, Below = YB <= T - 1, Above = YB >= B + 1;
     if (AtLeft && Below && CanLeft && CanDown) return AutoPanDistance = Diagonal(L, T), 5;
     if (AtRight && Below && CanRight && CanDown) return AutoPanDistance = Diagonal(R, T), 6;

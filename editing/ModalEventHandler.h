@@ -11,10 +11,10 @@
 // is put back in the queue for the main loop. While the queue is empty the pump sleeps.
 #pragma once
 
-#include <cstdint>
-
 #include "model/base/BaseType.h"
 #include "platform/core/WinTypes.h"
+
+#include <cstdint>
 
 namespace trazelle {
 

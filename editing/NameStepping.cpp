@@ -1,12 +1,12 @@
 #include "editing/NameStepping.h"
 
-#include <unordered_set>
-
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
 #include "model/primitives/Rectobj.h"
 #include "platform/core/Text.h"
 #include "services/server/BoardQueryServices.h"
+
+#include <unordered_set>
 
 namespace trazelle {
 

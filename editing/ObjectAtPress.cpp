@@ -1,8 +1,5 @@
 #include "editing/ObjectAtPress.h"
 
-#include <cstdio>
-#include <string>
-
 #include "editing/BoardEditor.h"
 #include "editing/BreakTrack.h"
 #include "editing/DragAttached.h"
@@ -21,6 +18,9 @@
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewManagerServices.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <cstdio>
+#include <string>
 
 namespace trazelle {
 

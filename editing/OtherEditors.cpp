@@ -1,8 +1,5 @@
 #include "editing/OtherEditors.h"
 
-#include <utility>
-#include <vector>
-
 #include "editing/AttributeEdit.h"
 #include "editing/BoardEditor.h"
 #include "editing/DynamicReconnector.h"
@@ -24,6 +21,9 @@
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <utility>
+#include <vector>
 
 namespace trazelle {
 
@@ -56,15 +56,14 @@ struct TFillHandle {
     Byte Code;
 };
 constexpr TFillHandle FillHandles[] = {
-    {8, HitCode::AxisHandle},                                          // rotation
-    {0, HitCode::AxisHandleTurned},     {1, HitCode::AxisHandle},      // sides 1-2, 2-3
-    {2, HitCode::AxisHandleTurned},     {3, HitCode::AxisHandle},      // sides 3-4, 4-1
+    {8, HitCode::AxisHandle},  // rotation
+    {0, HitCode::AxisHandleTurned},     {1, HitCode::AxisHandle},  // sides 1-2, 2-3
+    {2, HitCode::AxisHandleTurned},     {3, HitCode::AxisHandle},  // sides 3-4, 4-1
     {4, HitCode::DiagonalHandleTurned}, {6, HitCode::DiagonalHandle},  // corners 1, 2
     {7, HitCode::DiagonalHandleTurned}, {5, HitCode::DiagonalHandle},  // corners 3, 4
 };
 
-const TFillHandle* FillHandleAt(const TRectangularPrimitive& Fill, Coord X, Coord Y,
-                                IPCBGraphicalViewInterface* View) {
+const TFillHandle* FillHandleAt(const TRectangularPrimitive& Fill, Coord X, Coord Y, IPCBGraphicalViewInterface* View) {
     for (const TFillHandle& H : FillHandles)
         if (At(X, Y, TGraphicallyEditFillAttribute::HandlePoint(Fill, H.Handle), View)) return &H;
     return nullptr;
@@ -215,9 +214,7 @@ void TGraphicallyEditConnection::PrepareForPlacement(TPrimitive& Primitive, IPCB
     C.Y2 = C.Y1;
 }
 
-bool TGraphicallyEditConnection::EditAtPoint(TPrimitive&, Coord, Coord, IPCBGraphicalViewInterface*) {
-    return false;
-}
+bool TGraphicallyEditConnection::EditAtPoint(TPrimitive&, Coord, Coord, IPCBGraphicalViewInterface*) { return false; }
 
 bool TGraphicallyEditConnection::IsEditableAt(TPrimitive& Primitive, IPCBGraphicalViewInterface* View) {
     if (!Primitive.Net) return true;

@@ -5,9 +5,9 @@
 // union and places a new component after asking which footprint to place.
 #pragma once
 
-#include <functional>
-
 #include "editing/KindEditors.h"
+
+#include <functional>
 
 namespace trazelle {
 

@@ -1,7 +1,5 @@
 #include "editing/OutlineEditProcesses.h"
 
-#include <cstdlib>
-
 #include "editing/ChooseLocation.h"
 #include "editing/EditorTable.h"
 #include "model/dimensions/Dimension.h"
@@ -11,12 +9,15 @@
 #include "rules/RuleKinds.h"
 #include "services/render/GraphicalViewInterface.h"
 
+#include <cstdlib>
+
 namespace trazelle {
 
 TAtPoint HandleTestAt(Coord X, Coord Y, IPCBGraphicalViewInterface* View) {
     const Coord Reach = View ? View->DeviceToBoard(4) : 0;
     return [=](Coord HX, Coord HY) {
-        return std::llabs(static_cast<long long>(HX) - X) <= Reach && std::llabs(static_cast<long long>(HY) - Y) <= Reach;
+        return std::llabs(static_cast<long long>(HX) - X) <= Reach &&
+               std::llabs(static_cast<long long>(HY) - Y) <= Reach;
     };
 }
 
@@ -24,9 +25,8 @@ Integer OutlineHandleUnder(const TPolySegmentArray& Segments, Integer Count, Coo
                            IPCBGraphicalViewInterface* View) {
     Coord X1, Y1, X2, Y2;
     OutlineVertexExtent(Segments, Count, X1, Y1, X2, Y2);
-    return OutlineHandleAt(X1, Y1, X2, Y2, [&](Coord HX, Coord HY) {
-        return TGraphicallyEditPrimitive::IsAtHandle(X, Y, HX, HY, View);
-    });
+    return OutlineHandleAt(
+        X1, Y1, X2, Y2, [&](Coord HX, Coord HY) { return TGraphicallyEditPrimitive::IsAtHandle(X, Y, HX, HY, View); });
 }
 
 bool RunInModifyBracket(TPrimitive& Object, const std::function<bool()>& Run) {

@@ -6,10 +6,10 @@
 // run with the object's begin-modify and exactly one end-modify or modify-cancelled event.
 #pragma once
 
-#include <functional>
-
 #include "editing/PolyShapePlacement.h"
 #include "editing/PolygonOutline.h"
+
+#include <functional>
 
 namespace trazelle {
 

@@ -7,11 +7,11 @@
 #include "editing/PolygonEditor.h"
 #include "editing/PolygonOutlineProcesses.h"
 #include "editing/RoomEditor.h"
+#include "model/base/PcbParam.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Sheet.h"
 #include "model/primitives/Polyobj.h"
 #include "services/editing/OutlineEditServices.h"
-#include "model/base/PcbParam.h"
 
 namespace trazelle {
 

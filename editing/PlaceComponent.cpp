@@ -1,8 +1,5 @@
 #include "editing/PlaceComponent.h"
 
-#include <memory>
-#include <utility>
-
 #include "editing/EditingCommands.h"
 #include "editing/GraphicalEdit.h"
 #include "editing/OtherEditors.h"
@@ -17,6 +14,9 @@
 #include "platform/gui/StdCtrls.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/LibraryManagerServices.h"
+
+#include <memory>
+#include <utility>
 
 namespace trazelle {
 

@@ -14,11 +14,11 @@
 // special, the cursor jumps to the component, or the component comes to the cursor.
 #pragma once
 
+#include "platform/gui/Forms.h"
+
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "platform/gui/Forms.h"
 
 namespace platform {
 class TButton;

@@ -1,7 +1,5 @@
 #include "editing/PlaceObject.h"
 
-#include <memory>
-
 #include "editing/EditingCommands.h"
 #include "editing/EditorTable.h"
 #include "editing/NameStepping.h"
@@ -21,6 +19,8 @@
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <memory>
 
 namespace trazelle {
 
@@ -47,8 +47,8 @@ TPrimitive* AddPlaced(TBoard& Board, const TPrimitive& Placed, bool Interactive)
     TPrimitive* Added = Board.AddNewPrimitive(std::move(Copy));
     if (!Added) return nullptr;
     const TObjectId Id = Added->ObjectId;
-    if (Interactive && (Id == eArcObject || Id == ePadObject || Id == eViaObject || Id == eTrackObject ||
-                        Id == eFillObject))
+    if (Interactive &&
+        (Id == eArcObject || Id == ePadObject || Id == eViaObject || Id == eTrackObject || Id == eFillObject))
         Added->AssignNetFromConnections();
     ViewServices().Notify(Board, *Added, TViewNotice::Show, 0, 0);
     if (Interactive && Board.Selection && CanEditPrimitive(Added, ActionSelect)) {
@@ -123,9 +123,9 @@ TPrimitive* PlaceObject(TBoard& Board, IPCBGraphicalViewInterface* View, TObject
     // The defaults are the module's own objects; the place command is what changes them (the
     // stepped names), so it takes the one it places from as its own. The dimension kind
     // chooses the template; it is no parameter of the dimension itself.
-    auto* Template = const_cast<TPrimitive*>(Kind == eDimensionObject
-                                                 ? DimensionTemplate(Parameters)
-                                                 : DefaultPrimitiveServices().GetDefaultPrimitive(Kind));
+    auto* Template =
+        const_cast<TPrimitive*>(Kind == eDimensionObject ? DimensionTemplate(Parameters)
+                                                         : DefaultPrimitiveServices().GetDefaultPrimitive(Kind));
     if (!Template) return nullptr;
     if (Kind == eComponentObject) SetStatusPaneText(2, "Placing Component");
     if (Kind == eRuleObject) SetStatusPaneText(2, "Defining Room");

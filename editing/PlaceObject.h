@@ -12,9 +12,9 @@
 // keep the default primitives permanent.
 #pragma once
 
-#include <string>
-
 #include "model/base/Layers.h"
+
+#include <string>
 
 namespace trazelle {
 

@@ -1,9 +1,9 @@
 #include "editing/PolyShapeOutline.h"
 
+#include "setup/preferences/BoardOptions.h"
+
 #include <cmath>
 #include <cstdlib>
-
-#include "setup/preferences/BoardOptions.h"
 
 namespace trazelle {
 

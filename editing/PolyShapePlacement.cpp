@@ -91,7 +91,6 @@ void DrawOutlineClosingLine(TBoard& Board, IPCBGraphicalViewInterface* View, con
 
 // ---- Placement ---------------------------------------------------------------------------------------
 
-
 TProcessGraphicallyPlacePolyShape::TProcessGraphicallyPlacePolyShape(TBoard* Board, IPCBGraphicalViewInterface* View,
                                                                      TPrimitive* Object)
     : TGraphicallyEditPolyshape(Board, View, Object), Entry(Outline, CornerStateRecord()) {

@@ -4,10 +4,10 @@
 // corner modes of the outline entry (editing/PolyShapeOutline.h).
 #pragma once
 
-#include <memory>
-
 #include "editing/GraphicalEdit.h"
 #include "editing/PolyShapeOutline.h"
+
+#include <memory>
 
 namespace trazelle {
 

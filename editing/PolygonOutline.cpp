@@ -1,10 +1,10 @@
 #include "editing/PolygonOutline.h"
 
+#include "geometry/plane/BaseGeometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-
-#include "geometry/plane/BaseGeometry.h"
 
 namespace trazelle {
 

@@ -4,10 +4,10 @@
 // own records 0 to Count (record Count repeats record 0); nothing here writes past record 500.
 #pragma once
 
-#include <functional>
-
 #include "geometry/plane/PolyTools.h"
 #include "model/base/BaseType.h"
+
+#include <functional>
 
 namespace trazelle {
 
@@ -66,8 +66,7 @@ bool SeparateArcsAtEdge(TPolySegmentArray& Segments, Integer& Count, Integer& K)
 void MoveOutlineEdge(TPolySegmentArray& Segments, Integer Count, Integer K, Coord DX, Coord DY);
 
 // The extent of vertices 0 to Count; all zero for an empty outline.
-void OutlineVertexExtent(const TPolySegmentArray& Segments, Integer Count, Coord& X1, Coord& Y1, Coord& X2,
-                         Coord& Y2);
+void OutlineVertexExtent(const TPolySegmentArray& Segments, Integer Count, Coord& X1, Coord& Y1, Coord& X2, Coord& Y2);
 
 // The eight resize handles of an outline's box, in the order the editors try them: the
 // corners (X1, Y1), (X1, Y2), (X2, Y1), (X2, Y2), then the midpoints of the left, top, right

@@ -1,16 +1,16 @@
 #include "editing/PolygonOutlineProcesses.h"
 
-#include <cstdlib>
-
+#include "editing/ChooseLocation.h"
 #include "editing/PolyShapePlacement.h"
 #include "editing/PolygonOutline.h"
-#include "editing/ChooseLocation.h"
 #include "model/dimensions/Dimension.h"
 #include "model/primitives/Polyobj.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/BoardOptions.h"
+
+#include <cstdlib>
 
 namespace trazelle {
 
@@ -22,7 +22,8 @@ TAtPoint HandleTest(IPCBGraphicalViewInterface* View) {
     ViewCursor(View, X, Y);
     const Coord Reach = View ? View->DeviceToBoard(4) : 0;
     return [=](Coord VX, Coord VY) {
-        return std::llabs(static_cast<long long>(VX) - X) <= Reach && std::llabs(static_cast<long long>(VY) - Y) <= Reach;
+        return std::llabs(static_cast<long long>(VX) - X) <= Reach &&
+               std::llabs(static_cast<long long>(VY) - Y) <= Reach;
     };
 }
 

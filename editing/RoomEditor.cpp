@@ -1,8 +1,5 @@
 #include "editing/RoomEditor.h"
 
-#include <memory>
-#include <vector>
-
 #include "editing/ChooseLocation.h"
 #include "editing/DynamicReconnector.h"
 #include "editing/EditingCommands.h"
@@ -27,6 +24,9 @@
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
+
+#include <memory>
+#include <vector>
 
 namespace trazelle {
 
@@ -57,7 +57,7 @@ void ShowInViews(TBoard& Board, TPrimitive& P) {
 // ---- The editor --------------------------------------------------------------------------------------
 
 Byte TGraphicallyEditConfinementConstraint::HitTest(TPrimitive& Primitive, Coord X, Coord Y,
-                                                     IPCBGraphicalViewInterface* View) {
+                                                    IPCBGraphicalViewInterface* View) {
     TConfinementConstraint* R = AsRoom(&Primitive);
     if (!R || !R->Board || R->VertexCount <= 0) return HitCode::None;
     Coord X1, Y1, X2, Y2;
@@ -93,8 +93,7 @@ void TGraphicallyEditConfinementConstraint::PrepareForPlacement(TPrimitive& Prim
     R->SetEnabled(false);
 }
 
-bool TGraphicallyEditConfinementConstraint::MoveInteractively(TPrimitive& Primitive,
-                                                              IPCBGraphicalViewInterface* View) {
+bool TGraphicallyEditConfinementConstraint::MoveInteractively(TPrimitive& Primitive, IPCBGraphicalViewInterface* View) {
     TConfinementConstraint* R = AsRoom(&Primitive);
     if (!R || !R->Board || !View) return false;
     TBoard& Board = *R->Board;

@@ -1,8 +1,5 @@
 #include "editing/SelectionScopes.h"
 
-#include <array>
-#include <vector>
-
 #include "editing/BoardEditor.h"
 #include "editing/ChooseLocation.h"
 #include "editing/ConnectedCopper.h"
@@ -11,6 +8,7 @@
 #include "geometry/plane/BaseGeometry.h"
 #include "model/base/Contain.h"
 #include "model/base/Layers.h"
+#include "model/base/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
@@ -23,10 +21,12 @@
 #include "rules/Rule.h"
 #include "rules/RuleChoice.h"
 #include "services/render/GraphicalViewInterface.h"
-#include "model/base/PcbParam.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <array>
+#include <vector>
 
 namespace trazelle {
 
@@ -164,9 +164,11 @@ void SelectOnLayer(IPCBGraphicalViewInterface& View, TBoard& Board, const std::s
     if (Selecting && ClickClears()) ClearSelection(Board);
     Byte Layer = static_cast<Byte>(View.GetCurrentLayer());
     if (ReadLayer(Board, Parameters, "LayerName", Layer)) View.SetCurrentLayer(Layer);
-    Board.ForEachObject([&](TPrimitive* P) {
-        if (Editable(*P)) P->SetSelected(Selecting);
-    }, LayerObjects, LayerSet{View.GetCurrentLayer()}, FreeOnly);
+    Board.ForEachObject(
+        [&](TPrimitive* P) {
+            if (Editable(*P)) P->SetSelected(Selecting);
+        },
+        LayerObjects, LayerSet{View.GetCurrentLayer()}, FreeOnly);
     SetArrowCursor();
 }
 
@@ -174,9 +176,11 @@ void SelectLocked(TBoard& Board) {
     RefreshSelection(Board);
     SetWaitCursor();
     if (ClickClears()) ClearSelection(Board);
-    Board.ForEachObject([&](TPrimitive* P) {
-        if (Editable(*P) && !P->GetMoveable()) P->SetSelected(true);
-    }, PlacedObjects, EveryLayer, FreeOnly);
+    Board.ForEachObject(
+        [&](TPrimitive* P) {
+            if (Editable(*P) && !P->GetMoveable()) P->SetSelected(true);
+        },
+        PlacedObjects, EveryLayer, FreeOnly);
     SetArrowCursor();
 }
 
@@ -225,8 +229,7 @@ void DeselectInsideArea(IPCBGraphicalViewInterface& View, TBoard& Board, const s
     }
 }
 
-void ChangeOutsideArea(IPCBGraphicalViewInterface& View, TBoard& Board, const std::string& Parameters,
-                       bool Selecting) {
+void ChangeOutsideArea(IPCBGraphicalViewInterface& View, TBoard& Board, const std::string& Parameters, bool Selecting) {
     TArea Area;
     if (!ReadArea(Board, View, Parameters, Area)) return;
     RefreshSelection(Board);
@@ -269,11 +272,12 @@ void SelectNet(IPCBGraphicalViewInterface& View, TBoard& Board) {
 
 void SelectConnectedCopperCommand(IPCBGraphicalViewInterface& View, TBoard& Board) {
     static const LayerSet CopperLayers = SignalLayers | LayerSet{eMultiLayer};
-    constexpr ObjectSet Starts = MakeObjectSet(
-        {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject, eConnectionObject});
+    constexpr ObjectSet Starts =
+        MakeObjectSet({eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject, eConnectionObject});
     Coord X = 0, Y = 0;
     while (ChooseLocation(&Board, &View, X, Y, "Choose an object on signal layers")) {
-        TPrimitive* Found = TGraphicallyEditBoard::ChoosePreferredObjectAtPoint(&Board, &View, CopperLayers, Starts, X, Y);
+        TPrimitive* Found =
+            TGraphicallyEditBoard::ChoosePreferredObjectAtPoint(&Board, &View, CopperLayers, Starts, X, Y);
         if (!Found || !InObjectSet(Starts, Found->ObjectId)) continue;
         if (ClickClears()) DeselectAllWithRefresh(&Board);
         SelectConnectedCopper(Found, false, nullptr);

@@ -8,10 +8,10 @@
 // mechanical layers). Where ClickClearsSelection is set a new selection first clears the old.
 #pragma once
 
-#include <string>
-
 #include "model/base/BaseType.h"
 #include "services/editing/EditingServices.h"
+
+#include <string>
 
 namespace trazelle {
 
@@ -37,8 +37,7 @@ void SelectByRule(TRule& Rule, TBoard& Board);
 
 // The scopes; the view is nil only for All (and InsideBoard when selecting). Answer false for a
 // scope the process does not offer. Parameters carry "LayerName", "Layer" and the corners.
-bool RunSelectScope(TSelectScope Scope, IPCBGraphicalViewInterface* View, TBoard& Board,
-                    const std::string& Parameters);
+bool RunSelectScope(TSelectScope Scope, IPCBGraphicalViewInterface* View, TBoard& Board, const std::string& Parameters);
 bool RunDeselectScope(TSelectScope Scope, IPCBGraphicalViewInterface* View, TBoard& Board,
                       const std::string& Parameters);
 // Nets chosen one after another have their selection toggled, until the user cancels.

@@ -1,9 +1,5 @@
 #include "editing/SelectionTransforms.h"
 
-#include <algorithm>
-#include <memory>
-#include <vector>
-
 #include "editing/ChooseLocation.h"
 #include "editing/DynamicReconnector.h"
 #include "editing/EditingCommands.h"
@@ -23,6 +19,10 @@
 #include "services/server/ProgressServices.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace trazelle {
 

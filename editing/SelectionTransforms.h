@@ -11,9 +11,9 @@
 // every object once the user commits.
 #pragma once
 
-#include <string>
-
 #include "model/base/BaseType.h"
+
+#include <string>
 
 namespace trazelle {
 

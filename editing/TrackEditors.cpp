@@ -1,20 +1,20 @@
 #include "editing/TrackEditors.h"
 
-#include <cmath>
-
 #include "editing/AttributeEdit.h"
 #include "editing/EditingCommands.h"
 #include "editing/PlaceObject.h"
-#include "model/board/Selection.h"
-#include "model/primitives/EditAccess.h"
-#include "model/robots/Events.h"
-#include "services/formats/DefaultPrimitiveServices.h"
-#include "services/server/ViewServices.h"
 #include "geometry/plane/BaseGeometry.h"
 #include "model/board/Boardobj.h"
+#include "model/board/Selection.h"
+#include "model/primitives/EditAccess.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
+#include "model/robots/Events.h"
+#include "services/formats/DefaultPrimitiveServices.h"
 #include "services/render/GraphicalViewInterface.h"
+#include "services/server/ViewServices.h"
+
+#include <cmath>
 
 namespace trazelle {
 
@@ -221,8 +221,8 @@ Integer ArcMethod(const std::string& Keyword) {
 
 }  // namespace
 
-TPrimitive* PlaceTrackArcOrVia(TBoard& Board, IPCBGraphicalViewInterface* View, TObjectId Kind,
-                               std::string Parameters, Integer Mode) {
+TPrimitive* PlaceTrackArcOrVia(TBoard& Board, IPCBGraphicalViewInterface* View, TObjectId Kind, std::string Parameters,
+                               Integer Mode) {
     return PlaceObject(Board, View, Kind, std::move(Parameters), Mode);
 }
 

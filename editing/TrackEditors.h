@@ -3,9 +3,9 @@
 // prepared and placed, and which attribute process runs for each handle and placement step.
 #pragma once
 
-#include <string>
-
 #include "editing/EditorTable.h"
+
+#include <string>
 
 namespace trazelle {
 
@@ -69,8 +69,8 @@ public:
 // kind's default primitive: from the location parameters when they are given, otherwise
 // interactively, one after another until a turn is cancelled. Answers the last object placed,
 // or nil.
-TPrimitive* PlaceTrackArcOrVia(TBoard& Board, IPCBGraphicalViewInterface* View, TObjectId Kind,
-                               std::string Parameters, Integer Mode);
+TPrimitive* PlaceTrackArcOrVia(TBoard& Board, IPCBGraphicalViewInterface* View, TObjectId Kind, std::string Parameters,
+                               Integer Mode);
 
 // Adds the rows of PlaceArc (every method), PlaceTrack and PlaceVia to the editing commands.
 void RegisterTrackEditorCommands();

@@ -1,15 +1,15 @@
 #include "editing/ValuePrompts.h"
 
-#include <algorithm>
-#include <cmath>
-#include <string>
-
 #include "geometry/plane/BaseGeometry.h"
 #include "model/base/TextValues.h"
 #include "model/base/UnitText.h"
 #include "model/board/Boardobj.h"
 #include "platform/core/Text.h"
 #include "services/server/ModuleServices.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace trazelle {
 

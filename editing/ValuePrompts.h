@@ -8,9 +8,9 @@
 //     if (AskSnapGrid(Board, Grid)) Board.SnapGridSize = Grid;
 #pragma once
 
-#include <string_view>
-
 #include "model/base/BaseType.h"
+
+#include <string_view>
 
 namespace trazelle {
 

@@ -1,20 +1,13 @@
 #include "formats/AsciiBoardFile.h"
-#include "formats/FileText.h"
-#include "formats/KeptBuffers.h"
-#include "formats/WriteAhead.h"
-
-#include <algorithm>
-#include <array>
-#include <cstdint>
-#include <cstring>
-#include <memory>
-#include <optional>
-#include <unordered_set>
-#include <vector>
 
 #include "formats/BoardFile5.h"
+#include "formats/FileText.h"
+#include "formats/KeptBuffers.h"
+#include "formats/Parameters_Abstract.h"
+#include "formats/WriteAhead.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/ParameterValueTexts.h"
+#include "model/base/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
@@ -33,10 +26,17 @@
 #include "platform/core/Paths.h"
 #include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
-#include "formats/Parameters_Abstract.h"
-#include "model/base/PcbParam.h"
 #include "services/server/ProgressServices.h"
 #include "setup/preferences/Options.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <unordered_set>
+#include <vector>
 
 namespace trazelle {
 
@@ -129,8 +129,7 @@ namespace {
 bool WrittenAsRecord(const TPrimitive* P) {
     const bool OnBoardOutline =
         P->Polygon && IsObjectReference(P->Polygon) && P->Polygon->ObjectId == eBoardOutlineObject;
-    return P->CanEditIndependently(FormatCodeAscii) && !P->GetInDimension() && !P->GetInCoordinate() &&
-           !OnBoardOutline;
+    return P->CanEditIndependently(FormatCodeAscii) && !P->GetInDimension() && !P->GetInCoordinate() && !OnBoardOutline;
 }
 
 bool NumberedById(TObjectId Id) { return Id == eNetObject || Id == eComponentObject || Id == ePolyObject; }
@@ -685,7 +684,7 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     // The file is read whole or not at all: a line cut short or no record refuses it, and so
     // does a file whose board record announces an end record that never comes.
     bool EndAnnounced = false;
-    std::size_t EndLine = 0;         // the line of the end record, 0 before it
+    std::size_t EndLine = 0;  // the line of the end record, 0 before it
     std::size_t LastRecordLine = 0;  // the line of the last record read, and its kind
     std::string LastKind;
 
@@ -723,7 +722,8 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
             throw EBoardFileError(LineText(LineNumber) + " has no line end: the file is cut short.");
         if (fast_param_detail::TrimView(Line).empty()) continue;
         if (!Checked)
-            throw EBoardFileError(LineText(LineNumber) + " is not a record (a piece of it has no name and \"=\"): the file is damaged.");
+            throw EBoardFileError(LineText(LineNumber) +
+                                  " is not a record (a piece of it has no name and \"=\"): the file is damaged.");
         if (EndLine != 0)
             throw EBoardFileError(LineText(LineNumber) + " comes after the end record of the file (line " +
                                   platform::IntToStr(static_cast<Integer>(EndLine)) + "): the file is damaged.");
@@ -813,9 +813,9 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     }
 
     const std::string LastRecord =
-        LastRecordLine == 0 ? std::string("no record")
-                            : "line " + platform::IntToStr(static_cast<Integer>(LastRecordLine)) + " (a \"" + LastKind +
-                                  "\" record)";
+        LastRecordLine == 0
+            ? std::string("no record")
+            : "line " + platform::IntToStr(static_cast<Integer>(LastRecordLine)) + " (a \"" + LastKind + "\" record)";
     if (EndAnnounced && EndLine == 0)
         throw EBoardFileError("The file ends after " + LastRecord + " without its end record: it is cut short.");
 

@@ -1,23 +1,19 @@
 #include "formats/BoardFile34.h"
 
-#include <algorithm>
-#include <array>
-#include <bit>
-#include <cmath>
-#include <cstring>
-#include <type_traits>
-
 #include "formats/BoardFile5.h"
 #include "formats/FileCache.h"
 #include "formats/FileText.h"
 #include "formats/FootprintLibrary.h"
 #include "formats/LegacyRules.h"
 #include "formats/PadCacheRecord.h"
+#include "formats/Parameters_Abstract.h"
 #include "formats/Records34.h"
 #include "formats/WriteAhead.h"
 #include "model/base/MessageBoxes.h"
+#include "model/base/PcbParam.h"
 #include "model/base/ServerHelpers.h"
 #include "model/base/TextValues.h"
+#include "model/base/ValueRanges.h"
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
 #include "model/board/Sheet.h"
@@ -36,11 +32,15 @@
 #include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
 #include "rules/Rule.h"
-#include "formats/Parameters_Abstract.h"
-#include "model/base/ValueRanges.h"
-#include "model/base/PcbParam.h"
 #include "services/server/ProgressServices.h"
 #include "setup/preferences/Options.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace trazelle {
 
@@ -71,8 +71,9 @@ void PutShort(std::string& R, std::size_t At, std::string_view Text, std::size_t
 std::string GetShort(std::string_view R, std::size_t At, std::size_t Max, std::string_view What) {
     const auto N = static_cast<unsigned char>(R[At]);
     if (N > Max)
-        throw EBoardFileError(std::string(What) + ": a text of " + platform::IntToStr(N) + " characters where at most " +
-                              platform::IntToStr(static_cast<std::int64_t>(Max)) + " fit");
+        throw EBoardFileError(std::string(What) + ": a text of " + platform::IntToStr(N) +
+                              " characters where at most " + platform::IntToStr(static_cast<std::int64_t>(Max)) +
+                              " fit");
     return std::string(R.substr(At + 1, N));
 }
 void PutReal(std::string& R, std::size_t At, double V) { PutReal48(R.data() + At, V); }
@@ -92,10 +93,40 @@ struct TVersion {
     const char* Caption;
 };
 
-constexpr TVersion Version4{4,   19,  4,   41, 49, 41, 37, 75, 302, 125, 581, 4, BoardFileHeaderV4, LibraryFileHeaderV4,
-                            BoardFileHeaderV4, LibraryFileKindV4, " (Binary 4.0)"};
-constexpr TVersion Version3{3,   14,  1,   38, 44, 36, 32, 33, 297, 101, 571, 49, BoardFileHeaderV3, LibraryFileHeaderV3,
-                            BoardFileHeaderV3, LibraryFileKindV3, " (Binary 3.0)"};
+constexpr TVersion Version4{4,
+                            19,
+                            4,
+                            41,
+                            49,
+                            41,
+                            37,
+                            75,
+                            302,
+                            125,
+                            581,
+                            4,
+                            BoardFileHeaderV4,
+                            LibraryFileHeaderV4,
+                            BoardFileHeaderV4,
+                            LibraryFileKindV4,
+                            " (Binary 4.0)"};
+constexpr TVersion Version3{3,
+                            14,
+                            1,
+                            38,
+                            44,
+                            36,
+                            32,
+                            33,
+                            297,
+                            101,
+                            571,
+                            49,
+                            BoardFileHeaderV3,
+                            LibraryFileHeaderV3,
+                            BoardFileHeaderV3,
+                            LibraryFileKindV3,
+                            " (Binary 3.0)"};
 
 const TVersion& VersionOf(Integer Number) { return Number == 3 ? Version3 : Version4; }
 
@@ -245,8 +276,7 @@ public:
         return static_cast<std::size_t>(H.Next);
     }
     std::string_view Take(std::size_t N, std::string_view What) {
-        if (N > Data.size() - Pos)
-            Fail(std::string(What) + " runs past the end of the file");
+        if (N > Data.size() - Pos) Fail(std::string(What) + " runs past the end of the file");
         const std::string_view S = Data.substr(Pos, N);
         Pos += N;
         Advance(N);
@@ -551,7 +581,8 @@ void PackHead(const TVersion& V, const TPrimitive& O, std::string& R, TLayer Lay
     HeadFields(F, O);
     F.LayerField(2, Layer);
     Put<Byte>(R, 1, O.GetPolygonOutline());
-    if (V.Number == 4) Put<Byte>(R, 9, static_cast<Byte>((O.GetTestPointTop() ? 1 : 0) | (O.GetTestPointBottom() ? 2 : 0)));
+    if (V.Number == 4)
+        Put<Byte>(R, 9, static_cast<Byte>((O.GetTestPointTop() ? 1 : 0) | (O.GetTestPointBottom() ? 2 : 0)));
     Put<SmallInt>(R, 4, OwnerNumber(O.TestOwnership(owInNet), O.Net));
     const std::size_t At = OwnerNumbersAt(V);
     Put<SmallInt>(R, At, OwnerNumber(O.TestOwnership(owInPolygon), O.Polygon));
@@ -635,8 +666,8 @@ void UnpackPadRecord(const TVersion& V, TPad& O, std::string_view R, std::string
         TEarlierPadCache E;
         TUnpackIO F{V, R};
         EarlierCacheFields(F, E, After + 8);
-        for (Byte* State : {&E.ConnectionState, &E.WidthState, &E.EntriesState, &E.AirGapState,
-                            &E.ReliefExpansionState, &E.PasteState, &E.SolderState, &E.ClearanceState})
+        for (Byte* State : {&E.ConnectionState, &E.WidthState, &E.EntriesState, &E.AirGapState, &E.ReliefExpansionState,
+                            &E.PasteState, &E.SolderState, &E.ClearanceState})
             *State = *State != 0 ? 1 : 0;
         EarlierRecordToPadCache(E, O.RuleCache);
     } else {
@@ -779,10 +810,10 @@ std::vector<TPrimitive*> WrittenObjects(const TVersion& V, const TBoard& Board, 
     return List;
 }
 
-constexpr TObjectId SectionOrder[] = {eClassObject, eNetObject,    eComponentObject, ePolyObject,  eDimensionObject,
-                                      eCoordinateObject, eConnectionObject, eRuleObject, eFromToObject,
-                                      eEmbeddedObject, eArcObject, ePadObject, eViaObject, eTrackObject,
-                                      eTextObject, eFillObject, eViolationObject};
+constexpr TObjectId SectionOrder[] = {
+    eClassObject,      eNetObject,   eComponentObject, ePolyObject,     eDimensionObject, eCoordinateObject,
+    eConnectionObject, eRuleObject,  eFromToObject,    eEmbeddedObject, eArcObject,       ePadObject,
+    eViaObject,        eTrackObject, eTextObject,      eFillObject,     eViolationObject};
 
 // The option records of a board file, in file order.
 constexpr const char* OptionSections[] = {"ECO Options",    "Output Options",          "Printer Options",
@@ -902,8 +933,7 @@ void WriteObject(const TVersion& V, TImageWriter& W, TPrimitive& P, std::string_
 
 class TOlderBoardReader {
 public:
-    TOlderBoardReader(const TVersion& AV, TBoard& ABoard, std::string_view AFile)
-        : V(AV), Board(ABoard), File(AFile) {}
+    TOlderBoardReader(const TVersion& AV, TBoard& ABoard, std::string_view AFile) : V(AV), Board(ABoard), File(AFile) {}
 
     // False when aborted.
     bool Read(std::string_view Data) {
@@ -914,7 +944,8 @@ public:
         bool First = true;
         while (!AbortFlag) {
             In.ReadHeader(At, H);
-            if (First && H.Name != V.BoardHeader) In.Fail("the first section is not \"" + std::string(V.BoardHeader) + "\"");
+            if (First && H.Name != V.BoardHeader)
+                In.Fail("the first section is not \"" + std::string(V.BoardHeader) + "\"");
             First = false;
             ReadSection(In, H);
             At = In.NextOf(H);
@@ -945,8 +976,8 @@ public:
         if (!List.empty()) In.Fail("section \"" + H.Name + "\" appears twice");
         const std::size_t Size = FixedSize(V, Id);
         if (H.RecordSize < Size)
-            In.Fail("section \"" + H.Name + "\" holds records of " + platform::IntToStr(H.RecordSize) + " bytes where " +
-                    platform::IntToStr(static_cast<std::int64_t>(Size)) + " are needed");
+            In.Fail("section \"" + H.Name + "\" holds records of " + platform::IntToStr(H.RecordSize) +
+                    " bytes where " + platform::IntToStr(static_cast<std::int64_t>(Size)) + " are needed");
         // Every record takes its fixed size: a count beyond the data is damage.
         if (static_cast<std::uint64_t>(H.Count) * H.RecordSize > In.Remaining())
             In.Fail("section \"" + H.Name + "\": " + platform::IntToStr(H.Count) + " records do not fit the file");
@@ -968,10 +999,11 @@ public:
     TReadObject& Keep(TObjectId Id, std::unique_ptr<TPrimitive> P) {
         // Every board object lies on a layer 1 to 75; the board would hold one on any other
         // layer in none of its lists.
-        const bool TextRecord = Id == eClassObject || Id == eFromToObject || Id == eRuleObject ||
-                                (Id == eNetObject && V.Number == 4);
+        const bool TextRecord =
+            Id == eClassObject || Id == eFromToObject || Id == eRuleObject || (Id == eNetObject && V.Number == 4);
         if (!TextRecord && (P->Layer < 1 || P->Layer > LastObjectLayer))
-            throw EBoardFileError(std::string(File) + ": " + RecordName(SectionNameOfObjectId(Id), static_cast<Integer>(Lists[Id].size())) +
+            throw EBoardFileError(std::string(File) + ": " +
+                                  RecordName(SectionNameOfObjectId(Id), static_cast<Integer>(Lists[Id].size())) +
                                   ": the object lies on layer " + platform::IntToStr(P->Layer) +
                                   ", which holds no board objects");
         return Lists[Id].Add(std::move(P));

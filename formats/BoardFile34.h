@@ -19,13 +19,12 @@
 #pragma once
 
 #include "formats/Real48.h"
+#include "model/base/BaseType.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "model/base/BaseType.h"
 
 namespace trazelle {
 
@@ -41,7 +40,6 @@ inline constexpr const char* LibraryFileHeaderV3 = "PCB 3.0 Binary Library File"
 inline constexpr const char* LibraryFileKindV3 = "PCB 3.0 Library File";
 
 inline constexpr std::size_t SectionHeaderSize = 266;
-
 
 // Boards. Save: raises on failure with the old file intact. Load: true when complete; false when
 // aborted (Esc) or when the file is damaged (after the error box), the board unchanged in both

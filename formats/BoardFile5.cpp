@@ -1,22 +1,18 @@
 #include "formats/BoardFile5.h"
+
 #include "formats/FileText.h"
-
-#include <algorithm>
-#include <array>
-#include <cstddef>
-#include <cstring>
-#include <filesystem>
-#include <type_traits>
-
 #include "formats/KeptBuffers.h"
 #include "formats/OrkStorage.h"
+#include "formats/Parameters_Abstract.h"
 #include "formats/RecordValues.h"
 #include "formats/SafeSave.h"
 #include "formats/WriteAhead.h"
 #include "model/base/MessageBoxes.h"
+#include "model/base/PcbParam.h"
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Sheet.h"
+#include "model/dimensions/DimConverter.h"
 #include "model/dimensions/Dimension.h"
 #include "model/groups/Classobj.h"
 #include "model/groups/Compobj.h"
@@ -31,13 +27,17 @@
 #include "platform/core/Paths.h"
 #include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
-#include "model/dimensions/DimConverter.h"
 #include "rules/Rule.h"
 #include "rules/RuleScopes.h"
-#include "formats/Parameters_Abstract.h"
-#include "model/base/PcbParam.h"
 #include "services/server/ProgressServices.h"
 #include "setup/preferences/Options.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <type_traits>
 
 namespace trazelle {
 
@@ -440,8 +440,7 @@ public:
                 Text.clear();
                 ParameterRecords().WriteParameters(P, Text, 5);
                 if (P.Net && IsObjectReference(P.Net))
-                    ParameterFields().AddIntegerParameter(Text, "Net",
-                                                            reinterpret_cast<TPrimitive*>(P.Net)->SaveIndex);
+                    ParameterFields().AddIntegerParameter(Text, "Net", reinterpret_cast<TPrimitive*>(P.Net)->SaveIndex);
                 WriteRecordText(Writer, Text, *this, Index);
                 return;
             case eDimensionObject:

@@ -14,16 +14,16 @@
 // aborted load (Esc) leaves the board unchanged too and answers false.
 #pragma once
 
+#include "formats/StorageRecords.h"
+#include "model/base/BaseType.h"
+#include "model/dimensions/Dimension.h"
+#include "platform/core/Exception.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "formats/StorageRecords.h"
-#include "model/base/BaseType.h"
-#include "model/dimensions/Dimension.h"
-#include "platform/core/Exception.h"
 
 namespace trazelle {
 

@@ -1,7 +1,5 @@
 #include "formats/BoardFileUnit.h"
 
-#include <exception>
-
 #include "formats/AsciiBoardFile.h"
 #include "formats/BoardFile34.h"
 #include "formats/BoardFile5.h"
@@ -9,9 +7,11 @@
 #include "formats/OldLibraries.h"
 #include "formats/Plugins.h"
 #include "platform/core/Paths.h"
-#include "setup/dialogs/ConfirmFileFormat.h"
 #include "services/formats/BoardFileServices.h"
 #include "services/formats/LibraryFileServices.h"
+#include "setup/dialogs/ConfirmFileFormat.h"
+
+#include <exception>
 
 namespace trazelle {
 

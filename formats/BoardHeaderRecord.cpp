@@ -1,7 +1,5 @@
 #include "formats/BoardHeaderRecord.h"
 
-#include <string>
-
 #include "formats/PrimitiveRecords.h"
 #include "formats/RecordValues.h"
 #include "model/base/TextValues.h"
@@ -12,6 +10,8 @@
 #include "services/server/BoardQueryServices.h"
 #include "services/server/TextServices.h"
 #include "setup/preferences/Options.h"
+
+#include <string>
 
 namespace trazelle {
 

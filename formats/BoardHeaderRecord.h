@@ -15,10 +15,10 @@
 // version's reader reads what its writer writes.
 #pragma once
 
+#include "model/base/BaseType.h"
+
 #include <string>
 #include <string_view>
-
-#include "model/base/BaseType.h"
 
 namespace trazelle {
 

@@ -1,7 +1,5 @@
 #include "formats/ComponentLookups.h"
 
-#include <vector>
-
 #include "model/base/Recycle.h"
 #include "model/base/ServerHelpers.h"
 #include "model/base/StringTable.h"
@@ -10,6 +8,8 @@
 #include "model/primitives/Padobj.h"
 #include "platform/core/Text.h"
 #include "services/server/ModuleServices.h"
+
+#include <vector>
 
 namespace trazelle {
 

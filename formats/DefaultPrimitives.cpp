@@ -1,12 +1,12 @@
 #include "formats/DefaultPrimitives.h"
-#include "formats/FileText.h"
-
-#include <array>
 
 #include "formats/BoardFile5.h"
+#include "formats/FileText.h"
+#include "formats/Parameters_Abstract.h"
+#include "model/base/PcbParam.h"
+#include "model/base/RecordTexts.h"
 #include "model/base/ValueRanges.h"
 #include "model/board/Boardobj.h"
-#include "model/base/RecordTexts.h"
 #include "model/dimensions/DimOriginal.h"
 #include "model/groups/Compobj.h"
 #include "model/primitives/Coordobj.h"
@@ -17,8 +17,8 @@
 #include "model/primitives/Viaobj.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
-#include "formats/Parameters_Abstract.h"
-#include "model/base/PcbParam.h"
+
+#include <array>
 
 namespace trazelle {
 

@@ -5,15 +5,15 @@
 // are kept in a text file of record strings (".dft"), one line per entry.
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "platform/core/Exception.h"
+#include "services/formats/DefaultPrimitiveServices.h"
+
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "model/base/BaseType.h"
-#include "platform/core/Exception.h"
-#include "services/formats/DefaultPrimitiveServices.h"
 
 namespace trazelle {
 

@@ -1,8 +1,5 @@
 #include "formats/DimensionRecords.h"
 
-#include <algorithm>
-#include <string>
-
 #include "formats/RecordValues.h"
 #include "model/dimensions/DimAngular.h"
 #include "model/dimensions/DimLeader.h"
@@ -10,6 +7,9 @@
 #include "model/dimensions/DimOriginal.h"
 #include "model/dimensions/DimRadial.h"
 #include "model/primitives/Rectobj.h"
+
+#include <algorithm>
+#include <string>
 
 namespace trazelle {
 

@@ -6,10 +6,10 @@
 // (ResolveDimensionReferences, model/dimensions/Dimension.h).
 #pragma once
 
+#include "model/dimensions/Dimension.h"
+
 #include <string_view>
 #include <vector>
-
-#include "model/dimensions/Dimension.h"
 
 namespace trazelle {
 

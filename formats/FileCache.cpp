@@ -1,17 +1,17 @@
 #include "formats/FileCache.h"
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <system_error>
-
 #include "model/base/ServerHelpers.h"
 #include "platform/core/Clock.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "services/server/HostFileServices.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <system_error>
 
 namespace trazelle {
 

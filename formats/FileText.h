@@ -1,12 +1,12 @@
 // Small text helpers of the file readers and writers.
 #pragma once
 
+#include "model/base/ServerHelpers.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "model/base/ServerHelpers.h"
 
 namespace trazelle {
 

@@ -1,26 +1,26 @@
 #include "formats/FootprintLibrary.h"
-#include "formats/FileText.h"
-
-#include <algorithm>
-#include <ctime>
-#include <unordered_set>
 
 #include "formats/BoardFile34.h"
 #include "formats/FileCache.h"
+#include "formats/FileText.h"
 #include "formats/LibraryFile5.h"
+#include "model/base/PcbParam.h"
 #include "model/base/TextValues.h"
 #include "model/base/ValueRanges.h"
-#include "model/groups/Compobj.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
 #include "model/board/LayerStack.h"
+#include "model/groups/Compobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/robots/Events.h"
 #include "platform/core/Paths.h"
 #include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
 #include "services/formats/IntegratedLibraryServices.h"
-#include "model/base/PcbParam.h"
+
+#include <algorithm>
+#include <ctime>
+#include <unordered_set>
 
 namespace trazelle {
 
@@ -82,8 +82,7 @@ void TLibComponent::TakeFromBoard() {
     if (!Board) return;
     Busy = true;
     Children->Clear();
-    for (TPrimitive* P :
-         BoardObjects(*Board, PrimitiveKinds)) {
+    for (TPrimitive* P : BoardObjects(*Board, PrimitiveKinds)) {
         P->ClearAttributes(atTempFlag32);
         P->SetSelectedBit(false);
         Children->Add(P);

@@ -9,13 +9,13 @@
 // children are no board members then) and frees them with itself.
 #pragma once
 
+#include "model/groups/Groupobj.h"
+#include "services/formats/FootprintLibraryServices.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "model/groups/Groupobj.h"
-#include "services/formats/FootprintLibraryServices.h"
 
 namespace trazelle {
 

@@ -1,5 +1,3 @@
-#include <array>
-
 #include "formats/RecordValues.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Sheet.h"
@@ -8,6 +6,8 @@
 #include "model/groups/Netobj.h"
 #include "model/primitives/Coordobj.h"
 #include "model/primitives/Polyobj.h"
+
+#include <array>
 
 namespace trazelle {
 

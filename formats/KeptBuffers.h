@@ -32,8 +32,7 @@ public:
         std::lock_guard<std::mutex> Guard(Lock);
         auto Best = Buffers.end();
         for (auto It = Buffers.begin(); It != Buffers.end(); ++It)
-            if (It->capacity() >= Capacity && (Best == Buffers.end() || It->capacity() < Best->capacity()))
-                Best = It;
+            if (It->capacity() >= Capacity && (Best == Buffers.end() || It->capacity() < Best->capacity())) Best = It;
         if (Best == Buffers.end()) return {};
         TBuffer Taken = std::move(*Best);
         KeptBytes -= Taken.capacity();

@@ -1,18 +1,18 @@
 #include "formats/LegacyRules.h"
 
-#include <algorithm>
-#include <array>
-#include <cstdlib>
-#include <memory>
-#include <unordered_set>
-#include <vector>
-
 #include "model/base/MessageBoxes.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Padobj.h"
 #include "platform/core/Text.h"
 #include "rules/Rule.h"
 #include "rules/RuleKinds.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <unordered_set>
+#include <vector>
 
 namespace trazelle {
 
@@ -81,7 +81,8 @@ Integer CompareRuleValues(const TRule* A, const TRule* B) {
         case 4: return ByValue<TMatchedNetLengthsConstraint>(A, B, [](const auto& R) { return double(R.Tolerance); });
         case 5: return ByValue<TDaisyChainStubLengthConstraint>(A, B, [](const auto& R) { return double(R.Limit); });
         case 6:
-            return ByFlag<TPowerPlaneConnectStyleRule>(A, B, [](const auto& R) { return R.PlaneConnectStyle == csDirect; });
+            return ByFlag<TPowerPlaneConnectStyleRule>(A, B,
+                                                       [](const auto& R) { return R.PlaneConnectStyle == csDirect; });
         case 7:
             return ByValue<TRoutingTopologyRule>(A, B, [](const auto& R) {
                 // Ranks: Shortest, Vertical, Horizontal, then the daisy chains and the starburst.
@@ -105,8 +106,7 @@ Integer CompareRuleValues(const TRule* A, const TRule* B) {
             const Integer Absolute =
                 ByFlag<TMaxMinHoleSizeConstraint>(A, B, [](const auto& R) { return R.AbsoluteValues != 0; });
             if (Absolute != 0) return Absolute;
-            return ByValue<TMaxMinHoleSizeConstraint>(A, B,
-                                                      [](const auto& R) { return Span(R.MaxLimit, R.MinLimit); });
+            return ByValue<TMaxMinHoleSizeConstraint>(A, B, [](const auto& R) { return Span(R.MaxLimit, R.MinLimit); });
         }
         default: return 0;
     }
@@ -155,9 +155,8 @@ std::vector<TNamedPad> CollectPadsByFullName(const TBoard& Board) {
 // The one pad of the full name; nil when there is none or more than one.
 TPad* FindOnlyPad(const std::vector<TNamedPad>& Pads, const std::string& Name) {
     const std::string Key = platform::UpperCase(Name);
-    auto At = std::lower_bound(Pads.begin(), Pads.end(), Key, [](const TNamedPad& P, const std::string& K) {
-        return P.Name < K;
-    });
+    auto At = std::lower_bound(Pads.begin(), Pads.end(), Key,
+                               [](const TNamedPad& P, const std::string& K) { return P.Name < K; });
     if (At == Pads.end() || At->Name != Key) return nullptr;
     if (std::next(At) != Pads.end() && std::next(At)->Name == Key) return nullptr;
     return At->Pad;

@@ -14,9 +14,9 @@
 // query/Scopes_Legacy.h.
 #pragma once
 
-#include <string_view>
-
 #include "query/Scopes_Legacy.h"
+
+#include <string_view>
 
 namespace trazelle {
 

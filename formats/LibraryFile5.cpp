@@ -1,9 +1,7 @@
 #include "formats/LibraryFile5.h"
-#include "formats/FileText.h"
-
-#include <unordered_map>
 
 #include "formats/FileCache.h"
+#include "formats/FileText.h"
 #include "formats/FootprintLibrary.h"
 #include "formats/OrkStorage.h"
 #include "model/base/MessageBoxes.h"
@@ -12,6 +10,8 @@
 #include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
 #include "services/server/ProgressServices.h"
+
+#include <unordered_map>
 
 namespace trazelle {
 

@@ -4,12 +4,12 @@
 // named by the storage-name rule, holding the footprint's name and its primitives.
 #pragma once
 
+#include "formats/BoardFile5.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "formats/BoardFile5.h"
 
 namespace trazelle {
 

@@ -1,16 +1,8 @@
 #include "formats/OldLibraries.h"
 
-#include "formats/Real48.h"
-
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <cstring>
-#include <functional>
-#include <vector>
-
 #include "formats/FileText.h"
 #include "formats/FootprintLibrary.h"
+#include "formats/Real48.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/ServerHelpers.h"
 #include "model/base/ValueRanges.h"
@@ -25,6 +17,13 @@
 #include "services/server/ModuleServices.h"
 #include "services/server/ProgressServices.h"
 #include "services/server/StatusBarServices.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
 
 namespace trazelle {
 

@@ -12,12 +12,12 @@
 //     if (!LoadOldFormatLibrary(Library)) ...   // not read: the document must not open
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "platform/core/Exception.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include "model/base/BaseType.h"
-#include "platform/core/Exception.h"
 
 namespace trazelle {
 

@@ -1,10 +1,10 @@
 #include "formats/OrkStorage.h"
 
-#include <algorithm>
-
 #include "platform/core/Paths.h"
-#include "platform/core/Text.h"
 #include "platform/core/ScopeExit.h"
+#include "platform/core/Text.h"
+
+#include <algorithm>
 
 namespace trazelle {
 

@@ -15,14 +15,14 @@
 // failed final write then raises instead of being lost.
 #pragma once
 
+#include "platform/core/CompoundFile.h"
+#include "platform/core/Exception.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/core/CompoundFile.h"
-#include "platform/core/Exception.h"
 
 namespace trazelle {
 

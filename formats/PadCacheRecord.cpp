@@ -1,8 +1,8 @@
 #include "formats/PadCacheRecord.h"
 
-#include <array>
-
 #include "formats/RecordValues.h"
+
+#include <array>
 
 namespace trazelle {
 

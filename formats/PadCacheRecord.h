@@ -10,11 +10,11 @@
 // conversions between the editions are here too.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "model/base/BaseType.h"
 #include "model/primitives/PadCache.h"
+
+#include <string>
+#include <string_view>
 
 namespace trazelle {
 

@@ -1,11 +1,10 @@
 #include "formats/Parameters_Abstract.h"
 
 #include "formats/RuleRecords.h"
-#include "rules/RuleKindTable.h"
-
 #include "model/base/Layers.h"
-#include "model/primitives/Primitives.h"
 #include "model/base/PcbParam.h"
+#include "model/primitives/Primitives.h"
+#include "rules/RuleKindTable.h"
 
 namespace trazelle {
 

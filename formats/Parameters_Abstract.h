@@ -12,12 +12,12 @@
 // add nothing at their level.
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "services/formats/ParameterRecordServices.h"
+
 #include <array>
 #include <string>
 #include <string_view>
-
-#include "model/base/BaseType.h"
-#include "services/formats/ParameterRecordServices.h"
 
 namespace trazelle {
 

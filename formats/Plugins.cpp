@@ -1,12 +1,5 @@
 #include "formats/Plugins.h"
 
-#include <algorithm>
-#include <array>
-#include <cctype>
-#include <cstring>
-#include <fstream>
-#include <optional>
-
 #include "formats/FileText.h"
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
@@ -17,14 +10,21 @@
 #include "services/server/ProgressServices.h"
 #include "services/tools/BoardToolCommandServices.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <optional>
+
 namespace trazelle {
 
 namespace {
 
 // The importers that a file's header can name, in the order of their tests.
-constexpr std::array<std::string_view, 10> HeaderImporters = {
-    "Gostan.dll", "Morvat.dll", "Jorvat.dll",  "Kumbra.dll",  "Lissen.dll",
-    "Ferrik.dll", "Hevlin.dll", "Pelgrom.dll", "Pelfrin.dll", "Nestra.dll"};
+constexpr std::array<std::string_view, 10> HeaderImporters = {"Gostan.dll",  "Morvat.dll", "Jorvat.dll", "Kumbra.dll",
+                                                              "Lissen.dll",  "Ferrik.dll", "Hevlin.dll", "Pelgrom.dll",
+                                                              "Pelfrin.dll", "Nestra.dll"};
 
 // The module's folder in drive form and as a POSIX folder; both empty when unknown (then no
 // plug-in is found: the current folder is never searched).
@@ -93,8 +93,7 @@ const TExporterImporter* FindByFileName(TExporterImporterList& List, std::string
 }
 
 // The first plug-in whose upper-cased description equals Kind (or, with Containing, holds it).
-const TExporterImporter* FindByDescription(TExporterImporterList& List, const std::string& UpperKind,
-                                           bool Containing) {
+const TExporterImporter* FindByDescription(TExporterImporterList& List, const std::string& UpperKind, bool Containing) {
     for (Integer I = 0; I < List.Count(); ++I) {
         const std::string D = platform::UpperCase(List.Item(I)->Description);
         if (Containing ? D.find(UpperKind) != std::string::npos : D == UpperKind) return List.Item(I);
@@ -112,7 +111,8 @@ bool RunHostFileProcess(std::string_view Process, const std::string& FileName, s
 // After an import: the pads and vias fetch their rule values and every net its connections.
 void ConvertImportedBoard(TBoard& Board) {
     PercentBegin("Converting database to current version...");
-    PercentSetTotal(Board.CountObjects(ObjectBit(ePadObject) | ObjectBit(eNetObject), LayerSet::Range(1, LastObjectLayer), 0));
+    PercentSetTotal(
+        Board.CountObjects(ObjectBit(ePadObject) | ObjectBit(eNetObject), LayerSet::Range(1, LastObjectLayer), 0));
     Board.RebuildPadViaAttributes();
     Board.ForEachNet([](TPrimitive* Net) {
         Net->Rebuild();
@@ -200,7 +200,8 @@ TExporterImporterList& GetExporterList() {
 }
 
 TExporterImporterList& GetImporterList() {
-    if (!Importers) Importers.emplace("Load*.DLL", std::vector<std::string>(HeaderImporters.begin(), HeaderImporters.end()));
+    if (!Importers)
+        Importers.emplace("Load*.DLL", std::vector<std::string>(HeaderImporters.begin(), HeaderImporters.end()));
     return *Importers;
 }
 
@@ -336,9 +337,9 @@ std::string ChooseImporterForFile(const std::string& FileName) {
         Chosen = HeaderImporters[5];
     else if (AnyLineHolds(*S, "Structure"))
         Chosen = HeaderImporters[6];
-    else if (S->Bytes.size() >= 44 &&
-             std::string_view(S->Bytes).substr(4, std::min<std::size_t>(S->Bytes.find('\0', 4), 44) - 4)
-                     .find("Layout Database") != std::string_view::npos)
+    else if (S->Bytes.size() >= 44 && std::string_view(S->Bytes)
+                                              .substr(4, std::min<std::size_t>(S->Bytes.find('\0', 4), 44) - 4)
+                                              .find("Layout Database") != std::string_view::npos)
         Chosen = HeaderImporters[7];
     else if (Has("ACCEL_ASCII") || Has("TANGOPRO_ASCII"))
         Chosen = HeaderImporters[8];

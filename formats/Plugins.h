@@ -14,12 +14,12 @@
 //     if (!Importer.empty()) ImportWithPlugin(Board, Importer, Name, Message);
 #pragma once
 
+#include "model/base/BaseType.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "model/base/BaseType.h"
 
 namespace trazelle {
 

@@ -1,7 +1,5 @@
 #include "formats/PrimitiveRecords.h"
 
-#include <array>
-
 #include "formats/PadCacheRecord.h"
 #include "formats/RecordValues.h"
 #include "model/base/Rt_FastParam.h"
@@ -13,6 +11,8 @@
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
+
+#include <array>
 
 namespace trazelle {
 

@@ -1,8 +1,8 @@
 #include "formats/RecordValues.h"
 
-#include <array>
-
 #include "model/board/Boardobj.h"
+
+#include <array>
 
 namespace trazelle {
 

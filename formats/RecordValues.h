@@ -15,21 +15,21 @@
 // stored.
 #pragma once
 
-#include <cmath>
-#include <span>
-#include <string>
-#include <string_view>
-
 #include "formats/Parameters_Abstract.h"
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
 #include "model/base/ParameterValueTexts.h"
+#include "model/base/PcbParam.h"
 #include "model/base/RecordTexts.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/base/ValueRanges.h"
 #include "model/primitives/Primitives.h"
 #include "platform/core/Exception.h"
-#include "model/base/PcbParam.h"
+
+#include <cmath>
+#include <span>
+#include <string>
+#include <string_view>
 
 namespace trazelle {
 
@@ -78,11 +78,7 @@ class TRecordIn {
 public:
     // Class names the record in errors.
     TRecordIn(std::string_view AText, bool ADefaultImperial, TRecordClass AClass)
-        : Text(AText),
-          Imperial(ADefaultImperial),
-          Class(AClass),
-          P(ParameterFields()),
-          Fast(P.FastParameterState()) {}
+        : Text(AText), Imperial(ADefaultImperial), Class(AClass), P(ParameterFields()), Fast(P.FastParameterState()) {}
 
     bool Has(std::string_view Key) const;
     bool Bool(const TListKey& Key, bool& Value) const {

@@ -1,16 +1,12 @@
 #include "formats/Records34.h"
 
-#include <algorithm>
-#include <array>
-#include <initializer_list>
-
 #include "formats/BoardHeaderRecord.h"
+#include "formats/LegacyRules.h"
 #include "formats/PadCacheRecord.h"
 #include "formats/Parameters_Abstract.h"
 #include "formats/RecordValues.h"
 #include "model/base/ServerHelpers.h"
 #include "model/base/TextValues.h"
-#include "platform/core/Text.h"
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
 #include "model/groups/Classobj.h"
@@ -19,11 +15,15 @@
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
-#include "formats/LegacyRules.h"
+#include "platform/core/Text.h"
 #include "query/ScopeParsing.h"
 #include "query/Scopes_Legacy.h"
 #include "rules/Rule.h"
 #include "rules/RuleKinds.h"
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
 
 namespace trazelle {
 
@@ -146,10 +146,9 @@ constexpr std::array<std::string_view, 2> TentingKeys = {"TentingTop", "TentingB
 // ---- pads (versions 3 and 4) -------------------------------------------------------------------
 
 constexpr std::array<std::string_view, 25> PadV5OnlyKeys = {
-    "Name",    "PadMode", "SwapID_Pad", "SwapID_Gate", "GateID", "TentingTop", "TentingBottom",
-    "cCS",     "cCSV",    "cCW",        "cCWV",        "cEn",    "cEnV",       "cAG",
-    "cAGV",    "cPR",     "cPRV",       "cPC",         "cPCV",   "cPE",        "cPEV",
-    "cSE",     "cSEV",    "cPl",        "cPlV"};
+    "Name", "PadMode", "SwapID_Pad", "SwapID_Gate", "GateID", "TentingTop", "TentingBottom", "cCS",  "cCSV",
+    "cCW",  "cCWV",    "cEn",        "cEnV",        "cAG",    "cAGV",       "cPR",           "cPRV", "cPC",
+    "cPCV", "cPE",     "cPEV",       "cSE",         "cSEV",   "cPl",        "cPlV"};
 
 void WritePadV3(std::string& Text, const TPrimitive& Object) {
     const auto& O = static_cast<const TPad&>(Object);
@@ -163,8 +162,8 @@ void WritePadV3(std::string& Text, const TPrimitive& Object) {
     WritePadCacheParametersV3(Text, Earlier);
 }
 
-constexpr std::array<std::string_view, 6> PadReadV5OnlyKeys = {"PadMode",    "SwapID_Pad",   "SwapID_Gate",
-                                                               "GateID",     "TentingTop",   "TentingBottom"};
+constexpr std::array<std::string_view, 6> PadReadV5OnlyKeys = {"PadMode", "SwapID_Pad", "SwapID_Gate",
+                                                               "GateID",  "TentingTop", "TentingBottom"};
 
 void ReadPadV3(std::string_view Text, TPrimitive& Object) {
     if (!Object.Board) return;
@@ -192,13 +191,22 @@ void WriteConnectionV3(std::string& Text, const TPrimitive& Object) {
 // ---- components --------------------------------------------------------------------------------
 
 constexpr std::array<std::string_view, 9> CompV5OnlyKeys = {
-    "ComponentKind", "ChannelOffset", "SourceDesignator", "SourceUniqueId", "SourceHierarchicalPath",
-    "SourceFootprintLibrary", "SourceComponentLibrary", "SourceLibReference", "SourceDescription"};
-constexpr std::array<std::string_view, 13> CompV4OnlyKeys = {
-    "Height",           "NameAutoPosition",       "CommentAutoPosition",    "UnionIndex",
-    "ComponentKind",    "ChannelOffset",          "SourceDesignator",       "SourceUniqueId",
-    "SourceHierarchicalPath", "SourceFootprintLibrary", "SourceComponentLibrary", "SourceLibReference",
-    "SourceDescription"};
+    "ComponentKind",          "ChannelOffset",          "SourceDesignator",
+    "SourceUniqueId",         "SourceHierarchicalPath", "SourceFootprintLibrary",
+    "SourceComponentLibrary", "SourceLibReference",     "SourceDescription"};
+constexpr std::array<std::string_view, 13> CompV4OnlyKeys = {"Height",
+                                                             "NameAutoPosition",
+                                                             "CommentAutoPosition",
+                                                             "UnionIndex",
+                                                             "ComponentKind",
+                                                             "ChannelOffset",
+                                                             "SourceDesignator",
+                                                             "SourceUniqueId",
+                                                             "SourceHierarchicalPath",
+                                                             "SourceFootprintLibrary",
+                                                             "SourceComponentLibrary",
+                                                             "SourceLibReference",
+                                                             "SourceDescription"};
 
 // ---- object classes ----------------------------------------------------------------------------
 
@@ -303,8 +311,10 @@ void WriteRuleV4(std::string& Text, const TPrimitive& Object) {
     Codec().AddStringParameter(Text, "Name", ShortRecordTextValue("Name", R->GetName(), Escaped));
     Codec().AddBooleanParameter(Text, "Enabled", R->GetRuleEnabled() && Scope1 && Scope2);
     std::string Comment;
-    if (!Scope1) Comment += std::string(ScopeExpressionWas1) + std::string(platform::Trim(R->GetScope1Expression())) + "   ";
-    if (!Scope2 && Pair) Comment += std::string(ScopeExpressionWas2) + std::string(platform::Trim(R->GetScope2Expression())) + "   ";
+    if (!Scope1)
+        Comment += std::string(ScopeExpressionWas1) + std::string(platform::Trim(R->GetScope1Expression())) + "   ";
+    if (!Scope2 && Pair)
+        Comment += std::string(ScopeExpressionWas2) + std::string(platform::Trim(R->GetScope2Expression())) + "   ";
     Comment += R->GetComment();
     Codec().AddIntegerParameter(Text, "CommentLength", Comment.empty() ? 0 : static_cast<Integer>(Comment.size()) + 1);
     // The comment is cut where its escaped form (RecordTextValue) fits the 255 characters read.
@@ -326,7 +336,8 @@ T* RuleOf(TPrimitive& O) {
 bool RuleImperial(const TPrimitive& O) { return !O.Board || O.Board->IsImperialUnits(); }
 
 void WritePriorityOld(std::string& Text, const TPrimitive& O) {
-    if (const auto* R = RuleOf<TRoutingPriorityRule>(O)) Codec().AddIntegerParameter(Text, "Priority", R->RoutingPriority);
+    if (const auto* R = RuleOf<TRoutingPriorityRule>(O))
+        Codec().AddIntegerParameter(Text, "Priority", R->RoutingPriority);
 }
 void ReadPriorityOld(std::string_view Text, TPrimitive& O) {
     if (auto* R = RuleOf<TRoutingPriorityRule>(O)) Codec().GetIntegerParameter(Text, "Priority", R->RoutingPriority);
@@ -369,7 +380,8 @@ void WriteRoomV4(std::string& Text, const TPrimitive& O) {
     Codec().AddIntegerParameter(Text, "Region_Y1", Y1);
     Codec().AddIntegerParameter(Text, "Region_X2", X2);
     Codec().AddIntegerParameter(Text, "Region_Y2", Y2);
-    Codec().AddStringParameter(Text, "ConfinementStyle", R->ConfinementStyle == cfKeepOutside ? "ConfineOut" : "ConfineIn");
+    Codec().AddStringParameter(Text, "ConfinementStyle",
+                               R->ConfinementStyle == cfKeepOutside ? "ConfineOut" : "ConfineIn");
 }
 
 constexpr std::array<std::string_view, 1> WidthV5OnlyKeys = {"PreferedWidth"};
@@ -402,9 +414,9 @@ struct TOldOperation {
     TWriteParametersOp Write;
 };
 
-constexpr std::array<C, 9> OtherDimensionClasses = {
-    C::Dimension,      C::LinearDimension, C::AngularDimension,  C::RadialDimension, C::LeaderDimension,
-    C::DatumDimension, C::BaselineDimension, C::CenterDimension, C::Rule};
+constexpr std::array<C, 9> OtherDimensionClasses = {C::Dimension,         C::LinearDimension, C::AngularDimension,
+                                                    C::RadialDimension,   C::LeaderDimension, C::DatumDimension,
+                                                    C::BaselineDimension, C::CenterDimension, C::Rule};
 
 const TOldOperation Version3Operations[] = {
     {C::Primitive, &ReadPrimitiveV3, &WritePrimitiveV3},
@@ -480,9 +492,12 @@ void InstallVersion34Records() {
         if (Op.Write) V3.SetWrite(Op.Class, Op.Write);
     }
     for (const TOldOperation& Op : Version4Operations) {
-        V4.SetRead(Op.Class, Op.Read ? Op.Read : Version5Reads[Index(Op.Class)] ? Version5Reads[Index(Op.Class)] : &ReadNothing);
-        V4.SetWrite(Op.Class, Op.Write ? Op.Write
-                                       : Version5Writes[Index(Op.Class)] ? Version5Writes[Index(Op.Class)] : &WriteNothing);
+        V4.SetRead(Op.Class, Op.Read                          ? Op.Read
+                             : Version5Reads[Index(Op.Class)] ? Version5Reads[Index(Op.Class)]
+                                                              : &ReadNothing);
+        V4.SetWrite(Op.Class, Op.Write                          ? Op.Write
+                              : Version5Writes[Index(Op.Class)] ? Version5Writes[Index(Op.Class)]
+                                                                : &WriteNothing);
     }
 }
 
@@ -521,8 +536,8 @@ void PutScope(std::string& Text, std::string_view Prefix, Integer I, std::string
               const TBoard* Board) {
     const std::string P = std::string(Prefix) + "_" + std::to_string(I) + "_";
     Codec().AddStringParameter(Text, P + "Kind", Kind);
-    Codec().AddStringParameter(Text, P + "Value", EqualText(Kind, "Layer") ? ScopeLayerParameterName(Value, Board)
-                                                                            : std::string(Value));
+    Codec().AddStringParameter(Text, P + "Value",
+                               EqualText(Kind, "Layer") ? ScopeLayerParameterName(Value, Board) : std::string(Value));
 }
 
 }  // namespace
@@ -570,7 +585,8 @@ bool WriteScopeRecords(std::string& Text, std::string_view Prefix, std::string_v
         const std::string_view Left = Q.substr(0, And), Right = Q.substr(And + 5);
         for (TScopeKind K1 : Kinds)
             for (TScopeKind K2 : Kinds) {
-                if (!(Keyword(Left, K1, A1) && Keyword(Right, K2, A2)) && !(Keyword(Right, K1, A1) && Keyword(Left, K2, A2)))
+                if (!(Keyword(Left, K1, A1) && Keyword(Right, K2, A2)) &&
+                    !(Keyword(Right, K1, A1) && Keyword(Left, K2, A2)))
                     continue;
                 Codec().AddIntegerParameter(Text, P + "Count", 2);
                 PutScope(Text, Prefix, 0, LegacyScopeKindNames[K1], A1, Board);

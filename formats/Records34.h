@@ -13,10 +13,10 @@
 // builds the rule's query texts.
 #pragma once
 
+#include "model/base/BaseType.h"
+
 #include <string>
 #include <string_view>
-
-#include "model/base/BaseType.h"
 
 namespace trazelle {
 

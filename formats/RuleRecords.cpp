@@ -1,19 +1,19 @@
 #include "formats/RuleRecords.h"
+
 #include "formats/RecordValues.h"
-
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <typeinfo>
-
 #include "model/base/EngineeringValue.h"
+#include "model/base/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/base/ServerHelpers.h"
 #include "model/base/TextValues.h"
 #include "model/base/ValueRanges.h"
 #include "model/board/Boardobj.h"
 #include "rules/RuleKinds.h"
-#include "model/base/PcbParam.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <typeinfo>
 
 namespace trazelle {
 

@@ -9,10 +9,10 @@
 // numbers without one.
 #pragma once
 
+#include "formats/Parameters_Abstract.h"
+
 #include <string>
 #include <string_view>
-
-#include "formats/Parameters_Abstract.h"
 
 namespace trazelle {
 

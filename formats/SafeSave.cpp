@@ -1,15 +1,13 @@
 #include "formats/SafeSave.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
-#include <filesystem>
-#include <system_error>
-
 #include "platform/core/Exception.h"
 #include "platform/core/Paths.h"
 #include "platform/core/ScopeExit.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
 
 namespace trazelle {
 

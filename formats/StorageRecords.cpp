@@ -1,9 +1,5 @@
 #include "formats/StorageRecords.h"
 
-#include <bit>
-#include <cstring>
-#include <type_traits>
-
 #include "model/base/ValueRanges.h"
 #include "model/dimensions/Dimension.h"
 #include "model/groups/Compobj.h"
@@ -15,6 +11,10 @@
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 #include "platform/core/Text.h"
+
+#include <bit>
+#include <cstring>
+#include <type_traits>
 
 namespace trazelle {
 

@@ -17,16 +17,16 @@
 // item cut off by the end of the data raises EBinaryRecordError naming the record and the fault.
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "model/base/Layers.h"
+#include "platform/core/Exception.h"
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "model/base/BaseType.h"
-#include "model/base/Layers.h"
-#include "platform/core/Exception.h"
 
 namespace trazelle {
 

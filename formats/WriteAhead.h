@@ -2,12 +2,12 @@
 // few places ahead while the current one is written hides most of the wait for memory.
 #pragma once
 
-#include <cstddef>
-#include <vector>
-
 #include "model/board/Iterator.h"
 #include "model/primitives/Prefetch.h"
 #include "model/primitives/Primitives.h"
+
+#include <cstddef>
+#include <vector>
 
 namespace trazelle {
 

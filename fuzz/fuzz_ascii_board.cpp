@@ -2,17 +2,16 @@
 // family, and a failed read leaves the board empty.
 // fuzz-link: formats model geometry setup/preferences rules tools query server/PcbParam.cpp fuzz/FuzzModalScript.cpp
 // fuzz-exclude: formats/BoardFileUnit.cpp
-#include <cstdint>
-#include <cstdlib>
-#include <string>
-
 #include "formats/AsciiBoardFile.h"
 #include "formats/Parameters_Abstract.h"
+#include "model/base/PcbParam.h"
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
 #include "platform/core/Exception.h"
-#include "model/base/PcbParam.h"
-#include "model/base/PcbParam.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     using namespace trazelle;

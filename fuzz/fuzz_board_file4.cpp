@@ -3,24 +3,22 @@
 // failed library load leaves the library without footprints.
 // fuzz-link: formats model geometry setup/preferences rules tools query server/PcbParam.cpp fuzz/FuzzModalScript.cpp
 // fuzz-exclude: formats/BoardFileUnit.cpp
-#include <unistd.h>
-
-#include <cstdint>
-#include <cstdlib>
-#include <fstream>
-#include <string>
-
 #include "formats/BoardFile34.h"
 #include "formats/FootprintLibrary.h"
 #include "formats/Parameters_Abstract.h"
 #include "formats/RecordValues.h"
 #include "formats/Records34.h"
+#include "model/base/PcbParam.h"
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
-#include "model/base/PcbParam.h"
-#include "model/base/PcbParam.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
 
 #ifndef FUZZ_FILE_VERSION
 #define FUZZ_FILE_VERSION 4

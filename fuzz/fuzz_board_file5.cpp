@@ -3,21 +3,19 @@
 // board empty.
 // fuzz-link: formats model geometry setup/preferences rules tools query server/PcbParam.cpp fuzz/FuzzModalScript.cpp
 // fuzz-exclude: formats/BoardFileUnit.cpp
-#include <unistd.h>
+#include "formats/BoardFile5.h"
+#include "formats/Parameters_Abstract.h"
+#include "model/base/PcbParam.h"
+#include "model/base/ServerHelpers.h"
+#include "model/board/Boardobj.h"
+#include "platform/core/Exception.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-
-#include "formats/BoardFile5.h"
-#include "formats/Parameters_Abstract.h"
-#include "model/base/ServerHelpers.h"
-#include "model/board/Boardobj.h"
-#include "platform/core/Exception.h"
-#include "model/base/PcbParam.h"
-#include "model/base/PcbParam.h"
+#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     using namespace trazelle;

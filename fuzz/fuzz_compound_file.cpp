@@ -6,12 +6,11 @@
 // changed document held.
 #include "platform/core/CompoundFile.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace platform;

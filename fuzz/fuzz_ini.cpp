@@ -3,17 +3,16 @@
 // layer: the same bytes as a file on disk, read through the private-profile functions and
 // the ini-file class (through the cache and again after it is cleared), written to, and the
 // written values read back while every other key keeps its value.
-#include <unistd.h>
+#include "platform/core/IniFile.h"
+#include "platform/core/Paths.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
-
-#include "platform/core/IniFile.h"
-#include "platform/core/Paths.h"
 
 using namespace platform;
 

@@ -4,24 +4,21 @@
 // the library empty.
 // fuzz-link: formats model geometry setup/preferences rules tools query server/PcbParam.cpp fuzz/FuzzModalScript.cpp
 // fuzz-exclude: formats/BoardFileUnit.cpp
+#include "formats/FootprintLibrary.h"
+#include "formats/OldLibraries.h"
+#include "model/base/PcbParam.h"
+#include "model/base/ServerHelpers.h"
+#include "model/board/Boardobj.h"
+#include "platform/core/Exception.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "formats/FootprintLibrary.h"
-#include "formats/OldLibraries.h"
-#include "model/base/ServerHelpers.h"
-#include "model/board/Boardobj.h"
-#include "platform/core/Exception.h"
-#include "model/base/PcbParam.h"
-#include "model/base/PcbParam.h"
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     using namespace trazelle;
-    static const bool Ready = [] {
-        return true;
-    }();
+    static const bool Ready = [] { return true; }();
     (void)Ready;
     const std::string_view File(reinterpret_cast<const char*>(Data), Size);
     TBoard Board;

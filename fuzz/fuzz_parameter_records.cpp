@@ -7,16 +7,9 @@
 // unit) and the parameter codec (the sources listed below for scripts/fuzz).
 // fuzz-link: formats model geometry setup/preferences rules tools query server/PcbParam.cpp fuzz/FuzzModalScript.cpp
 // fuzz-exclude: formats/BoardFileUnit.cpp
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
-#include <memory>
-#include <string>
-
 #include "formats/Parameters_Abstract.h"
 #include "formats/RecordValues.h"
+#include "model/base/PcbParam.h"
 #include "model/board/Boardobj.h"
 #include "model/dimensions/DimAngular.h"
 #include "model/dimensions/DimLeader.h"
@@ -33,7 +26,14 @@
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 #include "platform/core/Exception.h"
-#include "model/base/PcbParam.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Fuzz target for the query expression engine: any text compiles or fails with a syntax error
 // (bounded nesting, no stack overflow); what compiles is run and fails only with a query error.
+#include "query/ExpressionEngine.cpp"
+#include "query/QueryValue.cpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-
-#include "query/ExpressionEngine.cpp"
-#include "query/QueryValue.cpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     using namespace trazelle;

@@ -2,16 +2,15 @@
 // a crash; every key is walked and every value read; a value is written and saved (a file
 // that must not be written over refuses with ERegistryException and stays as it was), and a
 // fresh read of the saved file holds the same tree as the store did.
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/core/Registry.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include "platform/core/Registry.h"
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 

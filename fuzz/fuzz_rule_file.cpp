@@ -3,22 +3,20 @@
 // the router's "Route.Rul".
 // fuzz-link: formats model geometry setup/preferences rules tools query server/PcbParam.cpp fuzz/FuzzModalScript.cpp
 // fuzz-exclude: formats/BoardFileUnit.cpp
-#include <unistd.h>
+#include "formats/Parameters_Abstract.h"
+#include "formats/RecordValues.h"
+#include "model/base/PcbParam.h"
+#include "model/board/Boardobj.h"
+#include "rules/Rule.h"
+#include "rules/RuleFiles.h"
+#include "rules/RuleUnit.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include "formats/Parameters_Abstract.h"
-#include "formats/RecordValues.h"
-#include "model/board/Boardobj.h"
-#include "rules/Rule.h"
-#include "rules/RuleFiles.h"
-#include "rules/RuleUnit.h"
-#include "model/base/PcbParam.h"
-#include "model/base/PcbParam.h"
+#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
     using namespace trazelle;

@@ -1,8 +1,11 @@
 // Writes the seed corpora of the fuzzers to fuzz/corpus/<fuzzer>/: small files made by our
 // own writers, and a few damaged ones built from them by hand. Run by `scripts/fuzz --seeds`;
 // the output is committed, so that every run starts from the same seeds.
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/core/CompoundFile.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Registry.h"
+#include "tests/formats/OldLibraryImages.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -12,13 +15,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
-
-#include "platform/core/CompoundFile.h"
-#include "platform/core/IniFile.h"
-#include "platform/core/Paths.h"
-#include "platform/core/Registry.h"
-#include "tests/formats/OldLibraryImages.h"
 
 using namespace platform;
 
@@ -389,7 +388,8 @@ void ChainedSeeds() {
         Poly[23] = 0;
         Poly[43] = 2;  // three vertices
         Full.push_back({"Polygons", 45, 1, Poly + std::string(3 * 33, '\0')});
-        Full.push_back({"Rules", 4, 1, TextRecord(0, "|RULEKIND=Clearance|SCOPE1COUNT=1|SCOPE1_0_KIND=Net|SCOPE1_0_VALUE=GND")});
+        Full.push_back(
+            {"Rules", 4, 1, TextRecord(0, "|RULEKIND=Clearance|SCOPE1COUNT=1|SCOPE1_0_KIND=Net|SCOPE1_0_VALUE=GND")});
         Full.push_back({"Tracks", TrackSize, 2, OldTrack(Head, TrackSize, 0) + OldTrack(Head, TrackSize, -1)});
         Full.push_back({"Violations", 272, 0, ""});
         Seed(F, "board.pcb", Chain(Full));

@@ -1,8 +1,8 @@
 #include "geometry/AreaSplit.h"
 
 #include "model/board/Boardobj.h"
-#include "model/primitives/Polyobj.h"
 #include "model/board/Selection.h"
+#include "model/primitives/Polyobj.h"
 
 #include <algorithm>
 #include <cmath>

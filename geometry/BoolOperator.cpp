@@ -1,8 +1,8 @@
 #include "geometry/BoolOperator.h"
 
-#include <cmath>
-
 #include "model/primitives/Trackobj.h"
+
+#include <cmath>
 
 namespace trazelle {
 

@@ -3,12 +3,12 @@
 // arc pieces the board-level callers work with.
 #pragma once
 
+#include "geometry/plane/PolyBool.h"
+#include "model/base/Contain.h"
+
 #include <memory>
 #include <span>
 #include <vector>
-
-#include "geometry/plane/PolyBool.h"
-#include "model/base/Contain.h"
 
 namespace trazelle {
 

@@ -1,9 +1,9 @@
 #include "geometry/EdgeVertexMap.h"
 
 #include "geometry/plane/BaseGeometry.h"
+#include "model/base/SpatialStorage.h"
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Primitives.h"
-#include "model/base/SpatialStorage.h"
 #include "model/primitives/Trackobj.h"
 
 #include <algorithm>

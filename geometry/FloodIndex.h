@@ -53,7 +53,8 @@ public:
     }
     template <class FKeep>
     bool Build(TContainer& C, FKeep&& Keep) {
-        return Build(C, Keep, [](const TPrimitive*) { return 0; }, 1);
+        return Build(
+            C, Keep, [](const TPrimitive*) { return 0; }, 1);
     }
     void Clear();
     bool Empty() const { return Objects.empty(); }

@@ -1,12 +1,12 @@
 #include "geometry/MapFillers.h"
 
+#include "geometry/TrackArcIntersect.h"
 #include "geometry/plane/BaseGeometry.h"
 #include "geometry/plane/DistanceGeometry.h"
-#include "geometry/TrackArcIntersect.h"
-#include "model/primitives/Accessors.h"
-#include "model/board/Boardobj.h"
-#include "model/primitives/Polyobj.h"
 #include "model/base/SpatialStorage.h"
+#include "model/board/Boardobj.h"
+#include "model/primitives/Accessors.h"
+#include "model/primitives/Polyobj.h"
 #include "model/primitives/Trackobj.h"
 #include "services/server/StatusBarServices.h"
 

@@ -1,8 +1,8 @@
 #include "geometry/Outliners.h"
 
+#include "geometry/TrackArcIntersect.h"
 #include "geometry/plane/BaseGeometry.h"
 #include "geometry/plane/DistanceGeometry.h"
-#include "geometry/TrackArcIntersect.h"
 #include "model/primitives/Accessors.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"

@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <numbers>
 #include <type_traits>
 #include <typeinfo>
-#include <numbers>
 
 namespace trazelle {
 

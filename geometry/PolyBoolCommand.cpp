@@ -1,9 +1,9 @@
 #include "geometry/PolyBoolCommand.h"
 
-#include "services/editing/ChooseLocationServices.h"
 #include "geometry/BoolOperator.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Polyobj.h"
+#include "services/editing/ChooseLocationServices.h"
 
 #include <memory>
 #include <vector>

@@ -2,16 +2,16 @@
 
 #include "geometry/FloodIndex.h"
 #include "geometry/plane/DistanceGeometry.h"
-#include "model/primitives/Accessors.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
+#include "model/primitives/Accessors.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Viaobj.h"
+#include "platform/core/ScopeExit.h"
 #include "services/rules/PrimitiveOverlap.h"
 #include "services/server/ModuleServices.h"
 #include "services/server/StatusBarServices.h"
-#include "platform/core/ScopeExit.h"
 
 #include <cmath>
 #include <deque>

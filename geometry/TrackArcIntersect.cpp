@@ -1,7 +1,6 @@
 #include "geometry/TrackArcIntersect.h"
 
 #include "model/primitives/Breaker.h"
-
 #include "model/primitives/Trackobj.h"
 #include "services/geometry/PrimitiveCrossings.h"
 

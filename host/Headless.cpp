@@ -1,11 +1,11 @@
 #include "host/Headless.h"
 
-#include <cstdlib>
-
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Modal.h"
+
+#include <cstdlib>
 
 namespace vexlor {
 
@@ -325,8 +325,8 @@ std::size_t IdleInputStep(const std::vector<THeadlessStep>& Steps) {
     return Last != std::string::npos ? Last : LastDocument;
 }
 
-int RunHeadless(THostClient& Client, TConsoleOutput& Output, const std::vector<THeadlessStep>& Steps,
-                std::ostream& Err, const std::function<void()>& Idle) {
+int RunHeadless(THostClient& Client, TConsoleOutput& Output, const std::vector<THeadlessStep>& Steps, std::ostream& Err,
+                const std::function<void()>& Idle) {
     const std::size_t IdleAfter = Idle ? IdleInputStep(Steps) : std::string::npos;
     for (std::size_t Index = 0; Index < Steps.size(); ++Index) {
         const THeadlessStep& Step = Steps[Index];

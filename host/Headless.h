@@ -3,12 +3,12 @@
 // status that tells whether every process ran.
 #pragma once
 
+#include "host/HostClient.h"
+
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include "host/HostClient.h"
 
 namespace vexlor {
 
@@ -73,8 +73,8 @@ constexpr int ExitUsage = 2;  // bad usage, no module, or a file or document tha
 // after the last process (without one, after the last document is had), before the steps
 // that follow it: the input the processes left goes to the view then.
 // Answers the exit status.
-int RunHeadless(THostClient& Client, TConsoleOutput& Output, const std::vector<THeadlessStep>& Steps,
-                std::ostream& Err, const std::function<void()>& Idle = {});
+int RunHeadless(THostClient& Client, TConsoleOutput& Output, const std::vector<THeadlessStep>& Steps, std::ostream& Err,
+                const std::function<void()>& Idle = {});
 
 // The step after which the input left over is played on the view: the last process, or
 // without one the last document opened or made; npos when there is neither.

@@ -1,20 +1,19 @@
 #include "host/HostClient.h"
 
-#include <unistd.h>
+#include "host/HostFiles.h"
+#include "host/HostMenus.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Text.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/Menus.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <optional>
-
-#include "host/HostFiles.h"
-#include "host/HostMenus.h"
-#include "platform/gui/Application.h"
-#include "platform/gui/Menus.h"
-#include "platform/core/MessageBox.h"
-#include "platform/core/Paths.h"
-#include "platform/core/Text.h"
+#include <unistd.h>
 
 namespace vexlor {
 
@@ -54,7 +53,8 @@ bool FindParameter(std::string_view Text, std::string_view Name, std::string& Va
 }
 
 bool IsHostStandInProcess(std::string_view ProcessName) {
-    return platform::SameText(ProcessName, "Vellumor:RunReport") || platform::SameText(ProcessName, "Client:OpenDocument");
+    return platform::SameText(ProcessName, "Vellumor:RunReport") ||
+           platform::SameText(ProcessName, "Client:OpenDocument");
 }
 
 bool IsTextDocumentKind(std::string_view Kind) {
@@ -196,7 +196,8 @@ bool THostClient::LoadServer(std::string_view WindowsName, const std::string& Fo
     // The workspace manager goes first, so that the module finds its message list; a host
     // without one runs as well (the modules post nothing then).
     if (!FWorkspace && (FWorkspace = platform::LoadLibraryFromFolder("Holvane.dll", Folder)))
-        if (const auto SetSink = platform::GetProcAddressAs<TSetMessageSink>(FWorkspace, "HostWorkspace_SetMessageSink"))
+        if (const auto SetSink =
+                platform::GetProcAddressAs<TSetMessageSink>(FWorkspace, "HostWorkspace_SetMessageSink"))
             SetSink(this, &ListMessage);
     platform::HMODULE Library = platform::LoadLibraryFromFolder(WindowsName, Folder);
     if (!Library) {
@@ -250,7 +251,8 @@ void THostClient::UnloadServers() {
         if (S.Library) platform::FreeLibrary(S.Library);
     }
     if (FWorkspace) {
-        if (const auto SetSink = platform::GetProcAddressAs<TSetMessageSink>(FWorkspace, "HostWorkspace_SetMessageSink"))
+        if (const auto SetSink =
+                platform::GetProcAddressAs<TSetMessageSink>(FWorkspace, "HostWorkspace_SetMessageSink"))
             SetSink(nullptr, nullptr);
         platform::FreeLibrary(FWorkspace);
         FWorkspace = nullptr;

@@ -6,18 +6,18 @@
 // output in a headless run.
 #pragma once
 
+#include "platform/core/DynLib.h"
+#include "platform/core/Paths.h"
+#include "server/HostInterfaces.h"
+#include "server/ProcessControl.h"
+#include "server/ServerBase.h"
+
 #include <array>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "platform/core/DynLib.h"
-#include "platform/core/Paths.h"
-#include "server/HostInterfaces.h"
-#include "server/ProcessControl.h"
-#include "server/ServerBase.h"
 
 namespace vexlor {
 

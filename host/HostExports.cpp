@@ -4,14 +4,14 @@
 // buffer (4096 bytes; 1024 for each part of a split path), cut to fit and always ended. No
 // exception leaves these functions: a failure answers false, 0 or an empty text and, for the
 // file functions, sets the code that VFSAPI_VFS_IOResult answers.
-#include <cstring>
-#include <exception>
-#include <string>
-
 #include "host/HostClient.h"
 #include "host/HostFiles.h"
 #include "platform/core/DynLib.h"
 #include "platform/core/Paths.h"
+
+#include <cstring>
+#include <exception>
+#include <string>
 
 using trazelle::Integer;
 using trazelle::TVFSFileRecord;

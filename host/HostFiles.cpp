@@ -1,17 +1,16 @@
 #include "host/HostFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/core/Paths.h"
+#include "platform/core/Text.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
-
-#include "platform/core/Paths.h"
-#include "platform/core/Text.h"
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vexlor::files {
 

@@ -9,12 +9,12 @@
 // leaves the old file intact.
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "server/VFSAPI.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "model/base/BaseType.h"
-#include "server/VFSAPI.h"
 
 namespace vexlor {
 

@@ -1,10 +1,10 @@
 #include "host/HostInput.h"
 
-#include <cmath>
-
 #include "host/HostClient.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
+
+#include <cmath>
 
 namespace vexlor {
 
@@ -21,7 +21,8 @@ THostInput::THostInput(THostClient& Client, std::vector<platform::TInputStep> St
     if (FakeClock) platform::SetFakeClock(platform::GetTickCount64());
     auto Locate = [&Client](const platform::TInputStep& S, platform::HWND& Window, platform::POINT& Screen) {
         const ComPtr<trazelle::IServerDocumentView> View = Client.GetCurrentView();
-        const ComPtr<trazelle::IBoardViewInput> Input = View ? View.As<trazelle::IBoardViewInput>() : ComPtr<trazelle::IBoardViewInput>();
+        const ComPtr<trazelle::IBoardViewInput> Input =
+            View ? View.As<trazelle::IBoardViewInput>() : ComPtr<trazelle::IBoardViewInput>();
         if (!Input || !(Window = Input->GetInputWindow())) return false;
         if (S.Kind != platform::TInputStep::Move) return true;
         platform::POINT P{};

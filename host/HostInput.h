@@ -5,13 +5,13 @@
 // board points of the current document's board view.
 #pragma once
 
+#include "platform/core/InputScript.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "platform/core/InputScript.h"
 
 namespace vexlor {
 

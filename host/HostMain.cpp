@@ -1,15 +1,5 @@
 // vexlor: the host that loads the board editor module beside it and runs its processes, in
 // a main window or headless. See Usage for the command line.
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iostream>
-#include <optional>
-#include <sstream>
-
 #include "host/Headless.h"
 #include "host/HostClient.h"
 #include "host/HostDisplay.h"
@@ -23,6 +13,16 @@
 #include "platform/core/Text.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Modal.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <sstream>
 
 #ifndef VEXLOR_VERSION
 #define VEXLOR_VERSION "0"
@@ -356,15 +356,15 @@ int RunWindow(THostClient& Client, const TOptions& O) {
             if (O.Input || !Interactive)
                 Input.emplace(Client, O.Input ? *O.Input : std::vector<platform::TInputStep>{},
                               [Window](const std::string& File, std::string& Why) {
-                    try {
-                        for (int i = 0; i < 3; ++i) Application().ProcessMessages();
-                        SaveControlImage(*Window, File);
-                        return true;
-                    } catch (const std::exception& E) {
-                        Why = E.what();
-                        return false;
-                    }
-                });
+                                  try {
+                                      for (int i = 0; i < 3; ++i) Application().ProcessMessages();
+                                      SaveControlImage(*Window, File);
+                                      return true;
+                                  } catch (const std::exception& E) {
+                                      Why = E.what();
+                                      return false;
+                                  }
+                              });
             Status = RunStepsInWindow(Client, *Window, O.Steps, [&Input] {
                 if (Input) Input->PlayOnIdleView();
             });

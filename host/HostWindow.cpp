@@ -1,9 +1,5 @@
 #include "host/HostWindow.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <optional>
-
 #include "host/ProcessFamilies.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/MessageBox.h"
@@ -13,6 +9,10 @@
 #include "platform/gui/FileDialogs.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/StdCtrlsCom.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
 
 namespace vexlor {
 
@@ -244,8 +244,10 @@ void THostWindow::PlaceOnScreen() {
     const TIniFile Ini(SettingsFile());
     const Integer W = Ini.ReadInteger(PlaceSection, "Width", 0), H = Ini.ReadInteger(PlaceSection, "Height", 0);
     if (W >= MinimumWidth && H >= MinimumHeight && W <= Area.Width() && H <= Area.Height()) {
-        const Integer L = std::clamp<Integer>(Ini.ReadInteger(PlaceSection, "Left", Area.Left), Area.Left, Area.Right - W);
-        const Integer T = std::clamp<Integer>(Ini.ReadInteger(PlaceSection, "Top", Area.Top), Area.Top, Area.Bottom - H);
+        const Integer L =
+            std::clamp<Integer>(Ini.ReadInteger(PlaceSection, "Left", Area.Left), Area.Left, Area.Right - W);
+        const Integer T =
+            std::clamp<Integer>(Ini.ReadInteger(PlaceSection, "Top", Area.Top), Area.Top, Area.Bottom - H);
         SetBounds(L, T, W, H);
         if (Ini.ReadBool(PlaceSection, "Maximized", false)) WindowState = TWindowState::wsMaximized;
         return;

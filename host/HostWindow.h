@@ -4,15 +4,15 @@
 // progress bar.
 #pragma once
 
-#include <array>
-#include <string>
-#include <vector>
-
 #include "host/HostClient.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/StdCtrlsCom.h"
+
+#include <array>
+#include <string>
+#include <vector>
 
 namespace vexlor {
 

@@ -1,9 +1,9 @@
 #include "host/ProcessFamilies.h"
 
+#include "platform/core/Text.h"
+
 #include <algorithm>
 #include <array>
-
-#include "platform/core/Text.h"
 
 namespace vexlor {
 

@@ -1,13 +1,13 @@
 #include "panels/ColumnsEditor.h"
 
-#include <algorithm>
-
 #include "model/base/MessageBoxes.h"
 #include "panels/PanelControls.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Modal.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/TreeList.h"
+
+#include <algorithm>
 
 namespace trazelle {
 

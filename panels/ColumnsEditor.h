@@ -10,12 +10,12 @@
 //     if (RunColumnsEditor(Frame->ColumnSet(), Frame->GetKindsPresent())) ...   // confirmed
 #pragma once
 
+#include "panels/PCBView_Explorer.h"
+#include "platform/gui/Forms.h"
+
 #include <array>
 #include <string>
 #include <vector>
-
-#include "panels/PCBView_Explorer.h"
-#include "platform/gui/Forms.h"
 
 namespace platform {
 class TButton;

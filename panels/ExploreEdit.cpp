@@ -1,9 +1,9 @@
 #include "panels/ExploreEdit.h"
 
-#include "platform/core/ScopeExit.h"
 #include "model/primitives/Primitives.h"
 #include "model/robots/Events.h"
 #include "panels/ExplorePrimitive.h"
+#include "platform/core/ScopeExit.h"
 #include "services/server/ProcessControl.h"
 
 namespace trazelle {

@@ -1,23 +1,23 @@
 #include "panels/ExpressionFrame.h"
 
-#include <algorithm>
-#include <array>
-#include <utility>
-
 #include "model/board/Boardobj.h"
+#include "panels/PanelControls.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Text.h"
 #include "platform/gui/CodeMemo.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
-#include "panels/PanelControls.h"
 #include "query/QueryRuns.h"
 #include "query/RecentExpressions.h"
 #include "services/query/ExpressionHistoryServices.h"
 #include "services/query/QueryEditorServices.h"
 #include "services/server/ModuleServices.h"
 #include "services/server/StatusBarServices.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
 
 namespace trazelle {
 
@@ -186,8 +186,8 @@ void TExpressionFrame::Button_ShowHelperClick() {
 void TExpressionFrame::Button_ShowHistoryClick() {
     const platform::TPoint Corner = FMemoBorder->ClientToScreen({0, FMemoBorder->Height()});
     std::string Chosen;
-    const TQueryDialogAnswer Answer =
-        ExpressionHistoryServices().ShowExpressionHistory(*FMemoBorder, Corner.X, Corner.Y, FMemoBorder->Width(), Chosen);
+    const TQueryDialogAnswer Answer = ExpressionHistoryServices().ShowExpressionHistory(
+        *FMemoBorder, Corner.X, Corner.Y, FMemoBorder->Width(), Chosen);
     if (Answer == TQueryDialogAnswer::NotAvailable) {
         ShowStatusText2("The expression history is not available in this version.");
         return;

@@ -12,15 +12,15 @@
 //     Frame->RunFilter();            // masks and zooms to the pads (the designed options)
 #pragma once
 
-#include <array>
-#include <string>
-#include <utility>
-#include <string_view>
-
 #include "model/base/BaseType.h"
 #include "platform/core/Interfaces.h"
 #include "platform/gui/Forms.h"
 #include "services/panels/ExpressionFilterInterface.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace platform {
 class TButton;

@@ -1,21 +1,21 @@
 #include "panels/Form_FindSimilar.h"
 
-#include <functional>
-
 #include "model/board/Boardobj.h"
 #include "model/primitives/Primitives.h"
+#include "panels/ExpressionFrame.h"
 #include "panels/InspectorAttributes.h"
 #include "panels/InspectorPanel.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Text.h"
 #include "platform/gui/StdCtrlsCom.h"
-#include "panels/ExpressionFrame.h"
 #include "query/ExpressionEngine.h"
 #include "query/QueryRuns.h"
 #include "query/RecentExpressions.h"
 #include "services/editing/ChooseLocationServices.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/ViewServices.h"
+
+#include <functional>
 
 namespace trazelle {
 
@@ -53,7 +53,8 @@ constexpr TCheckBoxSpec CheckBoxes[] = {
 
 // The value rows of an unbound inspector in the order they are shown (categories first come,
 // first shown; the value row of each complex row).
-void ForEachValueRow(const platform::TInspector& Inspector, const std::function<void(platform::TInspectorRow*)>& Visit) {
+void ForEachValueRow(const platform::TInspector& Inspector,
+                     const std::function<void(platform::TInspectorRow*)>& Visit) {
     std::function<void(platform::TInspectorRow*)> Walk = [&](platform::TInspectorRow* Row) {
         if (Row->Tag) Visit(Row);
         for (Integer I = 0; I < Row->ChildCount(); ++I) Walk(Row->Children(I));
@@ -121,9 +122,9 @@ TFindSimilarObjectsForm::TFindSimilarObjectsForm(TPrimitive* ATemplateObject, TB
         platform::TModalResult Result;
     };
     Integer X = 8;
-    for (const TButtonSpec& S : {TButtonSpec{"Button_OK", "OK", platform::mrNone},
-                                 TButtonSpec{"Button_Cancel", "Cancel", platform::mrCancel},
-                                 TButtonSpec{"Button_Apply", "&Apply", platform::mrNone}}) {
+    for (const TButtonSpec& S :
+         {TButtonSpec{"Button_OK", "OK", platform::mrNone}, TButtonSpec{"Button_Cancel", "Cancel", platform::mrCancel},
+          TButtonSpec{"Button_Apply", "&Apply", platform::mrNone}}) {
         auto* B = new platform::TButton(this);
         B->SetName(S.Name);
         B->SetCaption(S.Caption);

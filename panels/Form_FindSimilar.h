@@ -10,13 +10,13 @@
 // whatever a name holds it stays one value of the query.
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "model/base/BaseType.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/RowGrid.h"
 #include "platform/gui/StdCtrls.h"
+
+#include <memory>
+#include <string>
 
 namespace trazelle {
 

@@ -1,20 +1,20 @@
 #include "panels/Form_PcbNavigator.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "model/base/MessageBoxes.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Groupobj.h"
-#include "platform/core/Registry.h"
-#include "platform/core/Text.h"
-#include "platform/core/ScopeExit.h"
 #include "panels/Magnifier.h"
+#include "platform/core/Registry.h"
+#include "platform/core/ScopeExit.h"
+#include "platform/core/Text.h"
 #include "render/BirdsEye.h"
 #include "render/GraphicalView.h"
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/tools/TreeListReportServices.h"
+
+#include <algorithm>
+#include <cmath>
 
 using namespace platform;
 
@@ -158,8 +158,8 @@ void TPCBNavigator::BuildControls() {
     Button_Clear = MakeButton(Panel_Top, "Button_Clear", "Clear", 88, 38, [this](TObject*) {
         if (FBoard) FBoard->UnmarkAll();
     });
-    Button_Magnify = MakeButton(Panel_Top, "Button_Magnify", "Magnify", 166, 38,
-                                [this](TObject*) { RunMagnifierOverOverview(); });
+    Button_Magnify =
+        MakeButton(Panel_Top, "Button_Magnify", "Magnify", 166, 38, [this](TObject*) { RunMagnifierOverOverview(); });
     CheckBox_Filter = MakeCheck(Panel_Top, "CheckBox_Filter", "Mask", true, 10, 66);
     CheckBox_Select = MakeCheck(Panel_Top, "CheckBox_Select", "Select", false, 62, 66);
     CheckBox_Zoom = MakeCheck(Panel_Top, "CheckBox_Zoom", "Zoom", true, 114, 66);

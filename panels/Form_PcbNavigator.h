@@ -11,13 +11,6 @@
 // the two hooks the form sets.
 #pragma once
 
-#include <array>
-#include <functional>
-#include <string>
-#include <vector>
-
-#include <memory>
-
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
 #include "platform/core/Interfaces.h"
@@ -25,6 +18,12 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/TreeList.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace trazelle {
 

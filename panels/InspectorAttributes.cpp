@@ -1,19 +1,18 @@
 #include "panels/InspectorAttributes.h"
 
-#include "panels/ExploreEdit.h"
-
-#include <algorithm>
-#include <cstdlib>
-
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
 #include "model/board/Selection.h"
 #include "model/primitives/Primitives.h"
 #include "model/robots/Events.h"
+#include "panels/ExploreEdit.h"
 #include "platform/core/Text.h"
 #include "services/server/BoardDocument.h"
 #include "services/server/PanelDocumentServices.h"
 #include "services/server/ViewManagerServices.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace trazelle {
 
@@ -22,8 +21,20 @@ using platform::TVariant;
 namespace {
 
 // The classes of the attribute ids, tested in this order (the groups do not overlap).
-enum class TAttributeClass { None, Layer, Boolean, Color, Text, Float, Enum, EnumAsObject, Pointer, Dialog, EnumOne,
-                             DimensionFormat };
+enum class TAttributeClass {
+    None,
+    Layer,
+    Boolean,
+    Color,
+    Text,
+    Float,
+    Enum,
+    EnumAsObject,
+    Pointer,
+    Dialog,
+    EnumOne,
+    DimensionFormat
+};
 
 bool IsPadSizeId(Integer Id) {
     return Id >= ea::FirstPadLayerAttribute && Id <= ea::LastPadLayerAttribute && (Id - 16) % 3 != 0;
@@ -33,7 +44,7 @@ bool IsPadShapeId(Integer Id) {
 }
 
 const ExploreAttributeSet& BooleanIds() {
-    static const ExploreAttributeSet S{{10, 11}, {14, 14},   {116, 116}, {118, 118}, {123, 123}, {129, 129},
+    static const ExploreAttributeSet S{{10, 11},   {14, 14},   {116, 116}, {118, 118}, {123, 123}, {129, 129},
                                        {134, 138}, {141, 142}, {150, 151}, {157, 157}, {188, 188}};
     return S;
 }
@@ -101,8 +112,8 @@ bool ReadsAsNumber(std::string Text, bool WithUnit) {
 
 const std::string& InspectorAttributeCategories(Integer Id) {
     static const std::string Kind = "Kind", Specific = "Object Specific", Graphical = "Graphical", None;
-    static const ExploreAttributeSet GraphicalIds{{5, 9},     {11, 12},   {14, 14},   {116, 116}, {118, 119},
-                                                  {122, 123}, {125, 129}, {144, 149}};
+    static const ExploreAttributeSet GraphicalIds{{5, 9},     {11, 12},   {14, 14},   {116, 116},
+                                                  {118, 119}, {122, 123}, {125, 129}, {144, 149}};
     if (Id < 0 || Id >= ExploreAttributeCount) return None;
     if (Id == 0) return Kind;
     return GraphicalIds.Contains(Id) ? Graphical : Specific;
@@ -127,7 +138,9 @@ TPcbAttribute::TPcbAttribute(TAttributeSet* AOwnerSet, ExploreAttributeId AAttri
                  InspectorAttributeCategories(AAttributeId)),
       AttributeId(AAttributeId) {}
 
-TExplorePrimitive* TPcbAttribute::Adapter() const { return CurrentObject ? ExploreAdapterFor(*CurrentObject) : nullptr; }
+TExplorePrimitive* TPcbAttribute::Adapter() const {
+    return CurrentObject ? ExploreAdapterFor(*CurrentObject) : nullptr;
+}
 
 bool TPcbAttribute::IsLink() {
     TExplorePrimitive* A = Adapter();

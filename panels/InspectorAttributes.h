@@ -9,13 +9,13 @@
 // the object, and bracket a whole posted edit as one process of the board's document.
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "panels/ExploreEdit.h"
 #include "panels/ExplorePrimitive.h"
 #include "panels/RT_DataInspector.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace trazelle {
 

@@ -1,9 +1,9 @@
 #include "panels/InspectorPanel.h"
 
-#include <cstdint>
-
 #include "panels/InspectorAttributes.h"
 #include "platform/core/Registry.h"
+
+#include <cstdint>
 
 namespace trazelle {
 

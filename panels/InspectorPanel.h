@@ -9,15 +9,15 @@
 //     Frame->UpdateIfDirty();   // update views (42): rebuilt once, the focused row kept
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "panels/RT_DataInspector.h"
 #include "platform/gui/DataGrid.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/RowGrid.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/StdCtrlsCom.h"
+
+#include <memory>
+#include <string>
 
 namespace trazelle {
 

@@ -1,13 +1,13 @@
 #include "panels/Magnifier.h"
 
-#include <algorithm>
-
 #include "model/board/Boardobj.h"
 #include "platform/core/Cursor.h"
 #include "render/DrawPrimitive.h"
 #include "render/Painter.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <algorithm>
 
 namespace trazelle {
 
@@ -19,8 +19,8 @@ constexpr Coord Extent = 999990000;
 
 int BirdsEyeCursor() { return platform::IDC_CROSS; }
 
-TPCBViewMagnifier::TPCBViewMagnifier(platform::TWinControl* Overview, IPCBGraphicalViewInterface* AView,
-                                     double Factor, TBoard* ABoard)
+TPCBViewMagnifier::TPCBViewMagnifier(platform::TWinControl* Overview, IPCBGraphicalViewInterface* AView, double Factor,
+                                     TBoard* ABoard)
     : TCustomControl(nullptr), Board(ABoard), View(AView), Painter(std::make_unique<TPainter>()) {
     SetName("Magnifier");
     if (Overview) SetParent(Overview);

@@ -5,12 +5,12 @@
 // unit's (services/editing/MagnifierServices.h).
 #pragma once
 
-#include <memory>
-
 #include "model/base/BaseType.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Gdi.h"
 #include "services/editing/MagnifierServices.h"
+
+#include <memory>
 
 namespace trazelle {
 
@@ -76,7 +76,6 @@ private:
 // Runs the magnifier over the overview for the board and its graphical view, starting at the
 // factor times the view's scale; the factor becomes the glass's last scale relative to the
 // view's. False (the factor kept) when the magnifier could not run.
-bool RunMagnifier(platform::TWinControl* Overview, TBoard* Board, IPCBGraphicalViewInterface* View,
-                  double& Factor);
+bool RunMagnifier(platform::TWinControl* Overview, TBoard* Board, IPCBGraphicalViewInterface* View, double& Factor);
 
 }  // namespace trazelle

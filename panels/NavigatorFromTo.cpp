@@ -1,8 +1,6 @@
 // The navigator's from-to editor: the from-tos of one net, added between two of its pads,
 // removed, or generated as a whole chain by a routing topology. Every change is one process
 // on the board's document, and afterwards the net's pads are its only enabled members.
-#include <algorithm>
-
 #include "model/base/MessageBoxes.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Groupobj.h"
@@ -11,6 +9,8 @@
 #include "panels/Form_PcbNavigator.h"
 #include "services/server/ViewManagerServices.h"
 #include "tools/nets/Topology.h"
+
+#include <algorithm>
 
 using namespace platform;
 

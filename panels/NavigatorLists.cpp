@@ -1,9 +1,7 @@
 // What the navigator's lists hold: classes, nets and their objects; component classes,
 // components and their pads; rule kinds, rules and their violations; nets, pads and from-tos
 // of the from-to mode; plane layers, split planes and the pads and vias on them.
-#include <algorithm>
-#include <string>
-#include <unordered_set>
+#include "panels/NavigatorLists.h"
 
 #include "model/base/TextValues.h"
 #include "model/base/UnitText.h"
@@ -21,11 +19,14 @@
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 #include "panels/Form_PcbNavigator.h"
-#include "panels/NavigatorLists.h"
 #include "render/GraphicalView.h"
 #include "rules/Rule.h"
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewManagerServices.h"
+
+#include <algorithm>
+#include <string>
+#include <unordered_set>
 
 using namespace platform;
 

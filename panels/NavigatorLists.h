@@ -2,10 +2,10 @@
 // the order of the list, with its display name.
 #pragma once
 
+#include "model/base/BaseType.h"
+
 #include <array>
 #include <string_view>
-
-#include "model/base/BaseType.h"
 
 namespace trazelle {
 

@@ -1,8 +1,5 @@
 #include "panels/PCBView_Explorer.h"
 
-#include <algorithm>
-#include <cstdlib>
-
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
 #include "model/board/Selection.h"
@@ -22,6 +19,9 @@
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
 #include "services/tools/TreeListReportServices.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace trazelle {
 

@@ -21,16 +21,16 @@
 //     Frame->ApplyPendingChanges();               // ... applied at notification 42
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "panels/ExplorePrimitive.h"
+#include "platform/gui/Forms.h"
+
 #include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
-
-#include "model/base/BaseType.h"
-#include "panels/ExplorePrimitive.h"
-#include "platform/gui/Forms.h"
 
 namespace platform {
 class TCheckBox;

@@ -1,11 +1,11 @@
 // Small makers of the panels' controls: a named menu item or button whose click runs an action.
 #pragma once
 
-#include <functional>
-#include <utility>
-
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
+
+#include <functional>
+#include <utility>
 
 namespace trazelle::panel_controls {
 

@@ -1,13 +1,13 @@
 #include "panels/RT_BaseMemDataset.h"
 
+#include "platform/core/ScopeExit.h"
+#include "platform/core/Text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-
-#include "platform/core/Text.h"
-#include "platform/core/ScopeExit.h"
 
 namespace trazelle {
 
@@ -52,8 +52,7 @@ TMemBlobStream::TMemBlobStream(TField* AField, TBlobStreamMode AMode)
     if (FMode == TBlobStreamMode::bmWrite) return;
     Clear();
     if (!FDataSet) return;
-    if (const TMemoryStream* Record = FDataSet->BlobStreamOf(FDataSet->ActiveRecordBuffer(), FField))
-        LoadFrom(*Record);
+    if (const TMemoryStream* Record = FDataSet->BlobStreamOf(FDataSet->ActiveRecordBuffer(), FField)) LoadFrom(*Record);
     SetPosition(0);
 }
 

@@ -18,16 +18,16 @@
 // open), so a field access costs a lookup rather than a walk over the fields before it.
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "platform/core/StringList.h"
+#include "platform/gui/DB.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include "model/base/BaseType.h"
-#include "platform/core/StringList.h"
-#include "platform/gui/DB.h"
 
 namespace trazelle {
 

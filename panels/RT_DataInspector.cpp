@@ -1,10 +1,10 @@
 #include "panels/RT_DataInspector.h"
 
-#include <algorithm>
-#include <unordered_map>
-
 #include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
+
+#include <algorithm>
+#include <unordered_map>
 
 namespace trazelle {
 
@@ -27,9 +27,7 @@ TAttribute::TAttribute(TAttributeSet* AOwnerSet, TAttributeValueKind AValueKind,
                        std::string ACategory)
     : Category(std::move(ACategory)), ValueKind(AValueKind), Title(std::move(ATitle)), OwnerSet(AOwnerSet) {}
 
-Integer TAttribute::ObjectCount() const {
-    return OwnerSet && OwnerSet->Storage() ? OwnerSet->Storage()->Count() : 0;
-}
+Integer TAttribute::ObjectCount() const { return OwnerSet && OwnerSet->Storage() ? OwnerSet->Storage()->Count() : 0; }
 
 TAttribute* TAttributeSet::Add(std::unique_ptr<TAttribute> Attribute) {
     if (!Attribute) return nullptr;

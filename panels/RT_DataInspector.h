@@ -19,15 +19,15 @@
 // ApplyToAll, else the current one) BeginModify, SetValue, EndModify, and EndChanges.
 #pragma once
 
-#include <array>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "model/base/BaseType.h"
 #include "panels/RT_BaseMemDataset.h"
 #include "platform/gui/DataGrid.h"
 #include "platform/gui/RowGrid.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace trazelle {
 

@@ -1,8 +1,6 @@
 // The membership checks: the vocabulary's functions with arguments. Each answers whether the
 // object under test belongs to the named net, component, class, from-to, footprint, pad, layer,
 // region or grid; the lookups are the membership tests of MembershipTests.h.
-#include "query/PCBExpressionEngine.h"
-
 #include "model/base/BaseType.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Classobj.h"
@@ -12,6 +10,7 @@
 #include "model/primitives/Rectobj.h"
 #include "platform/core/Text.h"
 #include "query/MembershipTests.h"
+#include "query/PCBExpressionEngine.h"
 
 #include <cmath>
 

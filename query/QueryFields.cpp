@@ -4,10 +4,9 @@
 // Measures arrive without their unit (the first "mil", else the first "mm", removed), an absent
 // measure ("" or "-") reads as "-1", and "True"/"False" become Booleans, so `Width > 10`,
 // `Locked` and `Layer = TopLayer` all work on the texts the list panel shows.
-#include "query/PCBExpressionEngine.h"
-
 #include "model/primitives/Primitives.h"
 #include "platform/core/Text.h"
+#include "query/PCBExpressionEngine.h"
 #include "services/panels/ExploreAttributeServices.h"
 
 #include <array>

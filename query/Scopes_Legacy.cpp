@@ -1,34 +1,60 @@
 #include "query/Scopes_Legacy.h"
 
-#include <algorithm>
-
 #include "model/base/Layers.h"
 #include "model/base/MessageBoxes.h"
+#include "model/base/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Padobj.h"
 #include "platform/core/Text.h"
 #include "query/ScopeParsing.h"
-#include "model/base/PcbParam.h"
+
+#include <algorithm>
 
 namespace trazelle {
 
 namespace {
 
 constexpr std::array<std::string_view, LegacyScopeKindCount> KindNames = {
-    "Board",      "LayerClass", "Layer",    "ObjectKind",   "Footprint", "ComponentClass",
-    "Component",  "NetClass",   "Net",      "FromToClass",  "FromTo",    "PadClass",
-    "PadSpec",    "ViaSpec",    "FootprintPad", "Pad",      "Region"};
+    "Board",     "LayerClass", "Layer",        "ObjectKind",  "Footprint", "ComponentClass",
+    "Component", "NetClass",   "Net",          "FromToClass", "FromTo",    "PadClass",
+    "PadSpec",   "ViaSpec",    "FootprintPad", "Pad",         "Region"};
 
 // The query functions of the name kinds, and the group key each kind reads.
-constexpr std::array<std::string_view, LegacyScopeKindCount> QueryFunctions = {
-    "",       "InLayerClass", "OnLayer",  "",          "HasFootprint", "InComponentClass",
-    "InComponent", "InNetClass", "InNet", "InFromToClass", "InFromTo", "InPadClass",
-    "",       "",             "HasFootprintPad", "HasPad", "InRegion"};
-constexpr std::array<std::string_view, LegacyScopeKindCount> GroupKeys = {
-    "",     "VisibleLayerClass", "VisibleLayer", "VisibleObjectSet", "", "VisibleComponentClass",
-    "VisibleComponent", "VisibleNetClass", "VisibleNet", "VisibleFromToClass", "VisibleFromTo", "",
-    "",     "",                  "",             "VisiblePad",       ""};
+constexpr std::array<std::string_view, LegacyScopeKindCount> QueryFunctions = {"",
+                                                                               "InLayerClass",
+                                                                               "OnLayer",
+                                                                               "",
+                                                                               "HasFootprint",
+                                                                               "InComponentClass",
+                                                                               "InComponent",
+                                                                               "InNetClass",
+                                                                               "InNet",
+                                                                               "InFromToClass",
+                                                                               "InFromTo",
+                                                                               "InPadClass",
+                                                                               "",
+                                                                               "",
+                                                                               "HasFootprintPad",
+                                                                               "HasPad",
+                                                                               "InRegion"};
+constexpr std::array<std::string_view, LegacyScopeKindCount> GroupKeys = {"",
+                                                                          "VisibleLayerClass",
+                                                                          "VisibleLayer",
+                                                                          "VisibleObjectSet",
+                                                                          "",
+                                                                          "VisibleComponentClass",
+                                                                          "VisibleComponent",
+                                                                          "VisibleNetClass",
+                                                                          "VisibleNet",
+                                                                          "VisibleFromToClass",
+                                                                          "VisibleFromTo",
+                                                                          "",
+                                                                          "",
+                                                                          "",
+                                                                          "",
+                                                                          "VisiblePad",
+                                                                          ""};
 
 constexpr std::array<std::string_view, 8> ObjectSetNames = {"NoObject", "Wire", "Pin",     "Smd",
                                                             "Via",      "Fill", "Polygon", "Keep-Out"};
@@ -192,12 +218,32 @@ std::string OnLayerName(Integer Layer, const TBoard* Board) {
 
 }  // namespace
 
-const std::array<std::string_view, LegacyScopeKindCount> ScopeQueryFunctionNames = {
-    "", "", "OnLayer", "", "HasFootprint", "InComponentClass", "InComponent", "InNetClass", "InNet",
-    "InFromToClass", "InFromTo", "InPadClass", "", "", "", "HasPad", ""};
-const std::array<std::string_view, LegacyScopeKindCount> LegacyScopeKindNames = {
-    "", "", "Layer", "", "Footprint", "ComponentClass", "Component", "NetClass", "Net",
-    "FromToClass", "FromTo", "PadClass", "", "", "", "Pad", ""};
+const std::array<std::string_view, LegacyScopeKindCount> ScopeQueryFunctionNames = {"",
+                                                                                    "",
+                                                                                    "OnLayer",
+                                                                                    "",
+                                                                                    "HasFootprint",
+                                                                                    "InComponentClass",
+                                                                                    "InComponent",
+                                                                                    "InNetClass",
+                                                                                    "InNet",
+                                                                                    "InFromToClass",
+                                                                                    "InFromTo",
+                                                                                    "InPadClass",
+                                                                                    "",
+                                                                                    "",
+                                                                                    "",
+                                                                                    "HasPad",
+                                                                                    ""};
+const std::array<std::string_view, LegacyScopeKindCount> LegacyScopeKindNames = {"",          "",
+                                                                                 "Layer",     "",
+                                                                                 "Footprint", "ComponentClass",
+                                                                                 "Component", "NetClass",
+                                                                                 "Net",       "FromToClass",
+                                                                                 "FromTo",    "PadClass",
+                                                                                 "",          "",
+                                                                                 "",          "Pad",
+                                                                                 ""};
 
 std::string_view ScopeKindText(Integer Kind) {
     return Kind >= 0 && Kind < LegacyScopeKindCount ? KindNames[static_cast<std::size_t>(Kind)] : std::string_view();
@@ -289,8 +335,8 @@ void TAbstractSubScope::SetValue(std::string_view ValueText) {
         case skViaSpec: {
             if (!ViaSpec) ViaSpec = std::make_unique<TViaSpecData>();
             TViaSpecData& D = *ViaSpec;
-            for (bool* Flag : {&D.StartLayerEnabled, &D.StopLayerEnabled, &D.HoleSizeEnabled, &D.DiameterEnabled,
-                               &D.NetEnabled})
+            for (bool* Flag :
+                 {&D.StartLayerEnabled, &D.StopLayerEnabled, &D.HoleSizeEnabled, &D.DiameterEnabled, &D.NetEnabled})
                 *Flag = TakeFlagField(Text);
             D.StartLayer = TakeLayerField(Text);
             D.StopLayer = TakeLayerField(Text);
@@ -453,8 +499,7 @@ void ReadRuleScope(std::string_view Record, std::string_view Suffix, bool Imperi
 
 }  // namespace
 
-void ReadScopeKindRecord(std::string_view Original, Integer RuleKind, bool Imperial, TScope& Scope1,
-                         TScope& Scope2) {
+void ReadScopeKindRecord(std::string_view Original, Integer RuleKind, bool Imperial, TScope& Scope1, TScope& Scope2) {
     const std::string RecordText = UpperKeys(Original);
     std::string Value;
     if (!GetString(RecordText, "ScopeKind", Value)) {

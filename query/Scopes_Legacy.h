@@ -12,13 +12,13 @@
 //     S.BuildQueryText(&Board, Text);     // "OnLayer('TopLayer') And InNet('GND')"
 #pragma once
 
+#include "model/base/BaseType.h"
+
 #include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "model/base/BaseType.h"
 
 namespace trazelle {
 

@@ -1,8 +1,5 @@
 #include "render/BirdsEye.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "model/board/Boardobj.h"
 #include "model/board/Sheet.h"
 #include "model/groups/Compobj.h"
@@ -14,6 +11,9 @@
 #include "render/ViewState.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <algorithm>
+#include <cmath>
 
 using namespace platform;
 

@@ -4,14 +4,14 @@
 // the user move that rectangle or drag one of its corners to pan and zoom the main view.
 #pragma once
 
-#include <array>
-#include <memory>
-
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
 #include "platform/core/Interfaces.h"
 #include "platform/gui/Controls.h"
 #include "render/Painter.h"
+
+#include <array>
+#include <memory>
 
 namespace trazelle {
 

@@ -1,10 +1,5 @@
 #include "render/BoardView.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <limits>
-
 #include "model/base/Rt_FastParam.h"
 #include "model/base/UnitText.h"
 #include "model/base/ValueRanges.h"
@@ -28,6 +23,11 @@
 #include "services/editing/GraphicalEditServices.h"
 #include "services/server/StatusBarServices.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 using namespace platform;
 
@@ -729,10 +729,10 @@ void TPcbView::ShowHoverInformation() {
     const TSystemOptions& O = PainterOptions();
     if (!O.ShowStatusInfo || !Board) return;
     // The status line never asks which object: it describes the preferred visible one.
-    TPrimitive* Object = ChooseLocationServicesInstalled()
-                             ? ChooseLocationServices().PreferredObjectAtPoint(
-                                   *Board, Frame ? Frame->ViewInterface() : nullptr, ShownLayers(), LocationX, LocationY)
-                             : PickObjectAt(LocationX, LocationY, 4, AllObjects);
+    TPrimitive* Object = ChooseLocationServicesInstalled() ? ChooseLocationServices().PreferredObjectAtPoint(
+                                                                 *Board, Frame ? Frame->ViewInterface() : nullptr,
+                                                                 ShownLayers(), LocationX, LocationY)
+                                                           : PickObjectAt(LocationX, LocationY, 4, AllObjects);
     if (Object == HoverPrimitive) return;
     const DWORD Now = GetTickCount();
     if (Now - HoverTime <= DWORD(std::max(O.ShowStatusInterval, 0))) return;

@@ -16,14 +16,14 @@
 // reports of the view to the host.
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "model/base/BaseType.h"
 #include "platform/gui/Controls.h"
 #include "render/DrawBoard.h"
 #include "render/Painter.h"
 #include "render/ViewState.h"
+
+#include <memory>
+#include <string>
 
 namespace trazelle {
 

@@ -1,22 +1,22 @@
 #include "render/DrawBoard.h"
 
-#include <algorithm>
-#include <cmath>
-#include <tuple>
-#include <cstdint>
-#include <utility>
-
-#include "model/board/Boardobj.h"
 #include "model/base/Contain.h"
+#include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
+#include "model/board/Sheet.h"
 #include "model/primitives/Primitives.h"
 #include "model/primitives/Trackobj.h"
 #include "render/DrawCommon.h"
 #include "render/DrawPoly.h"
 #include "render/Painter.h"
-#include "model/board/Sheet.h"
 #include "services/editing/HandleServices.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <tuple>
+#include <utility>
 
 namespace trazelle {
 

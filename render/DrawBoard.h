@@ -4,11 +4,11 @@
 // the drawer-table entry of the board kind.
 #pragma once
 
+#include "render/DrawPrimitive.h"
+
 #include <array>
 #include <memory>
 #include <vector>
-
-#include "render/DrawPrimitive.h"
 
 namespace trazelle {
 

@@ -1,8 +1,5 @@
 #include "render/DrawDimension.h"
 
-#include <cmath>
-#include <vector>
-
 #include "model/dimensions/DimAngular.h"
 #include "model/dimensions/DimLeader.h"
 #include "model/dimensions/DimLinear.h"
@@ -13,6 +10,9 @@
 #include "model/primitives/Trackobj.h"
 #include "render/DrawCommon.h"
 #include "render/DrawText.h"
+
+#include <cmath>
+#include <vector>
 
 namespace trazelle {
 

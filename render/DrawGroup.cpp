@@ -1,8 +1,5 @@
 #include "render/DrawGroup.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "model/board/Iterator.h"
 #include "model/groups/Classobj.h"
 #include "model/groups/Compobj.h"
@@ -13,6 +10,9 @@
 #include "platform/core/Clock.h"
 #include "render/DrawCommon.h"
 #include "render/DrawPad.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace trazelle {
 

@@ -1,18 +1,18 @@
 // The drawer table: the module's drawers, made once when the module starts, and the painter's
 // entries that draw one primitive through the drawer of its kind.
-#include <memory>
-#include <vector>
-
 #include "model/primitives/Primitives.h"
 #include "render/DrawBoard.h"
-#include "render/DrawPrimitive.h"
 #include "render/DrawDimension.h"
 #include "render/DrawGroup.h"
 #include "render/DrawPad.h"
 #include "render/DrawPoly.h"
+#include "render/DrawPrimitive.h"
 #include "render/DrawText.h"
 #include "render/DrawTrack.h"
 #include "render/Painter.h"
+
+#include <memory>
+#include <vector>
 
 namespace trazelle {
 

@@ -1,15 +1,15 @@
 #include "render/DrawPad.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-
 #include "geometry/plane/BaseGeometry.h"
 #include "model/board/LayerStack.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
 #include "render/DrawCommon.h"
 #include "services/render/PadDrawServices.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace trazelle {
 

@@ -4,11 +4,11 @@
 // ends up on top. Both also draw their holes, the marks of plane connections and their texts.
 #pragma once
 
+#include "render/DrawPrimitive.h"
+
 #include <array>
 #include <string>
 #include <vector>
-
-#include "render/DrawPrimitive.h"
 
 namespace trazelle {
 

@@ -1,14 +1,14 @@
 #include "render/DrawPoly.h"
 
-#include <algorithm>
-#include <span>
-
 #include "model/board/Sheet.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Trackobj.h"
 #include "render/DrawCommon.h"
 #include "services/rules/RoomOutlineServices.h"
+
+#include <algorithm>
+#include <span>
 
 namespace trazelle {
 

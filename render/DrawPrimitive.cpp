@@ -1,8 +1,5 @@
 #include "render/DrawPrimitive.h"
 
-#include <array>
-#include <memory>
-
 #include "geometry/plane/BaseGeometry.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Primitives.h"
@@ -10,6 +7,9 @@
 #include "render/Painter.h"
 #include "setup/preferences/BoardOptions.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <array>
+#include <memory>
 
 namespace trazelle {
 

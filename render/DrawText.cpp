@@ -1,11 +1,11 @@
 #include "render/DrawText.h"
 
-#include <cmath>
-#include <string>
-
 #include "model/groups/Compobj.h"
 #include "model/primitives/Rectobj.h"
 #include "render/DrawCommon.h"
+
+#include <cmath>
+#include <string>
 
 namespace trazelle {
 

@@ -1,18 +1,18 @@
 #include "render/DrawTrack.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "geometry/plane/BaseGeometry.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Selection.h"
-#include "model/primitives/Rectobj.h"
-#include "model/primitives/Polyobj.h"
-#include "model/primitives/Trackobj.h"
 #include "model/groups/Netobj.h"
+#include "model/primitives/Polyobj.h"
+#include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
 #include "render/DrawCommon.h"
 #include "render/Painter.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace trazelle {
 

@@ -1,10 +1,10 @@
-#include <algorithm>
-
 #include "model/board/LayerStack.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Viaobj.h"
 #include "render/DrawCommon.h"
 #include "render/DrawPad.h"
+
+#include <algorithm>
 
 namespace trazelle {
 

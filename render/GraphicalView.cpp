@@ -1,8 +1,5 @@
 #include "render/GraphicalView.h"
 
-#include <atomic>
-#include <vector>
-
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
 #include "model/board/Selection.h"
@@ -19,6 +16,9 @@
 #include "services/server/ProcessControl.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <atomic>
+#include <vector>
 
 using namespace platform;
 

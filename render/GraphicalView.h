@@ -5,10 +5,6 @@
 // forwarding to the view and its painter.
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "platform/core/Interfaces.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
@@ -16,6 +12,10 @@
 #include "render/BirdsEye.h"
 #include "render/BoardView.h"
 #include "services/render/GraphicalViewInterface.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace trazelle {
 

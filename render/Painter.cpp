@@ -1,12 +1,12 @@
 #include "render/Painter.h"
 
-#include <algorithm>
-#include <cmath>
-#include <numbers>
-
 #include "geometry/plane/BaseGeometry.h"
 #include "platform/core/Messages.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace trazelle {
 

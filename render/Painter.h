@@ -5,11 +5,6 @@
 // and selected only when something changed. It draws through a platform device context.
 #pragma once
 
-#include <array>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "geometry/plane/PolyTools.h"
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
@@ -17,6 +12,11 @@
 #include "platform/core/WinTypes.h"
 #include "platform/gui/Gdi.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace trazelle {
 

@@ -4,11 +4,11 @@
 // positions, snapping to the snap grid and the cycle of layers the view steps through.
 #pragma once
 
-#include <functional>
-
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
 #include "render/Painter.h"
+
+#include <functional>
 
 namespace trazelle {
 

@@ -1,5 +1,4 @@
 #include "rules/BatchDRC.h"
-#include "rules/PlaneSplits.h"
 
 #include "model/base/MessageBoxes.h"
 #include "model/board/Boardobj.h"
@@ -10,16 +9,17 @@
 #include "platform/core/Exception.h"
 #include "platform/core/Paths.h"
 #include "rules/ObjectCheck.h"
+#include "rules/PlaneSplits.h"
 #include "rules/Rule.h"
 #include "rules/RuleScopes.h"
+#include "rules/SignalIntegrityRules.h"
 #include "rules/ViolationHandles.h"
 #include "rules/ViolationReport.h"
 #include "services/server/MessageListServices.h"
-#include "services/tools/SignalIntegrityServices.h"
-#include "rules/SignalIntegrityRules.h"
 #include "services/server/ModuleServices.h"
 #include "services/server/ProgressServices.h"
 #include "services/server/StatusBarServices.h"
+#include "services/tools/SignalIntegrityServices.h"
 #include "tools/nets/NetAnalyzer.h"
 
 #include <cstdio>

@@ -1,12 +1,12 @@
 #include "rules/ComponentClearanceRules.h"
 
-#include "platform/core/ScopeExit.h"
 #include "geometry/plane/BaseGeometry.h"
 #include "model/groups/Compobj.h"
 #include "model/primitives/Coordobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
+#include "platform/core/ScopeExit.h"
 #include "rules/RuleChoice.h"
 
 #include <algorithm>
@@ -193,7 +193,8 @@ bool FullComponentCheck(const TComp& First, const TComp& Second, Coord Gap) {
            (ComponentPrimitivesWithinGap(First, Second, Gap) || ComponentOutlinesEnclose(First, Second));
 }
 
-std::unique_ptr<TViolation> ComponentClearanceViolation(TRule& Rule, Coord Gap, Byte Mode, TPrimitive* First, TPrimitive* Second) {
+std::unique_ptr<TViolation> ComponentClearanceViolation(TRule& Rule, Coord Gap, Byte Mode, TPrimitive* First,
+                                                        TPrimitive* Second) {
     if (!First || !Second || First == Second) return nullptr;
     if (First->ObjectId != eComponentObject || Second->ObjectId != eComponentObject) return nullptr;
     const auto* A = dynamic_cast<const TComp*>(First);
@@ -219,7 +220,8 @@ std::unique_ptr<TViolation> TComponentClearanceConstraint::CheckViolation(TPrimi
     return ComponentClearanceViolation(*this, Gap, CollisionCheckMode, A, B);
 }
 
-std::unique_ptr<TViolation> CheckComponentClearancePair(TRule& Rule, TPrimitive* First, TPrimitive* Second, bool Batch) {
+std::unique_ptr<TViolation> CheckComponentClearancePair(TRule& Rule, TPrimitive* First, TPrimitive* Second,
+                                                        bool Batch) {
     auto* R = dynamic_cast<TComponentClearanceConstraint*>(&Rule);
     if (!R || Batch || R->CollisionCheckMode != ccFull) return Rule.CheckViolation(First, Second);
     return ComponentClearanceViolation(*R, R->Gap, ccMultiLayer, First, Second);

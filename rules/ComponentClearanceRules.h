@@ -55,7 +55,8 @@ bool ComponentOutlinesEnclose(const TComp& First, const TComp& Second);
 bool FullComponentCheck(const TComp& First, const TComp& Second, Coord Gap);
 
 // The judgement of a pair of components in a mode; nil unless both are components.
-std::unique_ptr<TViolation> ComponentClearanceViolation(TRule& Rule, Coord Gap, Byte Mode, TPrimitive* First, TPrimitive* Second);
+std::unique_ptr<TViolation> ComponentClearanceViolation(TRule& Rule, Coord Gap, Byte Mode, TPrimitive* First,
+                                                        TPrimitive* Second);
 // The check of a pair as the component check runs it: outside a batch check a rule in the
 // full mode judges in the multi-layer mode.
 std::unique_ptr<TViolation> CheckComponentClearancePair(TRule& Rule, TPrimitive* First, TPrimitive* Second, bool Batch);

@@ -1,6 +1,7 @@
 #include "rules/DRCCommand.h"
 
 #include "model/base/MessageBoxes.h"
+#include "model/base/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/board/Boardobj.h"
 #include "platform/core/Text.h"
@@ -8,7 +9,6 @@
 #include "rules/DRCSettings.h"
 #include "rules/Rule.h"
 #include "services/rules/DesignRuleCheckCommandServices.h"
-#include "model/base/PcbParam.h"
 
 namespace trazelle {
 
@@ -52,9 +52,7 @@ bool CheckRuleKinds(std::string_view Parameters) {
     }
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 bool IsParametricDRC(std::string_view Parameters) {
     std::string Value;

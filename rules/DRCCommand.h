@@ -5,12 +5,12 @@
 // parametric runs on to this one.
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "model/base/Layers.h"
+
 #include <array>
 #include <string>
 #include <string_view>
-
-#include "model/base/BaseType.h"
-#include "model/base/Layers.h"
 
 namespace trazelle {
 

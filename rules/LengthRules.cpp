@@ -6,12 +6,11 @@
 // reports it when the difference is above the tolerance; the object need not belong to the
 // group. A member of length 0 never becomes the longest, so a group without routing reports
 // nothing.
-#include "rules/RuleKinds.h"
-
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Coordobj.h"
 #include "rules/RuleChoice.h"
+#include "rules/RuleKinds.h"
 #include "rules/ViolationReport.h"
 
 #include <algorithm>
@@ -39,8 +38,8 @@ std::int64_t LengthOf(const TPrimitive& P) {
 }
 
 // The object against the group's longest length (none when 0).
-std::unique_ptr<TViolation> MatchedLengthViolation(TMatchedNetLengthsConstraint& Rule, TPrimitive& Object, TPrimitive* Second,
-                                   std::int64_t Longest) {
+std::unique_ptr<TViolation> MatchedLengthViolation(TMatchedNetLengthsConstraint& Rule, TPrimitive& Object,
+                                                   TPrimitive* Second, std::int64_t Longest) {
     if (Longest == 0) return nullptr;
     const std::int64_t L = LengthOf(Object);
     const std::int64_t Off = std::llabs(L - Longest);

@@ -144,7 +144,8 @@ std::unique_ptr<TViolation> BrokenNetViolation(TRule& Rule, const TBrokenNetChec
     Integer Pads = 0;
     bool Unplated = false, PlaneTouch = false;
     Net.ForEachChild([&](TPrimitive* C) {
-        if (C->ObjectId == eViaObject && !PlaneTouch) PlaneTouch = static_cast<const TVia&>(*C).TouchesPlaneSplitPrimitives();
+        if (C->ObjectId == eViaObject && !PlaneTouch)
+            PlaneTouch = static_cast<const TVia&>(*C).TouchesPlaneSplitPrimitives();
         if (C->ObjectId != ePadObject) return;
         ++Pads;
         const auto& Pad = static_cast<const TPad&>(*C);

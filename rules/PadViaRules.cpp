@@ -113,6 +113,8 @@ std::unique_ptr<TViolation> TViasUnderSMDConstraint::CheckViolation(TPrimitive* 
 std::unique_ptr<TViolation> TMaximumViaCountRule::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
     return ViaCountViolation(*this, A);
 }
-std::unique_ptr<TViolation> TLayerPairsRule::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) { return LayerPairsViolation(*this, A); }
+std::unique_ptr<TViolation> TLayerPairsRule::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
+    return LayerPairsViolation(*this, A);
+}
 
 }  // namespace trazelle

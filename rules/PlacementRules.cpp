@@ -18,13 +18,15 @@ bool RotationAllowed(Integer AllowedRotations, double Rotation) {
     return false;
 }
 
-std::unique_ptr<TViolation> ComponentRotationViolation(TComponentRotationsRule& Rule, TPrimitive* Object, TPrimitive* Second) {
+std::unique_ptr<TViolation> ComponentRotationViolation(TComponentRotationsRule& Rule, TPrimitive* Object,
+                                                       TPrimitive* Second) {
     if (!Object || Object->ObjectId != eComponentObject) return nullptr;
     if (RotationAllowed(Rule.AllowedRotations, static_cast<const TComp&>(*Object).Rotation)) return nullptr;
     return std::make_unique<TViolation>(&Rule, Object, Second);
 }
 
-std::unique_ptr<TViolation> PermittedLayerViolation(TPermittedLayersRule& Rule, TPrimitive* Object, TPrimitive* Second) {
+std::unique_ptr<TViolation> PermittedLayerViolation(TPermittedLayersRule& Rule, TPrimitive* Object,
+                                                    TPrimitive* Second) {
     if (!Object || Object->ObjectId != eComponentObject || Rule.PermittedLayers.Contains(Object->Layer)) return nullptr;
     return std::make_unique<TViolation>(&Rule, Object, Second);
 }

@@ -12,7 +12,8 @@ namespace trazelle {
 // 90, 180 or 270 with its bit set, or any rotation with the all bit).
 bool RotationAllowed(Integer AllowedRotations, double Rotation);
 
-std::unique_ptr<TViolation> ComponentRotationViolation(TComponentRotationsRule& Rule, TPrimitive* Object, TPrimitive* Second);
+std::unique_ptr<TViolation> ComponentRotationViolation(TComponentRotationsRule& Rule, TPrimitive* Object,
+                                                       TPrimitive* Second);
 std::unique_ptr<TViolation> PermittedLayerViolation(TPermittedLayersRule& Rule, TPrimitive* Object, TPrimitive* Second);
 
 }  // namespace trazelle

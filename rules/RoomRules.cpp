@@ -151,7 +151,9 @@ std::unique_ptr<TViolation> RoomViolation(TConfinementConstraint& Room, TPrimiti
     return Broken ? std::make_unique<TViolation>(&Room, Object, &Room) : nullptr;
 }
 
-std::unique_ptr<TViolation> TConfinementConstraint::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) { return RoomViolation(*this, A); }
+std::unique_ptr<TViolation> TConfinementConstraint::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
+    return RoomViolation(*this, A);
+}
 
 // ---- helpers over a board's rooms ------------------------------------------------------------------
 
@@ -305,14 +307,12 @@ void TRoomKeepoutOutline::Remove() noexcept {
     try {
         RemovePrimitivesFromBoard(Board, List);
         return;
-    } catch (...) {
-    }
+    } catch (...) {}
     // A repaint that failed must still leave no freed primitive in the board.
     for (const auto& P : List) {
         try {
             Board.RemovePrimitive(P.get());
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 }
 

@@ -1,12 +1,12 @@
 #include "rules/Rule.h"
-#include "rules/ClearanceRules.h"
-#include "rules/NetRules.h"
-#include "rules/RuleKindTable.h"
 
 #include "model/base/UnitText.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Coordobj.h"
 #include "query/QueryRuns.h"
+#include "rules/ClearanceRules.h"
+#include "rules/NetRules.h"
+#include "rules/RuleKindTable.h"
 
 #include <algorithm>
 #include <cctype>

@@ -120,8 +120,7 @@ std::vector<TRule*> GetApplicableRules(TPrimitive& Object, TPrimitive* ObjectB, 
     const Integer N = List ? List->Count() : 0;
     // From the last rule to the first, so that the dominant one ends the list.
     for (Integer I = N - 1; I >= 0; --I)
-        if (TRule* R = RuleOfKindList(List->GetItem(I)); R && RuleAppliesTo(*R, Object, ObjectB))
-            Found.push_back(R);
+        if (TRule* R = RuleOfKindList(List->GetItem(I)); R && RuleAppliesTo(*R, Object, ObjectB)) Found.push_back(R);
     return Found;
 }
 

@@ -1,8 +1,5 @@
 #include "rules/RuleFiles.h"
 
-#include <algorithm>
-#include <unordered_map>
-
 #include "model/base/MessageBoxes.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/base/TextValues.h"
@@ -13,6 +10,9 @@
 #include "rules/Rule.h"
 #include "services/formats/ParameterRecordServices.h"
 #include "services/rules/RuleFileServices.h"
+
+#include <algorithm>
+#include <unordered_map>
 
 namespace trazelle {
 

@@ -18,16 +18,16 @@
 // from the module's own folder.
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "platform/core/Exception.h"
+#include "services/rules/OnlineCheckServices.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "model/base/BaseType.h"
-#include "platform/core/Exception.h"
-#include "services/rules/OnlineCheckServices.h"
 
 namespace trazelle {
 

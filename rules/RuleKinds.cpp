@@ -1,5 +1,4 @@
 #include "rules/RuleKinds.h"
-#include "rules/RuleKindTable.h"
 
 #include "geometry/plane/BaseGeometry.h"
 #include "geometry/plane/PrimShape.h"
@@ -7,6 +6,7 @@
 #include "model/base/UnitText.h"
 #include "model/board/Boardobj.h"
 #include "platform/core/Text.h"
+#include "rules/RuleKindTable.h"
 
 #include <algorithm>
 #include <cmath>

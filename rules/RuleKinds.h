@@ -527,7 +527,8 @@ public:
     void GetDescription(std::string& Text) const override;
     std::string GetAttributesText() const override;
     std::string GetValueColumnText(Integer Column) const override;
-    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A, TPrimitive* B) override;  // rules/SignalIntegrityRules.cpp
+    std::unique_ptr<TViolation> CheckViolation(TPrimitive* A,
+                                               TPrimitive* B) override;  // rules/SignalIntegrityRules.cpp
 };
 
 // ---- kind 42: hole size ----

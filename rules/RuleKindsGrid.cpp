@@ -1,4 +1,5 @@
 #include "rules/RuleKindsGrid.h"
+
 #include "rules/RuleKindTable.h"
 
 #include <array>

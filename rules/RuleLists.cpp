@@ -1,7 +1,5 @@
 #include "rules/RuleLists.h"
 
-#include <algorithm>
-
 #include "model/base/Contain.h"
 #include "model/board/Boardobj.h"
 #include "platform/core/Text.h"
@@ -9,6 +7,8 @@
 #include "platform/gui/TreeList.h"
 #include "query/Scopes_Legacy.h"
 #include "rules/Rule.h"
+
+#include <algorithm>
 
 namespace trazelle {
 
@@ -92,10 +92,9 @@ Integer TScopeSortedCollection::Compare(const TAbstractSubScope& A, const TAbstr
 
 void TScopeSortedCollection::Add(const TAbstractSubScope* Scope) {
     if (!Scope) return;
-    const auto At = std::upper_bound(Items.begin(), Items.end(), Scope, [](const TAbstractSubScope* A,
-                                                                           const TAbstractSubScope* B) {
-        return Compare(*A, *B) < 0;
-    });
+    const auto At =
+        std::upper_bound(Items.begin(), Items.end(), Scope,
+                         [](const TAbstractSubScope* A, const TAbstractSubScope* B) { return Compare(*A, *B) < 0; });
     Items.insert(At, Scope);
 }
 

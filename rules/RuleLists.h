@@ -6,11 +6,11 @@
 //     FillRuleList(Board, Kinds, List);   // fills the columns it finds by name
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "model/base/BaseType.h"
 #include "services/rules/OnlineCheckServices.h"
+
+#include <string>
+#include <vector>
 
 namespace platform {
 class TFrame;

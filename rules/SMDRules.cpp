@@ -7,9 +7,9 @@
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Trackobj.h"
+#include "platform/core/Text.h"
 #include "rules/NearbyObjects.h"
 #include "rules/RuleChoice.h"
-#include "platform/core/Text.h"
 #include "tools/nets/SMDToPlane.h"
 
 #include <algorithm>
@@ -71,7 +71,8 @@ std::unique_ptr<TViolation> CornerViolationOfPad(TSMDToCornerConstraint& Rule, T
             if (IntLineIntersection(T->X1, T->Y1, T->X2, T->Y2, U.X1, U.Y1, U.X2, U.Y2, CX, CY) != 1) continue;
             const double D = IntDistance(CX, CY, Pad.X, Pad.Y);
             const double HalfX = Pad.GetXSizeOnLayer(T->Layer) / 2.0;
-            if (static_cast<double>(Rule.Distance) > D - HalfX) return std::make_unique<TViolation>(&Rule, &Pad, Second);
+            if (static_cast<double>(Rule.Distance) > D - HalfX)
+                return std::make_unique<TViolation>(&Rule, &Pad, Second);
         }
     }
     return nullptr;

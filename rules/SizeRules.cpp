@@ -69,7 +69,9 @@ std::unique_ptr<TViolation> HoleSizeViolation(TMaxMinHoleSizeConstraint& Rule, T
     return WithDetail(Rule, Object, Second, "Actual Hole Size = " + Text);
 }
 
-std::unique_ptr<TViolation> TMaxMinWidthConstraint::CheckViolation(TPrimitive* A, TPrimitive* B) { return WidthViolation(*this, A, B); }
+std::unique_ptr<TViolation> TMaxMinWidthConstraint::CheckViolation(TPrimitive* A, TPrimitive* B) {
+    return WidthViolation(*this, A, B);
+}
 
 std::unique_ptr<TViolation> TMaxMinHoleSizeConstraint::CheckViolation(TPrimitive* A, TPrimitive* B) {
     return HoleSizeViolation(*this, A, B);

@@ -1,12 +1,9 @@
 #include "server/ChannelCopier.h"
 
-#include <algorithm>
-#include <memory>
-#include <unordered_set>
-
 #include "editing/SelectionTransforms.h"
 #include "geometry/plane/PolyTools.h"
 #include "model/base/MessageBoxes.h"
+#include "model/base/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
@@ -20,10 +17,13 @@
 #include "rules/Rule.h"
 #include "rules/RuleChoice.h"
 #include "rules/RuleKinds.h"
-#include "model/base/PcbParam.h"
 #include "server/UnRoute.h"
 #include "server/ViewManager.h"
 #include "services/editing/ChooseLocationServices.h"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_set>
 
 namespace trazelle {
 

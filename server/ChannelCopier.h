@@ -6,11 +6,11 @@
 // moved copy of the source's. It runs as the Copy process with "Action=RoomFormat".
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "model/base/BaseType.h"
 #include "server/Rt_forms.h"
+
+#include <string>
+#include <vector>
 
 namespace platform {
 class TCheckBox;

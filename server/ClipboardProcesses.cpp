@@ -1,8 +1,7 @@
 // The processes that move objects through the module clipboard, delete them, and undo and redo
 // whole process steps, with the states the host asks before it enables their menu entries.
-#include <memory>
-
 #include "model/base/MessageBoxes.h"
+#include "model/base/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Selection.h"
@@ -11,13 +10,14 @@
 #include "model/robots/UndoRedo.h"
 #include "server/ChannelCopier.h"
 #include "server/Document.h"
-#include "model/base/PcbParam.h"
 #include "server/ProcessSupport.h"
 #include "server/ViewManager.h"
 #include "services/editing/ChooseLocationServices.h"
 #include "services/editing/EditingServices.h"
 #include "services/server/ProcessControl.h"
 #include "services/server/ViewServices.h"
+
+#include <memory>
 
 namespace trazelle {
 

@@ -5,8 +5,6 @@
 // it is not available.
 #include "server/CommandProcesses.h"
 
-#include <algorithm>
-
 #include "model/base/Rt_FastParam.h"
 #include "model/board/Boardobj.h"
 #include "platform/core/Text.h"
@@ -21,6 +19,8 @@
 #include "services/server/ViewServices.h"
 #include "services/setup/SetupCommandServices.h"
 #include "services/tools/BoardToolCommandServices.h"
+
+#include <algorithm>
 
 namespace trazelle {
 
@@ -41,7 +41,8 @@ const TCommandProcessRow Rows[] = {
     {"FlipSelectedObjects", P::Editing, "Axis", V::Never, nullptr, 0, nullptr, "Vertical, Horizontal"},
     {"RotateSelectedObjects", P::Editing, nullptr, V::Always},
     {"RunScissors", P::Editing, "Mode", V::Always, nullptr, 0, nullptr,
-     "CUT_POLYGONS, CUT_ROOMS, SHRED_POLY, POLY_FROM_SEL_PRIMS, SMARTCUT_ROOMS, POLY_ADD, POLY_SUB, POLY_INTS, POLY_XOR",
+     "CUT_POLYGONS, CUT_ROOMS, SHRED_POLY, POLY_FROM_SEL_PRIMS, SMARTCUT_ROOMS, POLY_ADD, POLY_SUB, POLY_INTS, "
+     "POLY_XOR",
      false, TKeywordNeed::Required},
     {"MeasureDistance", P::Editing, nullptr, V::Always},
     {"MeasureSelectedObjects", P::Editing, nullptr, V::Never},
@@ -53,8 +54,7 @@ const TCommandProcessRow Rows[] = {
     {"ConvertSelected", P::Editing, "Action", V::Never},
     // Placement: the view is passed when there is one.
     {"PlaceArc", P::Editing, "Method", V::Optional, nullptr, 1},
-    {"PlaceTrack", P::Editing, nullptr, V::Optional, nullptr, 4,
-     "Location1.x,Location1.y,Location2.x,Location2.y"},
+    {"PlaceTrack", P::Editing, nullptr, V::Optional, nullptr, 4, "Location1.x,Location1.y,Location2.x,Location2.y"},
     {"PlaceVia", P::Editing, nullptr, V::Optional, nullptr, 3},
     {"PlacePad", P::Editing, nullptr, V::Optional, nullptr, 2},
     {"PlaceFill", P::Editing, nullptr, V::Optional, nullptr, 6},

@@ -2,13 +2,13 @@
 // subsystem carries it out, the keyword parameter it reads, and when it needs the board view.
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "model/base/PcbParam.h"
+#include "platform/core/Interfaces.h"
+
 #include <span>
 #include <string>
 #include <string_view>
-
-#include "model/base/BaseType.h"
-#include "platform/core/Interfaces.h"
-#include "model/base/PcbParam.h"
 
 namespace trazelle {
 

@@ -1,9 +1,6 @@
 #include "server/CrossProbe.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cstring>
-
+#include "model/base/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/base/UnitText.h"
 #include "model/board/Boardobj.h"
@@ -15,7 +12,6 @@
 #include "model/primitives/Rectobj.h"
 #include "platform/core/Text.h"
 #include "server/Document.h"
-#include "model/base/PcbParam.h"
 #include "server/RT_ClientServerInterface.h"
 #include "server/ServerBase.h"
 #include "server/SiblingModules.h"
@@ -23,6 +19,10 @@
 #include "services/editing/ChooseLocationServices.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 
 namespace trazelle {
 
@@ -67,11 +67,20 @@ ObjectSet TargetKindObjects(const std::string& Kind, bool& NetMode) {
         TObjectId Id;
     };
     static constexpr TRow Rows[] = {
-        {"ARC", eArcObject},         {"PIN", ePadObject},        {"PAD", ePadObject},
-        {"VIA", eViaObject},         {"TRACK", eTrackObject},    {"STRING", eTextObject},
-        {"TEXT", eTextObject},       {"FILL", eFillObject},      {"CONNECTION", eNetObject},
-        {"COMPONENT", eComponentObject}, {"PART", eComponentObject}, {"POLYGON", ePolyObject},
-        {"DIMENSION", eDimensionObject}, {"COORDINATE", eCoordinateObject},
+        {"ARC", eArcObject},
+        {"PIN", ePadObject},
+        {"PAD", ePadObject},
+        {"VIA", eViaObject},
+        {"TRACK", eTrackObject},
+        {"STRING", eTextObject},
+        {"TEXT", eTextObject},
+        {"FILL", eFillObject},
+        {"CONNECTION", eNetObject},
+        {"COMPONENT", eComponentObject},
+        {"PART", eComponentObject},
+        {"POLYGON", ePolyObject},
+        {"DIMENSION", eDimensionObject},
+        {"COORDINATE", eCoordinateObject},
     };
     if (Kind == "NET") {
         NetMode = true;
@@ -215,8 +224,7 @@ void ZoomToLocation(TBoard& Board, const std::string& Id) {
 }
 
 void NotifyPin(TBoard& Board, std::string Id) {
-    if (Id.find('-') != std::string::npos)
-        Id = GetDelimitedField(Id, 2, '-') + ":" + GetDelimitedField(Id, 1, '-');
+    if (Id.find('-') != std::string::npos) Id = GetDelimitedField(Id, 2, '-') + ":" + GetDelimitedField(Id, 1, '-');
     if (auto* Component = dynamic_cast<TComp*>(Board.FindComponentByDesignator(GetDelimitedField(Id, 2, ':')))) {
         if (TPrimitive* Pad = ComponentPadNamed(*Component, GetDelimitedField(Id, 1, ':'))) SelectAndZoom(Board, Pad);
         return;
@@ -354,8 +362,7 @@ void CrossProbeNotify(TBoard& Board, const std::string& Parameters) {
             if (TPrimitive* C = Board.FindComponentByDesignator(platform::UpperCase(Designator))) Found.push_back(C);
         }
         if (!Found.empty()) SelectAndZoom(Board, nullptr, std::move(Found));
-    } else if (Kind == "NET" || Kind == "NETLABEL" || Kind == "PORT" || Kind == "POWEROBJECT" ||
-               Kind == "SHEETENTRY") {
+    } else if (Kind == "NET" || Kind == "NETLABEL" || Kind == "PORT" || Kind == "POWEROBJECT" || Kind == "SHEETENTRY") {
         if (TPrimitive* Net = Board.FindNetByName(First)) SelectAndZoom(Board, Net);
     } else if (Kind == "PIN" || Kind == "PAD") {
         NotifyPin(Board, Id);

@@ -14,13 +14,13 @@
 // board, or an object that is gone or no longer on this board, finds nothing.
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "server/HostInterfaces.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "model/base/BaseType.h"
-#include "server/HostInterfaces.h"
 
 namespace trazelle {
 

@@ -1,10 +1,10 @@
 #include "server/DialogLibraryBinding.h"
 
-#include <memory>
-
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Primitives.h"
+
+#include <memory>
 
 namespace trazelle {
 
@@ -104,8 +104,8 @@ void TDialogLibraryBinding::FreeLibraries() {
 void TDialogLibraryBinding::LoadDoFileEditor() {
     if (Dovrel.Loaded()) return;
     Dovrel.Reset(platform::LoadLibraryFromFolder("Dovrel.Dll", FFolder));
-    DoFileEditor = Dovrel.Loaded() ? reinterpret_cast<TDovrelRunDoFileEditor>(Dovrel.Entry("Dovrel_RunDoFileEditor"))
-                                   : nullptr;
+    DoFileEditor =
+        Dovrel.Loaded() ? reinterpret_cast<TDovrelRunDoFileEditor>(Dovrel.Entry("Dovrel_RunDoFileEditor")) : nullptr;
 }
 
 Integer TDialogLibraryBinding::RunDoFileEditor() {
@@ -144,8 +144,7 @@ Integer TDialogLibraryBinding::ChangeDialog(TDorvatzEntry Entry, TBoard* Board, 
     return Run ? Run(H(Board), H(Object)) : DialogNoChange;
 }
 
-Integer TDialogLibraryBinding::TextDialog(TDorvatzEntry Entry, TBoard* Board, TPrimitive* Text,
-                                          TPrimitive* Component) {
+Integer TDialogLibraryBinding::TextDialog(TDorvatzEntry Entry, TBoard* Board, TPrimitive* Text, TPrimitive* Component) {
     const auto Run = Bound<TDorvatzTextDialog>(Entry);
     return Run ? Run(H(Board), H(Text), H(Component)) : DialogNoChange;
 }

@@ -12,11 +12,6 @@
 // The entries' layouts are listed in docs/exported-interface.md.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <string>
-#include <string_view>
-
 #include "model/base/BaseType.h"
 #include "platform/core/DynLib.h"
 #include "server/api/PcbApi.h"
@@ -27,6 +22,11 @@
 #include "services/server/DimensionDialogServices.h"
 #include "services/server/PrimitiveUiServices.h"
 #include "services/server/PropertyDialogs.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 // ---- The entries' layouts ----------------------------------------------------------------------
 
@@ -170,8 +170,8 @@ public:
     // Kind: 1 linear, 2 angular, 3 radial, 4 leader, 5 datum, 6 baseline, 7 center, 8 the
     // original dimension, 9 linear diameter, 10 radial diameter; any other kind answers 7.
     Integer RunChangeDimensionDialogOfKind(Byte Kind, TBoard* Board, TPrimitive* Dimension) override;
-    Integer RunChangeComponentDialog(TBoard* Board, TPrimitive* Component, TPrimitive* Designator,
-                                     TPrimitive* Comment, std::string& ShortString) override;
+    Integer RunChangeComponentDialog(TBoard* Board, TPrimitive* Component, TPrimitive* Designator, TPrimitive* Comment,
+                                     std::string& ShortString) override;
     Integer RunChangeConnectionDialog(TBoard* Board, TConnection* Connection) override;
     bool RunPolygonPlaneDialog(TPrimitive* Polygon, TBoard* Board) override;
     bool RunSplitPlaneDialog(TPrimitive* Polygon, TBoard* Board) override;

@@ -1,34 +1,32 @@
 #include "server/Document.h"
 
-#include "server/DialogLibraryBinding.h"
-
-#include "render/GraphicalView.h"
-#include "server/PanelViews.h"
-#include "server/PCBViewNotifications.h"
-#include "server/ExplorerView.h"
-
-#include <limits>
-#include <map>
-
-#include "model/board/Boardobj.h"
-#include "model/robots/Events.h"
-#include "model/robots/UndoRedo.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
-#include "server/Rt_forms.h"
-#include "server/VFSAPI.h"
 #include "model/base/ServerHelpers.h"
+#include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Rectobj.h"
+#include "model/robots/Events.h"
+#include "model/robots/UndoRedo.h"
 #include "platform/core/Paths.h"
+#include "query/RecentExpressions.h"
+#include "render/GraphicalView.h"
+#include "server/DialogLibraryBinding.h"
+#include "server/ExplorerView.h"
+#include "server/InspectorView.h"
+#include "server/PCBViewNotifications.h"
+#include "server/PanelViews.h"
+#include "server/ProcessSupport.h"
+#include "server/Rt_forms.h"
+#include "server/VFSAPI.h"
+#include "server/ViewManager.h"
 #include "services/autoroute/AutoRouteCommandServices.h"
 #include "services/formats/DefaultPrimitiveServices.h"
-#include "server/ViewManager.h"
-#include "server/InspectorView.h"
-#include "server/ProcessSupport.h"
-#include "query/RecentExpressions.h"
+
+#include <limits>
+#include <map>
 
 namespace trazelle {
 
@@ -226,11 +224,16 @@ void TDocument::FillComponentList(TNamedObjectList& List) const {
 
 namespace {
 
-constexpr TKeyword<TObjectId> ObjectKeywords[] = {
-    {"Arc", eArcObject},       {"Component", eComponentObject},   {"Fill", eFillObject},
-    {"Pad", ePadObject},       {"Track", eTrackObject},           {"Via", eViaObject},
-    {"String", eTextObject},   {"Polygon", ePolyObject},          {"Coordinate", eCoordinateObject},
-    {"Dimension", eDimensionObject}};
+constexpr TKeyword<TObjectId> ObjectKeywords[] = {{"Arc", eArcObject},
+                                                  {"Component", eComponentObject},
+                                                  {"Fill", eFillObject},
+                                                  {"Pad", ePadObject},
+                                                  {"Track", eTrackObject},
+                                                  {"Via", eViaObject},
+                                                  {"String", eTextObject},
+                                                  {"Polygon", ePolyObject},
+                                                  {"Coordinate", eCoordinateObject},
+                                                  {"Dimension", eDimensionObject}};
 
 }  // namespace
 

@@ -17,19 +17,19 @@
 // here and takes its text from afterwards.
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "model/base/Layers.h"
+#include "panels/Form_PcbNavigator.h"
+#include "server/ProcessControl.h"
+#include "server/ServerBase.h"
+#include "services/server/BoardDocument.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "model/base/BaseType.h"
-#include "model/base/Layers.h"
-#include "services/server/BoardDocument.h"
-#include "server/ProcessControl.h"
-#include "panels/Form_PcbNavigator.h"
-#include "server/ServerBase.h"
 
 namespace trazelle {
 
@@ -66,39 +66,127 @@ public:
 // the process context (the view in which the user gave the command; may be empty or not a
 // board view); Parameters is the writable parameter text, into which some operations write
 // their reply.
-#define TRAZELLE_PCB_PROCESS_OPERATIONS(X)                                                                             \
-    X(AlignComponents)                                                                                                 \
-    X(ApertureLibrary) X(ArrangeComponents) X(AutopositionComponentTexts) X(AutoRoute) X(BoardInformation) X(          \
-        BreakTrack) X(ChangeComponentName) X(ChangeObject) X(Clear) X(ComponentRuleCheck) X(ConvertSelected) X(Copy)   \
-        X(CopyComponent) X(CreateApertureList) X(CreateComponent) X(CrossProbeChoose) X(CrossProbeNotify) X(Cut) X(    \
-            DeleteComponentFromLibrary) X(DeleteObjects) X(DensityMap) X(DeSelect) X(DesignRuleCheck)                  \
-            X(DocumentPreferences) X(EditClasses) X(EditFromTo) X(EditInternalPlanes) X(NoProcessOperation) X(         \
-                EditRules) X(EqualizeNetLengths) X(ExplodeComponent) X(Export) X(FilterSelect) X(FindTestPoints)       \
-                X(FirstComponent) X(FlipSelectedObjects) X(GotoLibraryComponent) X(GroupPrimitives) X(HideConnections) \
-                    X(IdentifyNet) X(Import) X(Jump) X(LastComponent) X(LibraryBrowse) X(ListAllSelectedPins)          \
-                        X(ListComponents) X(ListInternalPlanePins) X(ListNets) X(ManualRoute) X(MeasureDistance) X(    \
-                            MeasureSelectedObjects) X(MoveAllComponentsToGrid) X(MoveCursor) X(MoveObject) X(Netlist)  \
-                            X(NextComponent) X(OutlineSelectedObjects) X(Paste) X(PasteComponent) X(PlaceArc)          \
-                                X(PlaceBoardOutline) X(PlaceComponent) X(PlaceComponentFromLibraryEditor)              \
-                                    X(PlaceComponentsFromFile) X(PlaceCoordinate) X(PlaceDimension) X(PlaceFill) X(    \
-                                        PlacePad) X(PlacePolygonPlane) X(PlaceRoom) X(PlaceSplitPlane) X(PlaceString)  \
-                                        X(PlaceTrack) X(PlaceVia) X(PreviousComponent) X(PrimitiveSelect)              \
-                                            X(ReAnnotate) X(Redo) X(ReportBoardSpecs) X(ReportNetlistStatus)           \
-                                                X(ReportPickPlace) X(ResetAllErrorMarkers) X(ResetOrigin)              \
-                                                    X(RotateSelectedObjects) X(RunQuery) X(RunScissors) X(Select)      \
-                                                        X(SetComponentReference) X(SetCurrentLayer) X(SetOrigin)       \
-                                                            X(SetupPreferences) X(SetupSpecctraInterface)              \
-                                                                X(ShoveComponents) X(ShowApplicableRules) X(           \
-                                                                    ShowConnections) X(ShowNetlistLength) X(SnapGrid)  \
-                                                                    X(SnapGridXY) X(TearDropSelectedPads)              \
-                                                                        X(ToggleSelection) X(Undo) X(UnRoute)          \
-                                                                            X(UpdateRotationOnSelectedComponents)      \
-                                                                                X(Zoom)
+// clang-format off
+#define TRAZELLE_PCB_PROCESS_OPERATIONS(X) \
+    X(AlignComponents) \
+    X(ApertureLibrary) \
+    X(ArrangeComponents) \
+    X(AutopositionComponentTexts) \
+    X(AutoRoute) \
+    X(BoardInformation) \
+    X(BreakTrack) \
+    X(ChangeComponentName) \
+    X(ChangeObject) \
+    X(Clear) \
+    X(ComponentRuleCheck) \
+    X(ConvertSelected) \
+    X(Copy) \
+    X(CopyComponent) \
+    X(CreateApertureList) \
+    X(CreateComponent) \
+    X(CrossProbeChoose) \
+    X(CrossProbeNotify) \
+    X(Cut) \
+    X(DeleteComponentFromLibrary) \
+    X(DeleteObjects) \
+    X(DensityMap) \
+    X(DeSelect) \
+    X(DesignRuleCheck) \
+    X(DocumentPreferences) \
+    X(EditClasses) \
+    X(EditFromTo) \
+    X(EditInternalPlanes) \
+    X(NoProcessOperation) \
+    X(EditRules) \
+    X(EqualizeNetLengths) \
+    X(ExplodeComponent) \
+    X(Export) \
+    X(FilterSelect) \
+    X(FindTestPoints) \
+    X(FirstComponent) \
+    X(FlipSelectedObjects) \
+    X(GotoLibraryComponent) \
+    X(GroupPrimitives) \
+    X(HideConnections) \
+    X(IdentifyNet) \
+    X(Import) \
+    X(Jump) \
+    X(LastComponent) \
+    X(LibraryBrowse) \
+    X(ListAllSelectedPins) \
+    X(ListComponents) \
+    X(ListInternalPlanePins) \
+    X(ListNets) \
+    X(ManualRoute) \
+    X(MeasureDistance) \
+    X(MeasureSelectedObjects) \
+    X(MoveAllComponentsToGrid) \
+    X(MoveCursor) \
+    X(MoveObject) \
+    X(Netlist) \
+    X(NextComponent) \
+    X(OutlineSelectedObjects) \
+    X(Paste) \
+    X(PasteComponent) \
+    X(PlaceArc) \
+    X(PlaceBoardOutline) \
+    X(PlaceComponent) \
+    X(PlaceComponentFromLibraryEditor) \
+    X(PlaceComponentsFromFile) \
+    X(PlaceCoordinate) \
+    X(PlaceDimension) \
+    X(PlaceFill) \
+    X(PlacePad) \
+    X(PlacePolygonPlane) \
+    X(PlaceRoom) \
+    X(PlaceSplitPlane) \
+    X(PlaceString) \
+    X(PlaceTrack) \
+    X(PlaceVia) \
+    X(PreviousComponent) \
+    X(PrimitiveSelect) \
+    X(ReAnnotate) \
+    X(Redo) \
+    X(ReportBoardSpecs) \
+    X(ReportNetlistStatus) \
+    X(ReportPickPlace) \
+    X(ResetAllErrorMarkers) \
+    X(ResetOrigin) \
+    X(RotateSelectedObjects) \
+    X(RunQuery) \
+    X(RunScissors) \
+    X(Select) \
+    X(SetComponentReference) \
+    X(SetCurrentLayer) \
+    X(SetOrigin) \
+    X(SetupPreferences) \
+    X(SetupSpecctraInterface) \
+    X(ShoveComponents) \
+    X(ShowApplicableRules) \
+    X(ShowConnections) \
+    X(ShowNetlistLength) \
+    X(SnapGrid) \
+    X(SnapGridXY) \
+    X(TearDropSelectedPads) \
+    X(ToggleSelection) \
+    X(Undo) \
+    X(UnRoute) \
+    X(UpdateRotationOnSelectedComponents) \
+    X(Zoom)
+// clang-format on
 
-#define TRAZELLE_PCB_STATE_OPERATIONS(X)                                                                     \
-    X(PrimitiveSelectState)                                                                                  \
-    X(FilterSelectState) X(AutoRouteState) X(CopyState) X(CutState) X(ClearState) X(PasteState) X(UndoState) \
-        X(RedoState)
+// clang-format off
+#define TRAZELLE_PCB_STATE_OPERATIONS(X) \
+    X(PrimitiveSelectState) \
+    X(FilterSelectState) \
+    X(AutoRouteState) \
+    X(CopyState) \
+    X(CutState) \
+    X(ClearState) \
+    X(PasteState) \
+    X(UndoState) \
+    X(RedoState)
+// clang-format on
 
 inline constexpr int PCBProcessOperationCount = 105;
 inline constexpr int PCBStateOperationCount = 9;
@@ -301,16 +389,45 @@ public:
     // written without error; otherwise the board keeps its modified mark.
     Boolean SaveToFile(std::string_view FormatKind) override;
 
-#define TRAZELLE_PCB_BOARD_DOCUMENT_OPERATIONS(X)                                                                  \
-    X(AlignComponents)                                                                                             \
-    X(ArrangeComponents) X(AutopositionComponentTexts) X(AutoRoute) X(ConvertSelected) X(DensityMap)               \
-        X(DesignRuleCheck) X(EditClasses) X(EditRules) X(EqualizeNetLengths) X(ExplodeComponent) X(FindTestPoints) \
-            X(GroupPrimitives) X(HideConnections) X(IdentifyNet) X(LibraryBrowse) X(ListComponents)                \
-                X(ListInternalPlanePins) X(ListNets) X(MoveAllComponentsToGrid) X(Netlist) X(PlaceBoardOutline)    \
-                    X(PlaceComponent) X(PlaceComponentsFromFile) X(PlaceRoom) X(ReAnnotate) X(ReportBoardSpecs)    \
-                        X(ReportNetlistStatus) X(ReportPickPlace) X(ResetAllErrorMarkers) X(ShoveComponents)       \
-                            X(ShowConnections) X(ShowNetlistLength) X(TearDropSelectedPads) X(UnRoute)             \
-                                X(UpdateRotationOnSelectedComponents)
+// clang-format off
+#define TRAZELLE_PCB_BOARD_DOCUMENT_OPERATIONS(X) \
+    X(AlignComponents) \
+    X(ArrangeComponents) \
+    X(AutopositionComponentTexts) \
+    X(AutoRoute) \
+    X(ConvertSelected) \
+    X(DensityMap) \
+    X(DesignRuleCheck) \
+    X(EditClasses) \
+    X(EditRules) \
+    X(EqualizeNetLengths) \
+    X(ExplodeComponent) \
+    X(FindTestPoints) \
+    X(GroupPrimitives) \
+    X(HideConnections) \
+    X(IdentifyNet) \
+    X(LibraryBrowse) \
+    X(ListComponents) \
+    X(ListInternalPlanePins) \
+    X(ListNets) \
+    X(MoveAllComponentsToGrid) \
+    X(Netlist) \
+    X(PlaceBoardOutline) \
+    X(PlaceComponent) \
+    X(PlaceComponentsFromFile) \
+    X(PlaceRoom) \
+    X(ReAnnotate) \
+    X(ReportBoardSpecs) \
+    X(ReportNetlistStatus) \
+    X(ReportPickPlace) \
+    X(ResetAllErrorMarkers) \
+    X(ShoveComponents) \
+    X(ShowConnections) \
+    X(ShowNetlistLength) \
+    X(TearDropSelectedPads) \
+    X(UnRoute) \
+    X(UpdateRotationOnSelectedComponents)
+// clang-format on
 #define TRAZELLE_DECLARE_PROCESS(Name) void Name(IUnknown* View, std::string& Parameters) override;
     TRAZELLE_PCB_BOARD_DOCUMENT_OPERATIONS(TRAZELLE_DECLARE_PROCESS)
 #undef TRAZELLE_DECLARE_PROCESS
@@ -346,11 +463,24 @@ public:
     // only when the whole file was written; otherwise the board keeps its modified mark.
     Boolean SaveToFile(std::string_view FormatKind) override;
 
-#define TRAZELLE_PCB_LIBRARY_DOCUMENT_OPERATIONS(X)                                                                    \
-    X(ChangeComponentName)                                                                                             \
-    X(ComponentRuleCheck) X(CopyComponent) X(CreateComponent) X(DeleteComponentFromLibrary) X(FirstComponent)          \
-        X(GotoLibraryComponent) X(LastComponent) X(NextComponent) X(PasteComponent) X(PlaceComponentFromLibraryEditor) \
-            X(PreviousComponent) X(ReportBoardSpecs) X(SetComponentReference) X(SetupSpecctraInterface)
+// clang-format off
+#define TRAZELLE_PCB_LIBRARY_DOCUMENT_OPERATIONS(X) \
+    X(ChangeComponentName) \
+    X(ComponentRuleCheck) \
+    X(CopyComponent) \
+    X(CreateComponent) \
+    X(DeleteComponentFromLibrary) \
+    X(FirstComponent) \
+    X(GotoLibraryComponent) \
+    X(LastComponent) \
+    X(NextComponent) \
+    X(PasteComponent) \
+    X(PlaceComponentFromLibraryEditor) \
+    X(PreviousComponent) \
+    X(ReportBoardSpecs) \
+    X(SetComponentReference) \
+    X(SetupSpecctraInterface)
+// clang-format on
 #define TRAZELLE_DECLARE_PROCESS(Name) void Name(IUnknown* View, std::string& Parameters) override;
     TRAZELLE_PCB_LIBRARY_DOCUMENT_OPERATIONS(TRAZELLE_DECLARE_PROCESS)
 #undef TRAZELLE_DECLARE_PROCESS

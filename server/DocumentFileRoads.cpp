@@ -1,7 +1,5 @@
 // The board document's open and save roads: which reader or writer of the board file formats
 // runs for a file and a kind text, and what the board goes through before and after.
-#include <exception>
-
 #include "formats/DefaultPrimitives.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/ServerHelpers.h"
@@ -20,6 +18,8 @@
 #include "services/formats/BoardFileServices.h"
 #include "services/server/ProcessControl.h"
 #include "services/server/StatusBarServices.h"
+
+#include <exception>
 
 namespace trazelle {
 

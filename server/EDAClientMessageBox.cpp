@@ -1,12 +1,12 @@
 #include "server/EDAClientMessageBox.h"
 
-#include <algorithm>
-
 #include "platform/gui/Application.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/StdCtrls.h"
-#include "services/server/ModuleServices.h"
 #include "server/Rt_forms.h"
+#include "services/server/ModuleServices.h"
+
+#include <algorithm>
 
 namespace trazelle {
 

@@ -5,12 +5,12 @@
 // answer the boxes by script before any window is made.
 #pragma once
 
-#include <optional>
-#include <string>
-
+#include "model/base/MessageBoxes.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Forms.h"
-#include "model/base/MessageBoxes.h"
+
+#include <optional>
+#include <string>
 
 namespace trazelle {
 

@@ -1,13 +1,13 @@
 #include "server/ExplorerView.h"
 
-#include <algorithm>
-
 #include "panels/ExpressionFrame.h"
 #include "panels/PCBView_Explorer.h"
 #include "platform/gui/StdCtrls.h"
 #include "server/PCBViewNotifications.h"
 #include "server/RT_ClientServerInterface.h"
 #include "services/panels/PanelHostServices.h"
+
+#include <algorithm>
 
 namespace trazelle {
 

@@ -1,13 +1,13 @@
 #include "server/ExpressionHistoryForm.h"
 
-#include <algorithm>
-#include <memory>
-#include <utility>
-
 #include "platform/core/Messages.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/PaintHelpers.h"
 #include "services/query/ExpressionHistoryServices.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace trazelle {
 
@@ -30,7 +30,9 @@ TExpressionHistoryGrid::TExpressionHistoryGrid(platform::TComponent* AOwner) : p
     SetWindowScrollBars(false, true);
 }
 
-Integer TExpressionHistoryGrid::LineHeight() const { return std::max<Integer>(platform::TextExtentIn(Font(), "Xg").cy, 1); }
+Integer TExpressionHistoryGrid::LineHeight() const {
+    return std::max<Integer>(platform::TextExtentIn(Font(), "Xg").cy, 1);
+}
 
 void TExpressionHistoryGrid::SetRows(std::vector<std::string> Texts) {
     FTexts = std::move(Texts);
@@ -236,7 +238,8 @@ void TExpressionHistoryGrid::Paint(platform::HDC Dc) {
             if (!Part.empty() && Part.back() == '\r') Part.remove_suffix(1);
             platform::RECT T{static_cast<int>(R.Left + 3), static_cast<int>(Top + RowPadding / 2 + L * Line),
                              static_cast<int>(R.Right - 3), static_cast<int>(Top + RowPadding / 2 + (L + 1) * Line)};
-            platform::DrawText(Dc, Part, &T, platform::DT_SINGLELINE | platform::DT_NOPREFIX | platform::DT_END_ELLIPSIS);
+            platform::DrawText(Dc, Part, &T,
+                               platform::DT_SINGLELINE | platform::DT_NOPREFIX | platform::DT_END_ELLIPSIS);
             From = To + 1;
         }
         if (I == FFocused && Focused()) platform::FrameSolid(Dc, R, platform::clGray);

@@ -10,14 +10,14 @@
 // that row as a press on it would.
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "platform/gui/Forms.h"
+#include "query/RecentExpressions.h"
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "model/base/BaseType.h"
-#include "platform/gui/Forms.h"
-#include "query/RecentExpressions.h"
 
 namespace trazelle {
 

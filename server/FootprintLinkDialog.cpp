@@ -1,11 +1,11 @@
 #include "server/FootprintLinkDialog.h"
 
-#include <exception>
-
 #include "model/base/MessageBoxes.h"
 #include "platform/core/Text.h"
 #include "server/Main.h"
 #include "server/ServerUtils.h"
+
+#include <exception>
 
 namespace trazelle {
 
@@ -36,9 +36,7 @@ void Check(platform::HRESULT Result, const char* Operation) {
 
 TRAZELLE_HOOK_SLOT_DEFINE(TFootprintPreviewMaker, FootprintPreviewMaker)
 
-ComPtr<IExternalForm> MakeFootprintPreview() {
-    return FootprintPreviewMaker() ? FootprintPreviewMaker()() : nullptr;
-}
+ComPtr<IExternalForm> MakeFootprintPreview() { return FootprintPreviewMaker() ? FootprintPreviewMaker()() : nullptr; }
 
 TSchPCBLIBDialog::TSchPCBLIBDialog(platform::TComponent* AOwner, TSiblingModules* Siblings, TSchHandle Implementation,
                                    TSchHandle Component, Byte Mode)

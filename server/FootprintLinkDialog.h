@@ -7,11 +7,6 @@
 // write.
 #pragma once
 
-#include <cstdint>
-#include <functional>
-#include <memory>
-#include <string>
-
 #include "model/base/BaseType.h"
 #include "platform/gui/FileDialogs.h"
 #include "platform/gui/StdCtrls.h"
@@ -19,6 +14,11 @@
 #include "server/ServerBase.h"
 #include "server/SiblingModules.h"
 #include "services/ServiceSlot.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 
 namespace trazelle {
 

@@ -1,13 +1,9 @@
 #include "server/FootprintRuleCheck.h"
 
-#include <algorithm>
-#include <cstring>
-#include <unordered_map>
-#include <unordered_set>
-
 #include "formats/FileText.h"
 #include "formats/FootprintLibrary.h"
 #include "model/base/Rt_FastParam.h"
+#include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
 #include "model/groups/Netobj.h"
@@ -25,8 +21,12 @@
 #include "server/Progress.h"
 #include "server/RT_ClientServerInterface.h"
 #include "server/ServerUtils.h"
-#include "model/base/ServerHelpers.h"
 #include "services/server/ModuleServices.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace trazelle {
 

@@ -7,13 +7,13 @@
 // or from the dialog when the parameters name no rule, and are kept in the settings file.
 #pragma once
 
+#include "model/base/BaseType.h"
+
 #include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "model/base/BaseType.h"
 
 namespace trazelle {
 

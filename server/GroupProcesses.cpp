@@ -1,8 +1,5 @@
 #include "server/GroupProcesses.h"
 
-#include <algorithm>
-#include <memory>
-
 #include "editing/BoardEditor.h"
 #include "editing/Location.h"
 #include "editing/SelectionTransforms.h"
@@ -23,6 +20,9 @@
 #include "server/ServerUtils.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
+
+#include <algorithm>
+#include <memory>
 
 namespace trazelle {
 
@@ -164,8 +164,8 @@ void ExplodeGroups(TBoard& Board, IPCBGraphicalViewInterface& View, std::string_
         }
     Coord X = 0, Y = 0;
     while (ChooseLocationInView(&Board, &View, "Select Object", X, Y)) {
-        auto* Group = dynamic_cast<TGroup*>(
-            TGraphicallyEditBoard::ChooseObjectAtPoint(&Board, &View, PickForChange, AllPrimitiveLayers(), Kinds, X, Y));
+        auto* Group = dynamic_cast<TGroup*>(TGraphicallyEditBoard::ChooseObjectAtPoint(
+            &Board, &View, PickForChange, AllPrimitiveLayers(), Kinds, X, Y));
         if (!Group) {
             platform::MessageBeep(0);
             continue;
@@ -249,8 +249,8 @@ bool RunBreakComponentUnionDialog(std::vector<std::string>& Names) {
     Dialog->SetName("BreakComponentUnionForm");
     Dialog->SetCaption(" Confirm Break Component Union");
     Dialog->SetBounds(0, 0, 300, 300);
-    MakeNamedControl<TLabel>(Dialog.get(), Dialog.get(), "LabelQuestion", "Break the union of these components?", 8,
-                             8, 276, 16);
+    MakeNamedControl<TLabel>(Dialog.get(), Dialog.get(), "LabelQuestion", "Break the union of these components?", 8, 8,
+                             276, 16);
     auto* List = MakeNamedControl<TListBox>(Dialog.get(), Dialog.get(), "ComponentList", "", 8, 28, 276, 190);
     for (const std::string& N : Names) List->Items().Add(N);
     auto* Remove = MakeNamedControl<TButton>(Dialog.get(), Dialog.get(), "RemoveBtn", "&Remove", 8, 226, 75, 25);

@@ -6,11 +6,11 @@
 // the process, so the process is one undo step.
 #pragma once
 
+#include "services/ServiceCommand.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "services/ServiceCommand.h"
 
 namespace trazelle {
 

@@ -2,14 +2,14 @@
 // (services/server/HostFileServices.h), over the host's exported file functions.
 #include "server/HostFileUnit.h"
 
-#include <chrono>
-#include <filesystem>
-#include <system_error>
-
 #include "platform/core/Paths.h"
 #include "server/ServerUtils.h"
 #include "server/VFSAPI.h"
 #include "services/server/HostFileServices.h"
+
+#include <chrono>
+#include <filesystem>
+#include <system_error>
 
 namespace trazelle {
 

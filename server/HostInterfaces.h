@@ -7,13 +7,13 @@
 // boundary is counted (ComPtr), texts cross as 8-bit strings.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "model/base/BaseType.h"
 #include "platform/core/GdiTypes.h"
 #include "platform/core/Interfaces.h"
 #include "platform/core/WinTypes.h"
+
+#include <string>
+#include <string_view>
 
 namespace trazelle {
 

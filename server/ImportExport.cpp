@@ -1,7 +1,5 @@
 #include "server/ImportExport.h"
 
-#include <string>
-
 #include "formats/Plugins.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/Rt_FastParam.h"
@@ -17,6 +15,8 @@
 #include "services/formats/BoardFileServices.h"
 #include "services/formats/FormatCommandServices.h"
 #include "services/tools/BoardToolCommandServices.h"
+
+#include <string>
 
 namespace trazelle {
 
@@ -65,8 +65,9 @@ std::string DefaultExportName(TBoard& Board, const std::string& Filter) {
     std::string Name;
     Board.GetExternalFileName(Name);
     const std::string Upper = platform::UpperCase(Filter);
-    static constexpr std::pair<const char*, const char*> Extensions[] = {
-        {"DXF", "DXF"}, {"HYPERLYNX", "HYP"}, {"IPC", "IPC"}, {"NETLIST", "NET"}, {"SHAPE", "DSN"}, {"SELECTED", "PCB"}};
+    static constexpr std::pair<const char*, const char*> Extensions[] = {{"DXF", "DXF"},   {"HYPERLYNX", "HYP"},
+                                                                         {"IPC", "IPC"},   {"NETLIST", "NET"},
+                                                                         {"SHAPE", "DSN"}, {"SELECTED", "PCB"}};
     for (const auto& [Word, Ext] : Extensions) {
         if (Upper.find(Word) == std::string::npos) continue;
         const std::size_t Dot = Name.find_last_of(".\\");

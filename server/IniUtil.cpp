@@ -1,17 +1,17 @@
 #include "server/IniUtil.h"
 
-#include <cstdint>
-#include <cstdlib>
-#include <limits>
-#include <system_error>
-
+#include "model/base/TextValues.h"
 #include "platform/core/DynLib.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
-#include "model/base/TextValues.h"
-#include "services/server/ModuleServices.h"
 #include "server/RT_ClientServerInterface.h"
+#include "services/server/ModuleServices.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <system_error>
 
 namespace trazelle {
 

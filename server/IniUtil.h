@@ -7,10 +7,10 @@
 // Nothing here shows a message: failures answer false, defaults or empty texts.
 #pragma once
 
+#include "model/base/BaseType.h"
+
 #include <string>
 #include <string_view>
-
-#include "model/base/BaseType.h"
 
 namespace trazelle {
 

@@ -3,9 +3,9 @@
 // LibraryManagerServices at start-up.
 #pragma once
 
-#include <string>
-
 #include "server/SiblingModules.h"
+
+#include <string>
 
 namespace trazelle {
 

@@ -1,6 +1,4 @@
 // The footprint library document: its library and panel, and its open and save roads.
-#include <exception>
-
 #include "formats/DefaultPrimitives.h"
 #include "formats/FootprintLibrary.h"
 #include "formats/LibraryFile5.h"
@@ -25,6 +23,8 @@
 #include "services/server/ProcessControl.h"
 #include "services/server/StatusBarServices.h"
 #include "setup/preferences/BoardOptions.h"
+
+#include <exception>
 
 namespace trazelle {
 

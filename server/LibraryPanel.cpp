@@ -1,23 +1,23 @@
 #include "server/LibraryPanel.h"
 
-#include <algorithm>
-#include <initializer_list>
-
 #include "formats/FootprintLibrary.h"
 #include "model/base/MessageBoxes.h"
+#include "model/base/PcbParam.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Padobj.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "query/QueryRuns.h"
-#include "model/base/PcbParam.h"
 #include "server/Progress.h"
 #include "server/RT_ClientServerInterface.h"
 #include "server/ViewManager.h"
 #include "server/XPButton.h"
 #include "server/XPOutbar.h"
 #include "services/server/ProcessControl.h"
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace trazelle {
 
@@ -128,7 +128,8 @@ TPCBLibPanel::TPCBLibPanel(TComponent* AOwner) : TServerViewForm(AOwner) {
     LibraryComponentPadsListObj->SetBounds(8, 2, 138, 159);
     LibraryComponentPadsListObj->SetParent(Panel5);
     LibraryComponentPadsListObj->OnDblClick = [this](TObject*) { LibraryComponentPadsListObjDblClick(); };
-    EditPadBtn = MakeButton(Panel5, "EditPadBtn", "Edit Pad...", 167, [this] { LibraryComponentPadsListObjDblClick(); });
+    EditPadBtn =
+        MakeButton(Panel5, "EditPadBtn", "Edit Pad...", 167, [this] { LibraryComponentPadsListObjDblClick(); });
     JumpPadBtn = MakeButton(Panel5, "JumpPadBtn", "Jump", 167, [this] { JumpPadBtnClick(); });
 
     OnShow = [this](TObject*) { MaskObj->SetText("*"); };
@@ -366,7 +367,8 @@ void TPCBLibPanel::CopyComponent1Click() {
 void TPCBLibPanel::LibraryComponentsListObjClick() {
     GotoFootprint(GetCurrentComponentName());
     // Every object of the footprint matches: the view zooms to it and no earlier mask stays.
-    if (FLibrary && FLibrary->Board && GetCurrentIndex() >= 0) ApplyQueryFilter(FLibrary->Board, "True", 1 | 2, true, {}, false);
+    if (FLibrary && FLibrary->Board && GetCurrentIndex() >= 0)
+        ApplyQueryFilter(FLibrary->Board, "True", 1 | 2, true, {}, false);
 }
 
 void TPCBLibPanel::LibraryComponentsListObjMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {

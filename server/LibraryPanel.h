@@ -8,12 +8,12 @@
 // carries it out, calls the list operations back to move the current row and refill the lists.
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "server/Rt_forms.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "model/base/BaseType.h"
-#include "server/Rt_forms.h"
 
 namespace platform {
 class TButton;

@@ -1,11 +1,9 @@
 // The library document's own processes: navigating, renaming, creating, deleting, copying and
 // pasting footprints, the reference point, the reports, the rule check, placing the current
 // footprint on a board and bringing the boards that use it up to date.
-#include <memory>
-#include <vector>
-
 #include "formats/FootprintLibrary.h"
 #include "model/base/MessageBoxes.h"
+#include "model/base/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
@@ -16,7 +14,6 @@
 #include "server/Document.h"
 #include "server/FootprintRuleCheck.h"
 #include "server/LibraryPanel.h"
-#include "model/base/PcbParam.h"
 #include "server/ProcessSupport.h"
 #include "server/ProcessTable.h"
 #include "server/Progress.h"
@@ -26,6 +23,9 @@
 #include "server/reports/ReportCommands.h"
 #include "services/editing/EditingServices.h"
 #include "services/server/ModuleServices.h"
+
+#include <memory>
+#include <vector>
 
 namespace trazelle {
 

@@ -10,14 +10,14 @@
 // globals.
 #pragma once
 
+#include "server/Document.h"
+#include "server/HostInterfaces.h"
+#include "server/ServerBase.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "server/Document.h"
-#include "server/HostInterfaces.h"
-#include "server/ServerBase.h"
 
 namespace trazelle {
 

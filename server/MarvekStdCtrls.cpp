@@ -1,8 +1,8 @@
 #include "server/MarvekStdCtrls.h"
 
-#include <algorithm>
-
 #include "server/XPUtils.h"
+
+#include <algorithm>
 
 namespace trazelle {
 

@@ -3,14 +3,14 @@
 // and digits, so designators, pins and net names sort as people expect.
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "model/base/BaseType.h"
 #include "platform/core/StringList.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/StdCtrls.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace trazelle {
 

@@ -1,7 +1,5 @@
 #include "server/ModuleSeams.h"
 
-#include <string>
-
 #include "model/base/MessageBoxes.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Sheet.h"
@@ -17,6 +15,8 @@
 #include "services/server/ProcessTableServices.h"
 #include "services/server/StatusBarServices.h"
 #include "services/server/TextServices.h"
+
+#include <string>
 
 namespace trazelle {
 

@@ -1,21 +1,21 @@
 // The processes that change what the board view shows and where its cursor stands, and the
 // snap grid and relative origin of the board: Zoom, MoveCursor, SetCurrentLayer, Jump,
 // SnapGrid, SnapGridXY, SetOrigin and ResetOrigin.
-#include <string>
-
+#include "model/base/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/base/UnitText.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Selection.h"
 #include "platform/core/Text.h"
 #include "server/Document.h"
-#include "model/base/PcbParam.h"
-#include "server/Progress.h"
 #include "server/ProcessSupport.h"
+#include "server/Progress.h"
 #include "server/ViewManager.h"
 #include "services/editing/ChooseLocationServices.h"
 #include "services/editing/EditingServices.h"
 #include "services/server/ViewServices.h"
+
+#include <string>
 
 namespace trazelle {
 
@@ -52,10 +52,10 @@ constexpr TKeyword<TZoomStep> ZoomActions[] = {
     {"GoForward", {TZoomWord::GoForward}},
 };
 
-constexpr TKeyword<TCursorStep> CursorSteps[] = {
-    {"Up", TCursorStep::Up},         {"Down", TCursorStep::Down},         {"Left", TCursorStep::Left},
-    {"Right", TCursorStep::Right},   {"Up10", TCursorStep::Up10},         {"Down10", TCursorStep::Down10},
-    {"Left10", TCursorStep::Left10}, {"Right10", TCursorStep::Right10}};
+constexpr TKeyword<TCursorStep> CursorSteps[] = {{"Up", TCursorStep::Up},         {"Down", TCursorStep::Down},
+                                                 {"Left", TCursorStep::Left},     {"Right", TCursorStep::Right},
+                                                 {"Up10", TCursorStep::Up10},     {"Down10", TCursorStep::Down10},
+                                                 {"Left10", TCursorStep::Left10}, {"Right10", TCursorStep::Right10}};
 
 constexpr TKeyword<TLayerStep> LayerSteps[] = {{"PreviousSignal", TLayerStep::PreviousSignal},
                                                {"NextSignal", TLayerStep::NextSignal},
@@ -140,8 +140,8 @@ void TDocument::SetCurrentLayer(IUnknown* Context, std::string& Parameters) {
         ReportProcessNotAvailable("SetCurrentLayer", Parameters);
         return;
     }
-    const bool Applied = Step >= 0 ? Views.StepCurrentLayer(*View, LayerSteps[Step].Value)
-                                   : Views.SetCurrentLayer(*View, Layer);
+    const bool Applied =
+        Step >= 0 ? Views.StepCurrentLayer(*View, LayerSteps[Step].Value) : Views.SetCurrentLayer(*View, Layer);
     if (!Applied) {
         ReportProcessNotAvailable("SetCurrentLayer", Parameters);
         return;
@@ -153,9 +153,11 @@ void TDocument::SetCurrentLayer(IUnknown* Context, std::string& Parameters) {
 
 void TDocument::Jump(IUnknown* Context, std::string& Parameters) {
     static constexpr TKeyword<TJumpTarget> Targets[] = {
-        {"Location", TJumpTarget::Location}, {"Component", TJumpTarget::Component}, {"Net", TJumpTarget::Net},
-        {"Pad", TJumpTarget::Pad},           {"String", TJumpTarget::Text},         {"Absolute", TJumpTarget::Point},
-        {"Relative", TJumpTarget::Point},    {"DRCError", TJumpTarget::NextError},  {"Selected", TJumpTarget::Selected}};
+        {"Location", TJumpTarget::Location}, {"Component", TJumpTarget::Component},
+        {"Net", TJumpTarget::Net},           {"Pad", TJumpTarget::Pad},
+        {"String", TJumpTarget::Text},       {"Absolute", TJumpTarget::Point},
+        {"Relative", TJumpTarget::Point},    {"DRCError", TJumpTarget::NextError},
+        {"Selected", TJumpTarget::Selected}};
     std::string Object;
     GetGivenParameter(Parameters, "Object", Object);
     Object = platform::UpperCase(Object);

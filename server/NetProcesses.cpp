@@ -1,10 +1,5 @@
 #include "server/NetProcesses.h"
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
-
 #include "formats/DefaultPrimitives.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/Rt_FastParam.h"
@@ -15,6 +10,11 @@
 #include "server/reports/ReportCommands.h"
 #include "services/server/ModuleServices.h"
 #include "tools/nets/NetAnalyzer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 
 namespace trazelle {
 
@@ -125,10 +125,9 @@ std::string TotalConnectionLengthText(const TBoard& Board) {
 }
 
 bool IsServerBoardCommand(std::string_view Process) {
-    static constexpr std::string_view Names[] = {"ResetAllErrorMarkers", "ShowConnections", "HideConnections",
-                                                 "ShowNetlistLength",   "Netlist",         "LibraryBrowse",
-                                                 "SetupPreferences",     "ReportBoardSpecs",
-                                                 "ReportNetlistStatus",  "ReportPickPlace"};
+    static constexpr std::string_view Names[] = {
+        "ResetAllErrorMarkers", "ShowConnections",  "HideConnections",  "ShowNetlistLength",   "Netlist",
+        "LibraryBrowse",        "SetupPreferences", "ReportBoardSpecs", "ReportNetlistStatus", "ReportPickPlace"};
     for (std::string_view Name : Names)
         if (Name == Process) return true;
     return false;

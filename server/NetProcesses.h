@@ -4,10 +4,10 @@
 // and saved; the board, net status and pick-and-place reports (server/reports). The scopes that need a pick in the board view go on to their subsystem.
 #pragma once
 
+#include "services/ServiceCommand.h"
+
 #include <string>
 #include <string_view>
-
-#include "services/ServiceCommand.h"
 
 namespace trazelle {
 

@@ -1,14 +1,13 @@
 #include "server/ProcessControl.h"
 
-#include <iterator>
+#include "model/base/PcbParam.h"
+#include "platform/core/MessageBox.h"
+#include "server/RT_ClientServerInterface.h"
+#include "server/ServerBase.h"
 
 #include <algorithm>
 #include <cstring>
-
-#include "platform/core/MessageBox.h"
-#include "model/base/PcbParam.h"
-#include "server/RT_ClientServerInterface.h"
-#include "server/ServerBase.h"
+#include <iterator>
 
 namespace trazelle {
 
@@ -34,7 +33,6 @@ std::string TCommandLauncher::GetProcessName(Integer Index) {
     if (Index < 0 || Index >= CommandCount()) return {};
     return std::next(FCommands.begin(), Index)->first;
 }
-
 
 Boolean TCommandLauncher::GetProcessAvailable(Integer Index) {
     if (Index < 0 || Index >= CommandCount()) return true;

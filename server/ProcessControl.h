@@ -6,15 +6,15 @@
 // outermost process and tells the host when an outermost process begins and ends.
 #pragma once
 
+#include "model/robots/Events.h"
+#include "platform/core/Text.h"
+#include "server/HostInterfaces.h"
+
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
-
-#include "model/robots/Events.h"
-#include "platform/core/Text.h"
-#include "server/HostInterfaces.h"
 
 namespace trazelle {
 

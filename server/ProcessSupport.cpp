@@ -1,9 +1,9 @@
 #include "server/ProcessSupport.h"
 
 #include "model/base/MessageBoxes.h"
+#include "model/base/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
 #include "platform/core/Text.h"
-#include "model/base/PcbParam.h"
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewServices.h"
 

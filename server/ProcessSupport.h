@@ -2,12 +2,12 @@
 // the board view of the process context, and telling the user that a service is missing.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
 #include "platform/core/Interfaces.h"
+
+#include <string>
+#include <string_view>
 
 namespace trazelle {
 

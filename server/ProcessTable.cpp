@@ -1,21 +1,19 @@
 #include "server/ProcessTable.h"
 
-#include "services/autoroute/AutoRouteCommandServices.h"
-
-#include <algorithm>
-
-#include <charconv>
-
 #include "editing/ModalEventHandler.h"
+#include "model/base/MessageBoxes.h"
+#include "model/base/PcbParam.h"
+#include "model/base/Rt_FastParam.h"
 #include "model/primitives/Primitives.h"
 #include "platform/core/Text.h"
-#include "model/base/MessageBoxes.h"
-#include "model/base/Rt_FastParam.h"
 #include "server/CommandProcesses.h"
-#include "model/base/PcbParam.h"
+#include "services/autoroute/AutoRouteCommandServices.h"
 #include "services/editing/ChooseLocationServices.h"
 #include "services/editing/EditingServices.h"
 #include "services/server/StatusBarServices.h"
+
+#include <algorithm>
+#include <charconv>
 
 namespace trazelle {
 
@@ -94,7 +92,8 @@ const TProcessTableRow PCBProcessTable[PCBProcessCount] = {
     {"PasteComponent", &IPCBCommands::PasteComponent, nullptr, &EditingAvailable},
     {"PlaceArc", &IPCBCommands::PlaceArc, nullptr},
     {"PlaceComponent", &IPCBCommands::PlaceComponent, nullptr},
-    {"PlaceComponentFromLibraryEditor", &IPCBCommands::PlaceComponentFromLibraryEditor, nullptr, &PlaceFromLibraryAvailable},
+    {"PlaceComponentFromLibraryEditor", &IPCBCommands::PlaceComponentFromLibraryEditor, nullptr,
+     &PlaceFromLibraryAvailable},
     {"PlaceComponentsFromFile", &IPCBCommands::PlaceComponentsFromFile, nullptr},
     {"PlaceCoordinate", &IPCBCommands::PlaceCoordinate, nullptr},
     {"PlaceDimension", &IPCBCommands::PlaceDimension, nullptr},
@@ -206,21 +205,23 @@ TRunProcedure MakeOwnRun(const TProcessTableRow& Row) {
 // objects the interactive process holds, and is refused with a status text.
 TRunProcedure MakeRun(const TProcessTableRow& Row) {
     static constexpr std::string_view DuringModal[] = {"Zoom", "MoveCursor", "SetCurrentLayer", "SnapGrid",
-                                                        "SnapGridXY"};
+                                                       "SnapGridXY"};
     const std::string_view Name = Row.Name;
-    if (std::find(std::begin(DuringModal), std::end(DuringModal), Name) != std::end(DuringModal)) return MakeOwnRun(Row);
+    if (std::find(std::begin(DuringModal), std::end(DuringModal), Name) != std::end(DuringModal))
+        return MakeOwnRun(Row);
     return [Name, Run = MakeOwnRun(Row)](IUnknown* Context, std::string& Parameters) {
         if (TModalEventHandler::AnyRunning()) {
             AddParameter(Parameters, "Result", "False");
-            SetStatusPaneText(2, "The process PCB:" + std::string(Name) +
-                                     " cannot run while an interactive process is running.");
+            SetStatusPaneText(
+                2, "The process PCB:" + std::string(Name) + " cannot run while an interactive process is running.");
             return;
         }
         // An autorouter run holds the board (its copper lifted, the robots off) until it ends:
         // only AutoRoute itself (to pause, stop or be refused) and the view's moves reach it.
         if (Name != "AutoRoute" && AutoRouteStateServices().RunInProgress()) {
             AddParameter(Parameters, "Result", "False");
-            SetStatusPaneText(2, "The process PCB:" + std::string(Name) + " cannot run while the autorouter is running.");
+            SetStatusPaneText(2,
+                              "The process PCB:" + std::string(Name) + " cannot run while the autorouter is running.");
             return;
         }
         Run(Context, Parameters);

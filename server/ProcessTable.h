@@ -8,12 +8,12 @@
 // the parameter text; neither needs a focused document.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include "server/Document.h"
 #include "server/ProcessControl.h"
 #include "services/server/ProcessTableServices.h"
+
+#include <cstdint>
+#include <string>
 
 namespace trazelle {
 

@@ -1,13 +1,13 @@
 #include "server/Progress.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-
 #include "model/board/Boardobj.h"
 #include "server/RT_ClientServerInterface.h"
 #include "server/ServerUtils.h"
 #include "server/ViewManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace trazelle {
 

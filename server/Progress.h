@@ -22,12 +22,12 @@
 // server/ModuleServices.h.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "model/base/BaseType.h"
 #include "services/server/ModuleServices.h"
 #include "services/server/ProgressServices.h"
+
+#include <string>
+#include <string_view>
 
 namespace trazelle {
 

@@ -1,9 +1,5 @@
 #include "server/RT_ClientServerInterface.h"
 
-#include <algorithm>
-#include <cstring>
-#include <vector>
-
 #include "platform/core/DynLib.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Paths.h"
@@ -13,6 +9,10 @@
 #include "server/Rt_forms.h"
 #include "server/ServerBase.h"
 #include "server/VFSAPI.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace trazelle {
 
@@ -330,8 +330,8 @@ Integer TServerModuleServices::PassKeyToHost(Integer KeyCode) {
     const ComPtr<IGUIManager> Manager = ClientHolder ? ClientHolder->GetGUIManager() : nullptr;
     if (!Manager) return 0;
     auto Down = [](int Key) { return (platform::GetKeyState(Key) & 0x8000) != 0; };
-    const Integer Taken =
-        Manager->ProcessKeyStroke(KeyCode, Down(platform::VK_MENU), Down(platform::VK_SHIFT), Down(platform::VK_CONTROL));
+    const Integer Taken = Manager->ProcessKeyStroke(KeyCode, Down(platform::VK_MENU), Down(platform::VK_SHIFT),
+                                                    Down(platform::VK_CONTROL));
     if (Taken) Manager->UpdateInterfaceState();
     return Taken;
 }

@@ -10,13 +10,13 @@
 // byte of the buffer whatever the host wrote.
 #pragma once
 
+#include "server/HostInterfaces.h"
+#include "services/server/ModuleServices.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
-
-#include "server/HostInterfaces.h"
-#include "services/server/ModuleServices.h"
 
 namespace trazelle {
 

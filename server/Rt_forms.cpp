@@ -1,17 +1,17 @@
 #include "server/Rt_forms.h"
 
-#include <algorithm>
-#include <charconv>
-#include <memory>
-
 #include "platform/core/Messages.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "platform/gui/StdCtrlsCom.h"
-#include "services/server/ModuleServices.h"
 #include "server/Progress.h"
 #include "server/RT_ClientServerInterface.h"
 #include "server/ServerUtils.h"
+#include "services/server/ModuleServices.h"
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
 
 namespace trazelle {
 

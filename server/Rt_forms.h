@@ -17,15 +17,15 @@
 // from the lookup installed with SetActiveMonitorLookup.
 #pragma once
 
-#include <functional>
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "model/base/BaseType.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
 #include "server/ServerBase.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace trazelle {
 

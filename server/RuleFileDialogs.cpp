@@ -1,11 +1,11 @@
 #include "server/RuleFileDialogs.h"
 
-#include <memory>
-
 #include "platform/gui/PaintHelpers.h"
 #include "platform/gui/StdCtrls.h"
 #include "rules/Rule.h"
 #include "server/VFSAPI.h"
+
+#include <memory>
 
 namespace trazelle {
 

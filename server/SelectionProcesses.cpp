@@ -1,18 +1,16 @@
 // The processes that choose which objects are selected, toggled or filtered: Select, DeSelect,
 // ToggleSelection, RunQuery, FilterSelect and PrimitiveSelect, with the state of FilterSelect.
-#include <utility>
-
+#include "model/base/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Selection.h"
+#include "panels/Form_FindSimilar.h"
 #include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
 #include "query/ExpressionEngine.h"
 #include "query/QueryRuns.h"
-#include "panels/Form_FindSimilar.h"
 #include "query/RecentExpressions.h"
 #include "server/Document.h"
-#include "model/base/PcbParam.h"
 #include "server/ProcessSupport.h"
 #include "server/ViewManager.h"
 #include "services/editing/ChooseLocationServices.h"
@@ -20,6 +18,8 @@
 #include "services/server/ModuleServices.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <utility>
 
 namespace trazelle {
 
@@ -48,8 +48,8 @@ bool NeedsNoView(TSelectScope Scope, bool Selecting) {
 
 // Selects or deselects by the scope named by "Scope", which must be one of the table's.
 template <std::size_t N>
-void RunSelectionScope(const TKeyword<TSelectScope> (&Table)[N], bool Selecting, const char* Process,
-                       IUnknown* Context, TBoard& Board, std::string& Parameters) {
+void RunSelectionScope(const TKeyword<TSelectScope> (&Table)[N], bool Selecting, const char* Process, IUnknown* Context,
+                       TBoard& Board, std::string& Parameters) {
     TSelectScope Scope = TSelectScope::All;
     if (!GetKeyword(Process, Parameters, "Scope", Table, Scope, TKeywordNeed::Required)) return;
     IPCBGraphicalViewInterface* View = nullptr;

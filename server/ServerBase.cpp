@@ -1,13 +1,13 @@
 #include "server/ServerBase.h"
 
-#include <algorithm>
-
 #include "platform/core/Messages.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Forms.h"
 #include "server/RT_ClientServerInterface.h"
+
+#include <algorithm>
 
 namespace trazelle {
 

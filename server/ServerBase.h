@@ -11,17 +11,17 @@
 // each other alive for ever; the document clears them in its views when it goes.
 #pragma once
 
+#include "model/base/FastList.h"
+#include "platform/core/DynLib.h"
+#include "platform/core/Exception.h"
+#include "server/HostInterfaces.h"
+#include "server/ProcessControl.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "platform/core/DynLib.h"
-#include "model/base/FastList.h"
-#include "platform/core/Exception.h"
-#include "server/HostInterfaces.h"
-#include "server/ProcessControl.h"
 
 namespace platform {
 class TCustomForm;

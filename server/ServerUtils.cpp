@@ -1,13 +1,5 @@
 #include "server/ServerUtils.h"
 
-#include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <cstdlib>
-#include <ctime>
-#include <initializer_list>
-#include <utility>
-
 #include "model/base/ServerHelpers.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Cursor.h"
@@ -15,6 +7,14 @@
 #include "platform/core/Messages.h"
 #include "platform/core/Paths.h"
 #include "platform/gui/Gdi.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <initializer_list>
+#include <utility>
 
 namespace trazelle {
 

@@ -6,19 +6,19 @@
 // The text comparison and number conversions are in model/base/TextValues.h, below the model.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "model/base/BaseType.h"
 #include "model/base/EngineeringValue.h"
 #include "model/base/TextValues.h"
 #include "platform/core/DynLib.h"
 #include "platform/core/GdiTypes.h"
 #include "platform/core/Text.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 // The device context and bitmap handles of platform/gui/Gdi.h.

@@ -17,16 +17,16 @@
 // schematic calls non-reentrant.
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "platform/core/DynLib.h"
+#include "server/HostInterfaces.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "model/base/BaseType.h"
-#include "platform/core/DynLib.h"
-#include "server/HostInterfaces.h"
 
 namespace trazelle {
 
@@ -96,9 +96,8 @@ struct ILibraryManager : virtual IUnknown {
                                                            std::wstring& LibraryPath) = 0;
     // Finds a model in the project's and the installed libraries, or in the library that
     // LibraryText names (a file name or a full path) when it is not empty.
-    virtual platform::HRESULT FindModel(const wchar_t* ModelName, const wchar_t* ModelKind,
-                                        const wchar_t* LibraryText, std::wstring& FoundIn,
-                                        std::wstring& LibraryPath) = 0;
+    virtual platform::HRESULT FindModel(const wchar_t* ModelName, const wchar_t* ModelKind, const wchar_t* LibraryText,
+                                        std::wstring& FoundIn, std::wstring& LibraryPath) = 0;
     // Lets the user browse the libraries; the three outputs are buffers of
     // LibraryManagerBufferSize bytes (NUL-terminated). An empty model name: nothing chosen.
     virtual platform::HRESULT BrowseForModel(char* ModelName, char* SecondText, char* LibraryFile,
@@ -154,22 +153,22 @@ using TSchImportFromUser = Boolean (*)(TSchHandle Handle);
 using TSchGetBoundingRect = void (*)(TSchHandle Handle, Integer* X1, Integer* Y1, Integer* X2, Integer* Y2);
 using TSchQueryWorkspaceObject = Integer (*)(Byte Direction, TSchHandle Handle, TSchWorkspaceRecord* Record);
 using TSchQueryGrafObject = Integer (*)(Byte Direction, TSchHandle Handle, Integer* LocationX, Integer* LocationY,
-                                        Byte* OwnerPartId, Byte* OwnerPartDisplayMode, Byte* Selection,
-                                        Byte* Enabled, Byte* GraphicallyLocked);
+                                        Byte* OwnerPartId, Byte* OwnerPartDisplayMode, Byte* Selection, Byte* Enabled,
+                                        Byte* GraphicallyLocked);
 // Text 1, thirteen values, texts 2 to 6, five values.
 using TSchQueryComponent = Integer (*)(Byte Direction, TSchHandle Handle, char* Text1, Integer* V1, Integer* V2,
                                        Integer* V3, Integer* V4, Integer* V5, Integer* V6, Integer* V7, Integer* V8,
-                                       Integer* V9, Integer* V10, Integer* V11, Integer* V12, Integer* V13,
-                                       char* Text2, char* Text3, char* Text4, char* Text5, char* Text6, Integer* V14,
-                                       Integer* V15, Integer* V16, Integer* V17, Integer* V18);
+                                       Integer* V9, Integer* V10, Integer* V11, Integer* V12, Integer* V13, char* Text2,
+                                       char* Text3, char* Text4, char* Text5, char* Text6, Integer* V14, Integer* V15,
+                                       Integer* V16, Integer* V17, Integer* V18);
 using TSchQueryDesignatorLocks = Integer (*)(Byte Direction, TSchHandle Handle, Boolean* Lock1, Boolean* Lock2);
 using TSchQueryImplementation = Integer (*)(Byte Direction, TSchHandle Handle, char* ModelName, char* SecondText,
                                             Boolean* IntegratedLibraryAvailable, Boolean* UseIntegratedLibrary,
                                             char* Description, Integer* Value1, char* PinMap, Integer* Value2);
 using TSchEditImplementationMap = Integer (*)(TSchHandle Handle, char* PinMap);
 using TSchQueryDatafileCount = Integer (*)(Byte Direction, TSchHandle Handle, Integer* Count);
-using TSchQueryDatafile = Integer (*)(Byte Direction, TSchHandle Handle, Integer Index, char* Location,
-                                      char* ModelName, char* Kind);
+using TSchQueryDatafile = Integer (*)(Byte Direction, TSchHandle Handle, Integer Index, char* Location, char* ModelName,
+                                      char* Kind);
 }
 
 // ---- The bindings -------------------------------------------------------------------------------

@@ -3,26 +3,26 @@
 // user chooses, the nets or connections of chosen components.
 #include "server/UnRoute.h"
 
-#include <memory>
-#include <vector>
-
 #include "model/base/MessageBoxes.h"
+#include "model/base/PcbParam.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Selection.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/robots/Events.h"
-#include "server/Document.h"
-#include "model/base/PcbParam.h"
-#include "server/ProcessSupport.h"
-#include "server/ChannelCopier.h"
 #include "rules/RoomRules.h"
 #include "rules/RuleKinds.h"
-#include "services/editing/ChooseLocationServices.h"
+#include "server/ChannelCopier.h"
+#include "server/Document.h"
+#include "server/ProcessSupport.h"
 #include "server/ViewManager.h"
+#include "services/editing/ChooseLocationServices.h"
 #include "services/editing/EditingServices.h"
 #include "services/server/StatusBarServices.h"
+
+#include <memory>
+#include <vector>
 
 namespace trazelle {
 

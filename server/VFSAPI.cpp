@@ -1,15 +1,15 @@
 #include "server/VFSAPI.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
-
 #include "platform/core/DynLib.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
 #include "server/IniUtil.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace trazelle {
 

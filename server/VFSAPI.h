@@ -14,6 +14,9 @@
 // the record's handle and refuses a record it did not open.
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "services/ServiceSlot.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -21,9 +24,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "model/base/BaseType.h"
-#include "services/ServiceSlot.h"
 
 namespace trazelle {
 

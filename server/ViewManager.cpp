@@ -1,7 +1,5 @@
 #include "server/ViewManager.h"
 
-#include <utility>
-
 #include "editing/ValuePrompts.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/base/UnitText.h"
@@ -9,10 +7,12 @@
 #include "render/GraphicalView.h"
 #include "server/Document.h"
 #include "server/PanelViews.h"
-#include "services/render/GraphicalViewInterface.h"
 #include "server/ServerBase.h"
+#include "services/render/GraphicalViewInterface.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
+
+#include <utility>
 
 namespace trazelle {
 

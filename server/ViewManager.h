@@ -11,11 +11,11 @@
 // server/ViewManagerServices.h; InstallViewManagers below puts this implementation in place.
 #pragma once
 
-#include <utility>
-
 #include "model/base/BaseType.h"
 #include "server/HostInterfaces.h"
 #include "server/PCBViewNotifications.h"
+
+#include <utility>
 
 namespace trazelle {
 

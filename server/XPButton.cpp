@@ -1,8 +1,8 @@
 #include "server/XPButton.h"
 
-#include <cmath>
-
 #include "server/ServerUtils.h"
+
+#include <cmath>
 
 namespace trazelle {
 

@@ -2,10 +2,10 @@
 // that shows its parent's background with an optional border; a panel filled with a gradient.
 #pragma once
 
-#include <functional>
-
 #include "platform/gui/Controls.h"
 #include "server/XPUtils.h"
+
+#include <functional>
 
 namespace trazelle {
 

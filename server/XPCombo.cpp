@@ -1,10 +1,10 @@
 #include "server/XPCombo.h"
 
-#include <algorithm>
-
 #include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
 #include "platform/gui/Forms.h"
+
+#include <algorithm>
 
 namespace trazelle {
 

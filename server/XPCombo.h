@@ -2,11 +2,11 @@
 // below it; editable (csDropDown) or pick-only (csDropDownList).
 #pragma once
 
-#include <string>
-
 #include "platform/gui/StdCtrlsCom.h"
 #include "server/XPEdits.h"
 #include "server/XPLists.h"
+
+#include <string>
 
 namespace trazelle {
 

@@ -1,11 +1,11 @@
 #include "server/XPEdits.h"
 
+#include "platform/core/Messages.h"
+#include "platform/gui/Clipboard.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-
-#include "platform/core/Messages.h"
-#include "platform/gui/Clipboard.h"
 
 namespace trazelle {
 

@@ -3,13 +3,13 @@
 // with an up-down on its right) and TXPUpDown (two arrow buttons with auto-repeat).
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include "platform/gui/Controls.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/StdCtrlsCom.h"
 #include "server/XPUtils.h"
+
+#include <cstdint>
+#include <string>
 
 namespace trazelle {
 

@@ -1,15 +1,15 @@
 #include "server/XPEdits2.h"
 
+#include "model/base/UnitText.h"
+#include "model/board/Boardobj.h"
+#include "model/board/LayerStack.h"
+#include "model/groups/Classobj.h"
+#include "model/groups/Netobj.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-
-#include "model/board/Boardobj.h"
-#include "model/groups/Classobj.h"
-#include "model/board/LayerStack.h"
-#include "model/groups/Netobj.h"
-#include "model/base/UnitText.h"
 
 namespace trazelle {
 

@@ -4,13 +4,13 @@
 // output unchanged.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
 #include "platform/gui/StdCtrls.h"
 #include "server/XPCombo.h"
+
+#include <string>
+#include <vector>
 
 namespace trazelle {
 

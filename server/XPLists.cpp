@@ -1,9 +1,9 @@
 #include "server/XPLists.h"
 
-#include <algorithm>
-
 #include "platform/core/Messages.h"
 #include "platform/gui/PaintHelpers.h"
+
+#include <algorithm>
 
 namespace trazelle {
 

@@ -2,13 +2,13 @@
 // selection and natural-order sorting.
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "platform/core/StringList.h"
 #include "platform/gui/Controls.h"
 #include "server/XPUtils.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace trazelle {
 

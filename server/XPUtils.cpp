@@ -1,7 +1,7 @@
 #include "server/XPUtils.h"
 
-#include "platform/gui/PaintHelpers.h"
 #include "platform/core/ScopeExit.h"
+#include "platform/gui/PaintHelpers.h"
 
 #include <cmath>
 

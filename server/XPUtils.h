@@ -4,12 +4,12 @@
 // gradient fill.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "model/base/BaseType.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Gdi.h"
+
+#include <string>
+#include <string_view>
 
 namespace trazelle {
 

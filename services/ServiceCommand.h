@@ -9,10 +9,10 @@
 // subsystem that is not there.
 #pragma once
 
+#include "model/base/BaseType.h"
+
 #include <string>
 #include <string_view>
-
-#include "model/base/BaseType.h"
 
 namespace trazelle {
 

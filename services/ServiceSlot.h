@@ -97,13 +97,13 @@ private:
     void Reset##Name();                        \
     Type& Name();
 
-#define TRAZELLE_HOOK_SLOT_DEFINE(Type, Name)                                   \
-    namespace {                                                                 \
-    ::trazelle::THookSlot<Type>& Name##Slot() {                                 \
-        static ::trazelle::THookSlot<Type> Slot;                                \
-        return Slot;                                                            \
-    }                                                                           \
-    }                                                                           \
+#define TRAZELLE_HOOK_SLOT_DEFINE(Type, Name)                                  \
+    namespace {                                                                \
+    ::trazelle::THookSlot<Type>& Name##Slot() {                                \
+        static ::trazelle::THookSlot<Type> Slot;                               \
+        return Slot;                                                           \
+    }                                                                          \
+    }                                                                          \
     void Install##Name(Type Value) { Name##Slot().Install(std::move(Value)); } \
-    void Reset##Name() { Name##Slot().Reset(); }                                \
+    void Reset##Name() { Name##Slot().Reset(); }                               \
     Type& Name() { return Name##Slot().Get(); }

@@ -13,9 +13,9 @@
 #include "tools/board/MoveToGrid.h"
 #include "tools/board/ReAnnotate.h"
 #include "tools/board/RoomsFromComponents.h"
+#include "tools/board/Teardrops.h"
 #include "tools/board/TestPoints.h"
 #include "tools/board/TextAutoPosition.h"
-#include "tools/board/Teardrops.h"
 #include "tools/nets/Netlist.h"
 
 namespace trazelle {
@@ -39,7 +39,8 @@ bool RunNetlist(const TServiceCommand& Command, std::string& Reply) {
     } else if (Action == "CLEARALLNETS") {
         if (ConfirmYesNo("This action will clear all nets from PCB")) ClearAllNets(&Board);
     } else if (Action == "EXPORTNETLISTFROMPCB") {
-        if (ConfirmYesNo("Export netlist from PCB?") && !ExportNetlistFile(NetlistFileNameFor(Board, "Exported "), Board))
+        if (ConfirmYesNo("Export netlist from PCB?") &&
+            !ExportNetlistFile(NetlistFileNameFor(Board, "Exported "), Board))
             ToolCommandFailed(Reply);
     } else if (Action == "CREATENETLISTFROMCONNECTEDCOPPER") {
         if (ConfirmYesNo("Generate netlist from copper on PCB?") &&
@@ -78,7 +79,8 @@ const TToolCommandRow Rows[] = {
     {"ShoveComponents", nullptr, RunShoveComponents},
     {"PlaceComponentsFromFile", nullptr, RunPlaceComponentsFromFile},
     {"FindTestPoints", nullptr, RunFindTestPoints},
-    {"PlaceRoom", "COMPS_CENTERS,COMPS_BOUNDRECT,COMPS_CONVEXHULL,COMPS_AXISALLIGNEDHULL,FIT_SELECTED_ROOM", RunPlaceRoom},
+    {"PlaceRoom", "COMPS_CENTERS,COMPS_BOUNDRECT,COMPS_CONVEXHULL,COMPS_AXISALLIGNEDHULL,FIT_SELECTED_ROOM",
+     RunPlaceRoom},
     {"AutopositionComponentTexts", nullptr, RunAutopositionComponentTexts},
     {"DensityMap", nullptr, RunDensityMap},
     {"CreateApertureList", nullptr, RunCreateApertureList},

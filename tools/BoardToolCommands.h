@@ -5,10 +5,10 @@
 // available when there was none.
 #pragma once
 
+#include "services/ServiceCommand.h"
+
 #include <string>
 #include <string_view>
-
-#include "services/ServiceCommand.h"
 
 namespace trazelle {
 

@@ -1,11 +1,11 @@
 #include "tools/ToolFiles.h"
 
-#include <exception>
-
 #include "model/board/Boardobj.h"
 #include "platform/core/Paths.h"
 #include "services/server/ModuleServices.h"
 #include "services/server/StatusBarServices.h"
+
+#include <exception>
 
 namespace trazelle {
 

@@ -53,8 +53,8 @@ TComp* NewDip(TBoard& Board, const std::string& Designator, Integer Pins, Coord 
     for (Integer I = 0; I < Pins; ++I) {
         const bool Lower = I < Half;
         const Integer Column = Lower ? I : Pins - 1 - I;
-        NewPad(*C, std::to_string(I + 1), X + Column * PinPitch, Y + (Lower ? 0 : RowGap), 60 * Mil, 60 * Mil,
-               32 * Mil, I == 0 ? PadShape::Rectangular : PadShape::Round);
+        NewPad(*C, std::to_string(I + 1), X + Column * PinPitch, Y + (Lower ? 0 : RowGap), 60 * Mil, 60 * Mil, 32 * Mil,
+               I == 0 ? PadShape::Rectangular : PadShape::Round);
     }
     C->Designator->SetText(Designator);
     Board.AddPrimitive(C);
@@ -174,7 +174,8 @@ void BuildUnroutedBoard(TBoard& Board, const TUnroutedBoardSize& Size) {
         const Coord W = 2 * Margin + Columns * CellX, H = 2 * Margin + Rows * CellY;
         std::vector<TPolySegment> R(5);
         const Coord Xs[] = {0, W, W, 0, 0}, Ys[] = {0, 0, H, H, 0};
-        for (int I = 0; I < 5; ++I) R[static_cast<std::size_t>(I)].Vx = Xs[I], R[static_cast<std::size_t>(I)].Vy = Ys[I];
+        for (int I = 0; I < 5; ++I)
+            R[static_cast<std::size_t>(I)].Vx = Xs[I], R[static_cast<std::size_t>(I)].Vy = Ys[I];
         Outline->SetSegments(R, 4);
         Outline->Validate();
         if (Board.PlaneManager) {

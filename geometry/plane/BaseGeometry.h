@@ -4,9 +4,9 @@
 // (0.01 mil). All routines are stateless and allocate nothing.
 #pragma once
 
-#include <array>
-
 #include "model/base/BaseType.h"
+
+#include <array>
 
 namespace trazelle {
 

@@ -1,10 +1,10 @@
 #include "geometry/plane/DistanceGeometry.h"
 
+#include "geometry/plane/BaseGeometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-
-#include "geometry/plane/BaseGeometry.h"
 
 namespace trazelle {
 

@@ -4,9 +4,9 @@
 // exactly in integers; a point within 10 units of a curve or segment counts as lying on it.
 #pragma once
 
-#include <array>
-
 #include "model/base/BaseType.h"
+
+#include <array>
 
 namespace trazelle {
 

@@ -5,11 +5,11 @@
 // the chains meet.
 #pragma once
 
-#include <deque>
-#include <vector>
-
 #include "geometry/plane/PolyTools.h"
 #include "model/base/BaseType.h"
+
+#include <deque>
+#include <vector>
 
 namespace trazelle {
 

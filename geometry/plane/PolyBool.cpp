@@ -512,8 +512,7 @@ public:
     // Tests is the number of inside tests expected, which decides whether the parities of the
     // clean borders are worth finding at once (else they are found once the tests have taken
     // a few times as many edges as the grid holds).
-    void Build(const TBuffer<TSeg>& ASegs, Integer Begin, Integer End, const TBox& Box, bool Near,
-               std::size_t Tests) {
+    void Build(const TBuffer<TSeg>& ASegs, Integer Begin, Integer End, const TBox& Box, bool Near, std::size_t Tests) {
         Segs = &ASegs;
         Items.clear();
         Start.clear();
@@ -792,9 +791,8 @@ public:
         for (const bool Left : {false, true}) {
             for (const bool Other : {false, true}) {
                 // (The sides of the first area left and right, then the second's.)
-                const bool Cases[3][4] = {{Left, Other, !Left, Other},
-                                          {Other, Left, Other, !Left},
-                                          {Left, Other, !Left, !Other}};
+                const bool Cases[3][4] = {
+                    {Left, Other, !Left, Other}, {Other, Left, Other, !Left}, {Left, Other, !Left, !Other}};
                 for (unsigned C = 0; C < 3; ++C) {
                     const unsigned Sides = Apply(Cases[C][0], Cases[C][1]) | Apply(Cases[C][2], Cases[C][3]) << 1;
                     SideTable |= Sides << (2 * (4 * C + 2 * Left + Other));
@@ -1220,8 +1218,8 @@ private:
                 const bool EndOn = S.TouchEnd || Segs[I + 1 == Info.EndSeg ? Info.FirstSeg : I + 1].TouchStart;
                 // The flags of the next piece's start (RunStart, StartOnOther, StartLoose, Flip).
                 std::uint16_t Start = OnOther ? TPiece::RunStartBit | TPiece::StartOnOtherBit | TPiece::StartLooseBit
-                                    : I == Info.FirstSeg ? TPiece::RunStartBit
-                                                         : 0;
+                                      : I == Info.FirstSeg ? TPiece::RunStartBit
+                                                           : 0;
                 const std::uint16_t EndFlags = EndOn ? TPiece::EndOnOtherBit | TPiece::EndLooseBit : 0;
                 std::size_t C = static_cast<std::size_t>(CutStart[I]);
                 const std::size_t CEnd = static_cast<std::size_t>(CutStart[I + 1]);
@@ -1232,10 +1230,9 @@ private:
                         Arc = static_cast<Integer>(ArcSweeps.size());
                         ArcSweeps.push_back(std::max(0.0, S.Sweep));
                     }
-                    const TPiece& P = Pieces.emplace_back(S.P, S.Q, I, Arc,
-                                                          static_cast<std::uint16_t>(Always | Start | EndFlags));
-                    if (P.Shareable())
-                        SharedKeys.push_back({KeyOf(P), static_cast<Integer>(Pieces.size() - 1)});
+                    const TPiece& P =
+                        Pieces.emplace_back(S.P, S.Q, I, Arc, static_cast<std::uint16_t>(Always | Start | EndFlags));
+                    if (P.Shareable()) SharedKeys.push_back({KeyOf(P), static_cast<Integer>(Pieces.size() - 1)});
                     continue;
                 }
                 TPt From = S.P;
@@ -1250,9 +1247,9 @@ private:
                         ArcSweeps.push_back(std::max(0.0, ToParam - FromParam));
                     }
                     const bool ByCrossing = Emitted && !(Start & TPiece::StartLooseBit);
-                    Pieces.emplace_back(From, To, I, Arc,
-                                        static_cast<std::uint16_t>(Always | Start | End |
-                                                                   (ByCrossing ? TPiece::ByCrossingBit : 0)));
+                    Pieces.emplace_back(
+                        From, To, I, Arc,
+                        static_cast<std::uint16_t>(Always | Start | End | (ByCrossing ? TPiece::ByCrossingBit : 0)));
                     From = To;
                     FromParam = ToParam;
                     Emitted = true;
@@ -1263,8 +1260,7 @@ private:
                         // Another cut at the point just reached (or at the edge's start).
                         Start ^= K.Proper ? TPiece::FlipBit : 0;
                         Start |= K.Proper ? 0 : TPiece::StartLooseBit;
-                        if (Emitted)
-                            Pieces.back().Set(TPiece::EndLooseBit, Start & TPiece::StartLooseBit);
+                        if (Emitted) Pieces.back().Set(TPiece::EndLooseBit, Start & TPiece::StartLooseBit);
                         continue;
                     }
                     Emit(K.P, K.Param, K.Proper ? TPiece::EndOnOtherBit : TPiece::EndOnOtherBit | TPiece::EndLooseBit);
@@ -1277,8 +1273,7 @@ private:
                 // noted while they are at hand.
                 for (std::size_t K = SegFirstPiece, End = Pieces.size(); K < End; ++K) {
                     const TPiece& P = Pieces[K];
-                    if (P.Shareable())
-                        SharedKeys.push_back({KeyOf(P), static_cast<Integer>(K)});
+                    if (P.Shareable()) SharedKeys.push_back({KeyOf(P), static_cast<Integer>(K)});
                 }
             }
         }
@@ -1438,8 +1433,7 @@ private:
             const bool RL = Sides & 1;
             const TPt& From = RL ? P.P : P.Q;
             const TPt& To = RL ? P.Q : P.P;
-            Out.push_back({KeyOf(From), KeyOf(To), static_cast<Integer>(K), !RL,
-                           SweepOf(P) > 0});
+            Out.push_back({KeyOf(From), KeyOf(To), static_cast<Integer>(K), !RL, SweepOf(P) > 0});
         }
     }
 
@@ -1933,13 +1927,13 @@ public:
     // Frees the buffers when together they hold more than Limit bytes, so that one large
     // operation does not pin its memory; smaller ones stay for the next operation.
     void Trim(std::size_t Limit) {
-        const std::size_t Bytes = BytesOf(Segs) + BytesOf(Contours) + BytesOf(Cuts) + BytesOf(Pieces) +
-                                  BytesOf(ArcSweeps) + BytesOf(Out) + BytesOf(GridStamp) + BytesOf(SharedKeys) +
-                                  BytesOf(NextSame) + BytesOf(Walk) + BytesOf(Table) + BytesOf(Group) +
-                                  BytesOf(GroupStart) + BytesOf(Members) + BytesOf(OrderSpare) + BytesOf(PackedKeys) +
-                                  BytesOf(PackedSpare) + BytesOf(MultiSlots) + BytesOf(EndHead) + BytesOf(Used) +
-                                  BytesOf(OrderKeys) + NewOutlines.capacity() * sizeof(NewOutlines[0]) + BytesOf(CutCounts) + BytesOf(CutFill) +
-                                  BytesOf(SecondCuts) + BytesOf(CutSpare) + Rays[0].Bytes() + Rays[1].Bytes();
+        const std::size_t Bytes =
+            BytesOf(Segs) + BytesOf(Contours) + BytesOf(Cuts) + BytesOf(Pieces) + BytesOf(ArcSweeps) + BytesOf(Out) +
+            BytesOf(GridStamp) + BytesOf(SharedKeys) + BytesOf(NextSame) + BytesOf(Walk) + BytesOf(Table) +
+            BytesOf(Group) + BytesOf(GroupStart) + BytesOf(Members) + BytesOf(OrderSpare) + BytesOf(PackedKeys) +
+            BytesOf(PackedSpare) + BytesOf(MultiSlots) + BytesOf(EndHead) + BytesOf(Used) + BytesOf(OrderKeys) +
+            NewOutlines.capacity() * sizeof(NewOutlines[0]) + BytesOf(CutCounts) + BytesOf(CutFill) +
+            BytesOf(SecondCuts) + BytesOf(CutSpare) + Rays[0].Bytes() + Rays[1].Bytes();
         if (Bytes <= Limit) return;
         *this = TEngine();
     }
@@ -1989,7 +1983,7 @@ TChunk* ChunkOf(void* Block) {
 void DropChunk(TChunk* C) {
     C->~TChunk();
     Unpoison(C, ChunkBytes);
-    ::operator delete(static_cast<void*>(C), std::align_val_t{ChunkBytes});
+    ::operator delete (static_cast<void*>(C), std::align_val_t{ChunkBytes});
 }
 
 // Plain data, so that it stays readable after the thread's objects are destroyed.
@@ -2031,7 +2025,7 @@ void Watch(TChunkCursor& T) {
 
 TChunk* NewChunk(TChunkCursor& T) {
     Watch(T);
-    void* P = T.NKept > 0 ? T.Kept[--T.NKept] : ::operator new(ChunkBytes, std::align_val_t{ChunkBytes});
+    void* P = T.NKept > 0 ? T.Kept[--T.NKept] : ::operator new (ChunkBytes, std::align_val_t{ChunkBytes});
     TChunk* C = new (P) TChunk{Unretired};
     Poison(static_cast<char*>(P) + FirstBlock, ChunkBytes - FirstBlock);
     return C;

@@ -12,16 +12,16 @@
 // nothing is limited to the 500 vertices of a stored polygon outline.
 #pragma once
 
+#include "geometry/plane/PolyTools.h"
+#include "model/base/BaseType.h"
+#include "platform/core/Exception.h"
+
 #include <cstddef>
 #include <memory>
 #include <new>
 #include <span>
 #include <string_view>
 #include <vector>
-
-#include "geometry/plane/PolyTools.h"
-#include "model/base/BaseType.h"
-#include "platform/core/Exception.h"
 
 namespace trazelle {
 

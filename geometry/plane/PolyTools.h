@@ -10,13 +10,13 @@
 // EPolySegmentError instead of reading beyond the records.
 #pragma once
 
-#include <array>
-#include <span>
-#include <vector>
-
 #include "geometry/plane/BaseGeometry.h"
 #include "model/base/BaseType.h"
 #include "platform/core/Exception.h"
+
+#include <array>
+#include <span>
+#include <vector>
 
 namespace trazelle {
 

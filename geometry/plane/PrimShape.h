@@ -4,10 +4,10 @@
 // units of the plane geometry: shapes closer than about 100 units touch.
 #pragma once
 
-#include <array>
-
 #include "geometry/plane/BaseGeometry.h"
 #include "model/base/BaseType.h"
+
+#include <array>
 
 namespace trazelle {
 

@@ -2,11 +2,11 @@
 // GetWorkspace, with no projects of its own, and its message list, which keeps the messages
 // the modules add (a status line that replaces its class's last one takes its place) and tells
 // the host of each through the sink the host sets.
+#include "server/SiblingModules.h"
+
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include "server/SiblingModules.h"
 
 using namespace trazelle;
 

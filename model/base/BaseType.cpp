@@ -1,11 +1,11 @@
 #include "model/base/BaseType.h"
 
+#include "model/base/ServerHelpers.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
-
-#include "model/base/ServerHelpers.h"
 
 namespace trazelle {
 

@@ -253,8 +253,7 @@ inline void FrontStep(void**& A, void**& B, void**& Out, F& Cmp) {
 template <class F>
 void MergeRuns(void** A, void** AEnd, void** B, void** BEnd, void** Out, F Cmp) {
     if (A != AEnd && B != BEnd) {
-        do
-            FrontStep(A, B, Out, Cmp);
+        do FrontStep(A, B, Out, Cmp);
         while (A != AEnd && B != BEnd);
     }
     while (A != AEnd) *Out++ = *A++;

@@ -1,10 +1,10 @@
 #include "model/base/Directory.h"
 
-#include <algorithm>
-
 #include "platform/core/Messages.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+
+#include <algorithm>
 
 namespace trazelle {
 

@@ -4,14 +4,14 @@
 // overrides `FileFound`.
 #pragma once
 
+#include "model/base/BaseType.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "model/base/BaseType.h"
 
 namespace trazelle {
 

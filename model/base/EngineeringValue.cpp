@@ -1,9 +1,9 @@
 #include "model/base/EngineeringValue.h"
 
-#include <cmath>
-
 #include "model/base/TextValues.h"
 #include "platform/core/Text.h"
+
+#include <cmath>
 
 namespace trazelle {
 

@@ -13,11 +13,11 @@
 //     ConfirmYesNo("Delete the selected objects?");              // false
 #pragma once
 
-#include <string>
-
 #include "model/base/BaseType.h"
 #include "platform/core/MessageBox.h"
 #include "services/server/ModuleServices.h"
+
+#include <string>
 
 namespace trazelle {
 

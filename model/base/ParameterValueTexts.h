@@ -6,15 +6,15 @@
 // Header-only: the record readers above the model and the codec above them share it.
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "model/base/TextValues.h"
+#include "model/base/UnitText.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string_view>
-
-#include "model/base/BaseType.h"
-#include "model/base/TextValues.h"
-#include "model/base/UnitText.h"
 
 namespace trazelle {
 

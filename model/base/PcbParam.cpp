@@ -1,20 +1,20 @@
 #include "model/base/PcbParam.h"
 
+#include "model/base/MessageBoxes.h"
+#include "model/base/ParameterValueTexts.h"
+#include "model/base/Rt_FastParam.h"
+#include "model/base/TextValues.h"
+#include "model/base/UnitText.h"
+#include "platform/core/Text.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <unordered_set>
 #include <vector>
-
-#include "model/base/MessageBoxes.h"
-#include "model/base/ParameterValueTexts.h"
-#include "model/base/UnitText.h"
-#include "model/base/Rt_FastParam.h"
-#include "model/base/TextValues.h"
-#include "platform/core/Text.h"
 
 namespace trazelle {
 
@@ -813,7 +813,7 @@ bool TParameterFields::GetStringParameter(std::string_view Text, std::string_vie
 const TFastParameterState* TParameterFields::FastParameterState() const { return &FastState; }
 
 void TParameterFields::AddNamedParameter(std::string& Text, std::string_view Key, TParameterNames Names,
-                                     Integer Value) const {
+                                         Integer Value) const {
     using N = TParameterNames;
     switch (Names) {
         case N::PadShape: return AddPadShapeParameter(Text, Key, Value);
@@ -842,7 +842,7 @@ void TParameterFields::AddNamedParameter(std::string& Text, std::string_view Key
 }
 
 bool TParameterFields::GetNamedParameter(std::string_view Text, std::string_view Key, TParameterNames Names,
-                                     Integer& Value) const {
+                                         Integer& Value) const {
     using N = TParameterNames;
     Byte B = static_cast<Byte>(Value);
     bool Found = false;

@@ -17,16 +17,16 @@
 // characters and trimmed (GetLongStringParameter: any length).
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "model/base/Layers.h"
+#include "platform/core/Exception.h"
+#include "services/server/RecordSplit.h"
+
 #include <array>
 #include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
-
-#include "model/base/BaseType.h"
-#include "model/base/Layers.h"
-#include "platform/core/Exception.h"
-#include "services/server/RecordSplit.h"
 
 namespace trazelle {
 
@@ -239,9 +239,8 @@ bool ReadKeyword(std::string_view Process, std::string& Parameters, std::string_
 // that word's value) or the key is missing and optional (Value unchanged); otherwise the process
 // has failed (ReportUnknownKeyword with the words) and false.
 template <typename T, std::size_t N>
-bool GetKeyword(std::string_view Process, std::string& Parameters, std::string_view Key,
-                const TKeyword<T> (&Words)[N], T& Value, TKeywordNeed Need = TKeywordNeed::Optional,
-                std::string_view MoreWords = {}) {
+bool GetKeyword(std::string_view Process, std::string& Parameters, std::string_view Key, const TKeyword<T> (&Words)[N],
+                T& Value, TKeywordNeed Need = TKeywordNeed::Optional, std::string_view MoreWords = {}) {
     int Found = -1;
     if (!ReadKeyword(Process, Parameters, Key, KeywordNames(Words), Need, Found, MoreWords)) return false;
     if (Found >= 0) Value = Words[Found].Value;

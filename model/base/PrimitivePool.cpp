@@ -1,9 +1,8 @@
 #include "model/base/PrimitivePool.h"
 
-#include <sys/mman.h>
-
 #include <cassert>
 #include <new>
+#include <sys/mman.h>
 
 #ifdef TRAZELLE_POOL_ASAN
 #include <sanitizer/asan_interface.h>

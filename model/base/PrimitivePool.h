@@ -20,10 +20,10 @@
 // slabs are poisoned: a use after free or an overrun into free space is reported.
 #pragma once
 
+#include "platform/core/HugePages.h"
+
 #include <cstddef>
 #include <cstdint>
-
-#include "platform/core/HugePages.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TRAZELLE_POOL_ASAN 1

@@ -7,11 +7,11 @@
 // unchanged. Header-only and below the model, whose records write texts too.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
+
+#include <string>
+#include <string_view>
 
 namespace trazelle {
 

@@ -1,8 +1,8 @@
 #include "model/base/Recycle.h"
 
-#include "services/dialogs/DialogServices.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
+#include "services/dialogs/DialogServices.h"
 
 #include <algorithm>
 #include <cstring>

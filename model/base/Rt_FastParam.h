@@ -31,9 +31,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "model/base/TextValues.h"
 #include "platform/core/Exception.h"
 #include "platform/core/Text.h"
-#include "model/base/TextValues.h"
 #include "services/server/RecordSplit.h"
 
 namespace trazelle {

@@ -1,17 +1,17 @@
 #include "model/base/ServerHelpers.h"
 
-#include <filesystem>
-#include <iterator>
-#include <system_error>
-
+#include "model/base/MessageBoxes.h"
+#include "model/base/Rt_FastParam.h"
 #include "platform/core/Cursor.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
-#include "model/base/MessageBoxes.h"
 #include "services/server/ModuleServices.h"
-#include "model/base/Rt_FastParam.h"
+
+#include <filesystem>
+#include <iterator>
+#include <system_error>
 
 namespace trazelle {
 

@@ -9,12 +9,12 @@
 // walks, and cleared by whoever starts a new long operation.
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "model/base/StringTable.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "model/base/BaseType.h"
-#include "model/base/StringTable.h"
 
 namespace platform {
 enum class HDC : std::uint64_t;

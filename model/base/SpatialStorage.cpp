@@ -240,7 +240,8 @@ inline void MakeAxisKeys(const CoarseBox* Boxes, unsigned N, TAxisKeys& K) {
         std::memcpy(&P, Boxes + I, sizeof P);
         P ^= 0x8000800080008000u;
         for (int A = 0; A < 4; ++A)
-            K.Of[A][I] = static_cast<std::int32_t>(static_cast<std::uint32_t>((P >> (16 * A)) & 0xffff) << SmallCoordShift);
+            K.Of[A][I] =
+                static_cast<std::int32_t>(static_cast<std::uint32_t>((P >> (16 * A)) & 0xffff) << SmallCoordShift);
     }
     for (int A = 0; A < 4; ++A) {
         const TSmallKeys Zero{};
@@ -545,8 +546,8 @@ struct TThreeParts {
 // keys it reads, and the spare array keeps eight free places at least between its ends.
 template <class TKey>
 __attribute__((always_inline)) inline TThreeParts PartThreeBy(std::uint64_t* A, std::ptrdiff_t Lo, std::ptrdiff_t Hi,
-                                                             std::uint64_t Low, std::uint64_t High,
-                                                             std::uint64_t* Spare, TKey Key, bool Wide) {
+                                                              std::uint64_t Low, std::uint64_t High,
+                                                              std::uint64_t* Spare, TKey Key, bool Wide) {
     std::ptrdiff_t I = Lo, L = Lo, M = 0, G = 0;
     std::uint64_t* const Top = Spare + (Hi - Lo) - 1;
 #if TRAZELLE_FOUR_KEYS
@@ -569,7 +570,7 @@ __attribute__((always_inline)) inline TThreeParts PartThreeBy(std::uint64_t* A, 
 #endif
     for (; I < Hi; ++I) {
         const std::uint64_t T = Key(A[I]);
-        const bool Below = T < Low, Above = T > High;
+        const bool Below = T<Low, Above = T> High;
         A[L] = T;
         *(Above ? Top - G : Spare + M) = T;
         L += Below;
@@ -1185,7 +1186,8 @@ void TSTree::Add(TContainedObject* Item) {
 }
 
 void TSTree::AddInRows(TContainedObject* Item) {
-    static_assert(sizeof(Occupied) == sizeof(TContainedObject*) * TWaitList::SpareSlots, "the rows hold the spare slots");
+    static_assert(sizeof(Occupied) == sizeof(TContainedObject*) * TWaitList::SpareSlots,
+                  "the rows hold the spare slots");
     Overflow.Add(Item, Occupied, Live == 0);
     OverflowChanged();
 }
@@ -1696,9 +1698,8 @@ bool TSTree::EachInArea(const CoarseBox& Q, TScan&& Scan, TFn&& Fn) const {
         const TBoxTest Meets(Q);
         // The scan's own copies of the leaves and the test: a callback that writes memory
         // cannot make the loop read them again.
-        const bool Stopped = Descend(Q, [L, Meets, &Scan](Integer F, Integer N, bool Inside) {
-            return Scan(L, F, N, Inside, Meets);
-        });
+        const bool Stopped =
+            Descend(Q, [L, Meets, &Scan](Integer F, Integer N, bool Inside) { return Scan(L, F, N, Inside, Meets); });
         if (Stopped) return true;
     }
     if (Waiting == 0) return false;
@@ -2174,10 +2175,9 @@ void TQuadTree::Collect(const CoarseBox& Q, std::vector<T>& Result, FPick Pick) 
         // node shares): an end on none of them above Depth takes the same halves as a
         // lesser and as a greater coordinate there.
         const unsigned Above = (1u << Depth) - 1;
-        const unsigned OnBorder = (PathTable.Greater[O.X1] ^ PathTable.Lesser[O.X1]) |
-                                  (PathTable.Greater[O.X2] ^ PathTable.Lesser[O.X2]) |
-                                  (PathTable.Greater[O.Y1] ^ PathTable.Lesser[O.Y1]) |
-                                  (PathTable.Greater[O.Y2] ^ PathTable.Lesser[O.Y2]);
+        const unsigned OnBorder =
+            (PathTable.Greater[O.X1] ^ PathTable.Lesser[O.X1]) | (PathTable.Greater[O.X2] ^ PathTable.Lesser[O.X2]) |
+            (PathTable.Greater[O.Y1] ^ PathTable.Lesser[O.Y1]) | (PathTable.Greater[O.Y2] ^ PathTable.Lesser[O.Y2]);
         if ((OnBorder & Above) == 0) {
             // O lies within the path's node at Depth off its borders, so no node beside the
             // path meets it; the ones on the path all do (each holds O), in pre-order. They
@@ -2622,9 +2622,12 @@ void TFlatSpatial::MakeIndex() const {
             const auto At = static_cast<std::size_t>(Fill[static_cast<std::size_t>(PartOfEntry[I])]++);
             const Integer CX = CellX(B.X1), CY = CellY(B.Y1);
             const Integer OX = MinX + CX * CellSize, OY = MinY + CY * CellSize;
-            PartSlots[At] = {static_cast<std::uint8_t>(B.X1 - OX), static_cast<std::uint8_t>(B.Y1 - OY),
-                             static_cast<std::uint8_t>(B.X2 - OX), static_cast<std::uint8_t>(B.Y2 - OY),
-                             CellRanks[static_cast<std::size_t>(CY * Columns + CX)]++, All[I].Object};
+            PartSlots[At] = {static_cast<std::uint8_t>(B.X1 - OX),
+                             static_cast<std::uint8_t>(B.Y1 - OY),
+                             static_cast<std::uint8_t>(B.X2 - OX),
+                             static_cast<std::uint8_t>(B.Y2 - OY),
+                             CellRanks[static_cast<std::size_t>(CY * Columns + CX)]++,
+                             All[I].Object};
             PartRecords[At] = Record;
             EachCrossed(B, [&](std::size_t Cell) {
                 CrossItems[static_cast<std::size_t>(CrossFill[Cell]++)] = {Record, CellRanks[Cell]++};
@@ -2802,9 +2805,11 @@ bool TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
                 const Integer OX = MinX + X * CellSize, OY = MinY + Y * CellSize;
                 const Integer QX1 = Q.X1 - OX, QY1 = Q.Y1 - OY, QX2 = Q.X2 - OX, QY2 = Q.Y2 - OY;
                 if (QX2 < 0 || QY2 < 0 || QX1 > 254 || QY1 > 254) continue;
-                const auto Lo = static_cast<std::uint32_t>(std::max<Integer>(QX1, 0) << 16 | std::max<Integer>(QY1, 0) << 24);
-                const auto Hi = static_cast<std::uint32_t>(std::min<Integer>(QX2, 254) | std::min<Integer>(QY2, 254) << 8) |
-                                0xFFFF0000u;
+                const auto Lo =
+                    static_cast<std::uint32_t>(std::max<Integer>(QX1, 0) << 16 | std::max<Integer>(QY1, 0) << 24);
+                const auto Hi =
+                    static_cast<std::uint32_t>(std::min<Integer>(QX2, 254) | std::min<Integer>(QY2, 254) << 8) |
+                    0xFFFF0000u;
                 const Integer CX = X * K, CY = Y * K;
                 const Integer PX1 = std::max(FX1, CX) - CX, PX2 = std::min(FX2, CX + K - 1) - CX;
                 const Integer PY1 = std::max(FY1, CY) - CY, PY2 = std::min(FY2, CY + K - 1) - CY;
@@ -2820,7 +2825,8 @@ bool TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
                     const Integer From = Start[PY * K + PX1], To = Start[PY * K + PX2 + 1];
                     if (From == To) continue;
                     const auto Last = reinterpret_cast<std::uintptr_t>(Slots + To - 1);
-                    for (auto L = reinterpret_cast<std::uintptr_t>(Slots + From) & ~std::uintptr_t(63); L <= Last; L += 64)
+                    for (auto L = reinterpret_cast<std::uintptr_t>(Slots + From) & ~std::uintptr_t(63); L <= Last;
+                         L += 64)
                         __builtin_prefetch(reinterpret_cast<const void*>(L));
                     Runs.push_back({From, To, Key, Cross, Lo, Hi});
                 }
@@ -2842,8 +2848,9 @@ bool TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
                 const __m128i Hi = _mm_set1_epi32(static_cast<int>(Run.Hi));
                 for (Integer I = Run.From; I < Run.To; I += SlotPad + 1) {
                     const auto* P = reinterpret_cast<const __m128i*>(Slots + I);
-                    const __m128i Boxes = _mm_unpacklo_epi64(_mm_unpacklo_epi32(_mm_loadu_si128(P), _mm_loadu_si128(P + 1)),
-                                                             _mm_unpacklo_epi32(_mm_loadu_si128(P + 2), _mm_loadu_si128(P + 3)));
+                    const __m128i Boxes =
+                        _mm_unpacklo_epi64(_mm_unpacklo_epi32(_mm_loadu_si128(P), _mm_loadu_si128(P + 1)),
+                                           _mm_unpacklo_epi32(_mm_loadu_si128(P + 2), _mm_loadu_si128(P + 3)));
                     const __m128i Out4 = _mm_or_si128(_mm_subs_epu8(Lo, Boxes), _mm_subs_epu8(Boxes, Hi));
                     auto Meet = static_cast<unsigned>(
                         _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(Out4, _mm_setzero_si128()))));
@@ -2857,8 +2864,7 @@ bool TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
 #else
                 for (Integer I = Run.From; I < Run.To; ++I) {
                     const TPartSlot& S = Slots[I];
-                    const std::uint32_t Box = static_cast<std::uint32_t>(S.X1) |
-                                              static_cast<std::uint32_t>(S.Y1) << 8 |
+                    const std::uint32_t Box = static_cast<std::uint32_t>(S.X1) | static_cast<std::uint32_t>(S.Y1) << 8 |
                                               static_cast<std::uint32_t>(S.X2) << 16 |
                                               static_cast<std::uint32_t>(S.Y2) << 24;
                     *Out = {Run.Key + S.Rank, S.Object};
@@ -2871,7 +2877,8 @@ bool TFlatSpatial::Query(const CoarseBox& Q, std::vector<TContainedObject*>& Res
             for (Integer I = Run.From; I < Run.To; ++I) {
                 const TPartSlot& S = Slots[I];
                 const std::uint32_t Box = static_cast<std::uint32_t>(S.X1) | static_cast<std::uint32_t>(S.Y1) << 8 |
-                                          static_cast<std::uint32_t>(S.X2) << 16 | static_cast<std::uint32_t>(S.Y2) << 24;
+                                          static_cast<std::uint32_t>(S.X2) << 16 |
+                                          static_cast<std::uint32_t>(S.Y2) << 24;
                 if (WithinBytes(Box, Run.Lo, Run.Hi)) {
                     AskFor(S.Object);
                     *Out++ = {Run.Key + CrossRank(Run.Cross, PartRecords[static_cast<std::size_t>(I)]), S.Object};

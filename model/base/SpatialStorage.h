@@ -239,7 +239,9 @@ public:
     static void operator delete(void* Node) noexcept;
     static void operator delete(void* Node, TQuadNodeStore& Store) noexcept;
     // A node and the word before it, in whole cache lines.
-    static constexpr std::size_t StoreStride(std::size_t Bytes) { return (Bytes + sizeof(void*) + 63) & ~std::size_t(63); }
+    static constexpr std::size_t StoreStride(std::size_t Bytes) {
+        return (Bytes + sizeof(void*) + 63) & ~std::size_t(63);
+    }
 
     // The box of quadrant Q (0..3) of this node; neighbouring quadrants share their border.
     CoarseBox QuadrantBox(Byte Q) const;

@@ -1,15 +1,15 @@
 #include "model/base/StrokeFont.h"
 
+#include "geometry/plane/BaseGeometry.h"
+#include "model/base/ServerHelpers.h"
+#include "platform/core/Paths.h"
+#include "services/server/ModuleServices.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <fstream>
 #include <memory>
-
-#include "geometry/plane/BaseGeometry.h"
-#include "model/base/ServerHelpers.h"
-#include "platform/core/Paths.h"
-#include "services/server/ModuleServices.h"
 
 namespace trazelle {
 

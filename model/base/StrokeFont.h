@@ -20,12 +20,12 @@
 // User-interface thread only (the font blocks are module-wide).
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "platform/core/Exception.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-#include "model/base/BaseType.h"
-#include "platform/core/Exception.h"
 
 namespace trazelle {
 

@@ -3,13 +3,13 @@
 // Val does. Header-only and below the model, which uses them as much as the server does.
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "platform/core/Text.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "model/base/BaseType.h"
-#include "platform/core/Text.h"
 
 namespace trazelle {
 

@@ -1,12 +1,12 @@
 #include "model/base/UnitText.h"
 
+#include "model/base/TextValues.h"
+#include "platform/core/Text.h"
+#include "services/server/ModuleServices.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-
-#include "platform/core/Text.h"
-#include "services/server/ModuleServices.h"
-#include "model/base/TextValues.h"
 
 namespace trazelle {
 

@@ -4,10 +4,10 @@
 // All texts use the plain decimal point and no thousands separators, whatever the locale.
 #pragma once
 
+#include "model/base/BaseType.h"
+
 #include <string>
 #include <string_view>
-
-#include "model/base/BaseType.h"
 
 namespace trazelle {
 

@@ -5,12 +5,12 @@
 // Header-only: the record readers of formats/, the codec and the settings readers share it.
 #pragma once
 
+#include "model/base/BaseType.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-
-#include "model/base/BaseType.h"
 
 namespace trazelle {
 

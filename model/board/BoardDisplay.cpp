@@ -2,19 +2,18 @@
 // show, repainting exactly what changed, fitting view rectangles, and the counter that
 // forbids interrupting a redraw.
 #include "model/board/Boardobj.h"
-
-#include "services/editing/CleanViewServices.h"
-#include "model/groups/Classobj.h"
-#include "model/primitives/Coordobj.h"
-#include "model/primitives/EditAccess.h"
-#include "model/groups/Groupobj.h"
 #include "model/board/Selection.h"
 #include "model/board/Sheet.h"
+#include "model/groups/Classobj.h"
+#include "model/groups/Groupobj.h"
+#include "model/primitives/Coordobj.h"
+#include "model/primitives/EditAccess.h"
+#include "platform/core/ScopeExit.h"
+#include "services/editing/CleanViewServices.h"
 #include "services/rules/RuleObjectServices.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
 #include "services/setup/NamingPreferenceServices.h"
-#include "platform/core/ScopeExit.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,13 +1,13 @@
 // The board's split-plane operations: marking a plane for rebuild and turning the children of
 // the plane polygons of older files into free split lines.
 #include "model/board/Boardobj.h"
-#include "model/robots/Events.h"
 #include "model/board/Iterator.h"
 #include "model/board/LayerStack.h"
-#include "model/groups/Netobj.h"
 #include "model/board/PlaneManager.h"
-#include "model/primitives/Polyobj.h"
 #include "model/board/Sheet.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Polyobj.h"
+#include "model/robots/Events.h"
 #include "services/server/ViewManagerServices.h"
 
 #include <vector>

@@ -1,23 +1,23 @@
 #include "model/board/Boardobj.h"
 
+#include "model/base/ServerHelpers.h"
+#include "model/base/TextValues.h"
 #include "model/board/LayerStack.h"
 #include "model/board/PlaneManager.h"
 #include "model/board/Selection.h"
 #include "model/board/Sheet.h"
-#include "model/primitives/Prefetch.h"
 #include "model/primitives/Padobj.h"
+#include "model/primitives/Prefetch.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
-#include "model/base/ServerHelpers.h"
+#include "services/autoroute/StrategyServices.h"
+#include "services/rules/RuleObjectServices.h"
 #include "services/server/BoardQueryServices.h"
 #include "services/server/ModuleServices.h"
-#include "services/autoroute/StrategyServices.h"
 #include "services/server/ViewServices.h"
 #include "services/setup/BoardOptionsServices.h"
 #include "services/setup/PreferenceServices.h"
-#include "services/rules/RuleObjectServices.h"
-#include "model/base/TextValues.h"
 
 #include <algorithm>
 #include <typeinfo>

@@ -11,10 +11,10 @@
 #pragma once
 
 #include "model/base/Contain.h"
-#include "model/robots/Events.h"
 #include "model/primitives/Primitives.h"
-#include "services/server/BoardDocument.h"
+#include "model/robots/Events.h"
 #include "platform/core/ScopeExit.h"
+#include "services/server/BoardDocument.h"
 
 #include <array>
 #include <cstddef>

@@ -1,9 +1,9 @@
 #include "model/board/LayerStack.h"
 
-#include "model/board/Boardobj.h"
-#include "model/base/RecordTexts.h"
-#include "platform/core/Text.h"
 #include "model/base/PcbParam.h"
+#include "model/base/RecordTexts.h"
+#include "model/board/Boardobj.h"
+#include "platform/core/Text.h"
 
 #include <algorithm>
 
@@ -392,14 +392,14 @@ void TLayerStack::ReadFromParameters(std::string_view Text) {
 void TLayerStack::WritePlanePullBacks(std::string& Text) const {
     for (Integer N = 1; N <= 16; ++N)
         ParameterFields().AddCoordParameter(Text, Numbered("Plane", N) + "PullBack",
-                                              GetPlane(eInternalPlane1 + N - 1)->PullBack);
+                                            GetPlane(eInternalPlane1 + N - 1)->PullBack);
 }
 
 void TLayerStack::ReadPlanePullBacks(std::string_view Text) {
     const bool Imperial = Board ? Board->IsImperialUnits() : true;
     for (Integer N = 1; N <= 16; ++N)
         ParameterFields().GetCoordParameter(Imperial, Text, Numbered("Plane", N) + "PullBack",
-                                              GetPlane(eInternalPlane1 + N - 1)->PullBack);
+                                            GetPlane(eInternalPlane1 + N - 1)->PullBack);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,13 +4,13 @@
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
 #include "model/board/LayerStack.h"
-#include "model/groups/Netobj.h"
-#include "model/primitives/Polyobj.h"
 #include "model/board/Sheet.h"
+#include "model/groups/Netobj.h"
 #include "model/primitives/Accessors.h"
 #include "model/primitives/Breaker.h"
-#include "services/server/ViewManagerServices.h"
+#include "model/primitives/Polyobj.h"
 #include "platform/core/ScopeExit.h"
+#include "services/server/ViewManagerServices.h"
 
 #include <algorithm>
 #include <string>
@@ -199,7 +199,8 @@ void TPlaneManager::RebuildPlane(Integer Layer) {
         Poly->TrackWidth = SplitPlaneTrackWidth;
         Poly->Net = Nets[I];
         Poly->SetMoveable(false);
-        if (TPoly* Added = Board.AddNewPrimitive(std::move(Poly))) ViewManagerServices().RepaintPrimitive(Board, *Added);
+        if (TPoly* Added = Board.AddNewPrimitive(std::move(Poly)))
+            ViewManagerServices().RepaintPrimitive(Board, *Added);
     }
 }
 

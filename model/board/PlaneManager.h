@@ -13,8 +13,8 @@
 #include "geometry/plane/PolyTools.h"
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
-#include "services/geometry/PlaneGeometry.h"
 #include "platform/core/Exception.h"
+#include "services/geometry/PlaneGeometry.h"
 
 #include <array>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "model/board/Selection.h"
 
-#include "services/editing/HandleServices.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Groupobj.h"
+#include "services/editing/HandleServices.h"
 #include "services/query/QueryServices.h"
 #include "services/server/ViewManagerServices.h"
 

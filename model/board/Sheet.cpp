@@ -1,13 +1,13 @@
 #include "model/board/Sheet.h"
 
-#include "services/editing/OutlineEditServices.h"
+#include "model/base/PcbParam.h"
 #include "model/board/Boardobj.h"
-#include "model/robots/Events.h"
 #include "model/board/Iterator.h"
 #include "model/board/LayerStack.h"
 #include "model/primitives/Trackobj.h"
-#include "model/base/PcbParam.h"
+#include "model/robots/Events.h"
 #include "platform/core/ScopeExit.h"
+#include "services/editing/OutlineEditServices.h"
 
 #include <algorithm>
 #include <cstdint>

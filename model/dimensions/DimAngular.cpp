@@ -1,11 +1,11 @@
 #include "model/dimensions/DimAngular.h"
 
 #include "geometry/plane/BaseGeometry.h"
+#include "model/base/PcbParam.h"
 #include "model/board/Boardobj.h"
 #include "model/dimensions/DimConverter.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
-#include "model/base/PcbParam.h"
 
 #include <cmath>
 #include <string>

@@ -1,14 +1,14 @@
 #include "model/dimensions/DimConverter.h"
 
-#include "model/board/Boardobj.h"
-#include "model/base/RecordTexts.h"
-#include "model/primitives/Coordobj.h"
-#include "model/dimensions/DimLinear.h"
-#include "model/board/Iterator.h"
-#include "model/primitives/Rectobj.h"
-#include "platform/core/Text.h"
 #include "model/base/PcbParam.h"
+#include "model/base/RecordTexts.h"
+#include "model/board/Boardobj.h"
+#include "model/board/Iterator.h"
+#include "model/dimensions/DimLinear.h"
+#include "model/primitives/Coordobj.h"
+#include "model/primitives/Rectobj.h"
 #include "platform/core/ScopeExit.h"
+#include "platform/core/Text.h"
 
 #include <array>
 #include <cmath>
@@ -205,8 +205,10 @@ void WriteDimensionParametersV5(TDimension& D, std::string& Text) {
     P.AddStringParameter(Text, "TextFormat", ShortRecordTextValue("TextFormat", D.GetTextFormat(), Escaped));
     AddEnum(Text, "TextDimensionUnit", UnitNames, D.TextDimensionUnit);
     P.AddIntegerParameter(Text, "TextPrecision", D.TextPrecision);
-    P.AddStringParameter(Text, "TextPrefix", ShortRecordTextValue("TextPrefix", SpacesTo255(D.GetTextPrefix()), Escaped));
-    P.AddStringParameter(Text, "TextSuffix", ShortRecordTextValue("TextSuffix", SpacesTo255(D.GetTextSuffix()), Escaped));
+    P.AddStringParameter(Text, "TextPrefix",
+                         ShortRecordTextValue("TextPrefix", SpacesTo255(D.GetTextPrefix()), Escaped));
+    P.AddStringParameter(Text, "TextSuffix",
+                         ShortRecordTextValue("TextSuffix", SpacesTo255(D.GetTextSuffix()), Escaped));
     P.AddCoordParameter(Text, "ArrowSize", D.ArrowSize);
     P.AddCoordParameter(Text, "ArrowLineWidth", D.ArrowLineWidth);
     P.AddCoordParameter(Text, "ArrowLength", D.ArrowLength);

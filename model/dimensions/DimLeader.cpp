@@ -1,12 +1,12 @@
 #include "model/dimensions/DimLeader.h"
 
 #include "geometry/plane/BaseGeometry.h"
+#include "model/base/PcbParam.h"
 #include "model/board/Boardobj.h"
 #include "model/dimensions/DimConverter.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "platform/core/Text.h"
-#include "model/base/PcbParam.h"
 
 #include <algorithm>
 #include <array>

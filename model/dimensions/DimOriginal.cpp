@@ -1,11 +1,11 @@
 #include "model/dimensions/DimOriginal.h"
 
 #include "geometry/plane/BaseGeometry.h"
+#include "model/base/UnitText.h"
 #include "model/board/Boardobj.h"
 #include "model/dimensions/DimensionLayout.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
-#include "model/base/UnitText.h"
 
 #include <numbers>
 #include <utility>

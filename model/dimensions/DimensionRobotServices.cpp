@@ -2,11 +2,9 @@
 // reference of a dimension names a primitive, freezing a reference at its last point,
 // refreshing a dimension, and the stored area of the board's outline. They are the default of
 // the structural robots' services.
-#include "model/robots/StructuralRobots.h"
-
 #include "model/board/Boardobj.h"
-#include "model/dimensions/Dimension.h"
 #include "model/board/Sheet.h"
+#include "model/dimensions/Dimension.h"
 #include "model/robots/StructuralRobots.h"
 #include "services/ServiceSlot.h"
 

@@ -1,8 +1,8 @@
 #include "model/groups/Classobj.h"
 
+#include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
-#include "model/base/ServerHelpers.h"
 #include "services/rules/ClassFrameServices.h"
 
 #include <algorithm>

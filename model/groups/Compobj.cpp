@@ -1,17 +1,17 @@
 #include "model/groups/Compobj.h"
 
-#include "services/formats/FootprintLibraryServices.h"
 #include "geometry/plane/BaseGeometry.h"
+#include "model/base/Rt_FastParam.h"
+#include "model/base/UnitText.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/robots/UndoRobot.h"
-#include "model/base/UnitText.h"
 #include "platform/core/Text.h"
+#include "services/ServiceSlot.h"
+#include "services/formats/FootprintLibraryServices.h"
 #include "services/server/ComponentDialogServices.h"
-#include "model/base/Rt_FastParam.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
-#include "services/ServiceSlot.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,17 +1,17 @@
 #include "model/groups/Groupobj.h"
 
 #include "model/board/Boardobj.h"
-#include "model/groups/Compobj.h"
 #include "model/board/Iterator.h"
+#include "model/dimensions/Dimension.h"
+#include "model/groups/Compobj.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Coordobj.h"
+#include "model/primitives/Polyobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/robots/UndoRobot.h"
-#include "services/server/ViewManagerServices.h"
-#include "services/ServiceSlot.h"
-#include "model/groups/Netobj.h"
-#include "model/dimensions/Dimension.h"
-#include "model/primitives/Polyobj.h"
-#include "model/primitives/Coordobj.h"
 #include "platform/core/ScopeExit.h"
+#include "services/ServiceSlot.h"
+#include "services/server/ViewManagerServices.h"
 
 #include <algorithm>
 #include <array>

@@ -1,18 +1,18 @@
 #include "model/groups/Netobj.h"
 
-#include "services/tools/NetToolServices.h"
 #include "geometry/plane/BaseGeometry.h"
 #include "geometry/plane/DistanceGeometry.h"
-#include "model/board/Boardobj.h"
-#include "model/robots/Events.h"
 #include "model/base/Recycle.h"
 #include "model/base/ServerHelpers.h"
-#include "model/primitives/Trackobj.h"
-#include "services/server/ConnectionDialogServices.h"
 #include "model/base/TextValues.h"
+#include "model/board/Boardobj.h"
+#include "model/primitives/Trackobj.h"
+#include "model/robots/Events.h"
+#include "platform/core/ScopeExit.h"
+#include "services/server/ConnectionDialogServices.h"
 #include "services/server/ViewServices.h"
 #include "services/setup/NetDialogServices.h"
-#include "platform/core/ScopeExit.h"
+#include "services/tools/NetToolServices.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,13 +3,13 @@
 #include "geometry/plane/BaseGeometry.h"
 #include "geometry/plane/DistanceGeometry.h"
 #include "model/board/Boardobj.h"
-#include "model/robots/Events.h"
 #include "model/board/Iterator.h"
-#include "model/primitives/Polyobj.h"
 #include "model/board/Sheet.h"
+#include "model/primitives/Polyobj.h"
 #include "model/primitives/Trackobj.h"
-#include "services/geometry/PrimitiveCrossings.h"
+#include "model/robots/Events.h"
 #include "platform/core/ScopeExit.h"
+#include "services/geometry/PrimitiveCrossings.h"
 
 #include <algorithm>
 #include <cmath>

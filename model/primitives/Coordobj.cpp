@@ -1,9 +1,9 @@
 #include "model/primitives/Coordobj.h"
 
+#include "model/base/UnitText.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
-#include "model/base/UnitText.h"
 #include "services/formats/DefaultPrimitiveServices.h"
 #include "services/server/PrimitiveUiServices.h"
 #include "services/server/PropertyDialogs.h"

@@ -2,8 +2,8 @@
 
 #include "geometry/plane/BaseGeometry.h"
 #include "geometry/plane/PrimShape.h"
-#include "model/board/Boardobj.h"
 #include "model/base/ValueRanges.h"
+#include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Viaobj.h"

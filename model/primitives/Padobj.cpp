@@ -1,9 +1,9 @@
 #include "model/primitives/Padobj.h"
 
 #include "geometry/plane/BaseGeometry.h"
+#include "model/base/UnitText.h"
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
-#include "model/base/UnitText.h"
 #include "services/render/PadDrawServices.h"
 #include "services/setup/PadDialogServices.h"
 

@@ -1,16 +1,16 @@
 #include "model/primitives/Polyobj.h"
 
 #include "geometry/plane/BaseGeometry.h"
+#include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/PadCache.h"
-#include "model/base/ServerHelpers.h"
 #include "model/primitives/Trackobj.h"
+#include "platform/core/ScopeExit.h"
+#include "services/geometry/PolygonPourServices.h"
 #include "services/rules/PrimitiveOverlap.h"
 #include "services/server/PrimitiveUiServices.h"
 #include "services/server/ViewServices.h"
-#include "services/geometry/PolygonPourServices.h"
-#include "platform/core/ScopeExit.h"
 
 #include <algorithm>
 #include <cmath>

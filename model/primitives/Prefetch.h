@@ -2,9 +2,9 @@
 // the current one is handled hides most of that wait. A prefetch changes nothing else.
 #pragma once
 
-#include <cstddef>
-
 #include "model/primitives/Primitives.h"
+
+#include <cstddef>
 
 namespace trazelle {
 

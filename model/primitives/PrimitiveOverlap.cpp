@@ -2,12 +2,12 @@
 // the rule checker installs its own: the two primitives' outline shapes touch once the first is
 // inflated by the gap; the touching objects are found through the board's spatial index.
 #include "services/rules/PrimitiveOverlap.h"
-#include "services/rules/TouchingPrimitives.h"
 
 #include "geometry/plane/PrimShape.h"
 #include "model/board/Iterator.h"
 #include "model/primitives/Primitives.h"
 #include "platform/core/ScopeExit.h"
+#include "services/rules/TouchingPrimitives.h"
 
 namespace trazelle {
 

@@ -2,15 +2,15 @@
 
 #include "geometry/plane/BaseGeometry.h"
 #include "geometry/plane/PrimShape.h"
-#include "model/board/Boardobj.h"
-#include "model/robots/Events.h"
 #include "model/base/StrokeFont.h"
 #include "model/base/UnitText.h"
+#include "model/board/Boardobj.h"
+#include "model/robots/Events.h"
+#include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
 #include "services/server/PropertyDialogs.h"
 #include "services/server/TextServices.h"
 #include "services/setup/TextDisplayOptions.h"
-#include "platform/core/ScopeExit.h"
 
 #include <algorithm>
 #include <cmath>

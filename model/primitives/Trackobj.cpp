@@ -1,8 +1,8 @@
 #include "model/primitives/Trackobj.h"
 
 #include "geometry/plane/BaseGeometry.h"
-#include "model/board/Boardobj.h"
 #include "model/base/UnitText.h"
+#include "model/board/Boardobj.h"
 #include "services/server/PropertyDialogs.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "model/primitives/Viaobj.h"
 
 #include "geometry/plane/BaseGeometry.h"
+#include "model/base/UnitText.h"
+#include "model/base/ValueRanges.h"
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
 #include "model/primitives/Padobj.h"
-#include "model/base/UnitText.h"
-#include "model/base/ValueRanges.h"
 #include "services/server/PropertyDialogs.h"
 
 namespace trazelle {

@@ -1,15 +1,15 @@
 #include "model/robots/Events.h"
 
+#include "model/base/ServerHelpers.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Primitives.h"
+#include "model/robots/UndoRedo.h"
+#include "platform/core/Messages.h"
+
 #include <algorithm>
 #include <exception>
 #include <limits>
 #include <memory>
-
-#include "model/groups/Netobj.h"
-#include "model/primitives/Primitives.h"
-#include "model/base/ServerHelpers.h"
-#include "platform/core/Messages.h"
-#include "model/robots/UndoRedo.h"
 
 namespace trazelle {
 

@@ -1,22 +1,22 @@
 #include "model/robots/PlaneRobots.h"
-#include "model/robots/ModuleRobots.h"
 
+#include "model/base/MessageBoxes.h"
 #include "model/board/Boardobj.h"
+#include "model/board/PlaneManager.h"
 #include "model/groups/Classobj.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
-#include "model/board/PlaneManager.h"
 #include "model/primitives/Polyobj.h"
-#include "model/robots/UndoRedo.h"
 #include "model/primitives/Viaobj.h"
+#include "model/robots/ModuleRobots.h"
+#include "model/robots/UndoRedo.h"
+#include "platform/core/ScopeExit.h"
 #include "services/rules/PrimitiveOverlap.h"
 #include "services/rules/RuleChoice.h"
-#include "model/base/MessageBoxes.h"
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/setup/PreferenceServices.h"
-#include "platform/core/ScopeExit.h"
 
 #include <algorithm>
 #include <memory>

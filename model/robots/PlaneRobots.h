@@ -22,8 +22,8 @@
 #pragma once
 
 #include "model/base/Contain.h"
-#include "model/robots/Events.h"
 #include "model/primitives/Primitives.h"
+#include "model/robots/Events.h"
 
 #include <string>
 #include <unordered_map>

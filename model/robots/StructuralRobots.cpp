@@ -1,7 +1,7 @@
 #include "model/robots/StructuralRobots.h"
-#include "model/robots/ModuleRobots.h"
 
-#include "services/formats/FootprintLibraryServices.h"
+#include "model/base/MessageBoxes.h"
+#include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Groupobj.h"
@@ -9,14 +9,14 @@
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Rectobj.h"
-#include "model/base/ServerHelpers.h"
+#include "model/robots/ModuleRobots.h"
 #include "model/robots/UndoRobot.h"
+#include "platform/core/ScopeExit.h"
+#include "services/formats/FootprintLibraryServices.h"
 #include "services/rules/DominantRuleServices.h"
-#include "model/base/MessageBoxes.h"
 #include "services/server/ModuleServices.h"
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewManagerServices.h"
-#include "platform/core/ScopeExit.h"
 
 #include <string>
 #include <vector>

@@ -20,8 +20,8 @@
 #pragma once
 
 #include "model/base/Contain.h"
-#include "model/robots/Events.h"
 #include "model/primitives/Primitives.h"
+#include "model/robots/Events.h"
 #include "services/ServiceSlot.h"
 
 #include <memory>

@@ -1,10 +1,10 @@
 #include "model/robots/UndoRedo.h"
 
 #include "model/robots/UndoRobot.h"
+#include "platform/core/ScopeExit.h"
 #include "services/server/ProgressServices.h"
 #include "services/server/ViewServices.h"
 #include "services/setup/PreferenceServices.h"
-#include "platform/core/ScopeExit.h"
 
 #include <algorithm>
 #include <array>

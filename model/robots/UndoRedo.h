@@ -34,10 +34,10 @@
 #pragma once
 
 #include "model/base/BaseType.h"
-#include "model/board/Boardobj.h"
 #include "model/base/Contain.h"
-#include "model/robots/Events.h"
+#include "model/board/Boardobj.h"
 #include "model/primitives/Primitives.h"
+#include "model/robots/Events.h"
 
 #include <memory>
 #include <string>

@@ -24,8 +24,8 @@
 #pragma once
 
 #include "model/base/Contain.h"
-#include "model/robots/Events.h"
 #include "model/primitives/Primitives.h"
+#include "model/robots/Events.h"
 #include "model/robots/UndoRedo.h"
 #include "services/ServiceSlot.h"
 

@@ -14,23 +14,22 @@
 // the file can hold before anything is allocated.
 #include "platform/core/CompoundFile.h"
 
+#include "platform/core/Paths.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <new>
 #include <string_view>
-#include <vector>
-
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "platform/core/Paths.h"
+#include <vector>
 
 namespace platform {
 

@@ -18,12 +18,12 @@
 // most 31 code units.
 #pragma once
 
+#include "platform/core/Interfaces.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "platform/core/Interfaces.h"
 
 namespace platform {
 

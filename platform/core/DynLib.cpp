@@ -1,15 +1,14 @@
 #include "platform/core/DynLib.h"
 
-#include <dlfcn.h>
-#include <limits.h>
-#include <link.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
+#include <limits.h>
+#include <link.h>
 #include <mutex>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {

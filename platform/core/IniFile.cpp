@@ -1,13 +1,12 @@
 #include "platform/core/IniFile.h"
 
-#include <sys/stat.h>
-
-#include <climits>
-#include <map>
-
 #include "platform/core/FileLock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
+
+#include <climits>
+#include <map>
+#include <sys/stat.h>
 
 namespace platform {
 

@@ -21,6 +21,8 @@
 // batch of reads costs one parse.
 #pragma once
 
+#include "platform/core/Exception.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -28,8 +30,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include "platform/core/Exception.h"
 
 namespace platform {
 

@@ -1,13 +1,13 @@
 #include "platform/core/InputScript.h"
 
+#include "platform/core/Clock.h"
+#include "platform/core/Messages.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
-
-#include "platform/core/Clock.h"
-#include "platform/core/Messages.h"
 
 namespace platform {
 
@@ -68,11 +68,11 @@ int KeyOfName(const std::string& Name) {
     static const struct {
         const char* Name;
         int Key;
-    } Names[] = {{"esc", VK_ESCAPE},     {"escape", VK_ESCAPE}, {"enter", VK_RETURN},    {"return", VK_RETURN},
-                 {"tab", VK_TAB},        {"space", VK_SPACE},   {"backspace", VK_BACK},  {"delete", VK_DELETE},
-                 {"insert", VK_INSERT},  {"home", VK_HOME},     {"end", VK_END},         {"pageup", VK_PRIOR},
-                 {"pagedown", VK_NEXT},  {"left", VK_LEFT},     {"right", VK_RIGHT},     {"up", VK_UP},
-                 {"down", VK_DOWN},      {"add", VK_ADD},       {"subtract", VK_SUBTRACT}, {"multiply", VK_MULTIPLY}};
+    } Names[] = {{"esc", VK_ESCAPE},    {"escape", VK_ESCAPE}, {"enter", VK_RETURN},      {"return", VK_RETURN},
+                 {"tab", VK_TAB},       {"space", VK_SPACE},   {"backspace", VK_BACK},    {"delete", VK_DELETE},
+                 {"insert", VK_INSERT}, {"home", VK_HOME},     {"end", VK_END},           {"pageup", VK_PRIOR},
+                 {"pagedown", VK_NEXT}, {"left", VK_LEFT},     {"right", VK_RIGHT},       {"up", VK_UP},
+                 {"down", VK_DOWN},     {"add", VK_ADD},       {"subtract", VK_SUBTRACT}, {"multiply", VK_MULTIPLY}};
     for (const auto& N : Names)
         if (L == N.Name) return N.Key;
     long F = 0;

@@ -23,13 +23,13 @@
 // modifiers Shift, Ctrl, Alt.
 #pragma once
 
+#include "platform/core/WinTypes.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/core/WinTypes.h"
 
 namespace platform {
 

@@ -1,12 +1,6 @@
 #include "platform/core/Paths.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
+#include "platform/core/Text.h"
 
 #include <algorithm>
 #include <array>
@@ -16,12 +10,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <pwd.h>
 #include <set>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <tuple>
-
-#include "platform/core/Text.h"
+#include <unistd.h>
 
 namespace platform {
 
@@ -454,8 +453,7 @@ void RemoveStaleSaveTemps(const std::string& Dir) {
 
 int CreateSaveTempPosix(const std::string& TargetPosix, std::string& TempPosix) {
     const std::size_t Slash = TargetPosix.find_last_of('/');
-    const std::string Dir =
-        Slash == std::string::npos ? "." : (Slash == 0 ? "/" : TargetPosix.substr(0, Slash));
+    const std::string Dir = Slash == std::string::npos ? "." : (Slash == 0 ? "/" : TargetPosix.substr(0, Slash));
     std::string Base = Slash == std::string::npos ? TargetPosix : TargetPosix.substr(Slash + 1);
     if (Base.empty()) {
         errno = EISDIR;

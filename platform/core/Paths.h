@@ -24,12 +24,12 @@
 // that name exists in another case.
 #pragma once
 
+#include "platform/core/Exception.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/core/Exception.h"
 
 namespace platform {
 

@@ -1,15 +1,14 @@
 #include "platform/core/Registry.h"
 
-#include <sys/stat.h>
+#include "platform/core/FileLock.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Text.h"
 
 #include <list>
 #include <map>
 #include <memory>
+#include <sys/stat.h>
 #include <unordered_map>
-
-#include "platform/core/FileLock.h"
-#include "platform/core/Paths.h"
-#include "platform/core/Text.h"
 
 namespace platform {
 

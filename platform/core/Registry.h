@@ -21,12 +21,12 @@
 // comments.
 #pragma once
 
+#include "platform/core/Exception.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/core/Exception.h"
 
 namespace platform {
 

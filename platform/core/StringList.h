@@ -4,12 +4,12 @@
 // Texts are 8-bit (Windows-1252) byte strings.
 #pragma once
 
+#include "platform/core/Exception.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "platform/core/Exception.h"
 
 namespace platform {
 

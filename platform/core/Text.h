@@ -5,12 +5,12 @@
 // to case, number conversion and `Format`.
 #pragma once
 
+#include "platform/core/Exception.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
-
-#include "platform/core/Exception.h"
 
 namespace platform {
 

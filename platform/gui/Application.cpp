@@ -1,18 +1,17 @@
 #include "platform/gui/Application.h"
 
+#include "platform/core/Messages.h"
+#include "platform/gui/Input.h"
+#include "platform/gui/Modal.h"
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include "platform/core/Messages.h"
-#include "platform/gui/Input.h"
-#include "platform/gui/Modal.h"
 
 namespace platform {
 

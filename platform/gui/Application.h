@@ -2,12 +2,12 @@
 // of exceptions that escape an event. The Qt application behind it is made on first need.
 #pragma once
 
+#include "platform/gui/Forms.h"
+
 #include <exception>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "platform/gui/Forms.h"
 
 namespace platform {
 

@@ -1,10 +1,10 @@
 #include "platform/gui/Bars.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "platform/core/Text.h"
 #include "platform/gui/PaintHelpers.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace platform {
 

@@ -3,12 +3,12 @@
 // control that lays the links out and clicks the item under the pointer.
 #pragma once
 
+#include "platform/gui/Controls.h"
+#include "platform/gui/ImageList.h"
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "platform/gui/Controls.h"
-#include "platform/gui/ImageList.h"
 
 namespace platform {
 

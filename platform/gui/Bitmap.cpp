@@ -1,12 +1,11 @@
 // Memory bitmaps, memory contexts and block transfers between contexts.
-#include <algorithm>
-#include <cstdlib>
-#include <unordered_map>
-
-#include <sys/mman.h>
-
 #include "platform/gui/GdiInternal.h"
 #include "platform/gui/QtBridge.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sys/mman.h>
+#include <unordered_map>
 
 namespace platform::gui {
 namespace {

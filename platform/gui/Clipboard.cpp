@@ -1,14 +1,13 @@
 #include "platform/gui/Clipboard.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QImage>
-
-#include <mutex>
-
 #include "platform/gui/ControlsQt.h"
 #include "platform/gui/GdiInternal.h"
 #include "platform/gui/QtBridge.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <mutex>
 
 namespace platform {
 

@@ -3,9 +3,9 @@
 // program and others.
 #pragma once
 
-#include <string>
-
 #include "platform/gui/Gdi.h"
+
+#include <string>
 
 namespace platform {
 

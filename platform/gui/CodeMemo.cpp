@@ -1,11 +1,11 @@
 #include "platform/gui/CodeMemo.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "platform/core/Messages.h"
 #include "platform/core/Text.h"
 #include "platform/gui/PaintHelpers.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -498,8 +498,8 @@ void TCodeMemo::Paint(HDC Dc) {
         // Below the line, and below a call tip shown there; as many rows as fit the memo.
         const bool TipBelow = FCallTipVisible && FCallTipPos.Line == 0 && FPopupPos.Line == 0;
         const Integer Top = 2 + (FPopupPos.Line + 1) * H + (TipBelow ? H + 2 : 0);
-        const Integer Rows = std::max<Integer>(
-            1, std::min<Integer>({PopupRows, FPopupItems.Count(), (ClientHeight() - Top - 2) / H}));
+        const Integer Rows =
+            std::max<Integer>(1, std::min<Integer>({PopupRows, FPopupItems.Count(), (ClientHeight() - Top - 2) / H}));
         const Integer First = std::max<Integer>(0, std::min(FPopupIndex - Rows + 1, FPopupItems.Count() - Rows));
         TRect Box{X, Top, X + W, Top + Rows * H + 2};
         FillSolid(Dc, Box, clWindow);

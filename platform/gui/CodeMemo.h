@@ -4,14 +4,14 @@
 // mechanism; what the popup lists and what a choice inserts is decided by its events.
 #pragma once
 
+#include "platform/core/StringList.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/StdCtrlsCom.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/core/StringList.h"
-#include "platform/gui/Controls.h"
-#include "platform/gui/StdCtrlsCom.h"
 
 namespace platform {
 

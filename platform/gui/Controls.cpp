@@ -1,23 +1,21 @@
 #include "platform/gui/Controls.h"
 
-#include <cxxabi.h>
+#include "platform/gui/ControlsQt.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/QtBridge.h"
 
 #include <QImage>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
-
 #include <algorithm>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <typeinfo>
 #include <unordered_map>
-
-#include "platform/gui/ControlsQt.h"
-#include "platform/gui/QtBridge.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/Menus.h"
 
 namespace platform {
 

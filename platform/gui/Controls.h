@@ -8,16 +8,16 @@
 // display, or a picture taken of it), so the logic runs the same with or without a display.
 #pragma once
 
+#include "platform/core/Exception.h"
+#include "platform/core/Messages.h"
+#include "platform/core/StringList.h"
+#include "platform/gui/Gdi.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/core/Exception.h"
-#include "platform/core/Messages.h"
-#include "platform/core/StringList.h"
-#include "platform/gui/Gdi.h"
 
 namespace platform {
 
@@ -538,8 +538,8 @@ BOOL SetScrollRange(HWND Window, int Bar, int Min, int Max, BOOL Redraw);
 // A control of class T owned by Owner on Parent, named and placed, with its caption when one is
 // given: the one way the module's hand-built forms make their controls.
 template <class T>
-T* MakeNamedControl(TComponent* Owner, TWinControl* Parent, const char* Name, const std::string& Caption,
-                    Integer Left, Integer Top, Integer Width, Integer Height) {
+T* MakeNamedControl(TComponent* Owner, TWinControl* Parent, const char* Name, const std::string& Caption, Integer Left,
+                    Integer Top, Integer Width, Integer Height) {
     T* C = new T(Owner);
     C->SetName(Name);
     C->SetParent(Parent);

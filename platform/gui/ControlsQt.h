@@ -2,18 +2,17 @@
 // between the system's types and Qt's. Only the .cpp files of platform/gui include it.
 #pragma once
 
+#include "platform/core/Text.h"
+#include "platform/gui/Controls.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-
 #include <functional>
 #include <string>
-
-#include "platform/core/Text.h"
-#include "platform/gui/Controls.h"
 
 namespace platform {
 

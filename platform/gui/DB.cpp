@@ -1,12 +1,12 @@
 #include "platform/gui/DB.h"
 
+#include "platform/core/Text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-
-#include "platform/core/Text.h"
 
 namespace platform {
 

@@ -9,6 +9,9 @@
 // posts, and the framework does the rest.
 #pragma once
 
+#include "platform/core/Exception.h"
+#include "platform/gui/Controls.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,9 +19,6 @@
 #include <string>
 #include <variant>
 #include <vector>
-
-#include "platform/core/Exception.h"
-#include "platform/gui/Controls.h"
 
 namespace platform {
 

@@ -1,10 +1,10 @@
 #include "platform/gui/DataGrid.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "platform/core/Messages.h"
 #include "platform/gui/PaintHelpers.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace platform {
 

@@ -2,14 +2,14 @@
 // with text, mask, check, button and pick columns and in-place editing of the current record.
 #pragma once
 
+#include "platform/core/StringList.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/DB.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/core/StringList.h"
-#include "platform/gui/Controls.h"
-#include "platform/gui/DB.h"
 
 namespace platform {
 

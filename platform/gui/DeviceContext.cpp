@@ -1,14 +1,14 @@
 // The device context: state, selection, clipping, lines, shapes and paths.
 #include "platform/gui/DeviceContext.h"
 
+#include "platform/core/Exception.h"
+#include "platform/gui/GdiInternal.h"
+#include "platform/gui/QtBridge.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <unordered_map>
-
-#include "platform/core/Exception.h"
-#include "platform/gui/GdiInternal.h"
-#include "platform/gui/QtBridge.h"
 
 namespace platform {
 using namespace platform::gui;

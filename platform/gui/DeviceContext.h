@@ -15,13 +15,13 @@
 // once, so drawing the same thing twice with R2_XORPEN restores every pixel.
 #pragma once
 
+#include "platform/gui/Gdi.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/gui/Gdi.h"
 
 namespace platform {
 

@@ -1,9 +1,5 @@
 #include "platform/gui/FileDialogs.h"
 
-#include <QFileDialog>
-
-#include <algorithm>
-
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
@@ -11,6 +7,9 @@
 #include "platform/gui/ControlsQt.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Modal.h"
+
+#include <QFileDialog>
+#include <algorithm>
 
 namespace platform {
 

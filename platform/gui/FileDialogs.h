@@ -3,9 +3,9 @@
 // without a screen can still name a file.
 #pragma once
 
-#include <string>
-
 #include "platform/gui/Controls.h"
+
+#include <string>
 
 namespace platform {
 

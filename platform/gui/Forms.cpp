@@ -1,5 +1,11 @@
 #include "platform/gui/Forms.h"
 
+#include "platform/gui/Application.h"
+#include "platform/gui/ControlsQt.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/Modal.h"
+#include "platform/gui/StdCtrls.h"
+
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -15,14 +21,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
-
 #include <algorithm>
-
-#include "platform/gui/Application.h"
-#include "platform/gui/ControlsQt.h"
-#include "platform/gui/Menus.h"
-#include "platform/gui/Modal.h"
-#include "platform/gui/StdCtrls.h"
 
 namespace platform {
 

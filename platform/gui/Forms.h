@@ -3,11 +3,11 @@
 // preview, and the create/show/close/destroy events. `Screen` lists the forms.
 #pragma once
 
+#include "platform/gui/Controls.h"
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "platform/gui/Controls.h"
 
 namespace platform {
 

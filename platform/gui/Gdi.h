@@ -4,11 +4,11 @@
 // The calls are thin wrappers over TDeviceContext (DeviceContext.h).
 #pragma once
 
+#include "platform/gui/GdiTypes.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "platform/gui/GdiTypes.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
 // The free drawing functions: each looks its context up and forwards to TDeviceContext.
 // A stale or foreign context handle gives the failure result.
-#include <cstring>
-
 #include "platform/gui/DeviceContext.h"
+
+#include <cstring>
 
 namespace platform {
 

@@ -2,18 +2,17 @@
 // device context and the pixel machinery shared by its .cpp files.
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
+#include "platform/gui/DeviceContext.h"
 
 #include <QFont>
 #include <QImage>
 #include <QPainterPath>
 #include <QRegion>
-
-#include "platform/gui/DeviceContext.h"
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace platform::gui {
 

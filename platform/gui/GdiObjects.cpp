@@ -1,10 +1,10 @@
 // The handle table and the drawing objects: pens, brushes, fonts, regions, stock objects and
 // system colours.
+#include "platform/gui/GdiInternal.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
-
-#include "platform/gui/GdiInternal.h"
 
 namespace platform::gui {
 namespace {

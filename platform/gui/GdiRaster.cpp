@@ -1,11 +1,10 @@
 // Pixel machinery: span sets, scanline filling, convex shapes, wide pens and painting spans
 // into an image with a raster operation.
-#include <algorithm>
-#include <cmath>
+#include "platform/gui/GdiInternal.h"
 
 #include <QPainterPathStroker>
-
-#include "platform/gui/GdiInternal.h"
+#include <algorithm>
+#include <cmath>
 
 namespace platform::gui {
 

@@ -1,16 +1,15 @@
 // Text output through the device context: fonts, extents, TextOut and DrawText. Glyphs are
 // rasterised by Qt without anti-aliasing into a mask, which is then painted in the text
 // colour through the context's clip (text ignores the pen's raster operation).
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
+#include "platform/gui/GdiInternal.h"
+#include "platform/gui/QtBridge.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
-
-#include "platform/gui/GdiInternal.h"
-#include "platform/gui/QtBridge.h"
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace platform::gui {
 

@@ -1,9 +1,9 @@
 // A list of equally sized images drawn by index (tree-list image columns, inspector rows).
 #pragma once
 
-#include <vector>
-
 #include "platform/gui/Controls.h"
+
+#include <vector>
 
 namespace platform {
 

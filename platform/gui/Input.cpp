@@ -1,5 +1,8 @@
 #include "platform/gui/Input.h"
 
+#include "platform/core/Messages.h"
+#include "platform/gui/ControlsQt.h"
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
@@ -10,9 +13,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
-
-#include "platform/core/Messages.h"
-#include "platform/gui/ControlsQt.h"
 
 namespace platform {
 

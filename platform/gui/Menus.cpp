@@ -1,14 +1,13 @@
 #include "platform/gui/Menus.h"
 
-#include <QAction>
-#include <QMenu>
-
-#include <algorithm>
-#include <map>
-
 #include "platform/gui/Application.h"
 #include "platform/gui/ControlsQt.h"
 #include "platform/gui/Modal.h"
+
+#include <QAction>
+#include <QMenu>
+#include <algorithm>
+#include <map>
 
 namespace platform {
 

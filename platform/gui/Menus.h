@@ -2,11 +2,11 @@
 // menus. Setting Checked fires nothing; Click fires OnClick (and checks an auto-check item).
 #pragma once
 
+#include "platform/gui/Controls.h"
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "platform/gui/Controls.h"
 
 namespace platform {
 

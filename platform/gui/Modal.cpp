@@ -1,11 +1,11 @@
 #include "platform/gui/Modal.h"
 
-#include <algorithm>
-
 #include "platform/core/MessageBox.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
+
+#include <algorithm>
 
 namespace platform {
 

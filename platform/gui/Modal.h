@@ -9,13 +9,13 @@
 // EModalScriptError instead of hanging.
 #pragma once
 
+#include "platform/gui/Forms.h"
+
 #include <deque>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "platform/gui/Forms.h"
 
 namespace platform {
 

@@ -2,10 +2,10 @@
 // solid fills and frames in a (system or plain) colour, and text measured in a font.
 #pragma once
 
-#include <string_view>
-
 #include "platform/gui/Controls.h"
 #include "platform/gui/Gdi.h"
+
+#include <string_view>
 
 namespace platform {
 

@@ -1,15 +1,14 @@
 // PNG files of what a context or bitmap shows.
 #include "platform/gui/Png.h"
 
-#include <cstdio>
-#include <filesystem>
-
-#include <QImageReader>
-#include <QImageWriter>
-
 #include "platform/core/Exception.h"
 #include "platform/gui/GdiInternal.h"
 #include "platform/gui/QtBridge.h"
+
+#include <QImageReader>
+#include <QImageWriter>
+#include <cstdio>
+#include <filesystem>
 
 namespace platform::gui {
 

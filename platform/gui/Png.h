@@ -3,9 +3,9 @@
 // target only when complete; failures throw EInOutError.
 #pragma once
 
-#include <string>
-
 #include "platform/gui/Gdi.h"
+
+#include <string>
 
 namespace platform {
 

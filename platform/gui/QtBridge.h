@@ -2,12 +2,11 @@
 // Nothing outside platform/gui includes this header.
 #pragma once
 
-#include <memory>
-#include <string>
+#include "platform/gui/DeviceContext.h"
 
 #include <QImage>
-
-#include "platform/gui/DeviceContext.h"
+#include <memory>
+#include <string>
 
 namespace platform::gui {
 

@@ -1,11 +1,11 @@
 #include "platform/gui/RowGrid.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "platform/core/Messages.h"
 #include "platform/core/Text.h"
 #include "platform/gui/PaintHelpers.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace platform {
 

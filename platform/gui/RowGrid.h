@@ -4,15 +4,15 @@
 // of its data source's current record.
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "platform/core/StringList.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/DB.h"
 #include "platform/gui/ImageList.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace platform {
 

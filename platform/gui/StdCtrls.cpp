@@ -1,5 +1,9 @@
 #include "platform/gui/StdCtrls.h"
 
+#include "platform/gui/ControlsQt.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/QtBridge.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
@@ -20,12 +24,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolButton>
-
 #include <algorithm>
-
-#include "platform/gui/ControlsQt.h"
-#include "platform/gui/QtBridge.h"
-#include "platform/gui/Forms.h"
 
 namespace platform {
 

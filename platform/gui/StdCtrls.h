@@ -10,10 +10,10 @@
 // selection OnClick, a check list box tick OnClickCheck.
 #pragma once
 
+#include "platform/gui/Controls.h"
+
 #include <string>
 #include <vector>
-
-#include "platform/gui/Controls.h"
 
 namespace platform {
 

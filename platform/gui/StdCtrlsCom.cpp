@@ -1,5 +1,9 @@
 #include "platform/gui/StdCtrlsCom.h"
 
+#include "platform/gui/Application.h"
+#include "platform/gui/ControlsQt.h"
+#include "platform/gui/PaintHelpers.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,13 +15,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <cstdlib>
-
-#include "platform/gui/Application.h"
-#include "platform/gui/ControlsQt.h"
-#include "platform/gui/PaintHelpers.h"
 
 namespace platform {
 

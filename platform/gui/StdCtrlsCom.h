@@ -6,11 +6,11 @@
 // control's active page, the tab control's tab index and the up-down's position fire nothing.
 #pragma once
 
+#include "platform/gui/StdCtrls.h"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/gui/StdCtrls.h"
 
 namespace platform {
 

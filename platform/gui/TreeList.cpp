@@ -1,13 +1,13 @@
 #include "platform/gui/TreeList.h"
 
+#include "platform/core/Text.h"
+#include "platform/gui/Clipboard.h"
+#include "platform/gui/PaintHelpers.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <unordered_map>
-
-#include "platform/core/Text.h"
-#include "platform/gui/Clipboard.h"
-#include "platform/gui/PaintHelpers.h"
 
 namespace platform {
 

@@ -15,13 +15,13 @@
 // list of many rows pays for the texts of the rows shown, sorted or searched, not for all.
 #pragma once
 
+#include "platform/gui/Controls.h"
+#include "platform/gui/ImageList.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/gui/Controls.h"
-#include "platform/gui/ImageList.h"
 
 namespace platform {
 

@@ -5,9 +5,6 @@
 //
 // Entries that read the host's current view use it only when it is a board view (any board
 // view, not only one of this board).
-#include <cmath>
-#include <string>
-
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
 #include "model/board/Sheet.h"
@@ -15,6 +12,9 @@
 #include "server/api/PcbApiEntries.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <cmath>
+#include <string>
 
 using namespace trazelle;
 using namespace trazelle::api;

@@ -5,12 +5,6 @@
 // the objects it found when it started; every step checks that the board or group and the next
 // object are still alive, so a walk over a board that was closed ends, and a walk never follows
 // a freed object.
-#include <algorithm>
-#include <functional>
-#include <map>
-#include <memory>
-#include <vector>
-
 #include "formats/FootprintLibrary.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
@@ -24,6 +18,12 @@
 #include "services/editing/ChooseLocationServices.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/ViewServices.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
 
 using namespace trazelle;
 using namespace trazelle::api;

@@ -1,14 +1,14 @@
 // The footprint preview's view, form and painting control.
 #include "server/api/ComponentPainter.h"
 
-#include <algorithm>
-#include <unordered_map>
-
 #include "formats/BoardFile34.h"
 #include "formats/FootprintLibrary.h"
 #include "formats/LibraryFile5.h"
 #include "model/board/Boardobj.h"
 #include "render/Painter.h"
+
+#include <algorithm>
+#include <unordered_map>
 
 namespace trazelle {
 

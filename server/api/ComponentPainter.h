@@ -4,14 +4,14 @@
 // that owns the footprints it loads.
 #pragma once
 
-#include <memory>
-#include <string>
-#include <string_view>
-
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
 #include "server/FootprintLinkDialog.h"
 #include "server/ServerBase.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
 
 namespace trazelle {
 

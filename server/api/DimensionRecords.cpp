@@ -4,15 +4,15 @@
 //
 // A dimension's kind is its class: a write never changes it (a record that names another kind
 // is refused), so the per-kind entries can rely on it.
-#include <cmath>
-#include <string>
-
 #include "model/dimensions/DimLeader.h"
 #include "model/dimensions/DimLinear.h"
 #include "model/dimensions/DimRadial.h"
 #include "model/dimensions/Dimension.h"
 #include "server/api/PcbApi.h"
 #include "server/api/PcbApiEntries.h"
+
+#include <cmath>
+#include <string>
 
 using namespace trazelle;
 using namespace trazelle::api;

@@ -7,15 +7,15 @@
 // callback returns: the handles of its board's objects are refused from then on, also inside the
 // rest of the call, and no new ones are issued. It is let go when the outermost entry ends outside
 // any process (when nothing of the module works on it any more), or at the module's end.
-#include <algorithm>
-#include <vector>
-
 #include "model/board/Boardobj.h"
 #include "server/Document.h"
 #include "server/ProcessControl.h"
 #include "server/RT_ClientServerInterface.h"
 #include "server/ServerBase.h"
 #include "server/api/PcbApi.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace trazelle::api {
 
@@ -94,8 +94,7 @@ void LetGo() {
             for (const THeldDocument& H : Going)
                 if (H.Closed) SettleBoard(H.Board);
         }
-    } catch (...) {
-    }
+    } catch (...) {}
     --Depth;
 }
 
@@ -105,8 +104,7 @@ TEntryScope::TEntryScope(bool ALetsGo) noexcept : LetsGo(ALetsGo) {
     try {
         // A bracket's document closed since the last call: its board is refused by this one.
         if (Depth == 0 && !Brackets.empty()) CloseBracketsOfClosedDocuments(GetServerModuleInterface());
-    } catch (...) {
-    }
+    } catch (...) {}
     ++Depth;
 }
 

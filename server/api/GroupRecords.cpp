@@ -4,9 +4,6 @@
 //
 // A write first checks everything it is given (the variables, the layer, the reals) and only
 // then stores: a refused write changes nothing.
-#include <cmath>
-#include <string>
-
 #include "formats/FootprintLibrary.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Classobj.h"
@@ -17,6 +14,9 @@
 #include "server/api/PcbApi.h"
 #include "server/api/PcbApiEntries.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <cmath>
+#include <string>
 
 using namespace trazelle;
 using namespace trazelle::api;

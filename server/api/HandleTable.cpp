@@ -1,12 +1,12 @@
 // The exported interface's one handle table and the small value helpers of the frame.
-#include <algorithm>
-#include <vector>
-
 #include "model/board/Boardobj.h"
 #include "model/groups/Groupobj.h"
 #include "model/primitives/Primitives.h"
 #include "server/api/PcbApi.h"
 #include "services/server/ApiHandleServices.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace trazelle::api {
 

@@ -1,9 +1,5 @@
 // The exported footprint preview, library readers, progress meter, colour dialog and palette
 // entries.
-#include <cstring>
-#include <string>
-#include <vector>
-
 #include "formats/BoardFile34.h"
 #include "formats/FileCache.h"
 #include "formats/LibraryFile5.h"
@@ -15,6 +11,10 @@
 #include "server/api/ComponentPainter.h"
 #include "server/api/PcbApi.h"
 #include "server/api/PcbApiEntries.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 using namespace trazelle::api;

@@ -7,17 +7,10 @@
 // any object the module holds (on a board, a member of a group, a group with members, or
 // anything the module made), so no entry can free an object that is still referred to. An
 // object taken off a board is handed to the board, which keeps it while undo may name it.
-#include <algorithm>
-#include <cmath>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "formats/FootprintLibrary.h"
 #include "model/base/StrokeFont.h"
 #include "model/board/Boardobj.h"
 #include "model/dimensions/DimOriginal.h"
-#include "formats/FootprintLibrary.h"
 #include "model/dimensions/Dimension.h"
 #include "model/groups/Classobj.h"
 #include "model/groups/Compobj.h"
@@ -35,6 +28,12 @@
 #include "server/api/PcbApi.h"
 #include "server/api/PcbApiEntries.h"
 #include "tools/nets/NetAnalyzer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 using namespace trazelle::api;

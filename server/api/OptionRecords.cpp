@@ -3,17 +3,17 @@
 // record. Mode 1 reads, 0 and 2 (and every other value) as the convention says; the writes are
 // raw stores that the module saves with the board and uses for the next operation that needs
 // them. Every entry needs a board handle; a board without its option records answers 1 too.
-#include <cmath>
-#include <iterator>
-#include <tuple>
-#include <string>
-
 #include "model/board/Boardobj.h"
 #include "server/api/PcbApi.h"
 #include "server/api/PcbApiEntries.h"
 #include "server/api/RecordFields.h"
 #include "setup/preferences/BoardOptions.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <cmath>
+#include <iterator>
+#include <string>
+#include <tuple>
 
 using namespace trazelle;
 using namespace trazelle::api;

@@ -25,6 +25,11 @@
 // when the handle (or a handle, layer or value of a write) is refused.
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "model/base/Contain.h"
+#include "model/base/Layers.h"
+#include "platform/core/Interfaces.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -32,11 +37,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include "model/base/BaseType.h"
-#include "model/base/Contain.h"
-#include "model/base/Layers.h"
-#include "platform/core/Interfaces.h"
 
 #define PCBAPI_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -410,14 +410,11 @@ PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardGrids(std::uint8_t Mode, PcbApiHandl
                                                   std::int32_t* ElectricalGridRange,
                                                   std::uint8_t* ElectricalGridEnabled, double* TrackGridSize,
                                                   double* ViaGridSize, double* ComponentGridSize);
-PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardGridsEx(std::uint8_t Mode, PcbApiHandle Board, std::uint8_t* DotGrid,
-                                                    std::uint8_t* GridFlag1, std::uint8_t* GridFlag2,
-                                                    std::uint8_t* GridFlag3, double* BigVisibleGridSize,
-                                                    double* VisibleGridSize, double* SnapGridSizeX,
-                                                    double* SnapGridSizeY, std::int32_t* ElectricalGridRange,
-                                                    std::uint8_t* ElectricalGridEnabled, double* TrackGridSize,
-                                                    double* ViaGridSize, double* ComponentGridSizeX,
-                                                    double* ComponentGridSizeY);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardGridsEx(
+    std::uint8_t Mode, PcbApiHandle Board, std::uint8_t* DotGrid, std::uint8_t* GridFlag1, std::uint8_t* GridFlag2,
+    std::uint8_t* GridFlag3, double* BigVisibleGridSize, double* VisibleGridSize, double* SnapGridSizeX,
+    double* SnapGridSizeY, std::int32_t* ElectricalGridRange, std::uint8_t* ElectricalGridEnabled,
+    double* TrackGridSize, double* ViaGridSize, double* ComponentGridSizeX, double* ComponentGridSizeY);
 PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardLayerInfo(std::uint8_t Mode, PcbApiHandle Board, std::uint8_t Layer,
                                                       std::uint8_t* Visible, std::uint8_t* Used, std::uint32_t* Color);
 PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardWindowRectangle(PcbApiHandle Board, std::int32_t* X1, std::int32_t* Y1,
@@ -432,22 +429,19 @@ PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardLayerPairAt(std::uint8_t Mode, PcbAp
 PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardAdvancedRouterOptions(std::uint8_t Mode, PcbApiHandle Board, void*, void*,
                                                                   void*, void*, void*, void*, void*, void*);
 PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardExternalDielectrics(std::uint8_t Mode, PcbApiHandle Board,
-                                                               PcbApiShortString* TopMaterial, std::uint8_t* TopType,
-                                                               double* TopConst, std::int32_t* TopHeight,
-                                                               PcbApiShortString* BottomMaterial,
-                                                               std::uint8_t* BottomType, double* BottomConst,
-                                                               std::int32_t* BottomHeight);
+                                                                PcbApiShortString* TopMaterial, std::uint8_t* TopType,
+                                                                double* TopConst, std::int32_t* TopHeight,
+                                                                PcbApiShortString* BottomMaterial,
+                                                                std::uint8_t* BottomType, double* BottomConst,
+                                                                std::int32_t* BottomHeight);
 PCBAPI_EXPORT std::int32_t PcbApi_CreateBoardOutline(PcbApiHandle Board);
 PCBAPI_EXPORT std::int32_t PcbApi_UpdateBoardOutline(PcbApiHandle Board);
 
 // OptionRecords
-PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardAdvancedPlacerOptions(std::uint8_t Mode, PcbApiHandle Board,
-                                                                  PcbApiShortString* PlaceByPassNet1,
-                                                                  PcbApiShortString* PlaceByPassNet2,
-                                                                  std::uint8_t* PlaceUseRotation,
-                                                                  std::uint8_t* PlaceUseLayerSwap,
-                                                                  std::uint8_t* PlaceUseAdvancedPlace,
-                                                                  std::uint8_t* PlaceUseGrouping);
+PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardAdvancedPlacerOptions(
+    std::uint8_t Mode, PcbApiHandle Board, PcbApiShortString* PlaceByPassNet1, PcbApiShortString* PlaceByPassNet2,
+    std::uint8_t* PlaceUseRotation, std::uint8_t* PlaceUseLayerSwap, std::uint8_t* PlaceUseAdvancedPlace,
+    std::uint8_t* PlaceUseGrouping);
 PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardAdvancedPlacerOptionsExt(std::uint8_t Mode, PcbApiHandle Board,
                                                                      std::int32_t* PlaceLargeClear,
                                                                      std::int32_t* PlaceSmallClear);
@@ -469,10 +463,9 @@ PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardOutputOptions(
 PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardGerberOptions(
     std::uint8_t Mode, PcbApiHandle Board, std::uint8_t* SortOutput, std::uint8_t* UseSoftwareArcs,
     std::uint8_t* CenterPhotoPlots, std::uint8_t* EmbedApertures, void* Unused, std::uint8_t* Panelize,
-    std::uint8_t* G54, std::int32_t* PlusTol, std::int32_t* MinusTol, std::int32_t* FilmSizeX,
-    std::int32_t* FilmSizeY, std::int32_t* BorderSize, PcbApiShortString* AptTable, std::int32_t* MaxAperSize,
-    std::uint8_t* ReliefShapesAllowed, std::uint8_t* PadsFlashOnly, std::int32_t* GerberUnits,
-    std::int32_t* GerberDecs);
+    std::uint8_t* G54, std::int32_t* PlusTol, std::int32_t* MinusTol, std::int32_t* FilmSizeX, std::int32_t* FilmSizeY,
+    std::int32_t* BorderSize, PcbApiShortString* AptTable, std::int32_t* MaxAperSize, std::uint8_t* ReliefShapesAllowed,
+    std::uint8_t* PadsFlashOnly, std::int32_t* GerberUnits, std::int32_t* GerberDecs);
 PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardPrinterOptions(
     std::uint8_t Mode, PcbApiHandle Board, PcbApiShortString* Device, PcbApiShortString* Driver,
     PcbApiShortString* Output, std::uint8_t* ShowHoles, std::uint8_t* ScaleToFitPage, std::uint8_t* UsePrinterFonts,
@@ -483,19 +476,19 @@ PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardPrinterOptions(
     std::uint8_t* PlotterUseSoftwareArcs, std::uint8_t* PlotterWaitBetweenSheets, std::uint8_t* PlotterOutputPort,
     std::uint8_t* PlotterLanguage);
 PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardInteractiveRoutingOptions(
-    std::uint8_t Mode, PcbApiHandle Board, std::uint8_t* PlaceTrackMode, std::uint8_t* OldTrackDrawLayer,
+    std::uint8_t Mode, PcbApiHandle Board, std::uint8_t* PlaceTrackMode, std::uint8_t* OldTrackDrawLayer, std::int32_t*,
     std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*,
     std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*,
     std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*, std::int32_t*,
-    std::int32_t*, std::int32_t*);
+    std::int32_t*);
 PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardSpecctraRouterOptions(
-    std::uint8_t Mode, PcbApiHandle Board, std::uint8_t*, std::uint8_t*, std::uint8_t*, double*, double*,
-    std::uint8_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*, std::int32_t*, std::int32_t*,
-    std::int32_t*, std::int32_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*,
-    std::uint8_t*, std::uint8_t*, double*, double*, double*, double*, double*, double*, double*, std::uint8_t*,
+    std::uint8_t Mode, PcbApiHandle Board, std::uint8_t*, std::uint8_t*, std::uint8_t*, double*, double*, std::uint8_t*,
+    std::uint8_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*, std::int32_t*, std::int32_t*, std::int32_t*,
+    std::int32_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*,
+    std::uint8_t*, double*, double*, double*, double*, double*, double*, double*, std::uint8_t*, std::uint8_t*,
     std::uint8_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*,
-    std::uint8_t*, std::uint8_t*, std::int32_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*,
-    std::uint8_t*, std::uint8_t*, std::uint8_t*, std::int32_t*, std::uint8_t*);
+    std::uint8_t*, std::int32_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*, std::uint8_t*,
+    std::uint8_t*, std::uint8_t*, std::int32_t*, std::uint8_t*);
 PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardOutputOptionsPlotLayers(std::uint8_t Mode, PcbApiHandle Board,
                                                                     std::uint8_t Layer, std::uint8_t* Plot);
 PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardOutputOptionsFlipLayers(std::uint8_t Mode, PcbApiHandle Board,
@@ -509,17 +502,12 @@ PCBAPI_EXPORT std::int32_t PcbApi_QueryBoardPrinterOptionsCompositeLayer(std::ui
                                                                          std::int32_t* PP);
 
 // SystemRecords
-PCBAPI_EXPORT std::int32_t PcbApi_QuerySystemOptions(std::uint8_t Mode, std::uint8_t* SingleLayerMode,
-                                                     std::uint8_t* DrawModes, std::int32_t* DraftTrackThreshold,
-                                                     std::uint8_t* CleanRedraw, std::uint8_t* ShowInvisibleObjects,
-                                                     std::uint8_t* DisplaySpecialStrings,
-                                                     std::uint8_t* RedrawLayerOnToggle,
-                                                     std::uint8_t* UseCurrentForMultiLayer,
-                                                     std::uint8_t* UseNetColorForHighlight,
-                                                     std::uint8_t* HighlightFull, std::uint8_t* UseTransparent,
-                                                     std::uint8_t* UseDithered, std::uint8_t* ShowPadNets,
-                                                     std::uint8_t* ShowPadNumbers, std::uint8_t* BoardCursorType,
-                                                     std::int32_t* TextToRectSize, std::uint8_t* AutoPan);
+PCBAPI_EXPORT std::int32_t PcbApi_QuerySystemOptions(
+    std::uint8_t Mode, std::uint8_t* SingleLayerMode, std::uint8_t* DrawModes, std::int32_t* DraftTrackThreshold,
+    std::uint8_t* CleanRedraw, std::uint8_t* ShowInvisibleObjects, std::uint8_t* DisplaySpecialStrings,
+    std::uint8_t* RedrawLayerOnToggle, std::uint8_t* UseCurrentForMultiLayer, std::uint8_t* UseNetColorForHighlight,
+    std::uint8_t* HighlightFull, std::uint8_t* UseTransparent, std::uint8_t* UseDithered, std::uint8_t* ShowPadNets,
+    std::uint8_t* ShowPadNumbers, std::uint8_t* BoardCursorType, std::int32_t* TextToRectSize, std::uint8_t* AutoPan);
 PCBAPI_EXPORT std::int32_t PcbApi_QuerySystemOptionsPlaceArray(std::uint8_t Mode, std::uint8_t* RepeatRotateItem,
                                                                std::uint8_t* RepeatCircular, double* RepeatDegrees,
                                                                double* RepeatX, double* RepeatY,
@@ -603,256 +591,257 @@ PCBAPI_EXPORT void GridSlamJamPoint(PcbApiHandle Board, std::int32_t StartX, std
 // redundant between its start and end in the net; nothing when a handle is refused or names an
 // object of another board, or with the system option "LoopRemoval" off.
 PCBAPI_EXPORT void RemoveLoop(std::int32_t StartX, std::int32_t StartY, std::int32_t EndX, std::int32_t EndY,
-                              PcbApiHandle Net, PcbApiHandle Board, const PcbApiHandle* Primitives,
-                              std::int32_t Count);
+                              PcbApiHandle Net, PcbApiHandle Board, const PcbApiHandle* Primitives, std::int32_t Count);
 
 // Every entry name, for binding by name.
-#define PCBAPI_ENTRIES(X)                             \
-    X(PcbApi_QueryComponent)                          \
-    X(PcbApi_QueryComponentEx)                        \
+// clang-format off
+#define PCBAPI_ENTRIES(X) \
+    X(PcbApi_QueryComponent) \
+    X(PcbApi_QueryComponentEx) \
     X(PcbApi_QueryComponent_ApplyAutopositionNameComment) \
-    X(PcbApi_QueryLibComponent)                       \
-    X(PcbApi_QueryComponentUniqueId)                  \
-    X(PcbApi_QueryComponentSourceLinks)               \
-    X(PcbApi_QueryComponentKind)                      \
-    X(PcbApi_QueryComponentChannelOffset)             \
-    X(PcbApi_QueryComponent_GetObjectAt)              \
-    X(PcbApi_QueryNet)                                \
-    X(PcbApi_QueryNetRules)                           \
-    X(PcbApi_QueryClass)                              \
-    X(PcbApi_QueryFromTo)                             \
-    X(PcbApi_QueryManualFromTo)                       \
-    X(PcbApi_QueryDimension)                          \
-    X(PcbApi_QueryExtDimension)                       \
-    X(PcbApi_QueryLinearDimension)                    \
-    X(PcbApi_QueryAngularDimension)                   \
-    X(PcbApi_QueryRadialDimension)                    \
-    X(PcbApi_QueryLeaderDimension)                    \
-    X(PcbApi_QueryDatumDimension)                     \
-    X(PcbApi_QueryBaselineDimension)                  \
-    X(PcbApi_QueryCenterDimension)                    \
-    X(PcbApi_QueryOriginalDimension)                  \
-    X(PcbApi_QueryLinearDiameterDimension)            \
-    X(PcbApi_QueryRadialDiameterDimension)            \
-    X(PcbApi_References_Count)                        \
-    X(PcbApi_References_At)                           \
-    X(PcbApi_References_Add)                          \
-    X(PcbApi_TextLocations_Count)                     \
-    X(PcbApi_TextLocations_At)                        \
-    X(PcbApi_TextLocations_Add)                       \
-    X(PcbApi_QueryBoard)                              \
-    X(PcbApi_QuerySheet)                              \
-    X(PcbApi_QueryBoardGrids)                         \
-    X(PcbApi_QueryBoardGridsEx)                       \
-    X(PcbApi_QueryBoardLayerInfo)                     \
-    X(PcbApi_QueryBoardWindowRectangle)               \
-    X(PcbApi_QueryBoardInternalPlaneNets)             \
-    X(PcbApi_QueryBoardLayerPairsCount)               \
-    X(PcbApi_QueryBoardLayerPairAt)                   \
-    X(PcbApi_QueryBoardAdvancedRouterOptions)         \
-    X(PcbApi_QueryBoardExternalDielectrics)           \
-    X(PcbApi_CreateBoardOutline)                      \
-    X(PcbApi_UpdateBoardOutline)                      \
-    X(PcbApi_QueryBoardAdvancedPlacerOptions)         \
-    X(PcbApi_QueryBoardAdvancedPlacerOptionsExt)      \
-    X(PcbApi_QueryBoardDesignRuleCheckerOptions)      \
+    X(PcbApi_QueryLibComponent) \
+    X(PcbApi_QueryComponentUniqueId) \
+    X(PcbApi_QueryComponentSourceLinks) \
+    X(PcbApi_QueryComponentKind) \
+    X(PcbApi_QueryComponentChannelOffset) \
+    X(PcbApi_QueryComponent_GetObjectAt) \
+    X(PcbApi_QueryNet) \
+    X(PcbApi_QueryNetRules) \
+    X(PcbApi_QueryClass) \
+    X(PcbApi_QueryFromTo) \
+    X(PcbApi_QueryManualFromTo) \
+    X(PcbApi_QueryDimension) \
+    X(PcbApi_QueryExtDimension) \
+    X(PcbApi_QueryLinearDimension) \
+    X(PcbApi_QueryAngularDimension) \
+    X(PcbApi_QueryRadialDimension) \
+    X(PcbApi_QueryLeaderDimension) \
+    X(PcbApi_QueryDatumDimension) \
+    X(PcbApi_QueryBaselineDimension) \
+    X(PcbApi_QueryCenterDimension) \
+    X(PcbApi_QueryOriginalDimension) \
+    X(PcbApi_QueryLinearDiameterDimension) \
+    X(PcbApi_QueryRadialDiameterDimension) \
+    X(PcbApi_References_Count) \
+    X(PcbApi_References_At) \
+    X(PcbApi_References_Add) \
+    X(PcbApi_TextLocations_Count) \
+    X(PcbApi_TextLocations_At) \
+    X(PcbApi_TextLocations_Add) \
+    X(PcbApi_QueryBoard) \
+    X(PcbApi_QuerySheet) \
+    X(PcbApi_QueryBoardGrids) \
+    X(PcbApi_QueryBoardGridsEx) \
+    X(PcbApi_QueryBoardLayerInfo) \
+    X(PcbApi_QueryBoardWindowRectangle) \
+    X(PcbApi_QueryBoardInternalPlaneNets) \
+    X(PcbApi_QueryBoardLayerPairsCount) \
+    X(PcbApi_QueryBoardLayerPairAt) \
+    X(PcbApi_QueryBoardAdvancedRouterOptions) \
+    X(PcbApi_QueryBoardExternalDielectrics) \
+    X(PcbApi_CreateBoardOutline) \
+    X(PcbApi_UpdateBoardOutline) \
+    X(PcbApi_QueryBoardAdvancedPlacerOptions) \
+    X(PcbApi_QueryBoardAdvancedPlacerOptionsExt) \
+    X(PcbApi_QueryBoardDesignRuleCheckerOptions) \
     X(PcbApi_QueryBoardEngineeringChangeOrderOptions) \
-    X(PcbApi_QueryBoardOutputOptions)                 \
-    X(PcbApi_QueryBoardGerberOptions)                 \
-    X(PcbApi_QueryBoardPrinterOptions)                \
-    X(PcbApi_QueryBoardInteractiveRoutingOptions)     \
-    X(PcbApi_QueryBoardSpecctraRouterOptions)         \
-    X(PcbApi_QueryBoardOutputOptionsPlotLayers)       \
-    X(PcbApi_QueryBoardOutputOptionsFlipLayers)       \
-    X(PcbApi_QueryBoardPrinterOptionsPlotterPen)      \
-    X(PcbApi_QueryBoardPrinterOptionsCompositeLayer)  \
-    X(PcbApi_GetCurrentBoardHandle)                   \
-    X(PcbApi_GetBoardHandleFromFileName)              \
-    X(PcbApi_GetBoardHandleFromFullFileName)          \
-    X(PcbApi_SetCurrentBoardHandle)                   \
-    X(PcbApi_GetCurrentComponent)                     \
-    X(PcbApi_GetCurrentEditorWindow)                  \
-    X(PcbApi_GetObjectIdFromObjectHandle)             \
-    X(PcbApi_SendCommand)                             \
-    X(PcbApi_GetState_ProcessDepth)                   \
-    X(PcbApi_SetState_ProcessDepth)                   \
-    X(PcbApi_CreateIterator)                          \
-    X(PcbApi_GetFirstObject)                          \
-    X(PcbApi_GetNextObject)                           \
-    X(PcbApi_DestroyIterator)                         \
-    X(PcbApi_CreateSpatialIterator)                   \
-    X(PcbApi_GetFirstSpatialObject)                   \
-    X(PcbApi_GetNextSpatialObject)                    \
-    X(PcbApi_DestroySpatialIterator)                  \
-    X(PcbApi_ChooseLocation)                          \
-    X(PcbApi_ChooseRectangleByCorners)                \
-    X(PcbApi_GetObjectAtCursor)                       \
-    X(PcbApi_GetObjectAtXYAskUserIfAmbiguous)         \
-    X(PcbApi_QueryCursorLocation)                     \
-    X(PcbApi_QueryFocusedPrimitive)                   \
-    X(PcbApi_QueryPrimitive)                          \
-    X(PcbApi_GetObjectBitField2)                      \
-    X(PcbApi_GetObjectBitField3)                      \
-    X(PcbApi_QueryTrack)                              \
-    X(PcbApi_QueryArc)                                \
-    X(PcbApi_QueryVia)                                \
-    X(PcbApi_QueryFill)                               \
-    X(PcbApi_QueryText)                               \
-    X(PcbApi_QueryPad)                                \
-    X(PcbApi_QueryPadConnectToLayer)                  \
-    X(PcbApi_QueryPadCache)                           \
-    X(PcbApi_QueryPadOrViaShapeOnLayer)               \
-    X(PcbApi_QueryPadOrViaSizeOnLayer)                \
-    X(PcbApi_SetPadShapeOnLayer)                      \
-    X(PcbApi_SetPadSizeOnLayer)                       \
-    X(PcbApi_QueryPadStackMode)                       \
-    X(PcbApi_QueryPad_PwrGnd)                         \
-    X(PcbApi_QueryPolygon)                            \
-    X(PcbApi_QueryCoordinate)                         \
-    X(PcbApi_QueryEmbedded)                           \
-    X(PcbApi_QueryViolation)                          \
-    X(PcbApi_QueryObjectSetState_Default)             \
-    X(PcbApi_QueryObjectImport_FromUser)              \
-    X(PcbApi_QueryObjectGraphicallyInvalidate)        \
-    X(PcbApi_QueryObjectBoundingRectangle)            \
-    X(PcbApi_QueryObjectParameters)                   \
-    X(PcbApi_QueryRuleExt)                            \
-    X(PcbApi_QueryRuleEx)                             \
-    X(PcbApi_QueryRuleExtEx)                          \
-    X(PcbApi_QueryRule)                               \
-    X(PcbApi_QueryRuleScopeDescriptions)              \
-    X(PcbApi_Scope1_Includes)                         \
-    X(PcbApi_Scope2_Includes)                         \
-    X(PcbApi_SetState_DeleteAllSubScopes)             \
-    X(PcbApi_SetState_AddSubscope)                    \
-    X(PcbApi_GetState_SubScopesCount)                 \
-    X(PcbApi_GetState_SubscopeAt)                     \
-    X(PcbApi_QueryRuleClearanceConstraint)            \
-    X(PcbApi_QueryRuleParallelSegmentConstraint)      \
-    X(PcbApi_QueryRuleMaxMinWidthConstraint)          \
-    X(PcbApi_QueryRuleMaxMinWidthConstraintExt)       \
-    X(PcbApi_QueryRuleMaxMinLengthConstraint)         \
-    X(PcbApi_QueryRuleMatchedNetLengthsConstraint)    \
+    X(PcbApi_QueryBoardOutputOptions) \
+    X(PcbApi_QueryBoardGerberOptions) \
+    X(PcbApi_QueryBoardPrinterOptions) \
+    X(PcbApi_QueryBoardInteractiveRoutingOptions) \
+    X(PcbApi_QueryBoardSpecctraRouterOptions) \
+    X(PcbApi_QueryBoardOutputOptionsPlotLayers) \
+    X(PcbApi_QueryBoardOutputOptionsFlipLayers) \
+    X(PcbApi_QueryBoardPrinterOptionsPlotterPen) \
+    X(PcbApi_QueryBoardPrinterOptionsCompositeLayer) \
+    X(PcbApi_GetCurrentBoardHandle) \
+    X(PcbApi_GetBoardHandleFromFileName) \
+    X(PcbApi_GetBoardHandleFromFullFileName) \
+    X(PcbApi_SetCurrentBoardHandle) \
+    X(PcbApi_GetCurrentComponent) \
+    X(PcbApi_GetCurrentEditorWindow) \
+    X(PcbApi_GetObjectIdFromObjectHandle) \
+    X(PcbApi_SendCommand) \
+    X(PcbApi_GetState_ProcessDepth) \
+    X(PcbApi_SetState_ProcessDepth) \
+    X(PcbApi_CreateIterator) \
+    X(PcbApi_GetFirstObject) \
+    X(PcbApi_GetNextObject) \
+    X(PcbApi_DestroyIterator) \
+    X(PcbApi_CreateSpatialIterator) \
+    X(PcbApi_GetFirstSpatialObject) \
+    X(PcbApi_GetNextSpatialObject) \
+    X(PcbApi_DestroySpatialIterator) \
+    X(PcbApi_ChooseLocation) \
+    X(PcbApi_ChooseRectangleByCorners) \
+    X(PcbApi_GetObjectAtCursor) \
+    X(PcbApi_GetObjectAtXYAskUserIfAmbiguous) \
+    X(PcbApi_QueryCursorLocation) \
+    X(PcbApi_QueryFocusedPrimitive) \
+    X(PcbApi_QueryPrimitive) \
+    X(PcbApi_GetObjectBitField2) \
+    X(PcbApi_GetObjectBitField3) \
+    X(PcbApi_QueryTrack) \
+    X(PcbApi_QueryArc) \
+    X(PcbApi_QueryVia) \
+    X(PcbApi_QueryFill) \
+    X(PcbApi_QueryText) \
+    X(PcbApi_QueryPad) \
+    X(PcbApi_QueryPadConnectToLayer) \
+    X(PcbApi_QueryPadCache) \
+    X(PcbApi_QueryPadOrViaShapeOnLayer) \
+    X(PcbApi_QueryPadOrViaSizeOnLayer) \
+    X(PcbApi_SetPadShapeOnLayer) \
+    X(PcbApi_SetPadSizeOnLayer) \
+    X(PcbApi_QueryPadStackMode) \
+    X(PcbApi_QueryPad_PwrGnd) \
+    X(PcbApi_QueryPolygon) \
+    X(PcbApi_QueryCoordinate) \
+    X(PcbApi_QueryEmbedded) \
+    X(PcbApi_QueryViolation) \
+    X(PcbApi_QueryObjectSetState_Default) \
+    X(PcbApi_QueryObjectImport_FromUser) \
+    X(PcbApi_QueryObjectGraphicallyInvalidate) \
+    X(PcbApi_QueryObjectBoundingRectangle) \
+    X(PcbApi_QueryObjectParameters) \
+    X(PcbApi_QueryRuleExt) \
+    X(PcbApi_QueryRuleEx) \
+    X(PcbApi_QueryRuleExtEx) \
+    X(PcbApi_QueryRule) \
+    X(PcbApi_QueryRuleScopeDescriptions) \
+    X(PcbApi_Scope1_Includes) \
+    X(PcbApi_Scope2_Includes) \
+    X(PcbApi_SetState_DeleteAllSubScopes) \
+    X(PcbApi_SetState_AddSubscope) \
+    X(PcbApi_GetState_SubScopesCount) \
+    X(PcbApi_GetState_SubscopeAt) \
+    X(PcbApi_QueryRuleClearanceConstraint) \
+    X(PcbApi_QueryRuleParallelSegmentConstraint) \
+    X(PcbApi_QueryRuleMaxMinWidthConstraint) \
+    X(PcbApi_QueryRuleMaxMinWidthConstraintExt) \
+    X(PcbApi_QueryRuleMaxMinLengthConstraint) \
+    X(PcbApi_QueryRuleMatchedNetLengthsConstraint) \
     X(PcbApi_QueryRuleDaisyChainStubLengthConstraint) \
-    X(PcbApi_QueryRulePowerPlaneConnectStyleRule)     \
-    X(PcbApi_QueryRuleRoutingTopologyRule)            \
-    X(PcbApi_QueryRuleRoutingPriorityRule)            \
-    X(PcbApi_QueryRuleRoutingLayersRule)              \
-    X(PcbApi_QueryRuleRoutingCornerStyleRule)         \
-    X(PcbApi_QueryRuleRoutingViaStyleRule)            \
-    X(PcbApi_QueryRuleRoutingViaStyleRuleExt)         \
-    X(PcbApi_QueryRulePowerPlaneExpansionRule)        \
-    X(PcbApi_QueryRuleSolderMaskExpansionRule)        \
-    X(PcbApi_QueryRulePasteMaskExpansionRule)         \
-    X(PcbApi_QueryRuleShortCircuitConstraint)         \
-    X(PcbApi_QueryRuleBrokenNetRule)                  \
-    X(PcbApi_QueryRuleViasUnderSMDConstraint)         \
-    X(PcbApi_QueryRuleMaximumViaCountRule)            \
-    X(PcbApi_QueryRuleMinimumAnnularRingRule)         \
-    X(PcbApi_QueryRuleAcuteAngleRule)                 \
-    X(PcbApi_QueryRuleConfinementConstraint)          \
-    X(PcbApi_QueryRuleSMDToCorner)                    \
-    X(PcbApi_QueryRuleComponentClearanceConstraint)   \
-    X(PcbApi_QueryRuleComponentRotationsRule)         \
-    X(PcbApi_QueryRulePermittedLayersRule)            \
-    X(PcbApi_QueryRuleSignalStimulus)                 \
-    X(PcbApi_QueryRuleMaxOvershootFall)               \
-    X(PcbApi_QueryRuleMaxOvershootRise)               \
-    X(PcbApi_QueryRuleMaxUndershootFall)              \
-    X(PcbApi_QueryRuleMaxUndershootRise)              \
-    X(PcbApi_QueryRuleMaxMinImpedance)                \
-    X(PcbApi_QueryRuleMinSignalTopValue)              \
-    X(PcbApi_QueryRuleMaxSignalBaseValue)             \
-    X(PcbApi_QueryRuleFlightTime_RisingEdge)          \
-    X(PcbApi_QueryRuleFlightTime_FallingEdge)         \
-    X(PcbApi_QueryRuleMaxSlope_RisingEdge)            \
-    X(PcbApi_QueryRuleMaxSlope_FallingEdge)           \
-    X(PcbApi_QueryRuleSupplyNets)                     \
-    X(PcbApi_QueryRuleTestpointStyle)                 \
-    X(PcbApi_QueryRuleTestpointUsage)                 \
-    X(PcbApi_CreateRuleObject)                        \
-    X(PcbApi_FindDominantRuleForObject)               \
-    X(PcbApi_FindDominantRuleForObjectPair)           \
-    X(PCBAPI_GetUnaryRuleForPrimitive)                \
-    X(PCBAPI_GetBinaryRuleForPrimitive)               \
-    X(PCBAPI_CheckPrimitivesOverlapWithClearance)     \
-    X(PcbApi_CreateObject)                            \
-    X(PcbApi_CreateDimensionObject)                   \
-    X(PcbApi_DestroyObject)                           \
-    X(PcbApi_CreateClassObject)                       \
-    X(PcbApi_CreateClassObjectEx)                     \
-    X(PcbApi_AddObjectToContainer)                    \
-    X(PcbApi_DeleteObjectFromContainer)               \
-    X(PcbApi_SetOwnerBoard)                           \
-    X(PcbApi_PushStateOfObject)                       \
-    X(PcbApi_PopStateOfObject)                        \
-    X(PcbApi_LoadComponentFromLibrary)                \
-    X(PcbApi_AddMemberToClass)                        \
-    X(PcbApi_GetMemberFromClassAt)                    \
-    X(PcbApi_RemoveAllMembersFromClass)               \
-    X(PcbApi_ShowObject)                              \
-    X(PcbApi_HideObject)                              \
-    X(PcbApi_InvertObject)                            \
-    X(PcbApi_ScreenDisplay)                           \
-    X(PcbApi_AnalyzeNet)                              \
-    X(PcbApi_RunNetAnalyser)                          \
-    X(PcbApi_TestTrack)                               \
-    X(PcbApi_TestArc)                                 \
-    X(PcbApi_TestFill)                                \
-    X(PcbApi_TestPad)                                 \
-    X(PcbApi_TestVia)                                 \
-    X(PcbApi_TestText)                                \
-    X(PcbApi_ConvertTextToStrokeArray)                \
-    X(PcbApi_NewUndo)                                 \
-    X(PcbApi_EndUndo)                                 \
-    X(PcbApi_DoUndo)                                  \
-    X(PcbApi_DoRedo)                                  \
-    X(PcbApi_ClearUndoRedo)                           \
-    X(PcbApi_EventRouter_SendMessage)                 \
-    X(PcbApi_CreateRobot)                             \
-    X(PcbApi_DeleteRobot)                             \
-    X(PcbApi_AddRobotToRobotsList)                    \
-    X(PcbApi_RemoveRobotFromRobotsList)               \
-    X(PcbApi_GetRobotsCount)                          \
-    X(PcbApi_GetRobotAt)                              \
-    X(PcbApi_GetRobotObjectHandleByName)              \
-    X(PcbApi_GetRobotNameAndCallback)                 \
-    X(PcbApi_CreateEventHandler)                      \
-    X(PcbApi_RunEventHandler)                         \
-    X(PcbApi_DestroyEventHandler)                     \
-    X(PcbApi_EventHandlerPerformanceIsPoor)           \
-    X(PcbApi_QuerySystemOptions)                      \
-    X(PcbApi_QuerySystemOptionsPlaceArray)            \
-    X(PcbApi_QuerySystemOptionsPorts)                 \
-    X(PcbApi_QuerySystemOptionsMiscellaneous)         \
-    X(PcbApi_QuerySystemOptionsMiscellaneousEx)       \
-    X(PcbApi_QuerySystemOptionsPolygon)               \
-    X(PcbApi_QuerySystemOptionsProtection)            \
-    X(PcbApi_QuerySystemOptionsLayerDrawingOrder)     \
-    X(PcbApi_GetState_ComponentTypeMappingsCount)     \
+    X(PcbApi_QueryRulePowerPlaneConnectStyleRule) \
+    X(PcbApi_QueryRuleRoutingTopologyRule) \
+    X(PcbApi_QueryRuleRoutingPriorityRule) \
+    X(PcbApi_QueryRuleRoutingLayersRule) \
+    X(PcbApi_QueryRuleRoutingCornerStyleRule) \
+    X(PcbApi_QueryRuleRoutingViaStyleRule) \
+    X(PcbApi_QueryRuleRoutingViaStyleRuleExt) \
+    X(PcbApi_QueryRulePowerPlaneExpansionRule) \
+    X(PcbApi_QueryRuleSolderMaskExpansionRule) \
+    X(PcbApi_QueryRulePasteMaskExpansionRule) \
+    X(PcbApi_QueryRuleShortCircuitConstraint) \
+    X(PcbApi_QueryRuleBrokenNetRule) \
+    X(PcbApi_QueryRuleViasUnderSMDConstraint) \
+    X(PcbApi_QueryRuleMaximumViaCountRule) \
+    X(PcbApi_QueryRuleMinimumAnnularRingRule) \
+    X(PcbApi_QueryRuleAcuteAngleRule) \
+    X(PcbApi_QueryRuleConfinementConstraint) \
+    X(PcbApi_QueryRuleSMDToCorner) \
+    X(PcbApi_QueryRuleComponentClearanceConstraint) \
+    X(PcbApi_QueryRuleComponentRotationsRule) \
+    X(PcbApi_QueryRulePermittedLayersRule) \
+    X(PcbApi_QueryRuleSignalStimulus) \
+    X(PcbApi_QueryRuleMaxOvershootFall) \
+    X(PcbApi_QueryRuleMaxOvershootRise) \
+    X(PcbApi_QueryRuleMaxUndershootFall) \
+    X(PcbApi_QueryRuleMaxUndershootRise) \
+    X(PcbApi_QueryRuleMaxMinImpedance) \
+    X(PcbApi_QueryRuleMinSignalTopValue) \
+    X(PcbApi_QueryRuleMaxSignalBaseValue) \
+    X(PcbApi_QueryRuleFlightTime_RisingEdge) \
+    X(PcbApi_QueryRuleFlightTime_FallingEdge) \
+    X(PcbApi_QueryRuleMaxSlope_RisingEdge) \
+    X(PcbApi_QueryRuleMaxSlope_FallingEdge) \
+    X(PcbApi_QueryRuleSupplyNets) \
+    X(PcbApi_QueryRuleTestpointStyle) \
+    X(PcbApi_QueryRuleTestpointUsage) \
+    X(PcbApi_CreateRuleObject) \
+    X(PcbApi_FindDominantRuleForObject) \
+    X(PcbApi_FindDominantRuleForObjectPair) \
+    X(PCBAPI_GetUnaryRuleForPrimitive) \
+    X(PCBAPI_GetBinaryRuleForPrimitive) \
+    X(PCBAPI_CheckPrimitivesOverlapWithClearance) \
+    X(PcbApi_CreateObject) \
+    X(PcbApi_CreateDimensionObject) \
+    X(PcbApi_DestroyObject) \
+    X(PcbApi_CreateClassObject) \
+    X(PcbApi_CreateClassObjectEx) \
+    X(PcbApi_AddObjectToContainer) \
+    X(PcbApi_DeleteObjectFromContainer) \
+    X(PcbApi_SetOwnerBoard) \
+    X(PcbApi_PushStateOfObject) \
+    X(PcbApi_PopStateOfObject) \
+    X(PcbApi_LoadComponentFromLibrary) \
+    X(PcbApi_AddMemberToClass) \
+    X(PcbApi_GetMemberFromClassAt) \
+    X(PcbApi_RemoveAllMembersFromClass) \
+    X(PcbApi_ShowObject) \
+    X(PcbApi_HideObject) \
+    X(PcbApi_InvertObject) \
+    X(PcbApi_ScreenDisplay) \
+    X(PcbApi_AnalyzeNet) \
+    X(PcbApi_RunNetAnalyser) \
+    X(PcbApi_TestTrack) \
+    X(PcbApi_TestArc) \
+    X(PcbApi_TestFill) \
+    X(PcbApi_TestPad) \
+    X(PcbApi_TestVia) \
+    X(PcbApi_TestText) \
+    X(PcbApi_ConvertTextToStrokeArray) \
+    X(PcbApi_NewUndo) \
+    X(PcbApi_EndUndo) \
+    X(PcbApi_DoUndo) \
+    X(PcbApi_DoRedo) \
+    X(PcbApi_ClearUndoRedo) \
+    X(PcbApi_EventRouter_SendMessage) \
+    X(PcbApi_CreateRobot) \
+    X(PcbApi_DeleteRobot) \
+    X(PcbApi_AddRobotToRobotsList) \
+    X(PcbApi_RemoveRobotFromRobotsList) \
+    X(PcbApi_GetRobotsCount) \
+    X(PcbApi_GetRobotAt) \
+    X(PcbApi_GetRobotObjectHandleByName) \
+    X(PcbApi_GetRobotNameAndCallback) \
+    X(PcbApi_CreateEventHandler) \
+    X(PcbApi_RunEventHandler) \
+    X(PcbApi_DestroyEventHandler) \
+    X(PcbApi_EventHandlerPerformanceIsPoor) \
+    X(PcbApi_QuerySystemOptions) \
+    X(PcbApi_QuerySystemOptionsPlaceArray) \
+    X(PcbApi_QuerySystemOptionsPorts) \
+    X(PcbApi_QuerySystemOptionsMiscellaneous) \
+    X(PcbApi_QuerySystemOptionsMiscellaneousEx) \
+    X(PcbApi_QuerySystemOptionsPolygon) \
+    X(PcbApi_QuerySystemOptionsProtection) \
+    X(PcbApi_QuerySystemOptionsLayerDrawingOrder) \
+    X(PcbApi_GetState_ComponentTypeMappingsCount) \
     X(PcbApi_SetState_DeleteAllComponentTypeMappings) \
-    X(PcbApi_SetState_AddComponentTypeMapping)        \
-    X(PcbApi_GetState_ComponentTypeMappingAt)         \
-    X(PcbApi_QuerySystemGetGlobalDimension)           \
-    X(PcbApi_QuerySystemGetGlobalPrimitive)           \
-    X(PcbApi_QueryLayer)                              \
-    X(PcbApi_QueryInternalPlane)                      \
-    X(PcbApi_QueryLayerDielectric)                    \
-    X(PcbApi_InsertLayerInStack)                      \
-    X(PcbApi_RemoveLayerFromStack)                    \
-    X(PcbApi_CreatePainter)                           \
-    X(PcbApi_Export_ToPainter)                        \
-    X(PcbApi_CreateLibReader)                         \
-    X(PcbApi_GetLibReaderCount)                       \
-    X(PcbApi_GetLibReaderPattern)                     \
-    X(PcbApi_DestroyLibReader)                        \
-    X(PcbApi_Percent_Init)                            \
-    X(PcbApi_Percent_Update)                          \
-    X(PcbApi_Percent_UpdateByNumber)                  \
-    X(PcbApi_Percent_Finish)                          \
-    X(PcbApi_RunColorDialog)                          \
-    X(PcbApi_GetPalette)                              \
-    X(FindTheFirstPointOfCollision)                   \
-    X(FindTheFirstPointOfIntersection)                \
-    X(GridSlamJamPoint)                               \
+    X(PcbApi_SetState_AddComponentTypeMapping) \
+    X(PcbApi_GetState_ComponentTypeMappingAt) \
+    X(PcbApi_QuerySystemGetGlobalDimension) \
+    X(PcbApi_QuerySystemGetGlobalPrimitive) \
+    X(PcbApi_QueryLayer) \
+    X(PcbApi_QueryInternalPlane) \
+    X(PcbApi_QueryLayerDielectric) \
+    X(PcbApi_InsertLayerInStack) \
+    X(PcbApi_RemoveLayerFromStack) \
+    X(PcbApi_CreatePainter) \
+    X(PcbApi_Export_ToPainter) \
+    X(PcbApi_CreateLibReader) \
+    X(PcbApi_GetLibReaderCount) \
+    X(PcbApi_GetLibReaderPattern) \
+    X(PcbApi_DestroyLibReader) \
+    X(PcbApi_Percent_Init) \
+    X(PcbApi_Percent_Update) \
+    X(PcbApi_Percent_UpdateByNumber) \
+    X(PcbApi_Percent_Finish) \
+    X(PcbApi_RunColorDialog) \
+    X(PcbApi_GetPalette) \
+    X(FindTheFirstPointOfCollision) \
+    X(FindTheFirstPointOfIntersection) \
+    X(GridSlamJamPoint) \
     X(RemoveLoop)
+// clang-format on

@@ -3,10 +3,6 @@
 //
 // A write first checks everything it is given (the layer, every owner handle, the texts' and
 // blocks' sizes) and only then stores: a refused write changes nothing.
-#include <array>
-#include <cmath>
-#include <string>
-
 #include "model/board/Boardobj.h"
 #include "model/dimensions/Dimension.h"
 #include "model/groups/Compobj.h"
@@ -22,6 +18,10 @@
 #include "server/ViewManager.h"
 #include "server/api/PcbApi.h"
 #include "server/api/PcbApiEntries.h"
+
+#include <array>
+#include <cmath>
+#include <string>
 
 using namespace trazelle;
 using namespace trazelle::api;

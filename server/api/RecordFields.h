@@ -2,10 +2,10 @@
 // a boolean and of a short string in the direction of the mode.
 #pragma once
 
+#include "server/api/PcbApi.h"
+
 #include <cstdint>
 #include <string>
-
-#include "server/api/PcbApi.h"
 
 namespace trazelle::api::records {
 

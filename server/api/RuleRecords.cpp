@@ -4,17 +4,17 @@
 // Every kind record takes only a rule of its own kind: reading one kind's values out of another
 // kind's rule would read storage that holds something else. A rule keeps the kind it was made
 // with: a record that would write another kind number is refused.
-#include <algorithm>
-#include <cmath>
-#include <limits>
-#include <string>
-
 #include "model/base/Layers.h"
 #include "rules/Rule.h"
 #include "rules/RuleChoice.h"
 #include "rules/RuleKinds.h"
 #include "server/api/PcbApi.h"
 #include "server/api/PcbApiEntries.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
 
 using namespace trazelle;
 using namespace trazelle::api;

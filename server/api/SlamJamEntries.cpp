@@ -4,14 +4,14 @@
 // Every object is named by a handle and looked up in the handle table; a nil, stale or
 // wrong-kind handle refuses the whole call, which then writes nothing. The search reads the
 // objects and changes none of them.
-#include <cstdint>
-#include <vector>
-
 #include "MANROUTE/SlamJam.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Primitives.h"
 #include "server/api/PcbApi.h"
 #include "server/api/PcbApiEntries.h"
+
+#include <cstdint>
+#include <vector>
 
 using namespace trazelle;
 using namespace trazelle::api;
@@ -60,8 +60,8 @@ PCBAPI_EXPORT std::int32_t FindTheFirstPointOfIntersection(PcbApiHandle Primitiv
                                                            std::int32_t ObstacleCount, std::int32_t RefX,
                                                            std::int32_t RefY, std::int32_t* X, std::int32_t* Y,
                                                            double* Angle1, double* Angle2) {
-    return RunSearch(&trazelle::FindTheFirstPointOfIntersection, Primitive, Obstacles, ObstacleCount, RefX, RefY, X,
-                     Y, Angle1, Angle2);
+    return RunSearch(&trazelle::FindTheFirstPointOfIntersection, Primitive, Obstacles, ObstacleCount, RefX, RefY, X, Y,
+                     Angle1, Angle2);
 }
 
 PCBAPI_EXPORT void GridSlamJamPoint(PcbApiHandle Board, std::int32_t StartX, std::int32_t StartY, std::int32_t* X,

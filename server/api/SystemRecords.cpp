@@ -1,9 +1,6 @@
 // The exported records of the module's system options (one record for the whole module, no
 // handle), the component type map, the default primitives that new objects copy, and the layer
 // objects of a board's layer stack. Writes are raw stores, as for every query record.
-#include <cmath>
-#include <string>
-
 #include "formats/DefaultPrimitives.h"
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
@@ -14,6 +11,9 @@
 #include "server/api/RecordFields.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <cmath>
+#include <string>
 
 using namespace trazelle;
 using namespace trazelle::api;

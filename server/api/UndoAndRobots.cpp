@@ -8,23 +8,23 @@
 // module's editors do, so that the board's lists and the net memberships follow the change.
 //
 // A robot made here passes handles to its callback, never addresses.
-#include <algorithm>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "editing/ModalEventHandler.h"
-#include "platform/core/ScopeExit.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Primitives.h"
 #include "model/robots/Events.h"
 #include "model/robots/UndoRedo.h"
+#include "platform/core/ScopeExit.h"
 #include "server/Document.h"
 #include "server/RT_ClientServerInterface.h"
 #include "server/ServerBase.h"
 #include "server/api/PcbApi.h"
 #include "server/api/PcbApiEntries.h"
 #include "services/server/ProgressServices.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 using namespace trazelle::api;
@@ -103,8 +103,7 @@ protected:
             ~TAfter() {
                 try {
                     CheckHeldDocuments();
-                } catch (...) {
-                }
+                } catch (...) {}
             }
         } After;
         Call(Subject, Target, Event.CodeValue(), Data);
@@ -290,17 +289,18 @@ using TOtherKeyCallback = std::uint8_t (*)(void* Context, std::uint16_t KeyCode)
 // client's callback of that step (when there is one).
 class TExternalEventHandler final : public TModalEventHandler {
 public:
-    TExternalEventHandler(TBoard* ABoard, IPCBGraphicalViewInterface* AView, const PcbApiEventHandlerCallbacks& ACallbacks,
-                          const PcbApiEventHandlerTests& ATests, void* AOtherKeyCode, void* AOtherKeyContext)
+    TExternalEventHandler(TBoard* ABoard, IPCBGraphicalViewInterface* AView,
+                          const PcbApiEventHandlerCallbacks& ACallbacks, const PcbApiEventHandlerTests& ATests,
+                          void* AOtherKeyCode, void* AOtherKeyContext)
         : TModalEventHandler(ABoard, AView, 0, 0, 999990000, 999990000),
           Callbacks(ACallbacks),
           Tests(ATests),
           OtherKey{AOtherKeyCode, AOtherKeyContext} {}
 
-#define TRAZELLE_STEP(Entry, Step)       \
-    void Step() override {               \
-        TModalEventHandler::Step();      \
-        Call(Entry);                     \
+#define TRAZELLE_STEP(Entry, Step)  \
+    void Step() override {          \
+        TModalEventHandler::Step(); \
+        Call(Entry);                \
     }
     TRAZELLE_STEP(0, HandleKeyF1)
     TRAZELLE_STEP(1, HandleKeyAdd)
@@ -352,13 +352,15 @@ public:
     }
     bool HandleOtherKey() override {
         if (!OtherKey.Code) return TModalEventHandler::HandleOtherKey();
-        return Guard([&] { return reinterpret_cast<TOtherKeyCallback>(OtherKey.Code)(OtherKey.Context, KeyCode) != 0; });
+        return Guard(
+            [&] { return reinterpret_cast<TOtherKeyCallback>(OtherKey.Code)(OtherKey.Context, KeyCode) != 0; });
     }
 
 private:
     void Call(int Entry) {
         const PcbApiCallback& C = Callbacks.Entries[Entry];
-        if (C.Code) Guard([&] {
+        if (C.Code)
+            Guard([&] {
                 reinterpret_cast<TStepCallback>(C.Code)(C.Context);
                 return true;
             });

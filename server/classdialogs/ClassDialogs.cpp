@@ -1,11 +1,7 @@
 #include "server/classdialogs/ClassDialogs.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <memory>
-
 #include "model/base/MessageBoxes.h"
+#include "model/base/PcbParam.h"
 #include "model/base/TextValues.h"
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
@@ -16,10 +12,14 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/TreeList.h"
-#include "model/base/PcbParam.h"
 #include "server/ServerUtils.h"
 #include "services/setup/ObjectClassBrowserServices.h"
 #include "setup/dialogs/SetupForms.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <memory>
 
 namespace trazelle {
 
@@ -128,15 +128,19 @@ TComponentClassGenerator::TComponentClassGenerator(TComponent* AOwner, TObjectCl
     ClassNameEditBox->SetText("Please Enter Class Name");
     AddOkCancel(this, "OKButton", "CancelButton");
 
-    Board.ForEachObject([&](TPrimitive* P) { if (auto* C = dynamic_cast<TComp*>(P)) FComponents.push_back(C); },
-                        ObjectBit(eComponentObject), ObjectLayers, 0);
+    Board.ForEachObject(
+        [&](TPrimitive* P) {
+            if (auto* C = dynamic_cast<TComp*>(P)) FComponents.push_back(C);
+        },
+        ObjectBit(eComponentObject), ObjectLayers, 0);
     const auto AddOnce = [](TComboBox* Box, const std::string& Text) {
         if (Box->Items().IndexOf(Text) < 0) Box->Items().Add(Text);
     };
     std::vector<double> Rotations;
     for (const TComp* C : FComponents) {
         const std::string Designator = TextOf(C->Designator.get());
-        const auto Digit = std::find_if(Designator.begin(), Designator.end(), [](char Ch) { return Ch >= '0' && Ch <= '9'; });
+        const auto Digit =
+            std::find_if(Designator.begin(), Designator.end(), [](char Ch) { return Ch >= '0' && Ch <= '9'; });
         AddOnce(DesignatorComboBox, std::string(Designator.begin(), Digit) + "**");
         AddOnce(CommentComboBox, TextOf(C->Comment.get()));
         AddOnce(FootprintComboBox, C->Pattern.GetText());
@@ -149,7 +153,8 @@ TComponentClassGenerator::TComponentClassGenerator(TComponent* AOwner, TObjectCl
     for (const char* L : {"BOTTOM", "TOP"}) LayerComboBox->Items().Add(L);
     for (TComboBox* Box : {SelectionComboBox, LockedComboBox})
         for (const char* I : {"True", "False", "Any"}) Box->Items().Add(I);
-    for (TComboBox* Box : {LayerComboBox, DesignatorComboBox, CommentComboBox, FootprintComboBox}) Box->Items().Add("Any");
+    for (TComboBox* Box : {LayerComboBox, DesignatorComboBox, CommentComboBox, FootprintComboBox})
+        Box->Items().Add("Any");
     for (TComboBox* Box : {FootprintComboBox, DesignatorComboBox, CommentComboBox, LayerComboBox, SelectionComboBox,
                            LockedComboBox, RotationComboBox})
         Box->SetText("Any");
@@ -392,8 +397,10 @@ void TEditObjectClass::ApplyToClass() {
     Class.BeginModify();
     Class.ClearMembers();
     for (const TItem& I : FMembers) {
-        if (Class.Kind == ckLayerClass) Class.AddLayerMember(I.Layer);
-        else if (I.Object) Class.AddMember(I.Object);
+        if (Class.Kind == ckLayerClass)
+            Class.AddLayerMember(I.Layer);
+        else if (I.Object)
+            Class.AddMember(I.Object);
     }
     Class.SetName(Edit_ClassName->Text().substr(0, 255));
     Class.EndModify();
@@ -424,8 +431,8 @@ bool RunEditObjectClass(TComponent* Owner, TObjectClass& Class, TBoard& Board) {
 
 namespace {
 
-constexpr const char* GroupNames[6] = {"Net Classes",   "Component Classes", "Layer Classes",
-                                       "Pad Classes",   "From To Classes",   "Design Channel Classes"};
+constexpr const char* GroupNames[6] = {"Net Classes", "Component Classes", "Layer Classes",
+                                       "Pad Classes", "From To Classes",   "Design Channel Classes"};
 // The group of each class kind, and the type text of each kind.
 constexpr Integer GroupOfKind[6] = {0, 1, 4, 3, 2, 5};
 constexpr const char* TypeTexts[6] = {"Net Class", "Component Class", "From To Class",

@@ -6,11 +6,11 @@
 // parameter names and the single-class editor frame they use.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "model/base/BaseType.h"
 #include "server/Rt_forms.h"
+
+#include <string>
+#include <vector>
 
 namespace platform {
 class TButton;

@@ -1,7 +1,5 @@
 #include "server/classdialogs/NetlistManager.h"
 
-#include <memory>
-
 #include "model/base/MessageBoxes.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Classobj.h"
@@ -17,6 +15,8 @@
 #include "setup/dialogs/EditNetDialog.h"
 #include "setup/dialogs/SetupForms.h"
 #include "tools/nets/Netlist.h"
+
+#include <memory>
 
 namespace trazelle {
 

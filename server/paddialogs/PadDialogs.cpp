@@ -1,9 +1,5 @@
 #include "server/paddialogs/PadDialogs.h"
 
-#include <algorithm>
-#include <cmath>
-#include <memory>
-
 #include "model/base/Layers.h"
 #include "model/base/UnitText.h"
 #include "model/board/Boardobj.h"
@@ -21,6 +17,10 @@
 #include "services/tools/TreeListReportServices.h"
 #include "setup/dialogs/SetupForms.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace trazelle {
 
@@ -53,7 +53,8 @@ TRadioButton* AddRadio(TWinControl* Parent, const char* Name, const char* Captio
 
 }  // namespace
 
-TChangePad::TChangePad(TComponent* AOwner, TBoard& ABoard, TPad& APad) : TServerDialog(AOwner), Board(ABoard), Pad(APad) {
+TChangePad::TChangePad(TComponent* AOwner, TBoard& ABoard, TPad& APad)
+    : TServerDialog(AOwner), Board(ABoard), Pad(APad) {
     SetName("ChangePad");
     SetCaption("Pad");
     SetBounds(0, 0, 640, 560);
@@ -97,19 +98,23 @@ TChangePad::TChangePad(TComponent* AOwner, TBoard& ABoard, TPad& APad) : TServer
         if (Key == VK_RETURN) ApplyIfIdle();
     };
     TGroupBox* Paste = AddGroupBox(this, "GroupBox_PasteMask", "Paste Mask Expansion", 8, 186, 300, 90);
-    RuleBasedPasteMaskExpansion = AddRadio(Paste, "RuleBasedPasteMaskExpansion", "Expansion value from rules", 10, 18, 260);
+    RuleBasedPasteMaskExpansion =
+        AddRadio(Paste, "RuleBasedPasteMaskExpansion", "Expansion value from rules", 10, 18, 260);
     SpecifyPasteMaskExpansion = AddRadio(Paste, "SpecifyPasteMaskExpansion", "Specify expansion value", 10, 40, 180);
     PasteMaskEdit = AddEdit(Paste, "PasteMaskEdit", 190, 40, 100);
     RuleBasedPasteMaskExpansion->SetChecked(true);
     TGroupBox* Solder = AddGroupBox(this, "GroupBox_SolderMask", "Solder Mask Expansions", 316, 186, 314, 130);
-    RuleBasedSolderMaskExpansion = AddRadio(Solder, "RuleBasedSolderMaskExpansion", "Expansion value from rules", 10, 18, 260);
+    RuleBasedSolderMaskExpansion =
+        AddRadio(Solder, "RuleBasedSolderMaskExpansion", "Expansion value from rules", 10, 18, 260);
     SpecifySolderMaskExpansion = AddRadio(Solder, "SpecifySolderMaskExpansion", "Specify expansion value", 10, 40, 180);
     SolderMaskEdit = AddEdit(Solder, "SolderMaskEdit", 190, 40, 100);
     TentingTop = AddCheckBox(Solder, "TentingTop", "Force complete tenting on top", 10, 70, 290);
     TentingBottom = AddCheckBox(Solder, "TentingBottom", "Force complete tenting on bottom", 10, 94, 290);
     for (TCheckBox* C : {TentingTop, TentingBottom}) C->OnClick = [this](TObject*) { ApplyIfIdle(); };
-    for (auto [Radio, Edit] : {std::pair{RuleBasedPasteMaskExpansion, PasteMaskEdit}, std::pair{SpecifyPasteMaskExpansion, PasteMaskEdit},
-                               std::pair{RuleBasedSolderMaskExpansion, SolderMaskEdit}, std::pair{SpecifySolderMaskExpansion, SolderMaskEdit}})
+    for (auto [Radio, Edit] :
+         {std::pair{RuleBasedPasteMaskExpansion, PasteMaskEdit}, std::pair{SpecifyPasteMaskExpansion, PasteMaskEdit},
+          std::pair{RuleBasedSolderMaskExpansion, SolderMaskEdit},
+          std::pair{SpecifySolderMaskExpansion, SolderMaskEdit}})
         Radio->OnClick = [this, Edit = Edit](TObject*) {
             PasteMaskEdit->SetEnabled(SpecifyPasteMaskExpansion->Checked());
             SolderMaskEdit->SetEnabled(SpecifySolderMaskExpansion->Checked());
@@ -121,10 +126,12 @@ TChangePad::TChangePad(TComponent* AOwner, TBoard& ABoard, TPad& APad) : TServer
     SimplePadMode = AddRadio(Size, "SimplePadMode", "Simple", 10, 18, 80);
     TopMidBottomPadMode = AddRadio(Size, "TopMidBottomPadMode", "Top-Middle-Bottom", 100, 18, 150);
     ComplexPadMode = AddRadio(Size, "ComplexPadMode", "Full Stack", 260, 18, 100);
-    for (TRadioButton* R : {SimplePadMode, TopMidBottomPadMode, ComplexPadMode}) R->OnClick = [this](TObject*) { ModeChanged(); };
+    for (TRadioButton* R : {SimplePadMode, TopMidBottomPadMode, ComplexPadMode})
+        R->OnClick = [this](TObject*) { ModeChanged(); };
     const char* ColumnCaptions[3] = {"X-Size", "Y-Size", "Shape"};
     for (Integer C = 0; C < 3; ++C)
-        FColumnLabels[C] = AddLabel(Size, std::string("Label_Column") + std::to_string(C), ColumnCaptions[C], 80 + C * 110, 44, 100);
+        FColumnLabels[C] =
+            AddLabel(Size, std::string("Label_Column") + std::to_string(C), ColumnCaptions[C], 80 + C * 110, 44, 100);
     const char* RowCaptions[3] = {"Top", "Middle", "Bottom"};
     const auto Row = [&](Integer R, const char* XName, const char* YName, const char* ShapeName, TEdit*& X, TEdit*& Y,
                          TComboBox*& Shape) {
@@ -197,7 +204,9 @@ void TChangePad::ShowPadFields() {
     TentingTop->SetChecked(Pad.GetTentingTop());
     TentingBottom->SetChecked(Pad.GetTentingBottom());
     for (TRadioButton* R : {SimplePadMode, TopMidBottomPadMode, ComplexPadMode}) R->SetChecked(false);
-    (Pad.PadMode == PadStackFull ? ComplexPadMode : Pad.PadMode == PadStackTopMidBottom ? TopMidBottomPadMode : SimplePadMode)
+    (Pad.PadMode == PadStackFull           ? ComplexPadMode
+     : Pad.PadMode == PadStackTopMidBottom ? TopMidBottomPadMode
+                                           : SimplePadMode)
         ->SetChecked(true);
 }
 
@@ -218,7 +227,8 @@ void TChangePad::UpdateModeControls() {
     Button_EditFullPad->SetEnabled(Mode == PadStackFull);
     const bool TopRow = Mode != PadStackFull, OtherRows = Mode == PadStackTopMidBottom;
     for (TControl* C : std::initializer_list<TControl*>{TopXsize, TopYsize, TopShape}) C->SetVisible(TopRow);
-    for (TControl* C : std::initializer_list<TControl*>{MiddleXsize, MiddleYsize, MiddleShape, BottomXsize, BottomYSize, BottomShape})
+    for (TControl* C :
+         std::initializer_list<TControl*>{MiddleXsize, MiddleYsize, MiddleShape, BottomXsize, BottomYSize, BottomShape})
         C->SetVisible(OtherRows);
     for (TLabel* L : FRowLabels) L->SetVisible(OtherRows);
     for (TLabel* L : FColumnLabels) L->SetVisible(TopRow);
@@ -340,7 +350,16 @@ Integer RunChangePadDialog(TBoard& Board, TPad& Pad) {
 namespace {
 
 enum : Integer {
-    ColShape = 0, ColXSize, ColImageX, ColYSize, ColImageY, ColStackName, ColStackIndex, ColColor, ColAbsName, ColAbsIndex
+    ColShape = 0,
+    ColXSize,
+    ColImageX,
+    ColYSize,
+    ColImageY,
+    ColStackName,
+    ColStackIndex,
+    ColColor,
+    ColAbsName,
+    ColAbsIndex
 };
 
 const char* const ShapeNames[3] = {"Round", "Rectangular", "Octagonal"};
@@ -397,15 +416,20 @@ TPadLayerEditorForm::TPadLayerEditorForm(TComponent* AOwner, TPad& APad)
         const char* Caption;
         Integer Width;
     };
-    const TColumnDef Columns[] = {{"Column_Shape", "Shape", 90},          {"Column_XSize", "X Size", 70},
-                                  {"Column_ImageX", "", 110},            {"Column_YSize", "Y Size ", 70},
-                                  {"Column_ImageY", "", 110},            {"Column_LayerStackName", "Name", 110},
-                                  {"Column_LayerStackIndex", "Index", 52}, {"Column_LayerColor", "", 30},
-                                  {"Column_AbsoluteLayerName", "Name", 90}, {"Column_AbsoluteLayerIndex", "Index", 52}};
+    const TColumnDef Columns[] = {{"Column_Shape", "Shape", 90},
+                                  {"Column_XSize", "X Size", 70},
+                                  {"Column_ImageX", "", 110},
+                                  {"Column_YSize", "Y Size ", 70},
+                                  {"Column_ImageY", "", 110},
+                                  {"Column_LayerStackName", "Name", 110},
+                                  {"Column_LayerStackIndex", "Index", 52},
+                                  {"Column_LayerColor", "", 30},
+                                  {"Column_AbsoluteLayerName", "Name", 90},
+                                  {"Column_AbsoluteLayerIndex", "Index", 52}};
     for (const TColumnDef& C : Columns) {
-        TTreeListColumn* Col = MainGrid->AddColumn(C.Caption, C.Width,
-                                                   std::string(C.Name) == "Column_Shape" ? TTreeListColumnKind::ckPick
-                                                                                         : TTreeListColumnKind::ckText);
+        TTreeListColumn* Col = MainGrid->AddColumn(
+            C.Caption, C.Width,
+            std::string(C.Name) == "Column_Shape" ? TTreeListColumnKind::ckPick : TTreeListColumnKind::ckText);
         Col->Name = C.Name;
     }
     for (const char* S : ShapeNames) MainGrid->Columns(ColShape)->PickItems.Add(S);
@@ -430,7 +454,8 @@ TPadLayerEditorForm::TPadLayerEditorForm(TComponent* AOwner, TPad& APad)
             Coord Size = 0;
             bool Unit = true;
             const bool ImperialBoard = !Board || Board->IsImperialUnits();
-            StrToCoordWithUnit(ImperialBoard, Cell.Node->Values(Cell.Column == ColImageX ? ColXSize : ColYSize), Size, Unit);
+            StrToCoordWithUnit(ImperialBoard, Cell.Node->Values(Cell.Column == ColImageX ? ColXSize : ColYSize), Size,
+                               Unit);
             const Integer D = PadLayerBarLength(Size, Pad.HoleSize);
             const Integer Top = Cell.Rect.Top + 7, Bottom = Cell.Rect.Top + 11;
             const RECT Left{std::max(Cell.Rect.Left, Centre - 17 - D), Top, Centre - 17, Bottom};
@@ -453,7 +478,8 @@ TPadLayerEditorForm::TPadLayerEditorForm(TComponent* AOwner, TPad& APad)
         }
         Cell.Done = true;
     };
-    CheckBox_OnlyShowActive = AddCheckBox(this, "CheckBox_OnlyShowActive", "Only show layers in layerstack", 8, 490, 240);
+    CheckBox_OnlyShowActive =
+        AddCheckBox(this, "CheckBox_OnlyShowActive", "Only show layers in layerstack", 8, 490, 240);
     CheckBox_OnlyShowActive->SetChecked(true);
     CheckBox_OnlyShowActive->OnClick = [this](TObject*) {
         ApplyGrid();

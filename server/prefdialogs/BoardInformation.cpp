@@ -1,14 +1,14 @@
 #include "server/prefdialogs/BoardInformation.h"
 
-#include <array>
-#include <string>
-
 #include "model/base/UnitText.h"
 #include "model/board/Boardobj.h"
 #include "server/DialogLibraryBinding.h"
 #include "server/reports/BoardReport.h"
 #include "server/reports/BoardStatistics.h"
 #include "services/server/ModuleServices.h"
+
+#include <array>
+#include <string>
 
 namespace trazelle {
 

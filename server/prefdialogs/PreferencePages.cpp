@@ -1,6 +1,4 @@
 // The four pages of the Preferences dialog: Options, Display, Show/Hide and Defaults.
-#include <memory>
-
 #include "formats/DefaultPrimitives.h"
 #include "model/base/MessageBoxes.h"
 #include "model/board/Boardobj.h"
@@ -14,6 +12,8 @@
 #include "server/prefdialogs/PreferencesDialog.h"
 #include "setup/dialogs/SetupForms.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <memory>
 
 namespace trazelle {
 
@@ -79,7 +79,9 @@ public:
         TGroupBox* Route = AddGroupBox(this, "GroupBox_Routing", "&Interactive Routing", 262, 138, 252, 130);
         AddLabel(Route, "Label_Mode", "Mode", 10, 18, 60);
         InteractiveRoutingMode = AddComboBox(Route, "InteractiveRoutingMode", 70, 18, 170, {}, true);
-        InteractiveRoutingMode->OnChange = [this](TObject*) { PlowThroughPolygon->SetEnabled(InteractiveRoutingMode->ItemIndex() == 1); };
+        InteractiveRoutingMode->OnChange = [this](TObject*) {
+            PlowThroughPolygon->SetEnabled(InteractiveRoutingMode->ItemIndex() == 1);
+        };
         LoopRemoval = Check(Route, "LoopRemoval", "Automatically Remove Loops", 46);
         PlowThroughPolygon = Check(Route, "PlowThroughPolygon", "Plow Through Polygons", 70);
         TopologyMap = Check(Route, "TopologyMap", "Smart Track Ends", 94);
@@ -158,7 +160,8 @@ public:
         const bool Adaptive = AutoPanStyle->ItemIndex() == 6;
         for (TControl* C : std::initializer_list<TControl*>{SpeedLabel, AutopanSpeed, AutopanMils, AutopanPixels})
             C->SetVisible(Adaptive);
-        for (TControl* C : std::initializer_list<TControl*>{StepLabel, AutoPanStepSize, ShiftLabel, AutoPanShiftStepSize})
+        for (TControl* C :
+             std::initializer_list<TControl*>{StepLabel, AutoPanStepSize, ShiftLabel, AutoPanShiftStepSize})
             C->SetVisible(!Adaptive);
     }
 
@@ -239,8 +242,9 @@ public:
         O.SingleLayerMode = SingleLayerMode->Checked();
         O.PlaneDrawMode = static_cast<Byte>(Index(PlaneDrawMode));
         if (UseTransparent->Checked() && !O.UseTransparent) {
-            if (ConfirmYesNo("Transparent layers requires the following changes\r\rBoard color be switched to black and\r"
-                             "Sheet to be hidden\r\rPlease confirm these changes")) {
+            if (ConfirmYesNo(
+                    "Transparent layers requires the following changes\r\rBoard color be switched to black and\r"
+                    "Sheet to be hidden\r\rPlease confirm these changes")) {
                 O.BoardAreaColor = 0;
                 if (Board) {
                     if (Board->Sheet) Board->Sheet->ShowSheet = false;
@@ -274,8 +278,8 @@ public:
 class TSystemShowHideOptions_Frame final : public TOptionsPage {
 public:
     static constexpr std::pair<const char*, Integer> Kinds[10] = {
-        {" &Arcs ", 1},          {" Fi&lls ", 6},   {" &Pads ", 2},   {" Poly&gons ", 10},      {" Di&mensions ", 11},
-        {" &Strings ", 5},       {" &Tracks ", 4},  {" &Vias ", 3},   {" C&oordinates ", 12},   {" &Rooms ", 14}};
+        {" &Arcs ", 1},    {" Fi&lls ", 6},  {" &Pads ", 2}, {" Poly&gons ", 10},    {" Di&mensions ", 11},
+        {" &Strings ", 5}, {" &Tracks ", 4}, {" &Vias ", 3}, {" C&oordinates ", 12}, {" &Rooms ", 14}};
 
     explicit TSystemShowHideOptions_Frame(TComponent* AOwner) : TOptionsPage(AOwner) {
         SetName("SystemShowHideOptions_Frame");
@@ -289,9 +293,9 @@ public:
             for (const char* Item : {"Final", "Draft", "Hidden"}) G->Items().Add(Item);
             Groups[I] = G;
         }
-        for (auto [Name, Caption, Mode, X] : {std::tuple{"Button_AllFinal", "All &Final", 0, 6},
-                                              std::tuple{"Button_AllDraft", "All &Draft", 1, 96},
-                                              std::tuple{"Button_AllHidden", "All &Hidden", 2, 186}})
+        for (auto [Name, Caption, Mode, X] :
+             {std::tuple{"Button_AllFinal", "All &Final", 0, 6}, std::tuple{"Button_AllDraft", "All &Draft", 1, 96},
+              std::tuple{"Button_AllHidden", "All &Hidden", 2, 186}})
             AddButton(this, Name, Caption, X, 212, 84)->OnClick = [this, Mode = Mode](TObject*) {
                 for (TRadioGroup* G : Groups) G->SetItemIndex(Mode);
             };
@@ -303,13 +307,15 @@ public:
     void GetCaption(std::string& Caption) override { Caption = "Show/Hide"; }
     void GetSortKey(std::string& Key) override { Key = "30"; }
     void LoadFromData() override {
-        for (Integer I = 0; I < 10; ++I) Groups[I]->SetItemIndex(Options().DrawMode[static_cast<std::size_t>(Kinds[I].second)]);
+        for (Integer I = 0; I < 10; ++I)
+            Groups[I]->SetItemIndex(Options().DrawMode[static_cast<std::size_t>(Kinds[I].second)]);
         FromTos = Options().FromTosDisplayMode;
         PadTypes = Options().PadTypesDisplayMode;
     }
     void SaveToData() override {
         for (Integer I = 0; I < 10; ++I)
-            Options().DrawMode[static_cast<std::size_t>(Kinds[I].second)] = static_cast<Byte>(std::max<Integer>(Groups[I]->ItemIndex(), 0));
+            Options().DrawMode[static_cast<std::size_t>(Kinds[I].second)] =
+                static_cast<Byte>(std::max<Integer>(Groups[I]->ItemIndex(), 0));
         Options().FromTosDisplayMode = FromTos;
         Options().PadTypesDisplayMode = PadTypes;
     }
@@ -333,7 +339,8 @@ public:
             "All primitive default values are saved in the TRAZELLE.DFT file in your profile directory.",
             "Pressing the TAB key before placing a primitive allows you to change both the primitive field values and "
             "the default field values. ",
-            "When \"Permanent\" option is enabled, while still changing field values are possible (through pressing the "
+            "When \"Permanent\" option is enabled, while still changing field values are possible (through pressing "
+            "the "
             "TAB key), the default values are not updated and the changes only apply to the placed primitive."};
         for (Integer I = 0; I < 4; ++I) {
             TLabel* L = AddLabel(Info, "Label_Info" + std::to_string(I + 1), Texts[I], 10, 16 + I * 70, 232);
@@ -353,8 +360,8 @@ public:
             {"Arc", 1}, {"Component", 9}, {"Coordinate", 12}, {"Dimension", 11}, {"Fill", 6},
             {"Pad", 2}, {"Polygon", 10},  {"String", 5},      {"Track", 4},      {"Via", 3}};
         static constexpr const char* Dimensions[10] = {
-            "Linear Dimension",  "Angular Dimension",  "Radial Dimension", "Leader Dimension",
-            "Datum Dimension",   "Baseline Dimension", "Center Dimension", "Original Dimension",
+            "Linear Dimension",          "Angular Dimension",        "Radial Dimension", "Leader Dimension",
+            "Datum Dimension",           "Baseline Dimension",       "Center Dimension", "Original Dimension",
             "Linear Diameter Dimension", "Radial Diameter Dimension"};
         for (auto [Caption, Id] : Nodes) {
             TTreeListNode* N = tgDefaultPrimitives->Add();
@@ -375,7 +382,8 @@ public:
         AddButton(this, "Button15", "Reset &All", 180, Y, 76)->OnClick = [this](TObject*) { ResetAll(); };
         AddButton(this, "Button13", "&Save As...", 262, Y, 80)->OnClick = [this](TObject*) { SaveOrLoad(true); };
         AddButton(this, "Button14", "&Load...", 346, Y, 70)->OnClick = [this](TObject*) { SaveOrLoad(false); };
-        DefaultPrimsPermenantCheckBox = AddCheckBox(this, "DefaultPrimsPermenantCheckBox", "&Permanent", 424, Y + 3, 90);
+        DefaultPrimsPermenantCheckBox =
+            AddCheckBox(this, "DefaultPrimsPermenantCheckBox", "&Permanent", 424, Y + 3, 90);
         auto* Menu = new TPopupMenu(this);
         Menu->SetName("PopupMenu_Defaults");
         AddMenuItem(Menu, "EditValues1", "Edit &Values...", [this] { EditValues(); });

@@ -1,13 +1,13 @@
 #include "server/prefdialogs/PreferencesDialog.h"
 
-#include <algorithm>
-#include <memory>
-
 #include "model/base/Layers.h"
 #include "platform/core/Text.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/StdCtrlsCom.h"
 #include "services/render/GraphicalViewInterface.h"
+
+#include <algorithm>
+#include <memory>
 
 namespace trazelle {
 
@@ -30,7 +30,8 @@ void RegisterOptionsPage(TOptionsPageFactory Factory) {
 
 void ClearOptionsPages() { Factories().clear(); }
 
-TOptionsDialog_Form::TOptionsDialog_Form(platform::TComponent* AOwner, TBoard* ABoard, IPCBGraphicalViewInterface* AView)
+TOptionsDialog_Form::TOptionsDialog_Form(platform::TComponent* AOwner, TBoard* ABoard,
+                                         IPCBGraphicalViewInterface* AView)
     : TServerDialog(AOwner), Board(ABoard), View(AView) {
     using namespace platform;
     SetName("OptionsDialog_Form");
@@ -126,7 +127,8 @@ TFromToDisplaySettingsForm::TFromToDisplaySettingsForm(platform::TComponent* AOw
     };
     RadioGroup_FromTos = Group("RadioGroup_FromTos", " Show &From Tos ", 8);
     RadioGroup_PadTypes = Group("RadioGroup_PadTypes", " Show &Pad Types ", 150);
-    for (auto [Name, Caption, Result, X] : {std::tuple{"Button_OK", "OK", mrOk, 120}, std::tuple{"Button_Cancel", "Cancel", mrCancel, 205}}) {
+    for (auto [Name, Caption, Result, X] :
+         {std::tuple{"Button_OK", "OK", mrOk, 120}, std::tuple{"Button_Cancel", "Cancel", mrCancel, 205}}) {
         auto* B = new TButton(this);
         B->SetName(Name);
         B->SetParent(this);

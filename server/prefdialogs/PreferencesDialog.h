@@ -6,11 +6,11 @@
 // the default primitives' property dialogs.
 #pragma once
 
+#include "server/Rt_forms.h"
+
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "server/Rt_forms.h"
 
 namespace platform {
 class TButton;

@@ -1,12 +1,12 @@
 #include "server/queryui/BoardQueryBuilder.h"
 
-#include <algorithm>
-
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
 #include "model/groups/Classobj.h"
 #include "platform/core/Text.h"
 #include "server/queryui/MemoHints.h"
+
+#include <algorithm>
 
 namespace trazelle {
 

@@ -9,11 +9,11 @@
 // the classes of its kind (never the super classes, which hold no names).
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "model/base/BaseType.h"
 #include "server/queryui/ExpressionBuilder.h"
+
+#include <string>
+#include <vector>
 
 namespace trazelle {
 

@@ -1,14 +1,14 @@
 #include "server/queryui/ClassMemberFrame.h"
 
-#include <algorithm>
-#include <exception>
-
-#include "platform/core/ScopeExit.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
 #include "model/board/LayerStack.h"
 #include "model/groups/Classobj.h"
+#include "platform/core/ScopeExit.h"
 #include "server/ServerUtils.h"
+
+#include <algorithm>
+#include <exception>
 
 namespace trazelle {
 
@@ -92,12 +92,13 @@ TEditSingleClass_Frame::TEditSingleClass_Frame(platform::TComponent* Owner, TObj
         MakeButton("Button_RemoveHighlightedObjectsFromClass", "<", 100, [this] { Event_RemoveNetFromClassClick(); });
     Button_RemoveAllObjectsFromClass =
         MakeButton("Button_RemoveAllObjectsFromClass", "<<", 130, [this] { Event_RemoveAllNetsFromClassClick(); });
-    Button_AddAllSelectedObjectsToClass = MakeButton("Button_AddAllSelectedObjectsToClass", ">", 180,
-                                                     [this] { Event_AddAllSelectedNetsToClassClick(); });
+    Button_AddAllSelectedObjectsToClass =
+        MakeButton("Button_AddAllSelectedObjectsToClass", ">", 180, [this] { Event_AddAllSelectedNetsToClassClick(); });
     Button_RemoveAllSelectedObjectsFromClass = MakeButton("Button_RemoveAllSelectedObjectsFromClass", "<", 210,
                                                           [this] { Event_RemoveAllSelectedNetsToClassClick(); });
 
-    auto MakeMenu = [this](const char* Name, std::initializer_list<std::pair<const char*, std::function<void()>>> Items) {
+    auto MakeMenu = [this](const char* Name,
+                           std::initializer_list<std::pair<const char*, std::function<void()>>> Items) {
         auto* Menu = new platform::TPopupMenu(this);
         Menu->SetName(Name);
         for (const auto& [Caption, Click] : Items) {
@@ -108,9 +109,10 @@ TEditSingleClass_Frame::TEditSingleClass_Frame(platform::TComponent* Owner, TObj
         }
         return Menu;
     };
-    PopupMenu_NonMembers = MakeMenu("PopupMenu_NonMembers", {{"Add &One", [this] { Event_AddNetToClassClick(); }},
-                                                             {"Add &All", [this] { Button_AddAllObjectsToClassClick(); }},
-                                                             {"Add &Selected", [this] { Event_AddAllSelectedNetsToClassClick(); }}});
+    PopupMenu_NonMembers =
+        MakeMenu("PopupMenu_NonMembers", {{"Add &One", [this] { Event_AddNetToClassClick(); }},
+                                          {"Add &All", [this] { Button_AddAllObjectsToClassClick(); }},
+                                          {"Add &Selected", [this] { Event_AddAllSelectedNetsToClassClick(); }}});
     PopupMenu_Members =
         MakeMenu("PopupMenu_Members", {{"Remove &One", [this] { Event_RemoveNetFromClassClick(); }},
                                        {"Remove &All", [this] { Event_RemoveAllNetsFromClassClick(); }},
@@ -183,8 +185,8 @@ void TEditSingleClass_Frame::Fill() {
             for (Integer L : ClassLayers(*FBoard))
                 Put(TEntry{FBoard->LayerStack->GetLayerObject(L)->GetName(), nullptr, L}, FClass->IsLayerMember(L));
     } else if (FBoard) {
-        static constexpr Integer IdOfKind[] = {eNetObject, eComponentObject, eFromToObject, ePadObject, 0,
-                                               eClassObject};
+        static constexpr Integer IdOfKind[] = {eNetObject, eComponentObject, eFromToObject, ePadObject,
+                                               0,          eClassObject};
         const Integer Id = FClass->Kind < 6 ? IdOfKind[FClass->Kind] : 0;
         if (Id != 0) {
             TBoardIterator It(FBoard);
@@ -263,7 +265,8 @@ void TEditSingleClass_Frame::MoveAll(TSide& From, TSide& To) {
         To.List->Items().Add(E.Text);
         To.Shown.push_back(E);
         To.Work.push_back(E);
-        const auto It = std::find_if(From.Work.begin(), From.Work.end(), [&](const TEntry& W) { return W.Text == E.Text; });
+        const auto It =
+            std::find_if(From.Work.begin(), From.Work.end(), [&](const TEntry& W) { return W.Text == E.Text; });
         if (It != From.Work.end()) From.Work.erase(It);
     }
     From.List->Items().Clear();

@@ -13,14 +13,14 @@
 //     delete Frame;          // the class holds the members now
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "model/base/BaseType.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "rules/RuleLiveEdit.h"
 #include "server/Rt_forms.h"
+
+#include <string>
+#include <vector>
 
 namespace trazelle {
 

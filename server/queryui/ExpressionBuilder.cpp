@@ -1,7 +1,5 @@
 #include "server/queryui/ExpressionBuilder.h"
 
-#include <algorithm>
-
 #include "model/base/MessageBoxes.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Text.h"
@@ -10,6 +8,8 @@
 #include "server/RT_ClientServerInterface.h"
 #include "server/ServerUtils.h"
 #include "server/queryui/MemoHints.h"
+
+#include <algorithm>
 
 namespace trazelle {
 
@@ -72,8 +72,8 @@ void ShowQueryHelp(const std::string& Topic) {
 // ---- the dialog -----------------------------------------------------------------------------------------
 
 const TExpressionBuilder::TOperator TExpressionBuilder::Operators[18] = {
-    {"+", " + "},     {"-", " - "},     {"*", " * "},   {"/", " / "},   {"^", " ^ "},     {"Div", " Div "},
-    {"Mod", " Mod "}, {"<", " < "},     {"<=", " <= "}, {">=", " >= "}, {">", " > "},     {"<>", " <> "},
+    {"+", " + "},     {"-", " - "},     {"*", " * "},   {"/", " / "},     {"^", " ^ "},     {"Div", " Div "},
+    {"Mod", " Mod "}, {"<", " < "},     {"<=", " <= "}, {">=", " >= "},   {">", " > "},     {"<>", " <> "},
     {"=", " = "},     {"And", " And "}, {"Or", " Or "}, {"Xor", " Xor "}, {"Like", "Like"}, {"'*'", "'*'"},
 };
 
@@ -149,7 +149,8 @@ TExpressionBuilder::TExpressionBuilder(platform::TComponent* Owner, const platfo
     OnShow = [this](platform::TObject*) { FormShow(); };
 
     // The name list comes from the builder's own engine, which its vocabulary filled already.
-    TMemoHint* Hint = AttachMemoHint(*Memo, {}, [this] { return HintsEnabled(); }, [this] { return GetHintContext(); });
+    TMemoHint* Hint = AttachMemoHint(
+        *Memo, {}, [this] { return HintsEnabled(); }, [this] { return GetHintContext(); });
     if (FEngine)
         for (const TRegisteredFunction* F : FEngine->GetRegisteredFunctions()) {
             Hint->FunctionNames.push_back(F->Name);
@@ -185,7 +186,7 @@ TExpressionCategory& TExpressionBuilder::FindOrAddCategory(const std::string& Na
     for (const auto& C : FCategories)
         if (platform::SameText(C->Key, Name)) return *C;
     TExpressionCategory& C = !Name.empty() && Name.front() == '_' ? AddCategory(Name.substr(1), SystemGroup)
-                                                                   : AddCategory(Name, GetFunctionGroupName());
+                                                                  : AddCategory(Name, GetFunctionGroupName());
     C.Key = Name;
     return C;
 }
@@ -217,7 +218,8 @@ void TExpressionBuilder::FillCategoryGrid() {
     Grid_Categories->Clear();
     std::vector<std::string> Groups;
     for (const auto& C : FCategories)
-        if (std::none_of(Groups.begin(), Groups.end(), [&](const std::string& G) { return platform::SameText(G, C->Group); }))
+        if (std::none_of(Groups.begin(), Groups.end(),
+                         [&](const std::string& G) { return platform::SameText(G, C->Group); }))
             Groups.push_back(C->Group);
     for (const std::string& G : Groups) {
         platform::TTreeListNode* Row = Grid_Categories->Add();

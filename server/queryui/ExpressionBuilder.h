@@ -11,14 +11,14 @@
 //     delete B;
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "model/base/BaseType.h"
 #include "platform/gui/CodeMemo.h"
 #include "platform/gui/TreeList.h"
 #include "server/Rt_forms.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace trazelle {
 

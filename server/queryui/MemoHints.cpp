@@ -1,10 +1,10 @@
 #include "server/queryui/MemoHints.h"
 
-#include <algorithm>
-
 #include "model/base/Recycle.h"
 #include "platform/core/Text.h"
 #include "query/ExpressionEngine.h"
+
+#include <algorithm>
 
 namespace trazelle {
 
@@ -33,9 +33,12 @@ bool BracketsOpen(std::string_view Line) {
     Integer Depth = 0;
     bool Quote = false;
     for (char C : Line) {
-        if (C == '\'') Quote = !Quote;  // '' toggles twice
-        else if (!Quote && C == '(') ++Depth;
-        else if (!Quote && C == ')') --Depth;
+        if (C == '\'')
+            Quote = !Quote;  // '' toggles twice
+        else if (!Quote && C == '(')
+            ++Depth;
+        else if (!Quote && C == ')')
+            --Depth;
     }
     return Depth > 0;
 }
@@ -96,8 +99,10 @@ bool FindCallAtCaret(std::string_view Text, Integer Offset, TCallAtCaret& Call) 
             if (C == '\'') Quote = false;  // a doubled quote closes and opens again
             continue;
         }
-        if (C == '\'') Quote = true;
-        else if (C == '(') Open.push_back(TOpen{I, 0, I + 1});
+        if (C == '\'')
+            Quote = true;
+        else if (C == '(')
+            Open.push_back(TOpen{I, 0, I + 1});
         else if (C == ')') {
             if (!Open.empty()) Open.pop_back();
         } else if (C == ',' && !Open.empty()) {
@@ -146,10 +151,14 @@ Integer ArgumentEnd(std::string_view Text, Integer Offset, bool InQuote) {
             if (C == '\'') InQuote = false;
             continue;
         }
-        if (C == '\'') InQuote = true;
-        else if (C == '(') ++Depth;
-        else if (C == ')' && Depth > 0) --Depth;
-        else if (Depth == 0 && (C == ',' || C == ')' || IsBlank(C))) return I;
+        if (C == '\'')
+            InQuote = true;
+        else if (C == '(')
+            ++Depth;
+        else if (C == ')' && Depth > 0)
+            --Depth;
+        else if (Depth == 0 && (C == ',' || C == ')' || IsBlank(C)))
+            return I;
     }
     return N;
 }
@@ -170,7 +179,9 @@ std::string ValueInsertText(std::string_view Value, bool Quoted, const std::vect
 
 TMemoHint::TMemoHint(platform::TCodeMemo& AMemo, const TEngineFactory& EngineFactory, std::function<bool()> AEnabled,
                      std::function<TBoard*()> AContext)
-    : platform::TComponent(&AMemo), ContextCallback(std::move(AContext)), EnabledCallback(std::move(AEnabled)),
+    : platform::TComponent(&AMemo),
+      ContextCallback(std::move(AContext)),
+      EnabledCallback(std::move(AEnabled)),
       FMemo(&AMemo) {
     if (EngineFactory)
         if (const std::unique_ptr<TExpressionEngine> Engine = EngineFactory())
@@ -286,9 +297,10 @@ void TMemoHint::HintPopup(platform::TStrings& Items, bool& Allow) {
             // Sorted and free of duplicates (case ignored), then in natural order.
             std::sort(Values.begin(), Values.end(),
                       [](const std::string& A, const std::string& B) { return platform::CompareText(A, B) < 0; });
-            Values.erase(std::unique(Values.begin(), Values.end(),
-                                     [](const std::string& A, const std::string& B) { return platform::SameText(A, B); }),
-                         Values.end());
+            Values.erase(
+                std::unique(Values.begin(), Values.end(),
+                            [](const std::string& A, const std::string& B) { return platform::SameText(A, B); }),
+                Values.end());
             if (Values.empty()) Values.emplace_back();
             std::stable_sort(Values.begin(), Values.end(),
                              [](const std::string& A, const std::string& B) { return NaturalOrder(A, B) < 0; });
@@ -345,13 +357,15 @@ void TMemoHint::FindString(Integer& Index) {
             return;
         }
         const Integer End = ArgumentEnd(Text, FMemo->CaretOffset(), Call.InQuote);
-        std::string Typed = platform::Trim(Text.substr(std::size_t(Call.ArgumentStart), std::size_t(End - Call.ArgumentStart)));
+        std::string Typed =
+            platform::Trim(Text.substr(std::size_t(Call.ArgumentStart), std::size_t(End - Call.ArgumentStart)));
         if (!Typed.empty() && Typed.front() == '\'') Typed.erase(0, 1);
         if (!Typed.empty() && Typed.back() == '\'') Typed.pop_back();
         const platform::TStrings& Items = FMemo->PopupItems();
         Index = -1;
         for (Integer I = 0; I < Items.Count() && Index < 0; ++I)
-            if (Items[I].size() >= Typed.size() && platform::SameText(std::string_view(Items[I]).substr(0, Typed.size()), Typed))
+            if (Items[I].size() >= Typed.size() &&
+                platform::SameText(std::string_view(Items[I]).substr(0, Typed.size()), Typed))
                 Index = I;
         return;
     }
@@ -441,9 +455,9 @@ void TMemoHint::SelectionChanged(Integer Index) {
         return;
     }
     const std::string Name = Items[Index];
-    const auto It = std::lower_bound(FunctionNames.begin(), FunctionNames.end(), Name, [](const std::string& A, const std::string& B) {
-        return platform::CompareText(A, B) < 0;
-    });
+    const auto It =
+        std::lower_bound(FunctionNames.begin(), FunctionNames.end(), Name,
+                         [](const std::string& A, const std::string& B) { return platform::CompareText(A, B) < 0; });
     if (It != FunctionNames.end() && platform::SameText(*It, Name))
         FMemo->ShowPopupHint(FunctionHelp[std::size_t(It - FunctionNames.begin())]);
     else

@@ -20,14 +20,14 @@
 //     BuildCallTip("HasFootprintPad", 1);   // "<unknown>, ~Pad name~"
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "platform/gui/CodeMemo.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "model/base/BaseType.h"
-#include "platform/gui/CodeMemo.h"
 
 namespace trazelle {
 

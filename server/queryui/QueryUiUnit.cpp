@@ -1,9 +1,5 @@
 #include "server/queryui/QueryUiUnit.h"
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "platform/gui/CodeMemo.h"
 #include "query/PCBExpressionEngine.h"
 #include "server/queryui/BoardQueryBuilder.h"
@@ -11,6 +7,10 @@
 #include "server/queryui/MemoHints.h"
 #include "services/query/QueryEditorServices.h"
 #include "services/rules/ClassFrameServices.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace trazelle {
 

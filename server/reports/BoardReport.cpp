@@ -1,9 +1,5 @@
 #include "server/reports/BoardReport.h"
 
-#include <array>
-#include <cmath>
-#include <cstdio>
-
 #include "model/base/Rt_FastParam.h"
 #include "model/base/ServerHelpers.h"
 #include "model/base/UnitText.h"
@@ -18,6 +14,10 @@
 #include "server/DialogLibraryBinding.h"
 #include "server/IniUtil.h"
 #include "server/ServerUtils.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
 
 namespace trazelle {
 
@@ -195,12 +195,12 @@ void TBoardReporter::WriteBoardSpecifications() {
 
 void TBoardReporter::WriteLayerInformation() {
     static constexpr std::array<TColumn, 7> Columns = {{{"Layer", 20, false},
-                                                       {"Route", 10, true},
-                                                       {"Pads", 8, true},
-                                                       {"Tracks", 8, true},
-                                                       {"Fills", 8, true},
-                                                       {"Arcs", 8, true},
-                                                       {"Text", 8, true}}};
+                                                        {"Route", 10, true},
+                                                        {"Pads", 8, true},
+                                                        {"Tracks", 8, true},
+                                                        {"Fills", 8, true},
+                                                        {"Arcs", 8, true},
+                                                        {"Text", 8, true}}};
     const std::string Heading = HeadingLine(Columns);
     const std::string Rule = Separator(Heading.size() - 1 + 2);
     Report.Line(Heading);
@@ -216,11 +216,10 @@ void TBoardReporter::WriteLayerInformation() {
     std::array<Integer, 5> Total{};
     for (Integer L : Layers) {
         if (L < 1 || L > LastObjectLayer) continue;
-        const std::array<Integer, 5> Counts = {CountList(Board.Pads[L], SelectedOnly),
-                                               CountList(Board.Tracks[L], SelectedOnly),
-                                               CountList(Board.Fills[L], SelectedOnly),
-                                               CountList(Board.Arcs[L], SelectedOnly),
-                                               CountList(Board.Texts[L], SelectedOnly)};
+        const std::array<Integer, 5> Counts = {
+            CountList(Board.Pads[L], SelectedOnly), CountList(Board.Tracks[L], SelectedOnly),
+            CountList(Board.Fills[L], SelectedOnly), CountList(Board.Arcs[L], SelectedOnly),
+            CountList(Board.Texts[L], SelectedOnly)};
         if (Counts == std::array<Integer, 5>{}) continue;
         std::string Name;
         if (const TLayerObject* Object = Board.GetLayer(L)) Name = Object->Name;
@@ -254,8 +253,8 @@ void TBoardReporter::WriteLayerPairs() {
         for (Integer End = 1; End <= 32; ++End)
             if (const Integer N = Pairs[Start][End]) {
                 Total += N;
-                Report.Line(
-                    TableLine(Columns, {GetLayerDisplayName(Start) + " - " + GetLayerDisplayName(End), std::to_string(N)}));
+                Report.Line(TableLine(
+                    Columns, {GetLayerDisplayName(Start) + " - " + GetLayerDisplayName(End), std::to_string(N)}));
             }
     Report.Line(Separator(40));
     Report.Line(TableLine(Columns, {"Total", std::to_string(Total)}));
@@ -320,8 +319,7 @@ void TBoardReporter::WriteValueTables(std::size_t Byte) {
         case 8: {
             const Integer Layer = Byte == 6 ? eTopLayer : Byte == 7 ? eMidLayer1 : eBottomLayer;
             ForEachOf<TPad>(Board, ePadObject, [&](const TPad& P) {
-                if (P.HoleSize > 0)
-                    Add(P, std::min(P.GetXSizeOnLayer(Layer), P.GetYSizeOnLayer(Layer)) - P.HoleSize);
+                if (P.HoleSize > 0) Add(P, std::min(P.GetXSizeOnLayer(Layer), P.GetYSizeOnLayer(Layer)) - P.HoleSize);
             });
             ForEachOf<TVia>(Board, eViaObject, [&](const TVia& V) {
                 if (V.HoleSize > 0) Add(V, V.Diameter - V.HoleSize);
@@ -331,9 +329,7 @@ void TBoardReporter::WriteValueTables(std::size_t Byte) {
         case 9: ForEachOf<TPad>(Board, ePadObject, [&](const TPad& P) { Add(P, P.GetSolderMaskExpansion()); }); break;
         case 10: ForEachOf<TPad>(Board, ePadObject, [&](const TPad& P) { Add(P, P.GetPasteMaskExpansion()); }); break;
         case 11: ForEachOf<TPad>(Board, ePadObject, [&](const TPad& P) { Add(P, P.GetPowerPlaneClearance()); }); break;
-        case 12:
-            ForEachOf<TPad>(Board, ePadObject, [&](const TPad& P) { Add(P, P.GetReliefConductorWidth()); });
-            break;
+        case 12: ForEachOf<TPad>(Board, ePadObject, [&](const TPad& P) { Add(P, P.GetReliefConductorWidth()); }); break;
         case 13: ForEachOf<TPad>(Board, ePadObject, [&](const TPad& P) { Add(P, P.GetReliefAirGap()); }); break;
         case 14:
             Lengths = false;

@@ -9,13 +9,13 @@
 // the dialog library's board report options dialog.
 #pragma once
 
-#include <map>
-#include <string>
-#include <string_view>
-
 #include "model/base/BaseType.h"
 #include "server/reports/ReportDisplay.h"
 #include "services/dialogs/ToolRecords.h"
+
+#include <map>
+#include <string>
+#include <string_view>
 
 namespace trazelle {
 

@@ -1,12 +1,12 @@
 #include "server/reports/BoardStatistics.h"
 
-#include <algorithm>
-#include <array>
-#include <vector>
-
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
 
 namespace trazelle {
 

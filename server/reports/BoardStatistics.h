@@ -9,10 +9,10 @@
 // net status report.
 #pragma once
 
-#include <string_view>
-
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
+
+#include <string_view>
 
 namespace trazelle {
 

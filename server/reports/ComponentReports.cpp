@@ -1,11 +1,5 @@
 #include "server/reports/ComponentReports.h"
 
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <cstdio>
-#include <vector>
-
 #include "formats/FootprintLibrary.h"
 #include "geometry/plane/BaseGeometry.h"
 #include "model/base/ServerHelpers.h"
@@ -21,6 +15,12 @@
 #include "server/RT_ClientServerInterface.h"
 #include "server/ServerUtils.h"
 #include "server/reports/BoardStatistics.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <vector>
 
 namespace trazelle {
 
@@ -124,12 +124,13 @@ TReportOutcome RunPickPlaceReport(TBoard& Board, std::string_view FileName, std:
     SetWaitCursor();
     TReportText Report{std::string(FileName), {}};
     if (Csv) {
-        Report.Line(CsvLine({"Designator", "Pattern", "Mid X", "Mid Y", "Ref X", "Ref Y", "Pad X", "Pad Y", "Layer",
-                             "Rotation"}));
+        Report.Line(CsvLine(
+            {"Designator", "Pattern", "Mid X", "Mid Y", "Ref X", "Ref Y", "Pad X", "Pad Y", "Layer", "Rotation"}));
         Report.Line("\"\"");
     } else {
         std::string Heading = PadRight("Designator", 10) + " " + PadRight("Pattern", 14);
-        for (const char* Column : {"Mid X", "Mid Y", "Ref X", "Ref Y", "Pad X", "Pad Y"}) Heading += PadLeft(Column, 14);
+        for (const char* Column : {"Mid X", "Mid Y", "Ref X", "Ref Y", "Pad X", "Pad Y"})
+            Heading += PadLeft(Column, 14);
         Report.Line(Heading + PadLeft("TB", 3) + PadLeft("Rotation", 14));
         Report.Line();
     }
@@ -194,9 +195,9 @@ TReportOutcome RunLibraryReport(TBoard& Board, std::string_view FileName, const 
     Names.reserve(static_cast<std::size_t>(Library.Count()));
     for (Integer I = 0; I < Library.Count(); ++I) {
         const std::string& Name = Library.At(I)->GetName();
-        const auto At = std::lower_bound(Names.begin(), Names.end(), Name, [](const std::string& A, const std::string& B) {
-            return NaturalNameCompare(A, B) < 0;
-        });
+        const auto At =
+            std::lower_bound(Names.begin(), Names.end(), Name,
+                             [](const std::string& A, const std::string& B) { return NaturalNameCompare(A, B) < 0; });
         Names.insert(At, Name);
     }
     TReportText Report{std::string(FileName), {}};

@@ -8,10 +8,10 @@
 // the current footprint's size and its objects per layer.
 #pragma once
 
+#include "server/reports/BoardReport.h"
+
 #include <string>
 #include <string_view>
-
-#include "server/reports/BoardReport.h"
 
 namespace trazelle {
 

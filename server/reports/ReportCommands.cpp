@@ -1,9 +1,9 @@
 #include "server/reports/ReportCommands.h"
 
+#include "model/base/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/board/Boardobj.h"
 #include "server/FootprintRuleCheck.h"
-#include "model/base/PcbParam.h"
 #include "server/reports/BoardStatistics.h"
 #include "server/reports/ComponentReports.h"
 #include "server/reports/ReportGenerator.h"
@@ -55,9 +55,9 @@ bool RunReportProcess(const TServiceCommand& Command, std::string& Parameters) {
 
 void RunLibraryReportProcess(TBoard& Board, const TPCBComponentLibrary& Library, std::string_view Kind,
                              std::string_view FileName, std::string& Parameters) {
-    Answer(Kind == "COMPONENT" ? RunFootprintReport(Board, FileName, Library)
-                               : RunLibraryReport(Board, FileName, Library),
-           Parameters);
+    Answer(
+        Kind == "COMPONENT" ? RunFootprintReport(Board, FileName, Library) : RunLibraryReport(Board, FileName, Library),
+        Parameters);
 }
 
 }  // namespace trazelle

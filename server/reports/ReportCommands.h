@@ -8,10 +8,10 @@
 // answers "Result=False".
 #pragma once
 
+#include "services/ServiceCommand.h"
+
 #include <string>
 #include <string_view>
-
-#include "services/ServiceCommand.h"
 
 namespace trazelle {
 

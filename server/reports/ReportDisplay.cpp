@@ -1,16 +1,16 @@
 #include "server/reports/ReportDisplay.h"
 
+#include "model/base/PcbParam.h"
+#include "model/base/ServerHelpers.h"
+#include "model/board/Boardobj.h"
+#include "platform/core/Paths.h"
+#include "server/RT_ClientServerInterface.h"
+#include "services/server/StatusBarServices.h"
+
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <exception>
-
-#include "model/base/ServerHelpers.h"
-#include "model/board/Boardobj.h"
-#include "platform/core/Paths.h"
-#include "model/base/PcbParam.h"
-#include "server/RT_ClientServerInterface.h"
-#include "services/server/StatusBarServices.h"
 
 namespace trazelle {
 
@@ -72,8 +72,7 @@ bool SaveReport(const TReportText& Report, bool Append) {
 
 std::string CsvField(std::string_view Text) {
     std::string Field = "\"";
-    if (!Text.empty() && (Text[0] == '=' || Text[0] == '+' || Text[0] == '-' || Text[0] == '@') &&
-        !IsPlainNumber(Text))
+    if (!Text.empty() && (Text[0] == '=' || Text[0] == '+' || Text[0] == '-' || Text[0] == '@') && !IsPlainNumber(Text))
         Field += '\'';
     for (char C : Text) {
         if (C == '"') Field += '"';

@@ -4,10 +4,10 @@
 // worksheet server as a table document).
 #pragma once
 
+#include "model/base/BaseType.h"
+
 #include <string>
 #include <string_view>
-
-#include "model/base/BaseType.h"
 
 namespace trazelle {
 

@@ -1,9 +1,5 @@
 #include "server/reports/ReportGenerator.h"
 
-#include <cstdlib>
-#include <exception>
-#include <vector>
-
 #include "platform/core/Paths.h"
 #include "platform/core/ScopeExit.h"
 #include "platform/gui/TreeList.h"
@@ -11,6 +7,10 @@
 #include "server/reports/ReportDisplay.h"
 #include "services/server/StatusBarServices.h"
 #include "services/tools/TreeListReportServices.h"
+
+#include <cstdlib>
+#include <exception>
+#include <vector>
 
 namespace trazelle {
 
@@ -110,8 +110,9 @@ bool RequestHostReport(std::string_view ProjectPath, std::string_view TemplatePa
                             " holds \"|\" or \"=\"");
             return false;
         }
-    std::string Parameters = "ProjectFilePath=" + std::string(ProjectPath) + "|TemplateFilePath=" +
-                             std::string(TemplatePath) + "|DataFilePath=" + std::string(DataPath);
+    std::string Parameters = "ProjectFilePath=" + std::string(ProjectPath) +
+                             "|TemplateFilePath=" + std::string(TemplatePath) +
+                             "|DataFilePath=" + std::string(DataPath);
     std::vector<char> Buffer(Parameters.begin(), Parameters.end());
     Buffer.resize(Parameters.size() + 1024, '\0');
     return RunHostProcess("Vellumor:RunReport", Buffer.data(), static_cast<Integer>(Buffer.size()), nullptr);

@@ -9,10 +9,10 @@
 // but the grid's first column preceded by "|", cut to 255 characters.
 #pragma once
 
+#include "model/base/BaseType.h"
+
 #include <string>
 #include <string_view>
-
-#include "model/base/BaseType.h"
 
 namespace platform {
 class TTreeList;

@@ -1,9 +1,5 @@
 #include "server/routerdialogs/RouterSetupForms.h"
 
-#include <algorithm>
-#include <memory>
-#include <vector>
-
 #include "model/board/Boardobj.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/StdCtrls.h"
@@ -11,6 +7,10 @@
 #include "platform/gui/TreeList.h"
 #include "services/autoroute/RouterDialogServices.h"
 #include "services/server/ModuleServices.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace trazelle {
 
@@ -318,7 +318,8 @@ void TZeltaStrategySetup::MovePassDown() {
     TTreeListNode* Row = Grid_ActualPasses->FocusedNode();
     if (!Row || Row->Index() + 1 >= Grid_ActualPasses->Count()) return;
     const Integer After = Row->Index() + 2;
-    MoveInFront(*Grid_ActualPasses, Row, After < Grid_ActualPasses->Count() ? Grid_ActualPasses->Items(After) : nullptr);
+    MoveInFront(*Grid_ActualPasses, Row,
+                After < Grid_ActualPasses->Count() ? Grid_ActualPasses->Items(After) : nullptr);
 }
 
 void TZeltaStrategySetup::WriteBack() {
@@ -327,7 +328,8 @@ void TZeltaStrategySetup::WriteBack() {
     if (Edit_Description->Enabled()) Strategy.Description = Edit_Description->Text();
     Strategy.ViaBias = TrackBar_Vias->Position();
     Strategy.Passes.clear();
-    for (Integer I = 0; I < Grid_ActualPasses->Count(); ++I) Strategy.Passes.push_back(Grid_ActualPasses->Items(I)->Values(0));
+    for (Integer I = 0; I < Grid_ActualPasses->Count(); ++I)
+        Strategy.Passes.push_back(Grid_ActualPasses->Items(I)->Values(0));
 }
 
 bool EditStrategy(TZeltaStrategy& Strategy) {

@@ -9,11 +9,11 @@
 // user's strategies in the registry.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "autoroute/Strategies.h"
 #include "server/Rt_forms.h"
+
+#include <string>
+#include <string_view>
 
 namespace platform {
 class TButton;

@@ -1,7 +1,5 @@
 #include "server/ruledialogs/ApplicableRulesDialog.h"
 
-#include <algorithm>
-
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
 #include "platform/gui/Gdi.h"
@@ -12,6 +10,8 @@
 #include "rules/RuleChoice.h"
 #include "rules/RuleKindsGrid.h"
 #include "server/ruledialogs/DesignRulesDialog.h"
+
+#include <algorithm>
 
 namespace trazelle {
 
@@ -207,8 +207,9 @@ void TApplicableRulesDlg::DrawLine(Integer Line, platform::TRect Rect, unsigned 
     if (const TRuleListBoxEntry* E = EntryOf(Line)) {
         DrawMark(Dc, Rect.Left + 5, Rect.Top + 2, E->IsDominant);
         const TFontStyles Style = E->Rule->GetRuleEnabled() ? 0 : fsStrikeOut;
-        Cells(E->Rule->GetRuleKind(),
-              [&](Integer I, Integer Left, Integer Width) { Cell(Left, Width, E->Rule->GetGridCellText(I), false, Style); });
+        Cells(E->Rule->GetRuleKind(), [&](Integer I, Integer Left, Integer Width) {
+            Cell(Left, Width, E->Rule->GetGridCellText(I), false, Style);
+        });
     } else if (RuleListBox->Items()[Line].empty() && EntryOf(Line + 1)) {
         const Integer Kind = EntryOf(Line + 1)->Rule->GetRuleKind();
         Cells(Kind, [&](Integer I, Integer Left, Integer Width) {

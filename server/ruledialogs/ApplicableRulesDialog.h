@@ -5,12 +5,12 @@
 // double click on a rule opens the design rules dialog.
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "server/Rt_forms.h"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "model/base/BaseType.h"
-#include "server/Rt_forms.h"
 
 namespace platform {
 class TButton;

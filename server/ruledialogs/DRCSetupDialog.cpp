@@ -1,18 +1,18 @@
 #include "server/ruledialogs/DRCSetupDialog.h"
 
-#include <memory>
-
 #include "model/board/Boardobj.h"
+#include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
-#include "platform/core/ScopeExit.h"
 #include "rules/BatchDRC.h"
 #include "rules/Rule.h"
 #include "rules/RuleLists.h"
 #include "server/Progress.h"
 #include "server/ruledialogs/RuleGrid.h"
 #include "setup/preferences/BoardOptions.h"
+
+#include <memory>
 
 namespace trazelle {
 
@@ -60,8 +60,8 @@ TForm_DRC::TForm_DRC(platform::TComponent* Owner, TBoard& Board) : TServerDialog
     for (auto [Name, Caption, Width, Check] :
          {std::tuple{"Column_RuleKind", "Rule", 200, false}, std::tuple{"Column_RuleCategory", "Category", 120, false},
           std::tuple{"Column_OnlineDRC", "Online", 70, true}, std::tuple{"Column_BatchDRC", "Batch", 70, true}}) {
-        TTreeListColumn* C = RulesOnOffList->AddColumn(Caption, Width, Check ? TTreeListColumnKind::ckCheck
-                                                                               : TTreeListColumnKind::ckText);
+        TTreeListColumn* C = RulesOnOffList->AddColumn(
+            Caption, Width, Check ? TTreeListColumnKind::ckCheck : TTreeListColumnKind::ckText);
         C->Name = Name;
         C->ReadOnly = !Check;
     }
@@ -225,8 +225,8 @@ void RunDRCSetupDialog(TBoard* Board) {
         // The edits of the option records are one modification of the board: one undo step.
         DispatchPCBEvent(Board, nullptr, TPCBEventCode::BeginModify, nullptr);
         {
-            auto End = platform::ScopeExit(
-                [&] { DispatchPCBEvent(Board, nullptr, TPCBEventCode::EndModify, nullptr); });
+            auto End =
+                platform::ScopeExit([&] { DispatchPCBEvent(Board, nullptr, TPCBEventCode::EndModify, nullptr); });
             std::unique_ptr<TForm_DRC> Form(platform::TComponent::Create<TForm_DRC>(nullptr, *Board));
             Form->Setup();
             Form->ShowModal();

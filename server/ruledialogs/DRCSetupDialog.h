@@ -4,12 +4,12 @@
 // options directly. "Run Design Rule Check..." closes it and runs the batch check.
 #pragma once
 
-#include <bitset>
-#include <vector>
-
 #include "model/base/BaseType.h"
 #include "server/Rt_forms.h"
 #include "services/rules/RuleKindSet.h"
+
+#include <bitset>
+#include <vector>
 
 namespace platform {
 class TButton;

@@ -1,7 +1,5 @@
 #include "server/ruledialogs/DesignRulesDialog.h"
 
-#include <memory>
-
 #include "model/base/MessageBoxes.h"
 #include "model/board/Boardobj.h"
 #include "platform/core/Text.h"
@@ -16,6 +14,8 @@
 #include "server/ruledialogs/RulePriorities.h"
 #include "server/ruleframes/WholeRuleFrame.h"
 #include "services/tools/TreeListReportServices.h"
+
+#include <memory>
 
 namespace trazelle {
 
@@ -145,8 +145,7 @@ TForm_DesignRules::~TForm_DesignRules() {
     // check its kinds back).
     try {
         ClosePage();
-    } catch (...) {
-    }
+    } catch (...) {}
     FreePage();
 }
 
@@ -290,7 +289,7 @@ void TForm_DesignRules::ShadeSortedColumns() {
     for (Integer I = 0; I < RulesList->ColumnCount(); ++I) {
         platform::TTreeListColumn* C = RulesList->Columns(I);
         C->Tag = C->SortOrder() != platform::TTreeListSortOrder::soNone ? static_cast<Integer>(Shaded)
-                                                                         : static_cast<Integer>(RulesList->Color());
+                                                                        : static_cast<Integer>(RulesList->Color());
     }
 }
 
@@ -448,8 +447,7 @@ void RunDesignRulesDialog(TBoard* Board, IPCBGraphicalViewInterface* View) {
     if (!Board) return;
     const TBoardCommandScope Command(Board);
     {
-        std::unique_ptr<TForm_DesignRules> Form(
-            platform::TComponent::Create<TForm_DesignRules>(nullptr, *Board, View));
+        std::unique_ptr<TForm_DesignRules> Form(platform::TComponent::Create<TForm_DesignRules>(nullptr, *Board, View));
         Form->Setup();
         Form->ShowModal();
         Form->FormClose();

@@ -7,12 +7,12 @@
 // rules and new priorities are each made as one undoable change.
 #pragma once
 
-#include <vector>
-
 #include "model/base/BaseType.h"
 #include "rules/RuleLiveEdit.h"
 #include "server/Rt_forms.h"
 #include "services/rules/RuleKindSet.h"
+
+#include <vector>
 
 namespace platform {
 class TButton;

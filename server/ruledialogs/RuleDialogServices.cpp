@@ -1,5 +1,6 @@
 #include "server/ruledialogs/RuleDialogServices.h"
 
+#include "model/base/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/board/Boardobj.h"
 #include "platform/core/Text.h"
@@ -10,7 +11,6 @@
 #include "server/ruledialogs/ViolationDialogs.h"
 #include "services/editing/ChooseLocationServices.h"
 #include "services/rules/DesignRuleCheckCommandServices.h"
-#include "model/base/PcbParam.h"
 #include "services/server/ViewServices.h"
 #include "services/setup/SetupCommandServices.h"
 
@@ -94,8 +94,7 @@ TDRCDialogCommands DRCDialogCommands;
 void InstallRuleDialogs() {
     SetupCommands.Before = SetupCommandServicesInstalled() ? &SetupCommandServices() : nullptr;
     InstallSetupCommandServices(&SetupCommands);
-    DRCDialogCommands.Before =
-        DesignRuleCheckCommandServicesInstalled() ? &DesignRuleCheckCommandServices() : nullptr;
+    DRCDialogCommands.Before = DesignRuleCheckCommandServicesInstalled() ? &DesignRuleCheckCommandServices() : nullptr;
     InstallDesignRuleCheckCommandServices(&DRCDialogCommands);
 }
 

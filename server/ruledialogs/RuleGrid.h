@@ -8,10 +8,10 @@
 // The key column is the column of rule names (the first column when none is named).
 #pragma once
 
-#include <string>
-
 #include "model/base/BaseType.h"
 #include "platform/gui/TreeList.h"
+
+#include <string>
 
 namespace trazelle {
 

@@ -1,14 +1,14 @@
 #include "server/ruledialogs/RulePriorities.h"
 
-#include <algorithm>
-#include <memory>
-#include <numeric>
-
 #include "model/board/Boardobj.h"
 #include "platform/gui/StdCtrls.h"
 #include "rules/Rule.h"
 #include "rules/RuleLists.h"
 #include "server/ruledialogs/RuleGrid.h"
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
 
 namespace trazelle {
 
@@ -50,11 +50,10 @@ TPriorityEditor_Form::TPriorityEditor_Form(platform::TComponent* Owner, TBoard& 
     dxTreeList_Rules->Editing = false;
     dxTreeList_Rules->AutoSort = false;
     dxTreeList_Rules->AutoDrag = true;
-    for (auto [Name, Caption, Width] : {std::tuple{ColumnRulePrecedence, "Priority", 50},
-                                        std::tuple{ColumnRuleEnabled, "Enabled", 55},
-                                        std::tuple{ColumnRuleName, "Name", 130},
-                                        std::tuple{ColumnRuleScope, "Scope", 180},
-                                        std::tuple{ColumnRuleAttributes, "Attributes", 140}}) {
+    for (auto [Name, Caption, Width] :
+         {std::tuple{ColumnRulePrecedence, "Priority", 50}, std::tuple{ColumnRuleEnabled, "Enabled", 55},
+          std::tuple{ColumnRuleName, "Name", 130}, std::tuple{ColumnRuleScope, "Scope", 180},
+          std::tuple{ColumnRuleAttributes, "Attributes", 140}}) {
         TTreeListColumn* C = dxTreeList_Rules->AddColumn(Caption, Width);
         C->Name = Name;
         if (std::string_view(Name) == ColumnRuleEnabled) C->Kind = TTreeListColumnKind::ckCheck;
@@ -152,7 +151,8 @@ void TPriorityEditor_Form::DropRow(platform::TTreeListNode* Dragged, platform::T
     if (!Dragged || !Target || Dragged == Target) return;
     if (Dragged->Index() < Target->Index()) {
         const Integer After = Target->Index() + 1;
-        MoveInFront(*dxTreeList_Rules, Dragged, After < dxTreeList_Rules->Count() ? dxTreeList_Rules->Items(After) : nullptr);
+        MoveInFront(*dxTreeList_Rules, Dragged,
+                    After < dxTreeList_Rules->Count() ? dxTreeList_Rules->Items(After) : nullptr);
     } else {
         MoveInFront(*dxTreeList_Rules, Dragged, Target);
     }

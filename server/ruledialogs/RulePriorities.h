@@ -3,10 +3,10 @@
 // when another kind is chosen and when the dialog closes (there is no cancel).
 #pragma once
 
-#include <vector>
-
 #include "model/base/BaseType.h"
 #include "server/Rt_forms.h"
+
+#include <vector>
 
 namespace platform {
 class TButton;

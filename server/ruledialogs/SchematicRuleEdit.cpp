@@ -1,22 +1,21 @@
 #include "server/ruledialogs/SchematicRuleEdit.h"
 
-#include <memory>
-#include <random>
-
+#include "model/base/PcbParam.h"
 #include "model/board/Boardobj.h"
 #include "platform/gui/StdCtrls.h"
 #include "rules/Rule.h"
-#include "model/base/PcbParam.h"
 #include "server/RuleFileDialogs.h"
+
+#include <memory>
+#include <random>
 
 namespace trazelle {
 
 namespace {
 
-constexpr const char* BoardKeys[] = {"Priority",  "Enabled",    "Comment",        "Scope1Expression",
-                                     "Scope2Expression", "Selection", "Layer", "Locked",
-                                     "PolygonOutline",   "UserRouted", "TearDrop", "Tenting",
-                                     "TestPoint_Top",    "TestPoint_Bottom", "Keepout"};
+constexpr const char* BoardKeys[] = {"Priority",  "Enabled", "Comment",       "Scope1Expression", "Scope2Expression",
+                                     "Selection", "Layer",   "Locked",        "PolygonOutline",   "UserRouted",
+                                     "TearDrop",  "Tenting", "TestPoint_Top", "TestPoint_Bottom", "Keepout"};
 
 std::string Cut(std::string Text, std::size_t Length) {
     if (Text.size() > Length) Text.resize(Length);
@@ -93,8 +92,7 @@ bool EditRuleFromSchematic(std::string& ParameterText) {
     if (Rule->GetRuleKind() != Kind) return false;
     // The host's workspace offers no identifiers: the module makes its own.
     if (Rule->GetUniqueId().empty()) Rule->SetUniqueId(Cut(NewRuleUniqueId(), 255));
-    if (Rule->GetName().empty())
-        Rule->SetName(Cut("Schematic " + std::string(RuleKindInfo(Kind)->DisplayName), 40));
+    if (Rule->GetName().empty()) Rule->SetName(Cut("Schematic " + std::string(RuleKindInfo(Kind)->DisplayName), 40));
     std::unique_ptr<TEditRuleFromSchematic> Dialog(
         platform::TComponent::Create<TEditRuleFromSchematic>(nullptr, *Rule, Board));
     const bool Ok = Dialog->ShowModal() == platform::mrOk;

@@ -5,9 +5,9 @@
 // "Description" of the kind and its values.
 #pragma once
 
-#include <string>
-
 #include "server/Rt_forms.h"
+
+#include <string>
 
 namespace platform {
 class TFrame;

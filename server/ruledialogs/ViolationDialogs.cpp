@@ -1,7 +1,5 @@
 #include "server/ruledialogs/ViolationDialogs.h"
 
-#include <memory>
-
 #include "model/base/Contain.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Coordobj.h"
@@ -11,6 +9,8 @@
 #include "rules/Rule.h"
 #include "server/DialogLibraryBinding.h"
 #include "server/ViewManager.h"
+
+#include <memory>
 
 namespace trazelle {
 

@@ -3,9 +3,9 @@
 // the one chosen. "Highlight" makes the objects blink once, "Jump" zooms the views to them.
 #pragma once
 
-#include <vector>
-
 #include "server/Rt_forms.h"
+
+#include <vector>
 
 namespace platform {
 class TButton;

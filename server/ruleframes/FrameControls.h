@@ -4,7 +4,6 @@
 #pragma once
 
 #include "model/base/BaseType.h"
-
 #include "platform/gui/StdCtrls.h"
 
 #include <initializer_list>

@@ -13,11 +13,10 @@
 //     AddRuleFrame<TClearanceRule_Frame>(Table, 0);
 #pragma once
 
+#include "platform/gui/StdCtrls.h"
 #include "rules/Rule.h"
 #include "server/Rt_forms.h"
 #include "services/rules/RuleFrameServices.h"
-
-#include "platform/gui/StdCtrls.h"
 
 #include <functional>
 #include <map>

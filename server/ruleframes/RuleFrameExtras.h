@@ -2,9 +2,8 @@
 // base: radio groups and spin edits, each a named child of the frame.
 #pragma once
 
-#include "server/ruleframes/RuleFrame.h"
-
 #include "platform/gui/StdCtrlsCom.h"
+#include "server/ruleframes/RuleFrame.h"
 
 #include <initializer_list>
 

@@ -1,10 +1,9 @@
 // The frames of the test-point style and usage rules.
+#include "platform/core/Messages.h"
+#include "platform/gui/Menus.h"
 #include "rules/RuleKinds.h"
 #include "server/ruleframes/RuleFrame.h"
 #include "server/ruleframes/RuleFrameExtras.h"
-
-#include "platform/core/Messages.h"
-#include "platform/gui/Menus.h"
 
 #include <array>
 #include <string>

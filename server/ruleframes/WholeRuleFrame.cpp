@@ -2,16 +2,15 @@
 
 #include "model/board/Boardobj.h"
 #include "model/groups/Classobj.h"
+#include "platform/core/Text.h"
+#include "platform/gui/Forms.h"
 #include "query/ExpressionEngine.h"
 #include "query/ScopeParsing.h"
 #include "rules/RuleLists.h"
-#include "services/query/QueryEditorServices.h"
-#include "services/server/StatusBarServices.h"
 #include "server/XPEdits2.h"
 #include "server/ruleframes/RuleFrame.h"
-
-#include "platform/core/Text.h"
-#include "platform/gui/Forms.h"
+#include "services/query/QueryEditorServices.h"
+#include "services/server/StatusBarServices.h"
 
 #include <memory>
 

@@ -11,12 +11,11 @@
 //     ReadEditPage(Rule, *Page);  // names, scopes and the kind's values back into the rule
 #pragma once
 
+#include "platform/gui/CodeMemo.h"
+#include "platform/gui/StdCtrls.h"
 #include "rules/Rule.h"
 #include "server/Rt_forms.h"
 #include "server/XPCombo.h"
-
-#include "platform/gui/CodeMemo.h"
-#include "platform/gui/StdCtrls.h"
 
 #include <array>
 

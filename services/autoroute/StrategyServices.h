@@ -3,9 +3,8 @@
 // free.
 #pragma once
 
-#include "services/ServiceSlot.h"
-
 #include "model/base/BaseType.h"
+#include "services/ServiceSlot.h"
 
 #include <string>
 #include <string_view>

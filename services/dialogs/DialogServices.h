@@ -7,9 +7,8 @@
 // entry is missing.
 #pragma once
 
-#include "services/ServiceSlot.h"
-
 #include "model/base/BaseType.h"
+#include "services/ServiceSlot.h"
 #include "services/dialogs/ToolRecords.h"
 
 #include <string>

@@ -56,15 +56,33 @@ static_assert(sizeof(TBoardReportOptions) == BoardReportOptionCount, "the report
 
 // The parameter key and the settings key of each byte, by byte (byte 0 is not stored).
 inline constexpr const char* BoardReportParameterKeys[BoardReportOptionCount] = {
-    "AppendFile",         "BoardSpecs",         "LayerInfo",
-    "LayerPair",          "NonPlatedHoles",     "PlatedHoles",
-    "AnnularRingsTopLayer", "AnnularRingsMidLayer1", "AnnularRingsBottomLayer",
-    "PadSolderMask",      "PadPasteMask",       "PadPwrGndExpansion",
-    "PadReliefConductorWidth", "PadReliefAirGap", "PadReliefEntries",
-    "ViaSolderMask",      "ViaPwrGndExpansion", "TrackWidth",
-    "ArcWidth",           "ArcRadius",          "ArcAngles",
-    "TextHeight",         "TextWidth",          "PolygonClearance",
-    "NetWidth",           "NetViaSize",         "RoutingInfo",
+    "AppendFile",
+    "BoardSpecs",
+    "LayerInfo",
+    "LayerPair",
+    "NonPlatedHoles",
+    "PlatedHoles",
+    "AnnularRingsTopLayer",
+    "AnnularRingsMidLayer1",
+    "AnnularRingsBottomLayer",
+    "PadSolderMask",
+    "PadPasteMask",
+    "PadPwrGndExpansion",
+    "PadReliefConductorWidth",
+    "PadReliefAirGap",
+    "PadReliefEntries",
+    "ViaSolderMask",
+    "ViaPwrGndExpansion",
+    "TrackWidth",
+    "ArcWidth",
+    "ArcRadius",
+    "ArcAngles",
+    "TextHeight",
+    "TextWidth",
+    "PolygonClearance",
+    "NetWidth",
+    "NetViaSize",
+    "RoutingInfo",
     "SelectedObjects",
 };
 inline constexpr const char* BoardReportSettingsKeys[BoardReportOptionCount] = {
@@ -101,13 +119,13 @@ inline constexpr const char* BoardReportSettingsKeys[BoardReportOptionCount] = {
 // ---- Teardrop options -------------------------------------------------------------------------
 // 7 bytes, in this order. The defaults are those of a new tool object.
 struct TTearDropOptions {
-    std::uint8_t AllPads = 1;   // work on pads
-    std::uint8_t AllVias = 1;   // work on vias
+    std::uint8_t AllPads = 1;  // work on pads
+    std::uint8_t AllVias = 1;  // work on vias
     std::uint8_t Selected = 0;  // only the selected pads and vias
-    std::uint8_t Style = 0;     // 0 arc, 1 track
-    std::uint8_t Action = 0;    // 0 add, 1 remove
-    std::uint8_t Report = 1;    // write the teardrop report after adding
-    std::uint8_t Force = 0;     // keep teardrops that break the clearance rule
+    std::uint8_t Style = 0;  // 0 arc, 1 track
+    std::uint8_t Action = 0;  // 0 add, 1 remove
+    std::uint8_t Report = 1;  // write the teardrop report after adding
+    std::uint8_t Force = 0;  // keep teardrops that break the clearance rule
 };
 static_assert(sizeof(TTearDropOptions) == 7, "the teardrop options are 7 bytes");
 inline constexpr std::uint8_t TearDropStyleArc = 0, TearDropStyleTrack = 1;
@@ -117,15 +135,15 @@ inline constexpr std::uint8_t TearDropActionAdd = 0, TearDropActionRemove = 1;
 // The positional order of a re-annotation run, as the setup dialog answers it (with an OK byte,
 // 1 for OK, 0 otherwise; the order is read only after OK).
 enum class TAnnotateOrder : std::uint8_t {
-    AscendingXThenAscendingY = 0,   // "AX-AY"
+    AscendingXThenAscendingY = 0,  // "AX-AY"
     AscendingXThenDescendingY = 1,  // "AX-DY"
-    AscendingYThenAscendingX = 2,   // "AY-AX"
+    AscendingYThenAscendingX = 2,  // "AY-AX"
     DescendingYThenAscendingX = 3,  // "DY-AX"
-    NameFromPosition = 4,           // "POSITION"
+    NameFromPosition = 4,  // "POSITION"
 };
 inline constexpr std::uint8_t AnnotateOrderCount = 5;
 // The Method parameter value of each order, by value.
 inline constexpr const char* AnnotateOrderMethods[AnnotateOrderCount] = {"AX-AY", "AX-DY", "AY-AX", "DY-AX",
-                                                                        "POSITION"};
+                                                                         "POSITION"};
 
 }  // namespace trazelle

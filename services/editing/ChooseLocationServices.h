@@ -5,10 +5,9 @@
 // Without one the user cannot choose: every choice is cancelled and no object is found.
 #pragma once
 
-#include "services/ServiceSlot.h"
-
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
+#include "services/ServiceSlot.h"
 
 #include <string_view>
 #include <utility>
@@ -50,9 +49,9 @@ public:
     }
     // The pick of the edit action without asking: the preferred one of the objects it may
     // take under the point (for a highlight that follows the pointer); nil when none.
-    virtual TPrimitive* PreferredObjectToPick(TBoard& /*Board*/, IPCBGraphicalViewInterface* /*View*/,
-                                              Integer /*Mode*/, const LayerSet& /*Layers*/, ObjectSet /*Objects*/,
-                                              Coord /*X*/, Coord /*Y*/) {
+    virtual TPrimitive* PreferredObjectToPick(TBoard& /*Board*/, IPCBGraphicalViewInterface* /*View*/, Integer /*Mode*/,
+                                              const LayerSet& /*Layers*/, ObjectSet /*Objects*/, Coord /*X*/,
+                                              Coord /*Y*/) {
         return nullptr;
     }
     // The same question without asking: the object the pick would take at once, or the

@@ -6,10 +6,9 @@
 // background colour is kept in this default's own field.
 #pragma once
 
-#include "services/ServiceSlot.h"
-
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
+#include "services/ServiceSlot.h"
 
 namespace trazelle {
 

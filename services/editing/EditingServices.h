@@ -8,11 +8,11 @@
 // the clipboard holds nothing and nothing is changed.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "model/base/BaseType.h"
 #include "services/ServiceSlot.h"
+
+#include <string>
+#include <vector>
 
 namespace trazelle {
 

@@ -4,9 +4,8 @@
 // edited on a board, so that the board drawer marks them; until then none is.
 #pragma once
 
-#include "services/ServiceSlot.h"
-
 #include "model/base/BaseType.h"
+#include "services/ServiceSlot.h"
 
 namespace trazelle {
 

@@ -4,9 +4,8 @@
 // is installed the magnifier is not available (RunMagnifierProcess answers false).
 #pragma once
 
-#include "services/ServiceSlot.h"
-
 #include "model/base/BaseType.h"
+#include "services/ServiceSlot.h"
 
 namespace trazelle {
 

@@ -8,10 +8,10 @@
 // the board marked modified: a save that wrote nothing is never reported as done.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include <string>
 #include <string_view>
-
-#include "services/ServiceSlot.h"
 
 namespace trazelle {
 

@@ -5,10 +5,10 @@
 // uses the class defaults, which is what a default primitive holds before any file is read.
 #pragma once
 
-#include <string_view>
+#include "model/base/Layers.h"
 #include "services/ServiceSlot.h"
 
-#include "model/base/Layers.h"
+#include <string_view>
 
 namespace trazelle {
 

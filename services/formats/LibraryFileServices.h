@@ -9,10 +9,10 @@
 // reported as done.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include <string>
 #include <string_view>
-
-#include "services/ServiceSlot.h"
 
 namespace trazelle {
 

@@ -4,13 +4,12 @@
 // until then nothing is read (the primitive keeps its values) and nothing is written.
 #pragma once
 
+#include "model/base/BaseType.h"
 #include "services/ServiceSlot.h"
+#include "services/server/RecordSplit.h"
 
 #include <string>
 #include <string_view>
-
-#include "model/base/BaseType.h"
-#include "services/server/RecordSplit.h"
 
 namespace trazelle {
 

@@ -5,13 +5,13 @@
 // to rebuild the planes of a board with an outline (EPlaneGeometryMissing).
 #pragma once
 
-#include <memory>
-#include <span>
-#include <vector>
-
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
 #include "services/ServiceSlot.h"
+
+#include <memory>
+#include <span>
+#include <vector>
 
 namespace trazelle {
 

@@ -4,10 +4,10 @@
 // (`TBoard::GetExplorerView`, asked for this interface).
 #pragma once
 
+#include "platform/core/Interfaces.h"
+
 #include <string>
 #include <string_view>
-
-#include "platform/core/Interfaces.h"
 
 namespace trazelle {
 

@@ -3,10 +3,10 @@
 // available, which the caller tells the user (never a silent success).
 #pragma once
 
-#include <string>
-
 #include "services/ServiceSlot.h"
 #include "services/query/QueryEditorServices.h"
+
+#include <string>
 
 namespace platform {
 class TControl;

@@ -5,9 +5,9 @@
 // available, which the caller tells the user (never a silent success).
 #pragma once
 
-#include <functional>
-
 #include "services/ServiceSlot.h"
+
+#include <functional>
 
 namespace platform {
 class TCodeMemo;

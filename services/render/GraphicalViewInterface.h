@@ -3,11 +3,11 @@
 // other modules of the host look the view up by its interface identifier.
 #pragma once
 
-#include <string>
-
 #include "model/base/BaseType.h"
 #include "platform/core/Interfaces.h"
 #include "platform/core/WinTypes.h"
+
+#include <string>
 
 namespace trazelle {
 

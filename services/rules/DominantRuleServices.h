@@ -3,9 +3,8 @@
 // then no rule governs any net.
 #pragma once
 
-#include "services/ServiceSlot.h"
-
 #include "model/base/BaseType.h"
+#include "services/ServiceSlot.h"
 
 namespace trazelle {
 

@@ -4,9 +4,8 @@
 // the check finds nothing, so the robot only removes and re-adds nothing.
 #pragma once
 
-#include "services/ServiceSlot.h"
-
 #include "model/base/BaseType.h"
+#include "services/ServiceSlot.h"
 #include "services/rules/RuleKindSet.h"
 
 #include <memory>

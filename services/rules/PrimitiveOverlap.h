@@ -4,9 +4,8 @@
 // outline shapes, which is the same test at a gap of 0 (model/primitives/PrimitiveOverlap.cpp).
 #pragma once
 
-#include "services/ServiceSlot.h"
-
 #include "model/base/BaseType.h"
+#include "services/ServiceSlot.h"
 
 namespace trazelle {
 

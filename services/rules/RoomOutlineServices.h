@@ -3,10 +3,10 @@
 // then no rule answers as a room and rooms draw nothing.
 #pragma once
 
-#include <string>
-
 #include "model/base/BaseType.h"
 #include "services/ServiceSlot.h"
+
+#include <string>
 
 namespace trazelle {
 

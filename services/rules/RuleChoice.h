@@ -4,11 +4,10 @@
 // falls back to its default value.
 #pragma once
 
+#include "model/base/BaseType.h"
 #include "services/ServiceSlot.h"
 
 #include <optional>
-
-#include "model/base/BaseType.h"
 
 namespace trazelle {
 

@@ -4,10 +4,9 @@
 #pragma once
 
 #include "services/ServiceSlot.h"
+#include "services/rules/OnlineCheckServices.h"
 
 #include <string>
-
-#include "services/rules/OnlineCheckServices.h"
 
 namespace trazelle {
 

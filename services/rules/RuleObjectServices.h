@@ -3,9 +3,8 @@
 // be made, no scope matches and names stay as they are.
 #pragma once
 
-#include "services/ServiceSlot.h"
-
 #include "model/base/BaseType.h"
+#include "services/ServiceSlot.h"
 
 #include <memory>
 #include <string_view>

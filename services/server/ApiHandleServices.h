@@ -5,9 +5,9 @@
 // there is nothing to forget.
 #pragma once
 
-#include <cstdint>
-
 #include "services/ServiceSlot.h"
+
+#include <cstdint>
 
 namespace trazelle {
 

@@ -3,11 +3,11 @@
 // test) answers as a board document without a file and without views.
 #pragma once
 
-#include <functional>
-#include <string>
-
 #include "model/base/BaseType.h"
 #include "platform/core/Interfaces.h"
+
+#include <functional>
+#include <string>
 
 namespace trazelle {
 

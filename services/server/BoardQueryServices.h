@@ -4,9 +4,8 @@
 // is no host: increments change nothing, questions are answered No, and notices reach nobody.
 #pragma once
 
-#include "services/ServiceSlot.h"
-
 #include "model/base/BaseType.h"
+#include "services/ServiceSlot.h"
 
 #include <string>
 #include <string_view>

@@ -2,11 +2,10 @@
 // entry; while it is not bound the wrapper answers 7 ("no change").
 #pragma once
 
+#include "model/base/BaseType.h"
 #include "services/ServiceSlot.h"
 
 #include <string>
-
-#include "model/base/BaseType.h"
 
 namespace trazelle {
 

@@ -4,9 +4,8 @@
 // dialog answers 7, "no change", exactly as a wrapper whose library or entry is missing.
 #pragma once
 
-#include "services/ServiceSlot.h"
-
 #include "model/base/BaseType.h"
+#include "services/ServiceSlot.h"
 
 namespace trazelle {
 

@@ -3,9 +3,8 @@
 // bound and every dialog answers 7, "no change".
 #pragma once
 
-#include "services/ServiceSlot.h"
-
 #include "model/base/BaseType.h"
+#include "services/ServiceSlot.h"
 #include "services/server/PropertyDialogs.h"
 
 namespace trazelle {

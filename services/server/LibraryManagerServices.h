@@ -7,12 +7,11 @@
 // library component has no footprints.
 #pragma once
 
+#include "model/base/BaseType.h"
 #include "services/ServiceSlot.h"
 
 #include <string>
 #include <string_view>
-
-#include "model/base/BaseType.h"
 
 namespace trazelle {
 

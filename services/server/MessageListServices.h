@@ -4,9 +4,8 @@
 // until the server installs its implementation) there is no list and nothing is shown.
 #pragma once
 
-#include "services/ServiceSlot.h"
-
 #include "model/base/BaseType.h"
+#include "services/ServiceSlot.h"
 
 #include <string>
 #include <string_view>

@@ -5,16 +5,15 @@
 // platform's per-user settings folder.
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Text.h"
+#include "platform/core/WinTypes.h"
 #include "services/ServiceSlot.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-#include "model/base/BaseType.h"
-#include "platform/core/Paths.h"
-#include "platform/core/Text.h"
-#include "platform/core/WinTypes.h"
 
 namespace trazelle {
 

@@ -6,9 +6,8 @@
 // and nothing is refreshed or shown.
 #pragma once
 
-#include "services/ServiceSlot.h"
-
 #include "model/base/BaseType.h"
+#include "services/ServiceSlot.h"
 
 namespace trazelle {
 

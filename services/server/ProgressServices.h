@@ -2,11 +2,10 @@
 // implementation; until then there is no progress bar and every call does nothing.
 #pragma once
 
+#include "model/base/BaseType.h"
 #include "services/ServiceSlot.h"
 
 #include <string_view>
-
-#include "model/base/BaseType.h"
 
 namespace trazelle {
 

@@ -4,9 +4,8 @@
 // 7, "no change", exactly as a wrapper whose entry the library does not export.
 #pragma once
 
-#include "services/ServiceSlot.h"
-
 #include "model/base/BaseType.h"
+#include "services/ServiceSlot.h"
 
 namespace trazelle {
 

@@ -4,9 +4,8 @@
 // the whole bar. The server installs its implementation; until then nothing is shown.
 #pragma once
 
-#include "services/ServiceSlot.h"
-
 #include "model/base/BaseType.h"
+#include "services/ServiceSlot.h"
 
 #include <string_view>
 

@@ -5,9 +5,8 @@
 // nobody.
 #pragma once
 
-#include "services/ServiceSlot.h"
-
 #include "model/base/BaseType.h"
+#include "services/ServiceSlot.h"
 
 namespace trazelle {
 

@@ -3,13 +3,12 @@
 // until then there are no views: notices reach nobody and there is no cursor to place at.
 #pragma once
 
-#include "services/ServiceSlot.h"
-
-#include <string>
-
 #include "model/base/BaseType.h"
 #include "model/base/Layers.h"
 #include "platform/core/Interfaces.h"
+#include "services/ServiceSlot.h"
+
+#include <string>
 
 namespace trazelle {
 

@@ -2,9 +2,8 @@
 // preferences unit installs its implementation; until then every answer is the default.
 #pragma once
 
-#include "services/ServiceSlot.h"
-
 #include "model/base/BaseType.h"
+#include "services/ServiceSlot.h"
 
 #include <string>
 

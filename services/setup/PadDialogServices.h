@@ -2,9 +2,8 @@
 // its implementation; until then there is no dialog and the answer is 7, "no change".
 #pragma once
 
-#include "services/ServiceSlot.h"
-
 #include "model/base/BaseType.h"
+#include "services/ServiceSlot.h"
 
 namespace trazelle {
 

@@ -2,9 +2,8 @@
 // implementation; until then every answer is the preference's default.
 #pragma once
 
-#include "services/ServiceSlot.h"
-
 #include "model/base/BaseType.h"
+#include "services/ServiceSlot.h"
 
 namespace trazelle {
 

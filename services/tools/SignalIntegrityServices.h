@@ -4,12 +4,12 @@
 // signal-integrity rules have nothing to check.
 #pragma once
 
+#include "services/ServiceSlot.h"
+
 #include <array>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "services/ServiceSlot.h"
 
 namespace trazelle {
 

@@ -3,9 +3,9 @@
 // generator through a data file. The reports unit installs it when the module starts.
 #pragma once
 
-#include <string_view>
-
 #include "services/ServiceSlot.h"
+
+#include <string_view>
 
 namespace platform {
 class TTreeList;

@@ -1,7 +1,5 @@
 #include "setup/dialogs/BoardLayersDialog.h"
 
-#include <cstdlib>
-
 #include "model/base/Layers.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/ServerHelpers.h"
@@ -21,6 +19,8 @@
 #include "setup/preferences/BoardOptions.h"
 #include "setup/preferences/SystemOptions.h"
 
+#include <cstdlib>
+
 namespace trazelle {
 
 using platform::RGB;
@@ -31,12 +31,12 @@ namespace {
 
 enum : Integer { ColName = 0, ColColor = 1, ColShow = 2, ColEnable = 3, ColSingle = 4, ColLinked = 5 };
 
-const char* const SystemColorNames[6] = {"Board Line Color",  "Board Area Color",      "Sheet Line Color",
-                                         "Sheet Area Color",  "Workspace Start Color", "Workspace End Color"};
+const char* const SystemColorNames[6] = {"Board Line Color", "Board Area Color",      "Sheet Line Color",
+                                         "Sheet Area Color", "Workspace Start Color", "Workspace End Color"};
 
 Cardinal* SystemColorField(TSystemOptions& O, Integer I) {
-    Cardinal* Fields[6] = {&O.BoardLineColor,  &O.BoardAreaColor,  &O.SheetLineColor,
-                           &O.SheetAreaColor,  &O.WorkspaceColor1, &O.WorkspaceColor2};
+    Cardinal* Fields[6] = {&O.BoardLineColor, &O.BoardAreaColor,  &O.SheetLineColor,
+                           &O.SheetAreaColor, &O.WorkspaceColor1, &O.WorkspaceColor2};
     return Fields[I];
 }
 
@@ -55,8 +55,8 @@ TLayerGroup GroupOf(Integer L) {
 
 // The colour of a layer in the default or the classic set.
 Cardinal ColorSetColor(Integer L, bool Classic) {
-    static const platform::COLORREF Mid[14] = {RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(0, 255, 0),     RGB(0, 0, 128),
-                                               RGB(0, 255, 255), RGB(128, 0, 128), RGB(255, 0, 255),   RGB(128, 128, 0),
+    static const platform::COLORREF Mid[14] = {RGB(128, 0, 0),   RGB(0, 128, 0),     RGB(0, 255, 0),   RGB(0, 0, 128),
+                                               RGB(0, 255, 255), RGB(128, 0, 128),   RGB(255, 0, 255), RGB(128, 128, 0),
                                                RGB(255, 255, 0), RGB(128, 128, 128), RGB(0, 128, 0),   RGB(128, 0, 128),
                                                RGB(0, 128, 128), RGB(192, 192, 192)};
     static const platform::COLORREF Planes[4] = {RGB(0, 128, 0), RGB(128, 0, 0), RGB(128, 0, 128), RGB(0, 128, 128)};
@@ -71,7 +71,8 @@ Cardinal ColorSetColor(Integer L, bool Classic) {
     }
     if (L == 32) return RGB(0, 0, 255);
     if (IsInternalPlane(L)) return Planes[(L - 39) % 4];
-    if (IsMechanicalLayer(L)) return Classic ? (L == 72 ? RGB(0, 0, 0) : MechClassic[(L - 57) % 4]) : MechDefault[(L - 57) % 4];
+    if (IsMechanicalLayer(L))
+        return Classic ? (L == 72 ? RGB(0, 0, 0) : MechClassic[(L - 57) % 4]) : MechDefault[(L - 57) % 4];
     switch (L) {
         case 33: return Pick(RGB(0, 128, 0), RGB(255, 255, 0));
         case 34: return Pick(RGB(192, 192, 115), RGB(128, 128, 0));
@@ -127,7 +128,8 @@ TLayerConfigurationForm::TLayerConfigurationForm(platform::TComponent* AOwner, T
             V.SingleLayer = Out->IncludeMechWithAllPlots[static_cast<std::size_t>(L - eMechanical1 + 1)];
     }
     if (GlobalSystemOptions)
-        for (Integer I = 0; I < 6; ++I) SystemColors[static_cast<std::size_t>(I)] = *SystemColorField(*GlobalSystemOptions, I);
+        for (Integer I = 0; I < 6; ++I)
+            SystemColors[static_cast<std::size_t>(I)] = *SystemColorField(*GlobalSystemOptions, I);
 
     Grid_SignalLayers = MakeGrid("Grid_SignalLayers", "Signal Layers (S)", false, 8, 8, 240, 330);
     Grid_InternalPlanes = MakeGrid("Grid_InternalPlanes", "Internal Planes (P)", false, 256, 8, 240, 330);
@@ -146,27 +148,39 @@ TLayerConfigurationForm::TLayerConfigurationForm(platform::TComponent* AOwner, T
         };
         return C;
     };
-    CheckBox_OnlyShowActive_SignalLayers = Filter("CheckBox_OnlyShowActive_SignalLayers", "Only show layers in layer stack", 8);
+    CheckBox_OnlyShowActive_SignalLayers =
+        Filter("CheckBox_OnlyShowActive_SignalLayers", "Only show layers in layer stack", 8);
     CheckBox_OnlyShowActive_InternalPlanes =
         Filter("CheckBox_OnlyShowActive_InternalPlanes", "Only show planes in layer stack", 256);
     CheckBox_OnlyShowActive_MechanicalLayers =
         Filter("CheckBox_OnlyShowActive_MechanicalLayers", "Only show enabled mechanical Layers", 504);
 
     const Integer BX = 756, BW = 120;
-    AddButton(this, "Button_AllOn", "&All On", BX, 372, BW)->OnClick = [this](TObject*) { SwitchLayers(TOnOff::AllOn); };
-    AddButton(this, "Button_AllOff", "All &Off", BX, 400, BW)->OnClick = [this](TObject*) { SwitchLayers(TOnOff::AllOff); };
-    AddButton(this, "Button_UsedOn", "&Used On", BX, 428, BW)->OnClick = [this](TObject*) { SwitchLayers(TOnOff::UsedOn); };
-    AddButton(this, "Button_SelectedOn", "Selec&ted On", BX, 456, BW)->OnClick =
-        [this](TObject*) { SwitchLayers(TOnOff::SelectedOn); };
-    AddButton(this, "Button_SelectedOff", "S&elected Off", BX, 484, BW)->OnClick =
-        [this](TObject*) { SwitchLayers(TOnOff::SelectedOff); };
+    AddButton(this, "Button_AllOn", "&All On", BX, 372, BW)->OnClick = [this](TObject*) {
+        SwitchLayers(TOnOff::AllOn);
+    };
+    AddButton(this, "Button_AllOff", "All &Off", BX, 400, BW)->OnClick = [this](TObject*) {
+        SwitchLayers(TOnOff::AllOff);
+    };
+    AddButton(this, "Button_UsedOn", "&Used On", BX, 428, BW)->OnClick = [this](TObject*) {
+        SwitchLayers(TOnOff::UsedOn);
+    };
+    AddButton(this, "Button_SelectedOn", "Selec&ted On", BX, 456, BW)->OnClick = [this](TObject*) {
+        SwitchLayers(TOnOff::SelectedOn);
+    };
+    AddButton(this, "Button_SelectedOff", "S&elected Off", BX, 484, BW)->OnClick = [this](TObject*) {
+        SwitchLayers(TOnOff::SelectedOff);
+    };
     AddButton(this, "Button_ClearSelection", "C&lear", BX, 512, BW)->OnClick = [this](TObject*) { ClearSelection(); };
-    AddButton(this, "Button_DefaultColorSet", "&Default Color Set", BX + 126, 372, BW)->OnClick =
-        [this](TObject*) { ApplyColorSet(false); };
-    AddButton(this, "Button_ClassicColorSet", "Classi&c Color Set", BX + 126, 400, BW)->OnClick =
-        [this](TObject*) { ApplyColorSet(true); };
-    AddButton(this, "Button_MechLayerPairs", "&Layer Pairs ...", BX + 126, 428, BW)->OnClick =
-        [this](TObject*) { RunMechLayerPairsDialog(Board); };
+    AddButton(this, "Button_DefaultColorSet", "&Default Color Set", BX + 126, 372, BW)->OnClick = [this](TObject*) {
+        ApplyColorSet(false);
+    };
+    AddButton(this, "Button_ClassicColorSet", "Classi&c Color Set", BX + 126, 400, BW)->OnClick = [this](TObject*) {
+        ApplyColorSet(true);
+    };
+    AddButton(this, "Button_MechLayerPairs", "&Layer Pairs ...", BX + 126, 428, BW)->OnClick = [this](TObject*) {
+        RunMechLayerPairsDialog(Board);
+    };
 
     PopupMenu_Grid = new TPopupMenu(this);
     PopupMenu_Grid->SetName("PopupMenu_Grid");
@@ -187,12 +201,12 @@ TLayerConfigurationForm::TLayerConfigurationForm(platform::TComponent* AOwner, T
 TLayerConfigurationForm::~TLayerConfigurationForm() = default;
 
 std::vector<TTreeList*> TLayerConfigurationForm::Grids() const {
-    return {Grid_SignalLayers, Grid_InternalPlanes,   Grid_MechanicalLayers, Grid_MaskLayers,
-            Grid_SilkscreenLayers, Grid_OtherLayers, Grid_SystemLayers};
+    return {Grid_SignalLayers,     Grid_InternalPlanes, Grid_MechanicalLayers, Grid_MaskLayers,
+            Grid_SilkscreenLayers, Grid_OtherLayers,    Grid_SystemLayers};
 }
 
-TTreeList* TLayerConfigurationForm::MakeGrid(const char* Name, const char* Title, bool Mechanical, Integer X,
-                                             Integer Y, Integer W, Integer H) {
+TTreeList* TLayerConfigurationForm::MakeGrid(const char* Name, const char* Title, bool Mechanical, Integer X, Integer Y,
+                                             Integer W, Integer H) {
     using namespace platform;
     auto* G = new TTreeList(this);
     G->SetName(Name);
@@ -267,10 +281,11 @@ void TLayerConfigurationForm::AddRow(TTreeList* Grid, Integer Layer, const std::
     TTreeListNode* Row = Grid->Add();
     Row->Data = &FRows.back();
     Row->SetValues(ColName, Caption);
-    const Cardinal Color = Layer > 0 ? Values[static_cast<std::size_t>(Layer)].Color
-                                     : SystemColors[static_cast<std::size_t>(-Layer - 1)];
+    const Cardinal Color =
+        Layer > 0 ? Values[static_cast<std::size_t>(Layer)].Color : SystemColors[static_cast<std::size_t>(-Layer - 1)];
     Row->SetValues(ColColor, std::to_string(SwatchOf(Color)));
-    Row->SetValues(ColShow, HasShow ? BoolText(Values[static_cast<std::size_t>(std::max<Integer>(Layer, 0))].Shown) : "");
+    Row->SetValues(ColShow,
+                   HasShow ? BoolText(Values[static_cast<std::size_t>(std::max<Integer>(Layer, 0))].Shown) : "");
     if (Grid == Grid_MechanicalLayers) {
         const TLayerValues& V = Values[static_cast<std::size_t>(Layer)];
         Row->SetValues(ColEnable, BoolText(V.Enabled));
@@ -285,11 +300,13 @@ void TLayerConfigurationForm::ListLayers() {
     for (TTreeList* G : Grids()) G->Clear();
     FRows.clear();
     LayerRows.fill(nullptr);
-    const std::pair<TLayerGroup, TTreeList*> Order[] = {
-        {TLayerGroup::Signal, Grid_SignalLayers}, {TLayerGroup::Plane, Grid_InternalPlanes},
-        {TLayerGroup::Mechanical, Grid_MechanicalLayers}, {TLayerGroup::Mask, Grid_MaskLayers},
-        {TLayerGroup::Silkscreen, Grid_SilkscreenLayers}, {TLayerGroup::System, Grid_SystemLayers},
-        {TLayerGroup::Other, Grid_OtherLayers}};
+    const std::pair<TLayerGroup, TTreeList*> Order[] = {{TLayerGroup::Signal, Grid_SignalLayers},
+                                                        {TLayerGroup::Plane, Grid_InternalPlanes},
+                                                        {TLayerGroup::Mechanical, Grid_MechanicalLayers},
+                                                        {TLayerGroup::Mask, Grid_MaskLayers},
+                                                        {TLayerGroup::Silkscreen, Grid_SilkscreenLayers},
+                                                        {TLayerGroup::System, Grid_SystemLayers},
+                                                        {TLayerGroup::Other, Grid_OtherLayers}};
     for (auto [Group, Grid] : Order) {
         for (Integer L = 1; L <= 82; ++L) {
             if (GroupOf(L) != Group) continue;
@@ -326,7 +343,8 @@ void TLayerConfigurationForm::ReadRows() {
             const TRowInfo* I = Info(Row);
             if (!I) continue;
             if (I->Layer < 0) {
-                if (!Row->Values(ColColor).empty()) SystemColors[static_cast<std::size_t>(-I->Layer - 1)] = RowColor(Row);
+                if (!Row->Values(ColColor).empty())
+                    SystemColors[static_cast<std::size_t>(-I->Layer - 1)] = RowColor(Row);
                 continue;
             }
             TLayerValues& V = Values[static_cast<std::size_t>(I->Layer)];
@@ -351,7 +369,8 @@ void TLayerConfigurationForm::Relist() {
 void TLayerConfigurationForm::Store() {
     ReadRows();
     if (GlobalSystemOptions)
-        for (Integer I = 0; I < 6; ++I) *SystemColorField(*GlobalSystemOptions, I) = SystemColors[static_cast<std::size_t>(I)];
+        for (Integer I = 0; I < 6; ++I)
+            *SystemColorField(*GlobalSystemOptions, I) = SystemColors[static_cast<std::size_t>(I)];
     TOutputOptions* Out = GetOutputOptions(Board);
     const bool SheetShown = Board.Sheet && Board.Sheet->ShowSheet;
     for (Integer L = 1; L <= 82; ++L) {
@@ -478,16 +497,17 @@ void TLayerConfigurationForm::GridKey(TTreeList* Grid, std::uint16_t& Key) {
             ChangeColor(Row);
         } else if (!Row->Values(Column).empty() && MayEdit(Row, Column)) {
             Row->SetValues(Column, BoolText(!IsTrue(Row->Values(Column))));
-            if (Grid == Grid_MechanicalLayers) Relist();
-            else Grid->Invalidate();
+            if (Grid == Grid_MechanicalLayers)
+                Relist();
+            else
+                Grid->Invalidate();
         }
         Key = 0;
         return;
     }
-    const std::pair<char, TTreeList*> Letters[] = {{'A', Grid_MaskLayers},   {'K', Grid_SilkscreenLayers},
-                                                   {'M', Grid_MechanicalLayers}, {'O', Grid_OtherLayers},
-                                                   {'P', Grid_InternalPlanes}, {'S', Grid_SignalLayers},
-                                                   {'Y', Grid_SystemLayers}};
+    const std::pair<char, TTreeList*> Letters[] = {
+        {'A', Grid_MaskLayers},     {'K', Grid_SilkscreenLayers}, {'M', Grid_MechanicalLayers}, {'O', Grid_OtherLayers},
+        {'P', Grid_InternalPlanes}, {'S', Grid_SignalLayers},     {'Y', Grid_SystemLayers}};
     for (auto [Letter, Target] : Letters)
         if (Key == Letter || Key == Letter + 32) {
             Target->SetFocus();

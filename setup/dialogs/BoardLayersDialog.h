@@ -6,13 +6,13 @@
 // it was (the mechanical layer pairs have their own dialog and its own OK).
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "platform/gui/Forms.h"
+
 #include <array>
 #include <deque>
 #include <string>
 #include <vector>
-
-#include "model/base/BaseType.h"
-#include "platform/gui/Forms.h"
 
 namespace platform {
 class TButton;
@@ -37,10 +37,10 @@ public:
     struct TLayerValues {
         Cardinal Color = 0;
         bool Shown = false;
-        bool Enabled = false;      // mechanical layers
+        bool Enabled = false;  // mechanical layers
         bool SingleLayer = false;  // mechanical layers: plotted with every plot
-        bool Linked = false;       // mechanical layers: linked to the sheet
-        std::string Name;          // mechanical layers
+        bool Linked = false;  // mechanical layers: linked to the sheet
+        std::string Name;  // mechanical layers
     };
     std::array<TLayerValues, 83> Values;
     std::array<Cardinal, 6> SystemColors{};
@@ -89,8 +89,8 @@ private:
         bool Active = true;
     };
     std::vector<platform::TTreeList*> Grids() const;
-    platform::TTreeList* MakeGrid(const char* Name, const char* Title, bool Mechanical, Integer X, Integer Y,
-                                  Integer W, Integer H);
+    platform::TTreeList* MakeGrid(const char* Name, const char* Title, bool Mechanical, Integer X, Integer Y, Integer W,
+                                  Integer H);
     void AddRow(platform::TTreeList* Grid, Integer Layer, const std::string& Caption, bool Active, bool HasShow);
     Integer SwatchOf(Cardinal Color);
     void GridKey(platform::TTreeList* Grid, std::uint16_t& Key);

@@ -1,8 +1,5 @@
 #include "setup/dialogs/BoardOptionsDialog.h"
 
-#include <algorithm>
-#include <charconv>
-
 #include "model/base/Layers.h"
 #include "model/base/UnitText.h"
 #include "model/board/Boardobj.h"
@@ -13,6 +10,9 @@
 #include "services/server/ViewServices.h"
 #include "setup/dialogs/SetupForms.h"
 #include "setup/preferences/BoardOptions.h"
+
+#include <algorithm>
+#include <charconv>
 
 namespace trazelle {
 
@@ -75,7 +75,9 @@ TBoardOptionsForm::TBoardOptionsForm(platform::TComponent* AOwner, TBoard& ABoar
     EnableElectricalGrid = AddCheckBox(Electrical, "EnableElectricalGrid", "Electrical Grid", 8, 20, 150);
     AddLabel(Electrical, "Label_Range", "Range", 8, 48, 40);
     ElectricalGridRange = AddComboBox(Electrical, "ElectricalGridRange", 50, 48, 116, GridList, false);
-    EnableElectricalGrid->OnClick = [this](TObject*) { ElectricalGridRange->SetEnabled(EnableElectricalGrid->Checked()); };
+    EnableElectricalGrid->OnClick = [this](TObject*) {
+        ElectricalGridRange->SetEnabled(EnableElectricalGrid->Checked());
+    };
     TGroupBox* Visible = AddGroupBox(this, "GroupBox_Visible", "&Visible Grid", 186, 96, 176, 108);
     AddLabel(Visible, "Label_Markers", "Markers", 8, 22, 50);
     GridType = AddComboBox(Visible, "GridType", 60, 22, 106, {"Dots", "Lines"}, false);
@@ -203,10 +205,11 @@ TDRCOptions_Frame::TDRCOptions_Frame(platform::TComponent* AOwner, TBoard* ABoar
                            "Design-Rules dialog to be able to test for a particular rule  type. ",
                            12, 14, 476);
     Note1->SetHeight(40);
-    auto* Note2 = AddLabel(Notes, "Label_Note2",
-                           "To speed the process of rule checking enable only the rules that are required for the task "
-                           "being performed.  Note: Options are only enabled when corresponding rules have been defined.",
-                           12, 60, 476);
+    auto* Note2 =
+        AddLabel(Notes, "Label_Note2",
+                 "To speed the process of rule checking enable only the rules that are required for the task "
+                 "being performed.  Note: Options are only enabled when corresponding rules have been defined.",
+                 12, 60, 476);
     Note2->SetHeight(40);
     for (TLabel* L : {Note1, Note2}) L->WordWrap = true;
 }

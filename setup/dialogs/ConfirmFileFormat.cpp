@@ -50,9 +50,8 @@ TConfirmFileFormatForm::TConfirmFileFormatForm(platform::TComponent* AOwner, TBo
         "Data will be saved in binary form, using the Version 3.x format. \r\nConsequently, some data may be lost.",
         142, 28);
     Ascii4RB = Make<platform::TRadioButton>(Group, "Ascii4RB", "PCB ASCII Version 5.0 (Oxbel)", 176);
-    WarningLabel3 = Make<platform::TLabel>(Group, "WarningLabel3",
-                                           "All data will be saved in a text file, using the Version 5.0 format.",
-                                           194, 28);
+    WarningLabel3 = Make<platform::TLabel>(
+        Group, "WarningLabel3", "All data will be saved in a text file, using the Version 5.0 format.", 194, 28);
     for (auto [Button, Name, Result] : {std::tuple{&OkButton, "OkButton", platform::mrOk},
                                         std::tuple{&CancelButton, "CancelButton", platform::mrCancel}}) {
         auto* B = new platform::TButton(this);

@@ -8,9 +8,9 @@
 //     // Kind is now e.g. "PCB 4.0 Binary File"
 #pragma once
 
-#include <string>
-
 #include "platform/gui/Forms.h"
+
+#include <string>
 
 namespace platform {
 class TButton;

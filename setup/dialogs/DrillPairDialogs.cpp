@@ -1,7 +1,5 @@
 #include "setup/dialogs/DrillPairDialogs.h"
 
-#include <vector>
-
 #include "model/base/MessageBoxes.h"
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
@@ -9,6 +7,8 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/TreeList.h"
 #include "setup/dialogs/SetupForms.h"
+
+#include <vector>
 
 namespace trazelle {
 
@@ -48,21 +48,27 @@ TDrillPairConfigurationForm::TDrillPairConfigurationForm(platform::TComponent* A
     dxTreeList->AddColumn("Stop Layer", 155);
     dxTreeList->OnDblClick = [this](TObject*) { EditPair(); };
     dxTreeList->OnKeyDown = [this](TObject*, std::uint16_t& Key, TShiftState) {
-        if (Key == VK_DELETE) DeletePair();
-        else if (Key == VK_INSERT) AddPair();
-        else if (Key == VK_RETURN) EditPair();
-        else return;
+        if (Key == VK_DELETE)
+            DeletePair();
+        else if (Key == VK_INSERT)
+            AddPair();
+        else if (Key == VK_RETURN)
+            EditPair();
+        else
+            return;
         Key = 0;
     };
     const Integer X = 340;
     AddButton(this, "Button_AddDrillPair", "&Add...", X, 8, 170)->OnClick = [this](TObject*) { AddPair(); };
     AddButton(this, "Button_RemoveDrillPair", "&Delete", X, 38, 170)->OnClick = [this](TObject*) { DeletePair(); };
-    AddButton(this, "Button_EditDrillPair", "Drill Pair Properties...", X, 68, 170)->OnClick =
-        [this](TObject*) { EditPair(); };
+    AddButton(this, "Button_EditDrillPair", "Drill Pair Properties...", X, 68, 170)->OnClick = [this](TObject*) {
+        EditPair();
+    };
     AddButton(this, "Button_AddPairsFromLayerStack", "&Create Pairs From Layer Stack", X, 110, 170)->OnClick =
         [this](TObject*) { CreateFromLayerStack(); };
-    AddButton(this, "Button_AddPairsFromVias", "Create Pairs From Used Vias", X, 140, 170)->OnClick =
-        [this](TObject*) { CreateFromUsedVias(); };
+    AddButton(this, "Button_AddPairsFromVias", "Create Pairs From Used Vias", X, 140, 170)->OnClick = [this](TObject*) {
+        CreateFromUsedVias();
+    };
     DrillPairs_PopupMenu = new TPopupMenu(this);
     DrillPairs_PopupMenu->SetName("DrillPairs_PopupMenu");
     AddMenuItem(DrillPairs_PopupMenu, "", "Add Drill &Pair", [this] { AddPair(); });

@@ -5,12 +5,11 @@
 // drill-drawing flags. " Drill-Pair Properties" edits the two layers of one pair.
 #pragma once
 
+#include "model/base/Layers.h"
+#include "platform/gui/Forms.h"
+
 #include <memory>
 #include <vector>
-
-#include "model/base/Layers.h"
-
-#include "platform/gui/Forms.h"
 
 namespace platform {
 class TButton;

@@ -1,8 +1,5 @@
 #include "setup/dialogs/EditNetDialog.h"
 
-#include <memory>
-#include <vector>
-
 #include "model/base/MessageBoxes.h"
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
@@ -13,6 +10,9 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "setup/dialogs/SetupForms.h"
+
+#include <memory>
+#include <vector>
 
 namespace trazelle {
 
@@ -158,7 +158,8 @@ void TEditNet::MoveSelected(bool Add) {
 void TEditNet::MoveAll(bool Add) {
     TListBox* Source = Add ? List_NonNetPins : List_NetPins;
     TListBox* Target = Add ? List_NetPins : List_NonNetPins;
-    for (Integer I = 0; I < Source->Count(); ++I) Target->Items().AddObject(Source->Items()[I], Source->Items().Objects(I));
+    for (Integer I = 0; I < Source->Count(); ++I)
+        Target->Items().AddObject(Source->Items()[I], Source->Items().Objects(I));
     Source->Items().Clear();
     AfterMove(Source, 0);
 }
@@ -167,7 +168,8 @@ bool TEditNet::CloseQuery() {
     if (ModalResult() != mrCancel && Board) {
         bool Taken = false;
         Board->ForEachNet([&](TPrimitive* P) {
-            if (!Taken && P != Net && platform::SameText(static_cast<TNet*>(P)->GetName(), Edit_NetName->Text())) Taken = true;
+            if (!Taken && P != Net && platform::SameText(static_cast<TNet*>(P)->GetName(), Edit_NetName->Text()))
+                Taken = true;
         });
         if (Taken) {
             SetEnabled(false);

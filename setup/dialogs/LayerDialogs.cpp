@@ -1,10 +1,5 @@
 #include "setup/dialogs/LayerDialogs.h"
 
-#include <algorithm>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "model/base/EngineeringValue.h"
 #include "model/base/UnitText.h"
 #include "model/board/Boardobj.h"
@@ -12,6 +7,11 @@
 #include "model/groups/Netobj.h"
 #include "platform/core/Text.h"
 #include "setup/dialogs/SetupForms.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace trazelle {
 
@@ -52,8 +52,8 @@ void TLayerForm::Load() {
     ThicknessEdit->SetText(CoordToUnitString(Layer.CopperThickness, Imperial()));
     auto* Plane = dynamic_cast<TInternalPlane*>(&Layer);
     const bool IsPlane = Plane && IsInternalPlane(Layer.LayerId);
-    for (platform::TControl* C : std::initializer_list<platform::TControl*>{NetNameLabel, NetNameComboBox,
-                                                                            PullBackLabel, PullBackEdit})
+    for (platform::TControl* C :
+         std::initializer_list<platform::TControl*>{NetNameLabel, NetNameComboBox, PullBackLabel, PullBackEdit})
         C->SetVisible(IsPlane);
     if (!IsPlane) return;
     std::vector<std::string> Names;

@@ -61,8 +61,9 @@ TLayerStackConfigurationForm::TLayerStackConfigurationForm(platform::TComponent*
     AddButton(this, "Button_Promote", "Move &Up", X, 98, W)->OnClick = [this](TObject*) { MoveLayer(true); };
     AddButton(this, "Button_Demote", "Move Do&wn", X, 128, W)->OnClick = [this](TObject*) { MoveLayer(false); };
     AddButton(this, "Button_EditLayer", "Pr&operties ...", X, 158, W)->OnClick = [this](TObject*) { EditSelected(); };
-    AddButton(this, "Button_DrillPairs", "Configure Drill Pa&irs...", X, 200, W)->OnClick =
-        [this](TObject*) { ConfigureDrillPairs(); };
+    AddButton(this, "Button_DrillPairs", "Configure Drill Pa&irs...", X, 200, W)->OnClick = [this](TObject*) {
+        ConfigureDrillPairs();
+    };
     AddLabel(this, "Label_LayerStackStyle", "Layer Stack Style", X, 240, W);
     ComboBox_LayerStackStyle = AddComboBox(this, "ComboBox_LayerStackStyle", X, 262, W,
                                            {"Layer Pairs", "Internal Layer Pairs", "Build-Up"}, true);
@@ -89,10 +90,12 @@ TLayerStackConfigurationForm::TLayerStackConfigurationForm(platform::TComponent*
         SetEnabled(true);
         if (Changed) Redraw();
     };
-    AddButton(this, "Button_TopDielectric", "...", X + 116, 298, 30, 21)->OnClick =
-        [Dielectric](TObject*) { Dielectric(true); };
-    AddButton(this, "Button_BottomDielectric", "...", X + 116, 324, 30, 21)->OnClick =
-        [Dielectric](TObject*) { Dielectric(false); };
+    AddButton(this, "Button_TopDielectric", "...", X + 116, 298, 30, 21)->OnClick = [Dielectric](TObject*) {
+        Dielectric(true);
+    };
+    AddButton(this, "Button_BottomDielectric", "...", X + 116, 324, 30, 21)->OnClick = [Dielectric](TObject*) {
+        Dielectric(false);
+    };
 
     PopupMenu = new TPopupMenu(this);
     PopupMenu->SetName("PopupMenu");
@@ -113,11 +116,11 @@ TLayerStackConfigurationForm::TLayerStackConfigurationForm(platform::TComponent*
         {"MenuItem_16Layer", "16 Layer (11 x Signal, 5 x Plane)"},
     };
     void (TLayerStackEditor::*const ExampleLoads[])() = {
-        &TLayerStackEditor::LoadSingleLayer,   &TLayerStackEditor::LoadTwoLayerNonPlated,
+        &TLayerStackEditor::LoadSingleLayer,    &TLayerStackEditor::LoadTwoLayerNonPlated,
         &TLayerStackEditor::LoadTwoLayerPlated, &TLayerStackEditor::LoadFourLayer,
-        &TLayerStackEditor::LoadSixLayer,      &TLayerStackEditor::LoadEightLayer,
-        &TLayerStackEditor::LoadTenLayer,      &TLayerStackEditor::LoadTwelveLayer,
-        &TLayerStackEditor::LoadFourteenLayer, &TLayerStackEditor::LoadSixteenLayer,
+        &TLayerStackEditor::LoadSixLayer,       &TLayerStackEditor::LoadEightLayer,
+        &TLayerStackEditor::LoadTenLayer,       &TLayerStackEditor::LoadTwelveLayer,
+        &TLayerStackEditor::LoadFourteenLayer,  &TLayerStackEditor::LoadSixteenLayer,
     };
     for (std::size_t I = 0; I < std::size(ExampleNames); ++I) {
         auto* Item = new TMenuItem(this);
@@ -190,8 +193,10 @@ void TLayerStackConfigurationForm::AddLayer(bool Plane) {
         return;
     }
     TLayerObject* Ref = Item->Layer;
-    if (Plane) Editor->AddPlane(Ref);
-    else Editor->AddSignalLayer(Ref);
+    if (Plane)
+        Editor->AddPlane(Ref);
+    else
+        Editor->AddSignalLayer(Ref);
     Editor->RebuildItems();
     const TLayerObject* Next = Editor->GetStack()->NextLayer(Ref);
     Editor->SelectLayer(Next ? Next->LayerId : Ref->LayerId);
@@ -237,8 +242,7 @@ void TLayerStackConfigurationForm::ConfigureDrillPairs() { RunDrillPairDialog(Bo
 void TLayerStackConfigurationForm::CopyToClipboard() {
     const Integer W = std::max<Integer>(MainDrawingSurface->Width(), 1);
     const Integer H = std::max<Integer>(Editor->GetTotalHeight(), 1);
-    const platform::HBITMAP Picture =
-        platform::CreateFilledBitmap(W, H, platform::GetSysColor(platform::COLOR_WINDOW));
+    const platform::HBITMAP Picture = platform::CreateFilledBitmap(W, H, platform::GetSysColor(platform::COLOR_WINDOW));
     const platform::HDC Dc = platform::CreateCompatibleDC(platform::HDC{});
     const platform::HBITMAP Old = platform::SelectObject(Dc, Picture);
     Editor->Paint(Dc, 0, 0);

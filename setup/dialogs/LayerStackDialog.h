@@ -4,10 +4,10 @@
 // Only the drill-pair manager opened from here writes to the board before that (its own OK).
 #pragma once
 
-#include <memory>
-
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
+
+#include <memory>
 
 namespace platform {
 class TButton;

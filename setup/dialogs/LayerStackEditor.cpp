@@ -1,8 +1,5 @@
 #include "setup/dialogs/LayerStackEditor.h"
 
-#include <map>
-#include <mutex>
-
 #include "model/base/Layers.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/UnitText.h"
@@ -16,6 +13,9 @@
 #include "platform/core/Text.h"
 #include "setup/dialogs/LayerDialogs.h"
 
+#include <map>
+#include <mutex>
+
 namespace trazelle {
 
 using platform::COLORREF;
@@ -27,8 +27,21 @@ using platform::RGB;
 
 namespace {
 
-enum class TArt { Top, TopPrepreg, TopMask, TopNonPlated, TopSingle, Bottom, BottomMask, Signal, Core, Prepreg,
-                  PlaneNone, PlaneLeft, PlaneRight };
+enum class TArt {
+    Top,
+    TopPrepreg,
+    TopMask,
+    TopNonPlated,
+    TopSingle,
+    Bottom,
+    BottomMask,
+    Signal,
+    Core,
+    Prepreg,
+    PlaneNone,
+    PlaneLeft,
+    PlaneRight
+};
 
 struct TImageInfo {
     const char* Name;
@@ -103,8 +116,10 @@ void DrawArt(HDC Dc, const TImageInfo& I) {
         case TArt::TopSingle: {
             const COLORREF Face = I.Art == TArt::TopMask ? MaskColor : CopperColor;
             FillPolygon(Dc, {{0, 70}, {70, 0}, {386, 0}, {316, 70}}, Face);
-            if (I.Art != TArt::TopSingle) FillBox(Dc, 0, 70, 317, 80, CopperColor);
-            else FillBox(Dc, 0, 70, 317, 72, CopperColor);
+            if (I.Art != TArt::TopSingle)
+                FillBox(Dc, 0, 70, 317, 80, CopperColor);
+            else
+                FillBox(Dc, 0, 70, 317, 72, CopperColor);
             if (I.Art != TArt::TopNonPlated)
                 for (int H = 0; H < 3; ++H) {
                     const int X = 90 + H * 80, Y = 22 + H * 8;
@@ -265,7 +280,8 @@ namespace {
 class TLabelFont {
 public:
     explicit TLabelFont(HDC ADc)
-        : Dc(ADc), Font(platform::CreateFont(-11, 0, 0, 0, platform::FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial")),
+        : Dc(ADc),
+          Font(platform::CreateFont(-11, 0, 0, 0, platform::FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial")),
           Old(platform::SelectObject(Dc, Font)) {}
     ~TLabelFont() {
         platform::SelectObject(Dc, Old);
@@ -357,7 +373,8 @@ std::string TDrawPowerPlane::GetNetName() const {
 
 std::string TDrawPowerPlane::GetImage() const {
     const TDrawLayer* Before = Editor.PreviousItem(this);
-    std::string Name = Before && Before->IsCore() ? "Image_LayerStack_Plane_Below_Core_" : "Image_LayerStack_Plane_Above_Core_";
+    std::string Name =
+        Before && Before->IsCore() ? "Image_LayerStack_Plane_Below_Core_" : "Image_LayerStack_Plane_Above_Core_";
     if (Editor.IsFirstPlaneItem(this)) return Name + "Left_Connect";
     if (Editor.IsLastPlaneItem(this)) return Name + "Right_Connect";
     return Name + "No_Connect";
@@ -532,8 +549,10 @@ bool TLayerStackEditor::PlaneHoldsOnlySplitOutlines(Integer LayerId) const {
     Integer Polygons = 0;
     Board.ForEachObject(
         [&](TPrimitive* P) {
-            if (P->ObjectId == ePolyObject) ++Polygons;
-            else if (P->ObjectId != eArcObject && P->ObjectId != eTrackObject) Only = false;
+            if (P->ObjectId == ePolyObject)
+                ++Polygons;
+            else if (P->ObjectId != eArcObject && P->ObjectId != eTrackObject)
+                Only = false;
         },
         AllObjects, LayerSet::Range(LayerId, LayerId), 0);
     return Only && Polygons <= 1;
@@ -545,12 +564,16 @@ void TLayerStackEditor::RefreshNetPlaneConnections(TNet& Net) const {
         if (C->ObjectId == ePadObject || C->ObjectId == eViaObject) Members.push_back(C);
     });
     for (TPrimitive* P : Members) {
-        if (auto* Pad = dynamic_cast<TPad*>(P)) Pad->ResetPadCache();
-        else if (auto* Via = dynamic_cast<TVia*>(P)) Via->ResetCache();
+        if (auto* Pad = dynamic_cast<TPad*>(P))
+            Pad->ResetPadCache();
+        else if (auto* Via = dynamic_cast<TVia*>(P))
+            Via->ResetCache();
     }
     for (TPrimitive* P : Members) {
-        if (auto* Pad = dynamic_cast<TPad*>(P)) Pad->UpdateCachedValues();
-        else if (auto* Via = dynamic_cast<TVia*>(P)) Via->UpdateCachedValues();
+        if (auto* Pad = dynamic_cast<TPad*>(P))
+            Pad->UpdateCachedValues();
+        else if (auto* Via = dynamic_cast<TVia*>(P))
+            Via->UpdateCachedValues();
     }
 }
 
@@ -649,41 +672,75 @@ void TLayerStackEditor::LoadFourLayer() {
     LoadExample({{39, "Ground Plane", "GND"}, {40, "Power Plane", "VCC"}}, true);
 }
 void TLayerStackEditor::LoadSixLayer() {
-    LoadExample({{39, "Ground Plane", "GND"}, {2, "Inner Layer 1", nullptr}, {3, "Inner Layer 2", nullptr},
+    LoadExample({{39, "Ground Plane", "GND"},
+                 {2, "Inner Layer 1", nullptr},
+                 {3, "Inner Layer 2", nullptr},
                  {40, "Power Plane", "VCC"}},
                 true);
 }
 void TLayerStackEditor::LoadEightLayer() {
-    LoadExample({{39, "Ground Plane 1", "GND"}, {2, "Inner Layer 1", nullptr}, {3, "Inner Layer 2", nullptr},
-                 {40, "Power Plane", "VCC"}, {4, "Inner Layer 3", nullptr}, {41, "Ground Plane 2", "GND"}},
+    LoadExample({{39, "Ground Plane 1", "GND"},
+                 {2, "Inner Layer 1", nullptr},
+                 {3, "Inner Layer 2", nullptr},
+                 {40, "Power Plane", "VCC"},
+                 {4, "Inner Layer 3", nullptr},
+                 {41, "Ground Plane 2", "GND"}},
                 true);
 }
 void TLayerStackEditor::LoadTenLayer() {
-    LoadExample({{39, "Ground Plane 1", "GND"}, {2, "Inner Layer 1", nullptr}, {40, "Power Plane 1", "VCC"},
-                 {3, "Inner Layer 2", nullptr}, {4, "Inner Layer 3", nullptr}, {41, "Power Plane 2", "+12V"},
-                 {5, "Inner Layer 4", nullptr}, {42, "Ground Plane 2", "GND"}},
+    LoadExample({{39, "Ground Plane 1", "GND"},
+                 {2, "Inner Layer 1", nullptr},
+                 {40, "Power Plane 1", "VCC"},
+                 {3, "Inner Layer 2", nullptr},
+                 {4, "Inner Layer 3", nullptr},
+                 {41, "Power Plane 2", "+12V"},
+                 {5, "Inner Layer 4", nullptr},
+                 {42, "Ground Plane 2", "GND"}},
                 true);
 }
 void TLayerStackEditor::LoadTwelveLayer() {
-    LoadExample({{39, "Ground Plane 1", "GND"}, {2, "Inner Layer 1", nullptr}, {3, "Inner Layer 2", nullptr},
-                 {40, "Power Plane 1", "VCC"}, {4, "Inner Layer 3", nullptr}, {5, "Inner Layer 4", nullptr},
-                 {41, "Power Plane 2", "+12V"}, {6, "Inner Layer 5", nullptr}, {7, "Inner Layer 6", nullptr},
+    LoadExample({{39, "Ground Plane 1", "GND"},
+                 {2, "Inner Layer 1", nullptr},
+                 {3, "Inner Layer 2", nullptr},
+                 {40, "Power Plane 1", "VCC"},
+                 {4, "Inner Layer 3", nullptr},
+                 {5, "Inner Layer 4", nullptr},
+                 {41, "Power Plane 2", "+12V"},
+                 {6, "Inner Layer 5", nullptr},
+                 {7, "Inner Layer 6", nullptr},
                  {42, "Ground Plane 2", "GND"}},
                 true);
 }
 void TLayerStackEditor::LoadFourteenLayer() {
-    LoadExample({{39, "Digital Ground", "GND"}, {2, "Digital Routing 1", nullptr}, {3, "Digital Routing 2", nullptr},
-                 {4, "Digital Routing 3", nullptr}, {5, "Digital Routing 4", nullptr}, {6, "Digital Routing 5", nullptr},
-                 {7, "Digital Routing 6", nullptr}, {40, "Digital Power", "VCC"}, {41, "Analog Power", "APWR"},
-                 {8, "Analog Routing 1", nullptr}, {9, "Analog Routing 2", nullptr}, {42, "Analog Ground", "AGND"}},
+    LoadExample({{39, "Digital Ground", "GND"},
+                 {2, "Digital Routing 1", nullptr},
+                 {3, "Digital Routing 2", nullptr},
+                 {4, "Digital Routing 3", nullptr},
+                 {5, "Digital Routing 4", nullptr},
+                 {6, "Digital Routing 5", nullptr},
+                 {7, "Digital Routing 6", nullptr},
+                 {40, "Digital Power", "VCC"},
+                 {41, "Analog Power", "APWR"},
+                 {8, "Analog Routing 1", nullptr},
+                 {9, "Analog Routing 2", nullptr},
+                 {42, "Analog Ground", "AGND"}},
                 true);
 }
 void TLayerStackEditor::LoadSixteenLayer() {
-    LoadExample({{39, "Digital Ground", "GND"}, {2, "Digital Routing 1", nullptr}, {3, "Digital Routing 2", nullptr},
-                 {4, "Digital Routing 3", nullptr}, {5, "Digital Routing 4", nullptr}, {6, "Digital Routing 5", nullptr},
-                 {7, "Digital Routing 6", nullptr}, {40, "Digital Power", "VCC"}, {41, "Analog +5V", "+5V"},
-                 {42, "Analog +12V", "+12V"}, {8, "Analog Routing 1", nullptr}, {9, "Analog Routing 2", nullptr},
-                 {10, "Analog Routing 3", nullptr}, {43, "Analog Ground", "AGND"}},
+    LoadExample({{39, "Digital Ground", "GND"},
+                 {2, "Digital Routing 1", nullptr},
+                 {3, "Digital Routing 2", nullptr},
+                 {4, "Digital Routing 3", nullptr},
+                 {5, "Digital Routing 4", nullptr},
+                 {6, "Digital Routing 5", nullptr},
+                 {7, "Digital Routing 6", nullptr},
+                 {40, "Digital Power", "VCC"},
+                 {41, "Analog +5V", "+5V"},
+                 {42, "Analog +12V", "+12V"},
+                 {8, "Analog Routing 1", nullptr},
+                 {9, "Analog Routing 2", nullptr},
+                 {10, "Analog Routing 3", nullptr},
+                 {43, "Analog Ground", "AGND"}},
                 true);
 }
 
@@ -724,8 +781,7 @@ void TLayerStackEditor::CopyToStack(TLayerStack& Dest) {
         if (!From || !To) continue;
         // A plane that left the stack keeps no net: copying its net would link it back into the
         // board's stack below the last plane, although the apply steps count it as removed.
-        if (auto* P = dynamic_cast<TInternalPlane*>(From); P && !From->IsInStack())
-            P->NetName = std::string(NoNetName);
+        if (auto* P = dynamic_cast<TInternalPlane*>(From); P && !From->IsInStack()) P->NetName = std::string(NoNetName);
         From->CopyTo(*To);
     }
     Dest.TopDielectric = Stack->TopDielectric;

@@ -13,13 +13,13 @@
 //     Editor.ApplyPlaneChanges();
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "platform/gui/Gdi.h"
+
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "model/base/BaseType.h"
-#include "platform/gui/Gdi.h"
 
 namespace trazelle {
 

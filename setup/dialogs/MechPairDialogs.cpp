@@ -14,7 +14,8 @@ std::string MechName(Integer L) { return std::string(LayerName(L)); }
 }  // namespace
 
 TMechLayerConfiguration::TMechLayerConfiguration(platform::TComponent* AOwner, TBoard& ABoard)
-    : TForm(AOwner), Board(ABoard),
+    : TForm(AOwner),
+      Board(ABoard),
       Pairs(ABoard.MechanicalPairs ? ABoard.MechanicalPairs->Clone() : std::make_unique<TMechanicalLayerPairs>()) {
     using namespace platform;
     SetName("MechLayerConfiguration");
@@ -42,8 +43,9 @@ TMechLayerConfiguration::TMechLayerConfiguration(platform::TComponent* AOwner, T
     };
     AddButton(this, "Button_AddPair", "&Add...", 310, 8, 180)->OnClick = [this](TObject*) { AddPair(); };
     AddButton(this, "Button_RemovePair", "&Delete", 310, 38, 180)->OnClick = [this](TObject*) { DeletePair(); };
-    AddButton(this, "Button_EditPair", "Mechanical Pair Properties...", 310, 68, 180)->OnClick =
-        [this](TObject*) { EditPair(); };
+    AddButton(this, "Button_EditPair", "Mechanical Pair Properties...", 310, 68, 180)->OnClick = [this](TObject*) {
+        EditPair();
+    };
     PopupMenu = new TPopupMenu(this);
     PopupMenu->SetName("PopupMenu");
     AddMenuItem(PopupMenu, "", "&Add...", [this] { AddPair(); });
@@ -68,7 +70,8 @@ void TMechLayerConfiguration::ListRows() {
         Row->SetValues(0, MechName(P->L1));
         Row->SetValues(1, MechName(P->L2));
     }
-    if (dxTreeList->Count() > 0) dxTreeList->SetFocusedNode(dxTreeList->Items(std::min(Focus, dxTreeList->Count() - 1)));
+    if (dxTreeList->Count() > 0)
+        dxTreeList->SetFocusedNode(dxTreeList->Items(std::min(Focus, dxTreeList->Count() - 1)));
 }
 
 bool TMechLayerConfiguration::AddPairChecked(TLayer L1, TLayer L2) {
@@ -133,7 +136,8 @@ TEditMechLayerPair::TEditMechLayerPair(platform::TComponent* AOwner) : TForm(AOw
 }
 
 bool RunMechLayerPairsDialog(TBoard& Board) {
-    std::unique_ptr<TMechLayerConfiguration> Form(platform::TComponent::Create<TMechLayerConfiguration>(nullptr, Board));
+    std::unique_ptr<TMechLayerConfiguration> Form(
+        platform::TComponent::Create<TMechLayerConfiguration>(nullptr, Board));
     Form->ListRows();
     if (Form->ShowModal() != platform::mrOk) return false;
     if (!Board.MechanicalPairs) Board.MechanicalPairs = std::make_unique<TMechanicalLayerPairs>();

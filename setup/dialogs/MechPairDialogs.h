@@ -4,11 +4,11 @@
 // enumeration names "Mechanical1" .. "Mechanical16".
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "model/base/Layers.h"
 #include "platform/gui/Forms.h"
+
+#include <memory>
+#include <string>
 
 namespace platform {
 class TComboBox;

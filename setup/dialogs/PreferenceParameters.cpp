@@ -1,20 +1,20 @@
 #include "setup/dialogs/PreferenceParameters.h"
 
-#include <string>
-
 #include "model/base/Layers.h"
+#include "model/base/PcbParam.h"
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
 #include "model/board/Sheet.h"
 #include "model/primitives/Accessors.h"
 #include "platform/core/Text.h"
 #include "services/render/GraphicalViewInterface.h"
-#include "model/base/PcbParam.h"
 #include "setup/dialogs/BoardLayersDialog.h"
 #include "setup/dialogs/BoardOptionsDialog.h"
 #include "setup/dialogs/DrillPairDialogs.h"
 #include "setup/dialogs/LayerStackDialog.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <string>
 
 namespace trazelle {
 
@@ -64,18 +64,28 @@ std::string VisibilityName(Integer L) {
 std::vector<std::pair<std::string, Integer>> ColorKeys() {
     std::vector<std::pair<std::string, Integer>> Keys{{"TopSignalColor", 1}};
     for (Integer I = 1; I <= 30; ++I) Keys.emplace_back("Mid" + std::to_string(I) + "Color", I + 1);
-    for (auto [Name, L] : std::initializer_list<std::pair<const char*, Integer>>{
-             {"BottomSignalColor", 32}, {"TopOverlayColor", 33}, {"BottomOverlayColor", 34}, {"TopPasteColor", 35},
-             {"BottomPasteColor", 36}, {"TopSolderColor", 37}, {"BottomSolderColor", 38}})
+    for (auto [Name, L] : std::initializer_list<std::pair<const char*, Integer>>{{"BottomSignalColor", 32},
+                                                                                 {"TopOverlayColor", 33},
+                                                                                 {"BottomOverlayColor", 34},
+                                                                                 {"TopPasteColor", 35},
+                                                                                 {"BottomPasteColor", 36},
+                                                                                 {"TopSolderColor", 37},
+                                                                                 {"BottomSolderColor", 38}})
         Keys.emplace_back(Name, L);
     for (Integer I = 1; I <= 16; ++I) Keys.emplace_back("Plane" + std::to_string(I) + "Color", I + 38);
     Keys.emplace_back("DrillGuideColor", 55);
     Keys.emplace_back("KeepOutColor", 56);
     for (Integer I = 1; I <= 16; ++I) Keys.emplace_back("Mechanical" + std::to_string(I) + "Color", I + 56);
-    for (auto [Name, L] : std::initializer_list<std::pair<const char*, Integer>>{
-             {"DrillDrawingColor", 73}, {"MultiLayerColor", 74}, {"ConnectLayerColor", 75}, {"SelectionColor", 78},
-             {"DRCErrorColor", 77}, {"BackgroundColor", 76}, {"PadHoleColor", 81}, {"ViaHoleColor", 82},
-             {"VisibleGrid1Color", 79}, {"VisibleGrid2Color", 80}})
+    for (auto [Name, L] : std::initializer_list<std::pair<const char*, Integer>>{{"DrillDrawingColor", 73},
+                                                                                 {"MultiLayerColor", 74},
+                                                                                 {"ConnectLayerColor", 75},
+                                                                                 {"SelectionColor", 78},
+                                                                                 {"DRCErrorColor", 77},
+                                                                                 {"BackgroundColor", 76},
+                                                                                 {"PadHoleColor", 81},
+                                                                                 {"ViaHoleColor", 82},
+                                                                                 {"VisibleGrid1Color", 79},
+                                                                                 {"VisibleGrid2Color", 80}})
         Keys.emplace_back(Name, L);
     return Keys;
 }
@@ -106,11 +116,16 @@ bool ApplySystemOptionParameters(TBoard& Board, std::string_view Params) {
     GetBool(Params, "LoopRemoval", O.LoopRemoval);
     std::string V;
     if (GetUpper(Params, "RoutingMode", V)) {
-        if (V == "IGNORE") O.InteractiveRouteMode = 0;
-        else if (V == "AVOID") O.InteractiveRouteMode = 1;
-        else if (V == "PUSH") O.InteractiveRouteMode = 2;
-        else if (V == "CYCLE") O.InteractiveRouteMode = static_cast<Byte>((O.InteractiveRouteMode + 1) % 3);
-        else O.InteractiveRouteMode = 0;
+        if (V == "IGNORE")
+            O.InteractiveRouteMode = 0;
+        else if (V == "AVOID")
+            O.InteractiveRouteMode = 1;
+        else if (V == "PUSH")
+            O.InteractiveRouteMode = 2;
+        else if (V == "CYCLE")
+            O.InteractiveRouteMode = static_cast<Byte>((O.InteractiveRouteMode + 1) % 3);
+        else
+            O.InteractiveRouteMode = 0;
     }
     GetBool(Params, "DuplicateDesignators", O.DuplicateDesignatorsAllowed);
     GetBool(Params, "ConfirmDelete", O.QuestionDelete);
@@ -118,14 +133,20 @@ bool ApplySystemOptionParameters(TBoard& Board, std::string_view Params) {
     GetBool(Params, "ConfirmDragTracks", O.QuestionDrag);
     P().GetDoubleParameter(Params, "RotationStep", O.RotationStep);
     if (GetUpper(Params, "ComponentDrag", V)) {
-        if (V == "NONE") O.ComponentDragMode = 0;
-        else if (V == "ENCLOSEDTRACKS") O.ComponentDragMode = 1;
-        else if (V == "CONNECTEDTRACKS") O.ComponentDragMode = 2;
+        if (V == "NONE")
+            O.ComponentDragMode = 0;
+        else if (V == "ENCLOSEDTRACKS")
+            O.ComponentDragMode = 1;
+        else if (V == "CONNECTEDTRACKS")
+            O.ComponentDragMode = 2;
     }
     if (GetUpper(Params, "CursorType", V)) {
-        if (V == "LARGE90") O.BoardCursorType = 1;
-        else if (V == "SMALL90") O.BoardCursorType = 0;
-        else if (V == "SMALL45") O.BoardCursorType = 2;
+        if (V == "LARGE90")
+            O.BoardCursorType = 1;
+        else if (V == "SMALL90")
+            O.BoardCursorType = 0;
+        else if (V == "SMALL45")
+            O.BoardCursorType = 2;
     }
     GetBool(Params, "ShowInvisibleObjects", O.ShowInvisibleObjects);
     GetBool(Params, "ConvertSpecialStrings", O.DisplaySpecialStrings);
@@ -142,18 +163,19 @@ bool ApplySystemOptionParameters(TBoard& Board, std::string_view Params) {
         if (P().GetIntegerParameter(Params, Key, Color)) SetSystemLayerColor(Layer, static_cast<Cardinal>(Color));
     }
     static constexpr std::pair<const char*, Integer> Qualities[] = {
-        {"ArcQuality", 1},       {"FillQuality", 6},   {"PadQuality", 2},   {"PolygonQuality", 10},
-        {"DimensionQuality", 11}, {"StringQuality", 5}, {"TrackQuality", 4}, {"ViaQuality", 3},
-        {"ComponentQuality", 9}};
+        {"ArcQuality", 1},    {"FillQuality", 6},  {"PadQuality", 2}, {"PolygonQuality", 10}, {"DimensionQuality", 11},
+        {"StringQuality", 5}, {"TrackQuality", 4}, {"ViaQuality", 3}, {"ComponentQuality", 9}};
     for (auto [Key, Id] : Qualities)
-        if (GetUpper(Params, Key, V)) O.DrawMode[static_cast<std::size_t>(Id)] = static_cast<Byte>(std::max<Integer>(QualityOf(V), 0));
+        if (GetUpper(Params, Key, V))
+            O.DrawMode[static_cast<std::size_t>(Id)] = static_cast<Byte>(std::max<Integer>(QualityOf(V), 0));
     P().GetCoordParameter(Board.IsImperialUnits(), Params, "DraftTrackThreshold", O.DraftTrackThreshold);
     P().GetIntegerParameter(Params, "DraftStringThreshold", O.TextToRectSize);
     GetBool(Params, "ShowPadNumbers", O.ShowPadNumbers);
     GetBool(Params, "ShowPadNets", O.ShowPadNets);
     if (GetUpper(Params, "AllQuality", V))
         if (const Integer Q = QualityOf(V); Q >= 0)
-            for (Integer Id : {1, 6, 2, 10, 11, 5, 4, 3, 9, 12}) O.DrawMode[static_cast<std::size_t>(Id)] = static_cast<Byte>(Q);
+            for (Integer Id : {1, 6, 2, 10, 11, 5, 4, 3, 9, 12})
+                O.DrawMode[static_cast<std::size_t>(Id)] = static_cast<Byte>(Q);
     return true;
 }
 
@@ -207,21 +229,30 @@ bool ApplyBoardViewParameters(TBoard& Board, IPCBGraphicalViewInterface* View, s
     }
     if (GetUpper(Params, "ElectricalGridEnabled", Text)) {
         Applied = true;
-        if (Text == "TRUE") Board.ElectricalGridEnabled = true;
-        else if (Text == "FALSE") Board.ElectricalGridEnabled = false;
-        else if (Text == "TOGGLE") Board.ElectricalGridEnabled = !Board.IsElectricalGridActive();
+        if (Text == "TRUE")
+            Board.ElectricalGridEnabled = true;
+        else if (Text == "FALSE")
+            Board.ElectricalGridEnabled = false;
+        else if (Text == "TOGGLE")
+            Board.ElectricalGridEnabled = !Board.IsElectricalGridActive();
     }
     if (GetUpper(Params, "MeasurementUnit", Text)) {
         Applied = true;
-        if (Text == "IMPERIAL") Board.DisplayUnit = 1;
-        else if (Text == "METRIC") Board.DisplayUnit = 0;
-        else if (Text == "TOGGLE") ToggleUnits(&Board);
+        if (Text == "IMPERIAL")
+            Board.DisplayUnit = 1;
+        else if (Text == "METRIC")
+            Board.DisplayUnit = 0;
+        else if (Text == "TOGGLE")
+            ToggleUnits(&Board);
     }
     if (GetUpper(Params, "VisibleGridKind", Text)) {
         Applied = true;
-        if (Text == "DOTS") Board.DotGrid = true;
-        else if (Text == "LINES") Board.DotGrid = false;
-        else if (Text == "TOGGLE") Board.DotGrid = !Board.DotGrid;
+        if (Text == "DOTS")
+            Board.DotGrid = true;
+        else if (Text == "LINES")
+            Board.DotGrid = false;
+        else if (Text == "TOGGLE")
+            Board.DotGrid = !Board.DotGrid;
     }
     if (P().GetStringParameter(Params, "ShowSheet", Text)) {
         Applied = true;

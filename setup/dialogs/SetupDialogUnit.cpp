@@ -1,15 +1,15 @@
 #include "setup/dialogs/SetupDialogUnit.h"
 
 #include "model/board/Boardobj.h"
-#include "services/render/GraphicalViewInterface.h"
 #include "platform/core/Text.h"
-#include "services/setup/SetupCommandServices.h"
+#include "services/render/GraphicalViewInterface.h"
 #include "services/setup/DRCOptionsFrameServices.h"
 #include "services/setup/NetDialogServices.h"
-#include "setup/dialogs/EditNetDialog.h"
+#include "services/setup/SetupCommandServices.h"
 #include "setup/dialogs/BoardOptionsDialog.h"
-#include "setup/dialogs/PreferenceParameters.h"
+#include "setup/dialogs/EditNetDialog.h"
 #include "setup/dialogs/LayerStackEditor.h"
+#include "setup/dialogs/PreferenceParameters.h"
 
 namespace trazelle {
 

@@ -1,8 +1,8 @@
 #include "setup/dialogs/SetupForms.h"
 
-#include <algorithm>
-
 #include "platform/gui/Menus.h"
+
+#include <algorithm>
 
 namespace trazelle {
 

@@ -2,13 +2,13 @@
 // their captions, the OK and Cancel pair, and the colour helpers of the grids.
 #pragma once
 
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "model/base/BaseType.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace platform {
 class TPopupMenu;
@@ -19,8 +19,7 @@ namespace trazelle {
 
 platform::TLabel* AddLabel(platform::TWinControl* Parent, const std::string& Name, const std::string& Caption,
                            Integer X, Integer Y, Integer W = 120);
-platform::TEdit* AddEdit(platform::TWinControl* Parent, const std::string& Name, Integer X, Integer Y,
-                         Integer W = 140);
+platform::TEdit* AddEdit(platform::TWinControl* Parent, const std::string& Name, Integer X, Integer Y, Integer W = 140);
 platform::TButton* AddButton(platform::TWinControl* Parent, const std::string& Name, const std::string& Caption,
                              Integer X, Integer Y, Integer W = 90, Integer H = 25);
 platform::TCheckBox* AddCheckBox(platform::TWinControl* Parent, const std::string& Name, const std::string& Caption,

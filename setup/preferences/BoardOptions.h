@@ -4,14 +4,14 @@
 // numbering.
 #pragma once
 
+#include "model/base/Layers.h"
+#include "setup/preferences/Options.h"
+
 #include <array>
 #include <bitset>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "model/base/Layers.h"
-#include "setup/preferences/Options.h"
 
 namespace trazelle {
 

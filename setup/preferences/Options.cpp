@@ -1,11 +1,11 @@
 #include "setup/preferences/Options.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "model/base/ValueRanges.h"
 #include "model/base/PcbParam.h"
 #include "model/base/RecordTexts.h"
+#include "model/base/ValueRanges.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace trazelle {
 
@@ -77,18 +77,14 @@ void TRecordWriter::Break() {
     Text("Record", Name);
 }
 
-void TRecordWriter::Bool(std::string_view Key, bool Value) {
-    ParameterFields().AddBooleanParameter(Line, Key, Value);
-}
+void TRecordWriter::Bool(std::string_view Key, bool Value) { ParameterFields().AddBooleanParameter(Line, Key, Value); }
 void TRecordWriter::Int(std::string_view Key, Integer Value) {
     ParameterFields().AddIntegerParameter(Line, Key, Value);
 }
 void TRecordWriter::Coord(std::string_view Key, trazelle::Coord Value) {
     ParameterFields().AddCoordParameter(Line, Key, Value);
 }
-void TRecordWriter::Real(std::string_view Key, double Value) {
-    ParameterFields().AddDoubleParameter(Line, Key, Value);
-}
+void TRecordWriter::Real(std::string_view Key, double Value) { ParameterFields().AddDoubleParameter(Line, Key, Value); }
 void TRecordWriter::RealCoord(std::string_view Key, double Value) {
     ParameterFields().AddCoordFloatParameter(Line, Key, Value);
 }
@@ -97,9 +93,7 @@ void TRecordWriter::Text(std::string_view Key, std::string_view Value) {
     ParameterFields().AddStringParameter(Line, Key, ShortRecordTextValue(Key, Value, Escaped));
 }
 void TRecordWriter::Layer(std::string_view Key, Integer L) { ParameterFields().AddLayerParameter(Line, Key, L); }
-void TRecordWriter::OldLayer(std::string_view Key, Integer L) {
-    ParameterFields().AddOldLayerParameter(Line, Key, L);
-}
+void TRecordWriter::OldLayer(std::string_view Key, Integer L) { ParameterFields().AddOldLayerParameter(Line, Key, L); }
 
 std::string TRecordWriter::Finish() const { return Done + Line; }
 

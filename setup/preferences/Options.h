@@ -8,15 +8,15 @@
 // line never reset those of another.
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "model/base/Contain.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
-
-#include "model/base/BaseType.h"
-#include "model/base/Contain.h"
 
 namespace trazelle {
 

@@ -1,8 +1,5 @@
 #include "setup/preferences/PreferenceUnit.h"
 
-#include <cstdio>
-#include <string>
-
 #include "model/board/Boardobj.h"
 #include "platform/gui/Modal.h"
 #include "services/setup/BoardOptionsServices.h"
@@ -13,6 +10,9 @@
 #include "setup/preferences/BoardOptions.h"
 #include "setup/preferences/SettingsFile.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <cstdio>
+#include <string>
 
 namespace trazelle {
 

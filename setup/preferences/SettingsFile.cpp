@@ -1,13 +1,13 @@
 #include "setup/preferences/SettingsFile.h"
 
-#include <cmath>
-#include <cstdio>
-#include <limits>
-
+#include "model/base/TextValues.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Modal.h"
-#include "model/base/TextValues.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
 
 namespace trazelle {
 

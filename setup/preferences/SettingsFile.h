@@ -17,13 +17,13 @@
 // edits and writes it once; a file that exists but cannot be read is never overwritten.
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "platform/core/IniFile.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "model/base/BaseType.h"
-#include "platform/core/IniFile.h"
 
 namespace trazelle {
 

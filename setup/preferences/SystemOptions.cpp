@@ -1,13 +1,13 @@
 #include "setup/preferences/SystemOptions.h"
 
-#include <algorithm>
-#include <climits>
-#include <variant>
-
 #include "model/base/ServerHelpers.h"
 #include "platform/core/Text.h"
 #include "setup/preferences/BoardOptions.h"
 #include "setup/preferences/SettingsFile.h"
+
+#include <algorithm>
+#include <climits>
+#include <variant>
 
 namespace trazelle {
 

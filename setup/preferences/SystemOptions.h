@@ -5,14 +5,14 @@
 // settings file; it also has a record text in the current and the earlier layer numbering.
 #pragma once
 
+#include "model/base/Layers.h"
+#include "setup/preferences/Options.h"
+
 #include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "model/base/Layers.h"
-#include "setup/preferences/Options.h"
 
 namespace trazelle {
 

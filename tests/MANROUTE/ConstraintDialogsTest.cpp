@@ -3,10 +3,10 @@
 #include "MANROUTE/ConstraintDialogs.h"
 
 #include "MANROUTE/ManualRouter.h"
+#include "MANROUTE/RoutingConstraints.h"
 #include "model/board/LayerStack.h"
 #include "model/primitives/Trackobj.h"
 #include "platform/gui/StdCtrls.h"
-#include "MANROUTE/RoutingConstraints.h"
 #include "rules/RuleKinds.h"
 #include "tests/editing/EditingFixture.h"
 

@@ -4,9 +4,8 @@
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -46,16 +45,12 @@ TEST(CornerStyles, CornerOfEachKind) {
         Coord TX, TY, CX, CY;
     };
     const TCase Cases[] = {
-        {TCornerKind::MiterEnd, 100, 30, 70, 0},    // 70 along X, then 30 x 30 diagonally
-        {TCornerKind::MiterEnd, -100, 30, -70, 0},
-        {TCornerKind::MiterEnd, 30, -100, 0, -70},
-        {TCornerKind::MiterEnd, 40, 40, 0, 0},      // pure diagonal: no first segment
-        {TCornerKind::MiterStart, 100, 30, 30, 30},
-        {TCornerKind::MiterStart, -30, -100, -30, -30},
-        {TCornerKind::MiterStart, 40, 40, 40, 40},
-        {TCornerKind::RightAngleEnd, 100, 30, 100, 0},
-        {TCornerKind::RightAngleStart, 100, 30, 0, 30},
-        {TCornerKind::Free, 100, 30, 100, 30},
+        {TCornerKind::MiterEnd, 100, 30, 70, 0},  // 70 along X, then 30 x 30 diagonally
+        {TCornerKind::MiterEnd, -100, 30, -70, 0},      {TCornerKind::MiterEnd, 30, -100, 0, -70},
+        {TCornerKind::MiterEnd, 40, 40, 0, 0},  // pure diagonal: no first segment
+        {TCornerKind::MiterStart, 100, 30, 30, 30},     {TCornerKind::MiterStart, -30, -100, -30, -30},
+        {TCornerKind::MiterStart, 40, 40, 40, 40},      {TCornerKind::RightAngleEnd, 100, 30, 100, 0},
+        {TCornerKind::RightAngleStart, 100, 30, 0, 30}, {TCornerKind::Free, 100, 30, 100, 30},
     };
     for (const TCase& C : Cases) {
         Coord X = 0, Y = 0;
@@ -79,9 +74,10 @@ TEST(CornerStyles, AnglesSignsAndDirections) {
         Coord DX, DY;
         Integer Direction;
     };
-    const TCase Cases[] = {{0, 0, 270}, {0, 5, 90}, {0, -5, 270}, {5, 0, 0}, {-5, 0, 180},
+    const TCase Cases[] = {{0, 0, 270},  {0, 5, 90},     {0, -5, 270},  {5, 0, 0},     {-5, 0, 180},
                            {100, 1, 45}, {-1, 100, 135}, {-3, -4, 225}, {3, -400, 315}};
-    for (const TCase& C : Cases) EXPECT_EQ(PointDirection(7, 9, 7 + C.DX, 9 + C.DY), C.Direction) << C.DX << "," << C.DY;
+    for (const TCase& C : Cases)
+        EXPECT_EQ(PointDirection(7, 9, 7 + C.DX, 9 + C.DY), C.Direction) << C.DX << "," << C.DY;
 
     EXPECT_EQ(TrackDirection(*Track(0, 0, -5, 5)), 135);
     EXPECT_EQ(TrackDirection(TVia()), -1);

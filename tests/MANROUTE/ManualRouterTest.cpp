@@ -1,8 +1,9 @@
 // The manual router on a board view driven by scripted pointer and key steps: the corner
 // geometry of a look-ahead style, the status panes, style cycling, taking a stretch back, the
 // via of a layer change, and the avoid mode's stop at the first collision.
-#include "MANROUTE/CornerStyleHandlers.h"
 #include "MANROUTE/ManualRouter.h"
+
+#include "MANROUTE/CornerStyleHandlers.h"
 #include "MANROUTE/RoutingConstraints.h"
 #include "MANROUTE/ShoveInterface.h"
 #include "model/board/LayerStack.h"

@@ -18,13 +18,12 @@
 #include "services/setup/PreferenceServices.h"
 #include "setup/preferences/SystemOptions.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
-#include <tuple>
+#include <gtest/gtest.h>
 #include <memory>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace trazelle {

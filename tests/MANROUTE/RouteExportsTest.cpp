@@ -1,10 +1,8 @@
 // The router's exports as a client binds them: by name from the built module, refusing handles
 // that name nothing.
-#include <gtest/gtest.h>
-
-#include <dlfcn.h>
-
 #include <cstdint>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
 
 namespace {
 

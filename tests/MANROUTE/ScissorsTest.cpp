@@ -4,16 +4,16 @@
 #include "MANROUTE/Scissors.h"
 
 #include "model/board/Selection.h"
+#include "model/board/Sheet.h"
 #include "model/groups/Classobj.h"
 #include "model/groups/Compobj.h"
-#include "model/primitives/Padobj.h"
-#include "query/QueryRuns.h"
-#include "model/board/Sheet.h"
 #include "model/groups/Netobj.h"
+#include "model/primitives/Padobj.h"
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Trackobj.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "query/QueryRuns.h"
 #include "rules/ObjectCheck.h"
 #include "rules/RuleKinds.h"
 #include "rules/RuleUnit.h"
@@ -215,7 +215,8 @@ TEST_F(Scissors, RoomsAreCutAlongTheCentreLine) {
     Room->GetBoundingRect(X1, Y1, X2, Y2);
     EXPECT_EQ(X1, C0 - 100 * Mil);
     EXPECT_EQ(X2, C0 + 20 * Mil);
-    auto* Other = static_cast<TConfinementConstraint*>(Rooms->GetItem(0) == Room ? Rooms->GetItem(1) : Rooms->GetItem(0));
+    auto* Other =
+        static_cast<TConfinementConstraint*>(Rooms->GetItem(0) == Room ? Rooms->GetItem(1) : Rooms->GetItem(0));
     Other->GetBoundingRect(X1, Y1, X2, Y2);
     EXPECT_EQ(X1, C0 + 20 * Mil);
     // A plain cut copies the room with its scope.
@@ -256,7 +257,8 @@ TEST_F(Scissors, SmartCutKeepsTheComponentsOfTheLargestPieceAndClassesTheOthers)
     SmartCutRooms(Board.get(), View);
     TContainer* Rooms = Board->GetRuleList(22);
     ASSERT_EQ(Rooms->Count(), 2);
-    auto* Other = static_cast<TConfinementConstraint*>(Rooms->GetItem(0) == Room ? Rooms->GetItem(1) : Rooms->GetItem(0));
+    auto* Other =
+        static_cast<TConfinementConstraint*>(Rooms->GetItem(0) == Room ? Rooms->GetItem(1) : Rooms->GetItem(0));
     // The room keeps U1; U2 leaves its class for a class of its own, which the new room names.
     EXPECT_TRUE(Power->IsMember("U1"));
     EXPECT_FALSE(Power->IsMember("U2"));

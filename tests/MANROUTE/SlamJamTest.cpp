@@ -15,7 +15,6 @@
 #include "setup/preferences/SystemOptions.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
@@ -255,16 +254,16 @@ TEST(SlamJamGrid, SnapsBackAlongTheSegment) {
     };
     const double G = 100;
     const TCase Cases[] = {
-        {0, 0, 350, 0, 300, 0},        // along +X: the last column at or before the point
-        {0, 0, 300, 0, 300, 0},        // on a column already
-        {1000, 0, 650, 0, 700, 0},     // along -X: the first column at or beyond the point
-        {0, 0, 350, 350, 300, 300},    // diagonal through grid points
-        {0, 0, 350, 175, 200, 100},    // half slope: every second column meets a row
-        {0, 0, 50, 0, 0, 0},           // no column strictly beyond the start: the start
-        {0, 0, 0, 250, 0, 200},        // along +Y on a grid column
-        {20, 120, 20, 150, 20, 120},   // off the column: the start
-        {0, 120, 0, 150, 0, 120},      // the row below lies behind the start: the start
-        {0, 0, 350, 7, 200, 0},        // a shallow slope meets row 0 within 5 units at column 200
+        {0, 0, 350, 0, 300, 0},  // along +X: the last column at or before the point
+        {0, 0, 300, 0, 300, 0},  // on a column already
+        {1000, 0, 650, 0, 700, 0},  // along -X: the first column at or beyond the point
+        {0, 0, 350, 350, 300, 300},  // diagonal through grid points
+        {0, 0, 350, 175, 200, 100},  // half slope: every second column meets a row
+        {0, 0, 50, 0, 0, 0},  // no column strictly beyond the start: the start
+        {0, 0, 0, 250, 0, 200},  // along +Y on a grid column
+        {20, 120, 20, 150, 20, 120},  // off the column: the start
+        {0, 120, 0, 150, 0, 120},  // the row below lies behind the start: the start
+        {0, 0, 350, 7, 200, 0},  // a shallow slope meets row 0 within 5 units at column 200
     };
     for (const TCase& C : Cases) {
         Coord X = C.X, Y = C.Y;

@@ -3,9 +3,8 @@
 #include "autoroute/RouterGeometry.h"
 #include "autoroute/RouterObjects.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace trazelle::test {
 namespace {

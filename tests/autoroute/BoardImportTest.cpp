@@ -1,5 +1,6 @@
 #include "autoroute/BoardImport.h"
 
+#include "RouterRunFixture.h"
 #include "autoroute/RouterObjects.h"
 #include "autoroute/RouterParameters.h"
 #include "autoroute/RoutingLayers.h"
@@ -7,8 +8,6 @@
 #include "model/board/LayerStack.h"
 #include "rules/RuleKinds.h"
 #include "tests/rules/RuleCheckBoard.h"
-
-#include "RouterRunFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -188,7 +187,8 @@ TEST_F(BoardImportTest, ARouteThroughAnArcEndsAtTheArcsNearerEnds) {
         ASSERT_EQ(T.GetCornerCount(), 2) << I;
         // where its track meets the arc
         const bool FromFirstPad = T.GetCorner(0)->X == 0 || T.LastCorner()->X == 0;
-        const std::pair<Integer, Integer> ArcEnd = FromFirstPad ? std::pair{500 * Mil, 400 * Mil} : std::pair{400 * Mil, 500 * Mil};
+        const std::pair<Integer, Integer> ArcEnd =
+            FromFirstPad ? std::pair{500 * Mil, 400 * Mil} : std::pair{400 * Mil, 500 * Mil};
         const TCorner& AtArc = T.StartPin == TagOf(A) ? *T.GetCorner(0) : *T.LastCorner();
         EXPECT_EQ(std::make_pair(AtArc.X, AtArc.Y), ArcEnd) << I;
     }

@@ -56,8 +56,8 @@ TEST_F(ClearanceProbesTest, TheProbesOwnPrimitiveAndNetNeverStopIt) {
     // the trace's own net: the obstacle is passed
     EXPECT_FALSE(TrackConflicts(1000000, T));
     // a bare probe finds it
-    EXPECT_TRUE(Probes.FindFirstSegmentConflict(0, 1000000, 10, 1000000, 1, 0, pkBare, pgExact, nullptr, false, 0,
-                                                nullptr));
+    EXPECT_TRUE(
+        Probes.FindFirstSegmentConflict(0, 1000000, 10, 1000000, 1, 0, pkBare, pgExact, nullptr, false, 0, nullptr));
 }
 
 TEST_F(ClearanceProbesTest, SideRestrictionsCountOnlyThePushingSide) {
@@ -68,8 +68,8 @@ TEST_F(ClearanceProbesTest, SideRestrictionsCountOnlyThePushingSide) {
     EXPECT_FALSE(TrackConflicts(Y, nullptr, nullptr, sideUp));
     EXPECT_TRUE(TrackConflicts(Y, nullptr, nullptr, sideDown));
     // in the rotated frame the same obstacle lies to the probe's left
-    EXPECT_TRUE(Probes.FindFirstSegmentConflict(Y, 0, Y, 2000000, 1, 50000, pkSegment, pgExact, nullptr, true,
-                                                sideLeft, nullptr));
+    EXPECT_TRUE(Probes.FindFirstSegmentConflict(Y, 0, Y, 2000000, 1, 50000, pkSegment, pgExact, nullptr, true, sideLeft,
+                                                nullptr));
     EXPECT_FALSE(Probes.FindFirstSegmentConflict(Y, 0, Y, 2000000, 1, 50000, pkSegment, pgExact, nullptr, true,
                                                  sideRight, nullptr));
 }
@@ -78,11 +78,11 @@ TEST_F(ClearanceProbesTest, ADiagonalProbeLooksNearItsLineOnly) {
     TNet* Other = Net("OTHER");
     // both points lie in the box of the diagonal probe, one far from its line
     Obstacle(Other, {{1800000, 200000}, {1800000, 200000}}, 100000);
-    EXPECT_FALSE(Probes.FindFirstSegmentConflict(0, 0, 2000000, 2000000, 1, 50000, pkSegment, pgExact, nullptr,
-                                                 false, 0, nullptr));
+    EXPECT_FALSE(Probes.FindFirstSegmentConflict(0, 0, 2000000, 2000000, 1, 50000, pkSegment, pgExact, nullptr, false,
+                                                 0, nullptr));
     Obstacle(Other, {{1000000, 1100000}, {1000000, 1100000}}, 100000);
-    EXPECT_TRUE(Probes.FindFirstSegmentConflict(0, 0, 2000000, 2000000, 1, 50000, pkSegment, pgExact, nullptr, false,
-                                                0, nullptr));
+    EXPECT_TRUE(Probes.FindFirstSegmentConflict(0, 0, 2000000, 2000000, 1, 50000, pkSegment, pgExact, nullptr, false, 0,
+                                                nullptr));
 }
 
 TEST_F(ClearanceProbesTest, PadsBlockViasOfEveryNetAndTracksOfOtherNets) {
@@ -96,8 +96,8 @@ TEST_F(ClearanceProbesTest, PadsBlockViasOfEveryNetAndTracksOfOtherNets) {
     EXPECT_FALSE(Probes.FindFirstSegmentConflict(4000000, 5000000, 6000000, 5000000, 1, 50000, pkSegment, pgExact, T,
                                                  false, 0, nullptr));
     TProbeHit Hit;
-    EXPECT_TRUE(Probes.FindFirstSegmentConflict(5000000, 5000000, 5000000, 5000000, 1, 250000, pkVia, pgExact, T,
-                                                false, 0, &Hit));
+    EXPECT_TRUE(Probes.FindFirstSegmentConflict(5000000, 5000000, 5000000, 5000000, 1, 250000, pkVia, pgExact, T, false,
+                                                0, &Hit));
     EXPECT_EQ(Hit.Primitive, P);
     EXPECT_EQ(Hit.HitKind, hkPin);
     TTrace* Stranger = Connection(Net("OTHER"), {{4000000, 5000000, 1, 100000}, {6000000, 5000000}});

@@ -8,10 +8,9 @@
 #include "autoroute/Wavefront.h"
 #include "model/groups/Netobj.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -308,8 +307,7 @@ TEST_F(ConnectionStartTest, TheExitDirectionFollowsItsRulesInOrder) {
         {"no diagonal without 45-degree routing", Far, Far / 2, 255, dirEast, false, dirNorth},
         {"the axes in order when equal", Far, -Far, dirAxes, 0, true, dirSouth},
         {"excluded but allowed", -Far, Far / 2, dirWest | dirEast, 255, true, dirWest},
-        {"the minor axis when the dominant one is not allowed", Far, Far / 2, dirNorth | dirSouth, 255, true,
-         dirNorth},
+        {"the minor axis when the dominant one is not allowed", Far, Far / 2, dirNorth | dirSouth, 255, true, dirNorth},
         {"nothing toward the reference", Far, 0, dirNorth | dirSouth, 255, true, 0},
     };
     for (const auto& C : Cases) {
@@ -361,9 +359,9 @@ TEST_F(ConnectionStartTest, ASegmentBetweenTwoViasMovesToItsNeighboursLayerWhenT
     const Integer W = 10 * Mil;
     for (const bool Blocked : {false, true}) {
         TTrace* T = Connection(Net(Blocked ? "BLOCKED" : "FREE"), {{1000000, 1000000, 1, W},
-                                                                  {3000000, 1000000, 32, W, true},
-                                                                  {5000000, 1000000, 1, W, true},
-                                                                  {7000000, 1000000}});
+                                                                   {3000000, 1000000, 32, W, true},
+                                                                   {5000000, 1000000, 1, W, true},
+                                                                   {7000000, 1000000}});
         if (Blocked) Obstacle(Net("WALL"), {{4000000, 500000}, {4000000, 1500000}}, W);
         AllocRecords();
         TTrace& Route = Line({});

@@ -17,8 +17,7 @@ using namespace trazelle::autoroute;
 class CornerChecksTest : public RouterProbeBoard {
 protected:
     CornerChecksTest() {
-        Own = Connection(Net("A"), {{0, 0, 1, 100000}, {1000000, 0, 1, 100000}, {2000000, 0, 1, 100000},
-                                    {3000000, 0}});
+        Own = Connection(Net("A"), {{0, 0, 1, 100000}, {1000000, 0, 1, 100000}, {2000000, 0, 1, 100000}, {3000000, 0}});
         Other = Connection(Net("B"), {{1300000, 150000, 1, 100000}, {1800000, 150000}});
         Other->AddShadowsToBoard();
         AllocRecords();
@@ -98,8 +97,7 @@ TEST_F(CornerChecksTest, TentativeRoutesAreCheckedWhereTheyChanged) {
     EXPECT_TRUE(Check.CheckTentativeRoutes(Alternates, false));
     EXPECT_FALSE(Check.CheckTentativeRoutes(Alternates, true));
     // a changed stretch beside the other connection's copper fails until the conflict is recorded
-    Fill(Moved, {{0, 0, 1, 100000}, {1000000, 0, 1, 100000}, {1900000, 0, 1, 100000}, {1900000, 2000000}},
-         nullptr);
+    Fill(Moved, {{0, 0, 1, 100000}, {1000000, 0, 1, 100000}, {1900000, 0, 1, 100000}, {1900000, 2000000}}, nullptr);
     Alternates.PutTrace(Own->ConnectionIndex, 0, Moved);
     EXPECT_FALSE(Check.CheckTentativeRoutes(Alternates, false));
     Conflicts.RecordConflict(Own, Other);
@@ -140,8 +138,8 @@ protected:
 };
 
 TEST_F(ViaStraightenerTest, AViaSlidesSoThatTheRouteRunsOnTheCheaperLayer) {
-    TTrace* T = Route({{0, 0, 1, 100000}, {1000000, 0, 32, 100000, true}, {3000000, 0, 32, 100000},
-                       {3000000, 1000000}});
+    TTrace* T =
+        Route({{0, 0, 1, 100000}, {1000000, 0, 32, 100000, true}, {3000000, 0, 32, 100000}, {3000000, 1000000}});
     // a wall on layer 1 across the last segment stops the via short of it
     Obstacle(Net("WALL"), {{2500000, 600000}, {3500000, 600000}}, 200000);
     EXPECT_TRUE(Straightener.StraightenVia(*T, *T));
@@ -169,8 +167,8 @@ TEST_F(ViaStraightenerTest, HeldAndDiagonalViasStay) {
     EXPECT_FALSE(Straightener.StraightenVia(*Held, *Held));
     EXPECT_EQ(Held->GetCorner(1)->X, 1000000);
     // along a 45-degree segment the via would move diagonally
-    TTrace* Diagonal = Route({{0, 0, 1, 100000}, {1000000, 1000000, 32, 100000, true}, {2000000, 2000000, 32, 100000},
-                              {2000000, 3000000}});
+    TTrace* Diagonal = Route(
+        {{0, 0, 1, 100000}, {1000000, 1000000, 32, 100000, true}, {2000000, 2000000, 32, 100000}, {2000000, 3000000}});
     EXPECT_FALSE(Straightener.StraightenVia(*Diagonal, *Diagonal));
     EXPECT_EQ(Diagonal->GetCorner(1)->X, 1000000);
     EXPECT_EQ(Saved, 0);

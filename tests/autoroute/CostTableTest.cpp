@@ -1,13 +1,12 @@
-#include "autoroute/ConnectionKeywords.h"
 #include "autoroute/CostTable.h"
-#include "autoroute/Traces.h"
 
 #include "RouterBoard.h"
+#include "autoroute/ConnectionKeywords.h"
+#include "autoroute/Traces.h"
 #include "rules/RuleKinds.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 #include <vector>
 
@@ -87,13 +86,28 @@ TEST(DistanceTexts, ParseUnitsAndNumberForms) {
         const char* Text;
         Integer Value;
     };
-    for (const Case& C : {Case{"10mils", 100000}, Case{"10 mil", 100000}, Case{"10 M", 100000}, Case{"10", 100000},
-                          Case{"3 1/2 IN", 35000000}, Case{"1/2 in", 5000000}, Case{"2.5mil", 25000},
-                          Case{"1 mm", 393701}, Case{"25.4 MM.", 10000000}, Case{"100 u", 39370},
-                          Case{"7 s", 7}, Case{"7 bu", 7}, Case{"1'", 10000000}, Case{"1 cm", 3937008},
-                          Case{"  4 uu", 4}, Case{"10 metres", InvalidDistance}, Case{"1/0 in", InvalidDistance},
-                          Case{"3 1/0", InvalidDistance}, Case{"", InvalidDistance}, Case{"mil", InvalidDistance},
-                          Case{"-5 mil", InvalidDistance}, Case{"3 1", InvalidDistance}})
+    for (const Case& C : {Case{"10mils", 100000},
+                          Case{"10 mil", 100000},
+                          Case{"10 M", 100000},
+                          Case{"10", 100000},
+                          Case{"3 1/2 IN", 35000000},
+                          Case{"1/2 in", 5000000},
+                          Case{"2.5mil", 25000},
+                          Case{"1 mm", 393701},
+                          Case{"25.4 MM.", 10000000},
+                          Case{"100 u", 39370},
+                          Case{"7 s", 7},
+                          Case{"7 bu", 7},
+                          Case{"1'", 10000000},
+                          Case{"1 cm", 3937008},
+                          Case{"  4 uu", 4},
+                          Case{"10 metres", InvalidDistance},
+                          Case{"1/0 in", InvalidDistance},
+                          Case{"3 1/0", InvalidDistance},
+                          Case{"", InvalidDistance},
+                          Case{"mil", InvalidDistance},
+                          Case{"-5 mil", InvalidDistance},
+                          Case{"3 1", InvalidDistance}})
         EXPECT_EQ(ParseRouterDistance(U, C.Text, false), C.Value) << C.Text;
     EXPECT_EQ(ParseRouterDistance(U, "- 5 mil", true), -50000);
 }

@@ -4,9 +4,8 @@
 #include "autoroute/CostTable.h"
 #include "autoroute/RoutingLayers.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 
 namespace trazelle::test {
@@ -27,7 +26,9 @@ protected:
     // the lower-left corner of a cell
     Integer X(Integer C) const { return C * Density.CellWidth; }
     Integer Y(Integer R) const { return R * Density.CellHeight; }
-    TDensityCell* At(Integer PX, Integer PY) const { return Density.CellRecord(PX / Density.CellWidth, PY / Density.CellHeight); }
+    TDensityCell* At(Integer PX, Integer PY) const {
+        return Density.CellRecord(PX / Density.CellWidth, PY / Density.CellHeight);
+    }
     void Set(Integer C, Integer R, double D) {
         Density.CellRecord(C, R)->Density = D;
         Density.CellRecord(C, R)->Slots[1] = D;
@@ -92,7 +93,8 @@ TEST_F(DensityMapTest, HotSpotsAreFloodedAndCounted) {
     Density.Allocate();
     Density.Normalise();
     // hot spots of 5, 3 and 1 cells
-    for (auto [C, R] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{3, 1}, std::pair{1, 2}, std::pair{2, 2}}) Set(C, R, 0.9);
+    for (auto [C, R] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{3, 1}, std::pair{1, 2}, std::pair{2, 2}})
+        Set(C, R, 0.9);
     for (Integer R = 5; R <= 7; ++R) Set(10, R, 0.6);
     Set(15, 10, 0.5);
     Set(15, 8, 0.4);  // below the threshold
@@ -111,8 +113,7 @@ TEST_F(DensityMapTest, HotSpotsAreFloodedAndCounted) {
     // the length inside hot spots by mode
     // (a hot spot's box is the box of its cells' lower-left corners)
     const Integer Row = Y(1);
-    for (Integer Mode : {0, 1, 2, 7})
-        EXPECT_EQ(Density.DensityGetHotSpot(0, Y(11), Mode, Y(11), 100), 0) << Mode;
+    for (Integer Mode : {0, 1, 2, 7}) EXPECT_EQ(Density.DensityGetHotSpot(0, Y(11), Mode, Y(11), 100), 0) << Mode;
     EXPECT_EQ(Density.DensityGetHotSpot(0, Row, 0, Row, X(7)), X(3) - X(1));
     EXPECT_EQ(Density.DensityGetHotSpot(0, Row, 1, Row, X(7)), 0);
     EXPECT_EQ(Density.DensityGetHotSpot(0, Row, 1, Row, X(2)), X(2) - X(1));

@@ -1,5 +1,6 @@
-#include "autoroute/CostTable.h"
 #include "autoroute/DirectionCosts.h"
+
+#include "autoroute/CostTable.h"
 #include "autoroute/RouterObjects.h"
 #include "autoroute/RoutingLayers.h"
 
@@ -65,7 +66,8 @@ struct TEdgeFixture : TCostFixture {
         Trace.ConnectionIndex = 1;
     }
     TZeltaMapEdge* Edge(Integer X0, Integer Y0, Integer X1, Integer Y1, TZeltaPrimitive* Owner, Word Kind = 0) {
-        TZeltaMapEdge* E = Map.NewPrimitiveEdge(Owner, 0, Kind, 0, 10, Map.AddVertex(X1, Y1, 1), Map.AddVertex(X0, Y0, 1));
+        TZeltaMapEdge* E =
+            Map.NewPrimitiveEdge(Owner, 0, Kind, 0, 10, Map.AddVertex(X1, Y1, 1), Map.AddVertex(X0, Y0, 1));
         Map.AttachEdge(E->Vertices[0], E->Vertices[1], E);
         return E;
     }

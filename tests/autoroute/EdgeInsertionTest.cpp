@@ -1,9 +1,9 @@
 #include "autoroute/EdgeInsertion.h"
+
 #include "autoroute/MapTraces.h"
 #include "autoroute/RouterObjects.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 
 namespace trazelle::autoroute {

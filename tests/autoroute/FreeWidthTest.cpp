@@ -1,6 +1,5 @@
-#include "autoroute/DirectionCosts.h"
-
 #include "RouterProbeBoard.h"
+#include "autoroute/DirectionCosts.h"
 #include "autoroute/RoutingLayers.h"
 
 #include <gtest/gtest.h>

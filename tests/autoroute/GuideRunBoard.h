@@ -3,6 +3,7 @@
 // crossings installed, the router's rules on the board and a message list that keeps nothing.
 #pragma once
 
+#include "ScratchSettings.h"
 #include "autoroute/RouterControl.h"
 #include "autoroute/Strategies.h"
 #include "gen/routerboards/UnroutedBoards.h"
@@ -13,11 +14,8 @@
 #include "services/server/MessageListServices.h"
 #include "tests/rules/RuleCheckBoard.h"
 
-#include "ScratchSettings.h"
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace trazelle::test {
 

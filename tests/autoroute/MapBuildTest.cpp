@@ -1,4 +1,5 @@
 #include "autoroute/MapBuild.h"
+
 #include "autoroute/RouterObjects.h"
 #include "model/base/Layers.h"
 

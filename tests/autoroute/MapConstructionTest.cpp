@@ -1,7 +1,7 @@
 // The routing map as a run builds it: the fixture boards of the router's tests, each through the
 // Guide run (whose test build checks every map it builds), triangulated and sound.
+#include "ScratchSettings.h"
 #include "autoroute/RouterControl.h"
-
 #include "autoroute/Strategies.h"
 #include "autoroute/Traces.h"
 #include "gen/routerboards/UnroutedBoards.h"
@@ -12,12 +12,9 @@
 #include "services/server/MessageListServices.h"
 #include "tests/rules/RuleCheckBoard.h"
 
-#include "ScratchSettings.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 #include <tuple>
 
 namespace trazelle::test {
@@ -193,7 +190,7 @@ TEST_F(MapConstructionTest, TheBuildRecordsTheConflictsOfATraceThatBreaksTheRule
         FreePad("3", 0, 100 * Mil, eTopLayer, B);
         FreePad("4", 1000 * Mil, 100 * Mil, eTopLayer, B);
         const Coord Dip = Case.Gap;
-        const Coord Path[][2] = {{0, 100 * Mil}, {300 * Mil, 100 * Mil}, {300 * Mil, Dip},
+        const Coord Path[][2] = {{0, 100 * Mil},   {300 * Mil, 100 * Mil}, {300 * Mil, Dip},
                                  {700 * Mil, Dip}, {700 * Mil, 100 * Mil}, {1000 * Mil, 100 * Mil}};
         for (std::size_t I = 0; I + 1 < std::size(Path); ++I)
             Track(Path[I][0], Path[I][1], Path[I + 1][0], Path[I + 1][1], B)->Width = 10 * Mil;

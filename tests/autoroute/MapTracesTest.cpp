@@ -1,9 +1,9 @@
 #include "autoroute/MapTraces.h"
+
+#include "RouterBoard.h"
 #include "autoroute/Traces.h"
 #include "gen/routerboards/UnroutedBoards.h"
 #include "model/primitives/Viaobj.h"
-
-#include "RouterBoard.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +131,9 @@ TEST_F(MapTracesTest, TracesGoOutAndInAndGapsAreNotCompleted) {
     Lattice({eTopLayer, eBottomLayer});
     Map.PieceLength = 1200000;
     TTrace Routed;
-    Fill(Routed, {{3000000, 3000000, eTopLayer}, {6000000, 3000000, eTopLayer}, {6000000, 7000000, eTopLayer},
+    Fill(Routed, {{3000000, 3000000, eTopLayer},
+                  {6000000, 3000000, eTopLayer},
+                  {6000000, 7000000, eTopLayer},
                   {8000000, 9000000, 0}});
     MapTraceRange(Map, 0, Routed, 0, MapAdd, 3);
     EXPECT_EQ(Map.CompletedConnections, 1);

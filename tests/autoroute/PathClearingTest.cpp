@@ -1,11 +1,10 @@
 #include "autoroute/PathClearing.h"
 
+#include "RouterPathBoard.h"
 #include "autoroute/PushLean.h"
 #include "autoroute/RouterGeometry.h"
 #include "autoroute/RoutingLayers.h"
 #include "autoroute/Traces.h"
-
-#include "RouterPathBoard.h"
 
 #include <gtest/gtest.h>
 
@@ -155,8 +154,9 @@ TEST_F(PathClearingTest, AWalkPassesOnePad) {
             ForeignPad(1000000, 2000000, 300000, C.Shape);
             Build({{1000000, 1000000}, {1000000, 3000000}, {2000000, 3000000}});
         }
-        const TWalkResult R = C.Axis ? Walk.WalkNodeToCoordinate(Path, Grids(), Path.Head, 1000000, 1000000, true, 3000000)
-                                     : Walk.WalkNodeToCoordinate(Path, Grids(), Path.Head, 1000000, 1000000, false, 3000000);
+        const TWalkResult R =
+            C.Axis ? Walk.WalkNodeToCoordinate(Path, Grids(), Path.Head, 1000000, 1000000, true, 3000000)
+                   : Walk.WalkNodeToCoordinate(Path, Grids(), Path.Head, 1000000, 1000000, false, 3000000);
         EXPECT_NE(R.Status, wkFailed);
         EXPECT_GT(Path.CountNodes(), 3);
         ExpectClearedPath();
@@ -213,10 +213,9 @@ TEST_F(PathClearingTest, ADetourThatMeetsTheNextSegmentEndsThere) {
 // With copper in the way on both sides, the trace of another connection is pushed aside and the
 // walk passes the pad on the other side; the other route moves only in the tentative level.
 TEST_F(PathClearingTest, AWalkPushesATraceOutOfItsWay) {
-    TTrace* Wall = Connection(Net("WALL"), {{2500000, 500000, 1, Width},
-                                            {1060000, 500000, 1, Width},
-                                            {1060000, 3500000, 1, Width},
-                                            {2500000, 3500000}});
+    TTrace* Wall = Connection(
+        Net("WALL"),
+        {{2500000, 500000, 1, Width}, {1060000, 500000, 1, Width}, {1060000, 3500000, 1, Width}, {2500000, 3500000}});
     MapTrace(*Wall);
     ForeignPad(900000, 2600000, 100000, PadShape::Rectangular);
     Push.FreePushRecords();

@@ -1,12 +1,10 @@
 #include "autoroute/PathNodes.h"
 
-#include "autoroute/Traces.h"
-
 #include "RouterBoard.h"
 #include "RouterRunFixture.h"
+#include "autoroute/Traces.h"
 
 #include <gtest/gtest.h>
-
 #include <tuple>
 #include <vector>
 
@@ -43,8 +41,10 @@ protected:
             TPathNode* N = Path.AllocPathNode();
             N->X = Q.X, N->Y = Q.Y, N->Layer = Q.Layer, N->KeepFlags = Q.Keep, N->Width = 100000;
             N->Previous = Last;
-            if (Last) Last->Next = N;
-            else Path.Head = N;
+            if (Last)
+                Last->Next = N;
+            else
+                Path.Head = N;
             Last = N;
             ++Path.Count;
         }
@@ -241,7 +241,8 @@ TEST_F(PathNodesTest, TheReadBackFollowsTheStampsFromTheGoalToAStartEdge) {
     // a goal that is itself a start edge: the head, the edge's middle and the end node
     AB->SearchStamp = ssStart;
     ASSERT_TRUE(Path.BuildPathFromGoal(AB));
-    EXPECT_EQ(Points(), (std::vector<std::tuple<Integer, Integer, int>>{{500000, 0, 1}, {500000, 0, 1}, {500000, 0, 1}}));
+    EXPECT_EQ(Points(),
+              (std::vector<std::tuple<Integer, Integer, int>>{{500000, 0, 1}, {500000, 0, 1}, {500000, 0, 1}}));
     EXPECT_EQ(Path.Head->Flags, pnFirstOfReadBack);
     EXPECT_EQ(Path.LastNode()->Width, 80000);
     ExpectSound();
@@ -250,7 +251,8 @@ TEST_F(PathNodesTest, TheReadBackFollowsTheStampsFromTheGoalToAStartEdge) {
     AB->SearchStamp = ssPrevAtEnd0;
     CA->SearchStamp = ssStart;
     ASSERT_TRUE(Path.BuildPathFromGoal(AB));
-    EXPECT_EQ(Points(), (std::vector<std::tuple<Integer, Integer, int>>{{500000, 0, 1}, {500000, 0, 1}, {0, 500000, 1}}));
+    EXPECT_EQ(Points(),
+              (std::vector<std::tuple<Integer, Integer, int>>{{500000, 0, 1}, {500000, 0, 1}, {0, 500000, 1}}));
     EXPECT_EQ(AB->SearchStamp, 0);  // the walk clears what it leaves
     EXPECT_EQ(Path.LastNode()->Edge, CA);
 

@@ -17,8 +17,7 @@ TEST(PathThreader, DirectionBitsPutTheLargerMoveFirst) {
     const Case Cases[] = {
         {10, 3, dirEast, dirNorth}, {-10, 3, dirWest, dirNorth}, {3, -10, dirSouth, dirEast},
         {5, 5, dirNorth, dirEast},  // a tie goes to y
-        {0, -7, dirSouth, 0},       {7, 0, dirEast, 0},
-        {0, 0, 0, 0},
+        {0, -7, dirSouth, 0},       {7, 0, dirEast, 0},          {0, 0, 0, 0},
     };
     for (const Case& C : Cases) {
         const auto [First, Second] = DirectionBitsOf(C.DX, C.DY);

@@ -5,7 +5,6 @@
 #include "autoroute/RoutingLayers.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 

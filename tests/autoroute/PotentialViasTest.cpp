@@ -3,7 +3,6 @@
 #include "autoroute/RoutingMap.h"
 
 #include <gtest/gtest.h>
-
 #include <numeric>
 
 namespace trazelle::autoroute {

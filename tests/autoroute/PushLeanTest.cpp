@@ -4,9 +4,8 @@
 #include "TraceShape.h"
 #include "autoroute/RoutingLayers.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace trazelle::test {

@@ -9,11 +9,10 @@
 #include "model/primitives/Trackobj.h"
 #include "platform/core/Messages.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -320,7 +319,8 @@ TEST_F(RouteLoopTest, ACrossingPairRoutesCompletelyThroughTheLoopWithAndWithoutP
         std::function<void(TBoard&)> Build;
     } Fixtures[] = {
         {"two layers", [](TBoard& B) { gen::AddCrossingPair(B); }},
-        {"four layers with planes", [](TBoard& B) {
+        {"four layers with planes",
+         [](TBoard& B) {
              gen::AddTwoPlanes(B);
              gen::AddCrossingPair(B);
          }},

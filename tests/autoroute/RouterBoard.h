@@ -5,9 +5,8 @@
 #include "platform/core/MessageBox.h"
 #include "tests/tools/NetBoard.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 

@@ -5,9 +5,8 @@
 #include "rules/RuleChoice.h"
 #include "tests/rules/RuleCheckBoard.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace trazelle::test {
 namespace {
@@ -129,7 +128,7 @@ TEST_F(RouterClearanceTest, SameNetPadWithinTheDefaultGap) {
     Clearance(10 * Mil);
     GetDefaultClearance(*Board);
     FreePad("1", 0, 0, eMultiLayer, Hot);
-    TVia* Near = Via(0, 600000, Hot);   // 5 mil edge to edge from the pad
+    TVia* Near = Via(0, 600000, Hot);  // 5 mil edge to edge from the pad
     TVia* Far = Via(0, 2000000, Hot);
     TVia* Other = Via(0, 600000, Cold);
     EXPECT_FALSE(HasNoCloseSameNetPad(*Near));

@@ -1,5 +1,6 @@
 #include "autoroute/RouterControl.h"
 
+#include "ScratchSettings.h"
 #include "autoroute/AutoRouteCommand.h"
 #include "autoroute/RouterSettings.h"
 #include "autoroute/Strategies.h"
@@ -13,12 +14,9 @@
 #include "services/server/MessageListServices.h"
 #include "tests/rules/RuleCheckBoard.h"
 
-#include "ScratchSettings.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 #include <regex>
 #include <stdexcept>
 
@@ -177,7 +175,8 @@ TEST_F(RouterControlTest, StartRunsTheStrategyPassesAndRefusesASecondRun) {
     EXPECT_EQ(B.front(), "Router is busy.  Stop or Pause first");
     EXPECT_EQ(B.size(), Seen.size());  // every second command refused, nothing else shown
     // the two-layer board's strategy, pass by pass
-    for (const char* Pass : {"Memory", "Fan out to Plane", "Layer Patterns", "Main", "Completion", "Straighten", "Smooth"}) {
+    for (const char* Pass :
+         {"Memory", "Fan out to Plane", "Layer Patterns", "Main", "Completion", "Straighten", "Smooth"}) {
         EXPECT_TRUE(Holds(std::string("Zelta Event|Starting ") + Pass)) << Pass;
         EXPECT_TRUE(Holds(std::string("Zelta Event|Completed ") + Pass + " in 0 Seconds")) << Pass;
     }
@@ -366,7 +365,8 @@ protected:
             if (!Choices.Objects.empty() || Seen.KeepOut >= 0 || !CurrentAutorouter) return;
             Seen.KeepOut = KeepOutTracks();
             for (Integer I = 1; I <= CurrentAutorouter->RouterRun.ConnectionCount; ++I)
-                if (TTrace* T = GetConnection(I); T && !(T->TraceFlags & tfExcluded)) Seen.Nets.push_back(T->Net->GetName());
+                if (TTrace* T = GetConnection(I); T && !(T->TraceFlags & tfExcluded))
+                    Seen.Nets.push_back(T->Net->GetName());
             Seen.Selected = {U1->GetSelected(), U2->GetSelected(), U3->GetSelected()};
         };
     }

@@ -3,7 +3,6 @@
 #include "RouterBoard.h"
 
 #include <gtest/gtest.h>
-
 #include <numbers>
 
 namespace trazelle::test {

@@ -1,11 +1,10 @@
-#include "autoroute/RouterMemory.h"
 #include "autoroute/RouterObjects.h"
 
 #include "RouterBoard.h"
-
-#include <gtest/gtest.h>
+#include "autoroute/RouterMemory.h"
 
 #include <cstring>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace trazelle::test {
@@ -178,9 +177,9 @@ TEST_F(RouterErrorTest, TheFiveBoxesAndTheirTexts) {
     ReportFailedAssume(2, false);
     ReportRangeError(9545257, 50, 1, 100);  // inside
     ReportRangeError(9545257, 101, 1, 100);
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"errVoid : 9501597", "ErrStr : FOO 9545276",
-                                                    "ErrInt Call : 5200084", "Failed Assume : 2",
-                                                    "Range Test Fail : 9545257"}));
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{"errVoid : 9501597", "ErrStr : FOO 9545276", "ErrInt Call : 5200084",
+                                        "Failed Assume : 2", "Range Test Fail : 9545257"}));
 }
 
 class RouterSettingsTest : public RouterBoard {

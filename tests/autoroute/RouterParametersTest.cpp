@@ -1,8 +1,8 @@
 #include "autoroute/RouterParameters.h"
-#include "autoroute/Traces.h"
 
 #include "RouterBoard.h"
 #include "RouterRunFixture.h"
+#include "autoroute/Traces.h"
 
 #include <gtest/gtest.h>
 
@@ -95,8 +95,8 @@ TEST_F(RouterParametersTest, KeywordsOfTheSettingsFile) {
     EXPECT_TRUE(P.Fanout.DirectionBiasOff);
     EXPECT_EQ(P.Fanout.Rule, 1);  // one byte
     EXPECT_EQ(P.PureMemoryPass, 1);
-    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"ErrStr : abc 9545268", "ErrStr : FOO 9545276",
-                                                    "Range Test Fail : 9545257"}));
+    EXPECT_EQ(BoxTexts(),
+              (std::vector<std::string>{"ErrStr : abc 9545268", "ErrStr : FOO 9545276", "Range Test Fail : 9545257"}));
 }
 
 TEST_F(RouterParametersTest, No45ZeroKeeps45DegreeRouting) {

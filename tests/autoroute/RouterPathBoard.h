@@ -51,8 +51,10 @@ protected:
             autoroute::TPathNode* N = Path.AllocPathNode();
             N->X = Q.X, N->Y = Q.Y, N->Layer = Q.Layer, N->KeepFlags = Q.Keep, N->Width = Width;
             N->Previous = Last;
-            if (Last) Last->Next = N;
-            else Path.Head = N;
+            if (Last)
+                Last->Next = N;
+            else
+                Path.Head = N;
             Last = N;
             ++Path.Count;
         }

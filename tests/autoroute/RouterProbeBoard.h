@@ -60,8 +60,7 @@ protected:
     }
 
     // An obstacle of the net on layer 1 along the points, entered into the map.
-    autoroute::TZeltaObstacle* Obstacle(TNet* Net, std::vector<std::pair<Integer, Integer>> Points,
-                                        Integer Width) {
+    autoroute::TZeltaObstacle* Obstacle(TNet* Net, std::vector<std::pair<Integer, Integer>> Points, Integer Width) {
         auto O = std::make_unique<autoroute::TZeltaObstacle>();
         O->Layer = 1;
         O->Net = Net;

@@ -2,11 +2,10 @@
 // (10,000 to the mil) and its scope, the router's settings state reset before and after.
 #pragma once
 
+#include "ScratchSettings.h"
 #include "autoroute/RouterObjects.h"
 #include "autoroute/RouterParameters.h"
 #include "autoroute/RouterRun.h"
-
-#include "ScratchSettings.h"
 
 namespace trazelle::test {
 

@@ -7,7 +7,6 @@
 #include "tests/rules/RuleCheckBoard.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -81,8 +80,8 @@ TEST_F(RouterSettingsFileTest, WritingWritesEveryKeyAndKeepsTheOthers) {
 }
 
 TEST(RecordFields, QuotedWhereNeededAndReadBack) {
-    const std::vector<std::string> Fields{"C:\\Boards\\a, b.PcbDoc", "say \"hi\"", "", " pad ", "two\r\nlines",
-                                          "plain"};
+    const std::vector<std::string> Fields{
+        "C:\\Boards\\a, b.PcbDoc", "say \"hi\"", "", " pad ", "two\r\nlines", "plain"};
     const std::string Line = JoinRecordFields(Fields);
     EXPECT_EQ(Line, "\"C:\\Boards\\a, b.PcbDoc\",\"say \"\"hi\"\"\",,\" pad \",\"two\r\nlines\",plain");
     EXPECT_EQ(SplitRecordFields(Line), Fields);
@@ -97,8 +96,8 @@ TEST_F(RouterSettingsFileTest, RecordsAreAppendedOrPutInPlace) {
     EXPECT_EQ(WriteTestRecord(File, {"A", "10"}, 0), 0);
     // a line the file does not have: appended
     EXPECT_EQ(WriteTestRecord(File, {"c", "3"}, 7), 2);
-    EXPECT_EQ(ReadTestRecords(File), (std::vector<std::vector<std::string>>{
-                                         {"A", "10"}, {"b,with a line\nbreak", "2"}, {"c", "3"}}));
+    EXPECT_EQ(ReadTestRecords(File),
+              (std::vector<std::vector<std::string>>{{"A", "10"}, {"b,with a line\nbreak", "2"}, {"c", "3"}}));
     // a folder that is not there: nothing written, and said so
     EXPECT_EQ(WriteTestRecord(Settings.Folder + "\\missing\\runs.dat", {"x"}), -1);
 }
@@ -125,8 +124,7 @@ TEST_F(RunStatisticsTest, ARecordingRunIsCountedAsCrashedUntilItComesBack) {
         const auto Records = ReadTestRecords(File);
         ASSERT_EQ(Records.size(), 1u);
         ASSERT_EQ(Records[0].size(), 22u);
-        EXPECT_EQ(Field(Records[0], {"Filename", "Crashed", "FinishTime"}),
-                  (std::vector<std::string>{"", "True", ""}));
+        EXPECT_EQ(Field(Records[0], {"Filename", "Crashed", "FinishTime"}), (std::vector<std::string>{"", "True", ""}));
         Info.WaveFrontF = 4;
     }
     auto Records = ReadTestRecords(File);

@@ -1,13 +1,11 @@
 #include "autoroute/RoutingLayers.h"
 
+#include "RouterBoard.h"
 #include "autoroute/RouterObjects.h"
 #include "autoroute/RouterRun.h"
 #include "autoroute/Traces.h"
 
-#include "RouterBoard.h"
-
 #include <gtest/gtest.h>
-
 #include <numbers>
 #include <vector>
 
@@ -24,8 +22,8 @@ TEST(RoutingLayerDirections, AngleDifferencesAndBoardDirections) {
     struct Case {
         Integer A, B, Difference;
     };
-    for (const Case& C : std::vector<Case>{{6, 9, 60}, {4, 5, 90}, {4, 10, -1}, {10, 10, 0}, {11, 12, 90},
-                                           {7, 11, 15}, {2, 4, -1}, {8, 4, 60}})
+    for (const Case& C : std::vector<Case>{
+             {6, 9, 60}, {4, 5, 90}, {4, 10, -1}, {10, 10, 0}, {11, 12, 90}, {7, 11, 15}, {2, 4, -1}, {8, 4, 60}})
         EXPECT_EQ(LayerDirectionAngleDifference(C.A, C.B), C.Difference) << C.A << " " << C.B;
 
     const std::vector<Byte> Codes = {1, 5, 4, 10, 6, 7, 8, 9, 11, 12, 2};
@@ -182,8 +180,8 @@ TEST_F(RoutingLayersTest, WidthClassIndexes) {
     struct Case {
         Integer Width, Index;
     };
-    for (const Case& C : std::vector<Case>{{-5, 0}, {0, 0}, {1, 0}, {99, 0}, {100, 1}, {150, 1}, {200, 2},
-                                           {299, 2}, {300, 3}, {5000, 3}})
+    for (const Case& C : std::vector<Case>{
+             {-5, 0}, {0, 0}, {1, 0}, {99, 0}, {100, 1}, {150, 1}, {200, 2}, {299, 2}, {300, 3}, {5000, 3}})
         EXPECT_EQ(W.Index(C.Width), C.Index) << C.Width;
 
     W.BuildDefaultClasses(10000);

@@ -1,7 +1,6 @@
 #include "autoroute/RoutingMap.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 
 namespace trazelle::autoroute {
@@ -340,14 +339,14 @@ TEST(RoutingMapFlips, LatticePointTooCloseKeepsThePrimitivesClearance) {
     };
     // the outline lies 20000 beyond the centre line; too close below clearance + 100000 - 30000
     const Case Cases[] = {
-        {30000, 3000000, 5120000, true, false},   // outline 100000: exactly the keep-out
+        {30000, 3000000, 5120000, true, false},  // outline 100000: exactly the keep-out
         {30000, 3000000, 5119980, true, true},
-        {50000, 3000000, 5139980, true, true},    // the wider clearance reaches farther
+        {50000, 3000000, 5139980, true, true},  // the wider clearance reaches farther
         {50000, 3000000, 5140000, true, false},
-        {10000, 3000000, 5100000, true, false},   // a narrower one lets the point come nearer
-        {30000, 4100000, 5000000, true, true},    // beyond the end: distance to the end
+        {10000, 3000000, 5100000, true, false},  // a narrower one lets the point come nearer
+        {30000, 4100000, 5000000, true, true},  // beyond the end: distance to the end
         {30000, 3000000, 5000000, false, false},  // no lattice point
-        {30000, 3000000, 0, true, false},         // on the map's rim
+        {30000, 3000000, 0, true, false},  // on the map's rim
     };
     static Integer Clearance;
     Map.PrimitiveClearance = [](const TZeltaPrimitive*) { return Clearance; };

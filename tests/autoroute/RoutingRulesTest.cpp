@@ -1,14 +1,12 @@
-#include "autoroute/RoutingLayers.h"
-
+#include "RouterRunFixture.h"
 #include "autoroute/RouterObjects.h"
 #include "autoroute/RouterParameters.h"
 #include "autoroute/RouterRun.h"
+#include "autoroute/RoutingLayers.h"
 #include "autoroute/Traces.h"
 #include "platform/core/MessageBox.h"
 #include "rules/RuleKinds.h"
 #include "tests/rules/RuleCheckBoard.h"
-
-#include "RouterRunFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,9 @@
 // The probes, the tentative routes, the potential vias and the density map of a run, as the
 // Guide run of the module builds its map: attached to the map in hand and working on it.
+#include "GuideRunBoard.h"
 #include "autoroute/RouterControl.h"
 #include "autoroute/SpareVias.h"
-
 #include "autoroute/Traces.h"
-
-#include "GuideRunBoard.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,8 @@
 
 #include "RouterProbeBoard.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace trazelle::test {
 namespace {
@@ -19,16 +18,12 @@ TEST(SegmentGeometry, NearestPointOnSegment) {
     };
     const Case Cases[] = {
         {3, 4, {0, 0, 10, 10}, {3, 3}},  // rising 45 degrees: (3 + 4) / 2 truncated
-        {5, 100, {0, 0, 10, 10}, {10, 10}},
-        {-5, -1, {0, 0, 10, 10}, {0, 0}},
+        {5, 100, {0, 0, 10, 10}, {10, 10}}, {-5, -1, {0, 0, 10, 10}, {0, 0}},
         {3, 4, {10, 10, 0, 0}, {3, 3}},  // the ends in either order
         {4, 6, {0, 10, 10, 0}, {4, 6}},  // falling 45 degrees
-        {2, 1, {0, 10, 10, 0}, {5, 5}},
-        {7, 50, {3, -20, 3, 20}, {3, 20}},  // vertical: y clamped
-        {7, 5, {3, -20, 3, 20}, {3, 5}},
-        {-9, 5, {0, 2, 10, 2}, {0, 2}},  // horizontal: x clamped
-        {6, 9, {10, 2, 0, 2}, {6, 2}},
-        {5, 5, {4, 4, 4, 4}, {4, 4}},  // a point
+        {2, 1, {0, 10, 10, 0}, {5, 5}},     {7, 50, {3, -20, 3, 20}, {3, 20}},  // vertical: y clamped
+        {7, 5, {3, -20, 3, 20}, {3, 5}},    {-9, 5, {0, 2, 10, 2}, {0, 2}},  // horizontal: x clamped
+        {6, 9, {10, 2, 0, 2}, {6, 2}},      {5, 5, {4, 4, 4, 4}, {4, 4}},  // a point
         {10, 10, {0, 0, 20, 10}, {12, 6}},  // general: t = 0.6
         {-10, 0, {0, 0, 20, 10}, {0, 0}},
     };

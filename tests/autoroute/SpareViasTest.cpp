@@ -2,14 +2,12 @@
 // and 32) with a through via of diameter 500,000 and a clearance of 10 mil.
 #include "autoroute/SpareVias.h"
 
+#include "RouterProbeBoard.h"
 #include "autoroute/CostTable.h"
 #include "autoroute/RoutingLayers.h"
 
-#include "RouterProbeBoard.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace trazelle::test {
 namespace {

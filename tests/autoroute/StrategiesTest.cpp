@@ -1,8 +1,7 @@
 #include "autoroute/Strategies.h"
 
-#include "platform/core/Registry.h"
-
 #include "ScratchSettings.h"
+#include "platform/core/Registry.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +21,7 @@ TEST_F(StrategiesTest, BuiltInTable) {
     const TZeltaStrategy Two(2);
     EXPECT_EQ(Two.Name, "Default 2 Layer Board");
     EXPECT_EQ(Two.Passes, (std::vector<std::string>{"Memory", "Fan out to Plane", "Layer Patterns", "Main",
-                                                     "Completion", "Straighten", "Smooth"}));
+                                                    "Completion", "Straighten", "Smooth"}));
     EXPECT_EQ(Two.ViaBias, 100);
     const TZeltaStrategy Miser(5);
     EXPECT_EQ(Miser.Name, "Via Miser");
@@ -47,7 +46,8 @@ TEST_F(StrategiesTest, ParameterTextRoundTrip) {
     std::string Text;
     S.WriteParameters(Text);
     EXPECT_EQ(Text.rfind("|ZELTASTRATEGYNAME=Mine|ZELTASTRATEGYDESCRIPTION=", 0), 0u);
-    EXPECT_NE(Text.find("|ZELTASTRATEGYPASSES=Memory,\"Fan out to Plane\",\"Layer Patterns\",Main,"), std::string::npos);
+    EXPECT_NE(Text.find("|ZELTASTRATEGYPASSES=Memory,\"Fan out to Plane\",\"Layer Patterns\",Main,"),
+              std::string::npos);
     TZeltaStrategy Back(0);
     Back.ReadParameters(Text);
     EXPECT_EQ(Back.Name, "Mine");
@@ -81,8 +81,8 @@ TEST_F(StrategiesTest, UserStrategiesAreSavedAndReadBack) {
     platform::TRegIniFile Registry(StrategyRegistryKey);
     EXPECT_EQ(Registry.ReadSection(StrategySection), (std::vector<std::string>{"Strategy1", "Strategy2"}));
     const std::string Stored = Registry.ReadString(StrategySection, "Strategy1", "");
-    for (const char* Key :
-         {"|ZELTASTRATEGYNAME=Mine", "|ZELTASTRATEGYDESCRIPTION=", "|ZELTASTRATEGYPASSES=", "|ZELTASTRATEGYVIABIAS=150"})
+    for (const char* Key : {"|ZELTASTRATEGYNAME=Mine",
+                            "|ZELTASTRATEGYDESCRIPTION=", "|ZELTASTRATEGYPASSES=", "|ZELTASTRATEGYVIABIAS=150"})
         EXPECT_NE(Stored.find(Key), std::string::npos) << Key;
 
     platform::FlushRegistry();

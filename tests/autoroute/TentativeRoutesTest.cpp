@@ -4,7 +4,6 @@
 #include "autoroute/CostTable.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 namespace trazelle::test {

@@ -10,10 +10,9 @@
 #include "model/groups/Compobj.h"
 #include "model/primitives/Padobj.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <set>
 #include <vector>

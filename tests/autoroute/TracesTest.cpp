@@ -1,11 +1,10 @@
 #include "autoroute/Traces.h"
 
 #include "RouterBoard.h"
-#include "model/board/LayerStack.h"
 #include "model/board/Iterator.h"
+#include "model/board/LayerStack.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -190,8 +189,9 @@ TEST_F(TraceTest, RemoveSelfCrossingsCutsTheLoop) {
     Fill(T, {{0, 0, 1, 10}, {20, 0, 1, 10}, {20, 10, 1, 10}, {10, 10, 1, 10}, {10, -10, 1, 10}, {10, -20}});
     T.RemoveSelfCrossings(0, T.GetCornerCount());
     using S = std::tuple<Integer, Integer, int, Integer, bool>;
-    EXPECT_EQ(Shape(T), (std::vector<S>{{0, 0, 1, 10, false}, {10, 0, 1, 10, false}, {10, -10, 1, 10, false},
-                                        {10, -20, 0, 0, false}}));
+    EXPECT_EQ(
+        Shape(T),
+        (std::vector<S>{{0, 0, 1, 10, false}, {10, 0, 1, 10, false}, {10, -10, 1, 10, false}, {10, -20, 0, 0, false}}));
 }
 
 TEST_F(TraceTest, CommittedShadowsAreTheRoutedCopper) {
@@ -201,15 +201,16 @@ TEST_F(TraceTest, CommittedShadowsAreTheRoutedCopper) {
     TTrace Work;
     Work.Net = N;
     Work.ConnectionIndex = Index;
-    Fill(Work, {{0, 0, 1, 100000}, {1000000, 0, 1, 100000, TopToBottom.get()}, {1000000, 500000, 0, 0},
-                {1000000, 900000}});
+    Fill(Work,
+         {{0, 0, 1, 100000}, {1000000, 0, 1, 100000, TopToBottom.get()}, {1000000, 500000, 0, 0}, {1000000, 900000}});
     StoreConnectionTrace(Index, Work);
     EXPECT_EQ(Count(eTrackObject), 2);
     EXPECT_EQ(Count(eViaObject), 1);
     EXPECT_EQ(Count(eConnectionObject), 1);
     TTrace* Committed = GetConnection(Index);
     ASSERT_NE(Committed, nullptr);
-    EXPECT_EQ(Committed->GetCorner(0)->ShadowTrack->RouterLink, static_cast<void*>(static_cast<TZeltaPrimitive*>(Committed)));
+    EXPECT_EQ(Committed->GetCorner(0)->ShadowTrack->RouterLink,
+              static_cast<void*>(static_cast<TZeltaPrimitive*>(Committed)));
     // the extents take in both corners of the trace's box
     EXPECT_EQ(Run.Units.MinX, -50000);
     EXPECT_EQ(Run.Units.MaxY, 900000);

@@ -1,5 +1,6 @@
 #include "gen/routerboards/UnroutedBoards.h"
 
+#include "RouterRunFixture.h"
 #include "autoroute/BoardImport.h"
 #include "autoroute/RouterParameters.h"
 #include "autoroute/RoutingLayers.h"
@@ -8,8 +9,6 @@
 #include "geometry/TrackArcIntersect.h"
 #include "model/groups/Compobj.h"
 #include "tests/rules/RuleCheckBoard.h"
-
-#include "RouterRunFixture.h"
 
 #include <gtest/gtest.h>
 

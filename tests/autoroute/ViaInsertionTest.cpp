@@ -1,11 +1,10 @@
 #include "autoroute/ViaInsertion.h"
 
+#include "RouterPathBoard.h"
 #include "autoroute/PathClearing.h"
 #include "autoroute/PushLean.h"
 #include "autoroute/RoutingLayers.h"
 #include "autoroute/Traces.h"
-
-#include "RouterPathBoard.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +40,9 @@ protected:
     // A straight trace of its own net on the layer, vertical at x (horizontal at y), entered into
     // the map.
     TTrace* Wall(Integer At, bool Horizontal, Byte Layer) {
-        TTrace* T = Horizontal ? Connection(Net("W" + std::to_string(++Walls)), {{1000000, At, Layer, Width}, {9000000, At}})
-                               : Connection(Net("W" + std::to_string(++Walls)), {{At, 1000000, Layer, Width}, {At, 9000000}});
+        TTrace* T = Horizontal
+                        ? Connection(Net("W" + std::to_string(++Walls)), {{1000000, At, Layer, Width}, {9000000, At}})
+                        : Connection(Net("W" + std::to_string(++Walls)), {{At, 1000000, Layer, Width}, {At, 9000000}});
         MapTrace(*T);
         return T;
     }

@@ -2,6 +2,7 @@
 // builds for small boards in a Guide run.
 #include "autoroute/Wavefront.h"
 
+#include "GuideRunBoard.h"
 #include "autoroute/CostTable.h"
 #include "autoroute/MapTraces.h"
 #include "autoroute/PathNodes.h"
@@ -11,10 +12,7 @@
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
 
-#include "GuideRunBoard.h"
-
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace trazelle::test {
@@ -167,9 +165,9 @@ TEST_F(WavefrontQueueTest, TurningStepsPassOwnCopperAndOtherNetsTracesButNeverOt
     struct Case {
         const char* Name;
         TZeltaPrimitive* Primitive;  // nil: a free edge
-        Word Flags;                  // of the current edge
+        Word Flags;  // of the current edge
         Integer FreeWidth;
-        Integer Cost;                // -1: nothing pushed
+        Integer Cost;  // -1: nothing pushed
     };
     const Case Cases[] = {
         {"a free edge", nullptr, 0, 5, 0},
@@ -365,9 +363,8 @@ TEST_F(WavefrontRunTest, AGoalGrowsByThePinsThatRoutedTracesOfItsNetJoinToIt) {
         TTrace* First = GetConnection(1);
         TTrace* Second = GetConnection(2);
         // the pin the two connections share, and the far end of the second one
-        TZeltaPrimitive* Shared = First->EndPin == Second->StartPin || First->EndPin == Second->EndPin
-                                      ? First->EndPin
-                                      : First->StartPin;
+        TZeltaPrimitive* Shared =
+            First->EndPin == Second->StartPin || First->EndPin == Second->EndPin ? First->EndPin : First->StartPin;
         TZeltaPrimitive* Beyond = Second->StartPin == Shared ? Second->EndPin : Second->StartPin;
         ASSERT_TRUE(Shared == Second->StartPin || Shared == Second->EndPin);
         TZeltaMapEdge* BeyondEdge = FindStaticPrimitiveEdge(*R.Map, Beyond, eTopLayer);

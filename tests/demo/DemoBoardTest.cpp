@@ -1,32 +1,32 @@
 // The demo board as the started module builds it: its parts are all there, the design-rule
 // check finds the one planted clearance violation and nothing else but the connections left
 // unrouted on purpose.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <algorithm>
-#include <map>
-#include <regex>
-#include <sstream>
-#include <vector>
-#include <set>
-#include <string>
-
 #include "demo/DemoBoard.h"
+
 #include "formats/AsciiBoardFile.h"
 #include "formats/BoardFile5.h"
 #include "model/board/Boardobj.h"
-#include "model/groups/Netobj.h"
-#include "model/primitives/Rectobj.h"
 #include "model/dimensions/Dimension.h"
+#include "model/groups/Netobj.h"
 #include "model/primitives/Coordobj.h"
 #include "model/primitives/Primitives.h"
+#include "model/primitives/Rectobj.h"
 #include "platform/core/Paths.h"
 #include "rules/BatchDRC.h"
-#include "services/rules/DesignRuleCheckCommandServices.h"
 #include "rules/Rule.h"
 #include "server/Document.h"
 #include "server/Main.h"
+#include "services/rules/DesignRuleCheckCommandServices.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace trazelle::test {
 namespace {

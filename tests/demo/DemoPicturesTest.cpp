@@ -1,13 +1,5 @@
 // Pictures of the demo board through the board view of the started module, the whole board and
 // two closer zoom levels, saved under the build folder's pictures (demo-board-1.png ...).
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-
 #include "demo/DemoBoard.h"
 #include "model/board/Boardobj.h"
 #include "platform/core/Paths.h"
@@ -15,6 +7,13 @@
 #include "render/ViewState.h"
 #include "server/Main.h"
 #include "tests/render/RenderFixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
 
 // The system's font configuration keeps a cache for the life of the process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }

@@ -2,12 +2,6 @@
 // document area and the navigator at its right, with the power nets chosen (the board masked
 // and zoomed to them) and the bird's-eye view of the whole board. Saved under the build
 // folder's pictures as editor-with-navigator.png.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
 #include "demo/DemoBoard.h"
 #include "model/board/Boardobj.h"
 #include "platform/core/Paths.h"
@@ -16,6 +10,11 @@
 #include "server/Document.h"
 #include "server/Main.h"
 #include "server/PanelViews.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
 
 namespace trazelle::test {
 namespace {

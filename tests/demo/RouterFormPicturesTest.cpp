@@ -1,13 +1,6 @@
 // Pictures of the autorouter's forms on the demo board, saved under the build folder's pictures
 // (router-*.png) for looking at: the setup dialog as Start shows it and the strategy editor on
 // a duplicate of the board's strategy.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-
 #include "demo/DemoBoard.h"
 #include "model/board/Boardobj.h"
 #include "platform/core/Paths.h"
@@ -17,6 +10,12 @@
 #include "platform/gui/TreeList.h"
 #include "server/Main.h"
 #include "server/routerdialogs/RouterSetupForms.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
 
 namespace trazelle::test {
 namespace {

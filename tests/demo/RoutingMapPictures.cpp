@@ -99,8 +99,8 @@ void DrawDensity(const TMapPicture& P) {
             if (V <= 0 && !Cell->HotSpot) continue;
             const Integer X0 = D->Inputs.X1 + C * D->CellWidth, Y0 = D->Inputs.Y1 + R * D->CellHeight;
             const platform::RECT Box{P.X(X0), P.Y(Y0 + D->CellHeight), P.X(X0 + D->CellWidth), P.Y(Y0)};
-            platform::HBRUSH Brush =
-                platform::CreateSolidBrush(platform::RGB(int(30 + 150 * V), int(15 + 70 * V), Cell->HotSpot ? 110 : 10));
+            platform::HBRUSH Brush = platform::CreateSolidBrush(
+                platform::RGB(int(30 + 150 * V), int(15 + 70 * V), Cell->HotSpot ? 110 : 10));
             platform::FillRect(P.Dc, &Box, Brush);
             platform::DeleteObject(Brush);
         }

@@ -2,18 +2,18 @@
 // layer, saved under the build folder's pictures (routing-map-L1.png ...): free edges grey,
 // lattice columns blue, board obstacles red, shared edges yellow, point obstacles orange, over
 // the density cells in brown (hot spots with blue); potential vias as crosses by fit class.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <memory>
-#include <string>
-
 #include "RoutingMapPictures.h"
+
 #include "autoroute/RouterControl.h"
 #include "demo/DemoBoard.h"
 #include "model/board/Boardobj.h"
 #include "platform/core/Paths.h"
 #include "server/Main.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
 
 namespace trazelle::test {
 namespace {

@@ -2,13 +2,6 @@
 // (rule-dialog-*.png) for looking at: the design rules dialog on its list and on a clearance
 // rule's page, the priorities, the applicable rules of a pad and a track, the DRC setup and the
 // violation details.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-
 #include "demo/DemoBoard.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Coordobj.h"
@@ -23,6 +16,12 @@
 #include "server/ruledialogs/RuleGrid.h"
 #include "server/ruledialogs/RulePriorities.h"
 #include "server/ruledialogs/ViolationDialogs.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
 
 namespace trazelle::test {
 namespace {
@@ -83,9 +82,9 @@ TEST(RuleDialogPictures, TheDialogsOnTheDemoBoard) {
             Save(F, "drc-setup");
         }
         {
-            auto* V = new TViolation(Board->GetRuleList(0)->GetItem(0) ? static_cast<TPrimitive*>(
-                                                                              Board->GetRuleList(0)->GetItem(0))
-                                                                        : nullptr,
+            auto* V = new TViolation(Board->GetRuleList(0)->GetItem(0)
+                                         ? static_cast<TPrimitive*>(Board->GetRuleList(0)->GetItem(0))
+                                         : nullptr,
                                      Pad, Track);
             V->SetDescriptionText("Clearance of 4mil between the pad and the track");
             Board->AddPrimitive(V);

@@ -1,9 +1,9 @@
 // The board proxy against the fake editor: its layer stack, drill pair names and plane nets,
 // and a write that sends only what changed since the read.
-#include <gtest/gtest.h>
-
 #include "FakeEditorFixture.h"
 #include "dialogs/ProxiesBoard.h"
+
+#include <gtest/gtest.h>
 
 using namespace dorvatz;
 
@@ -77,7 +77,7 @@ TEST_F(BoardProxy, ComponentTypeMapIsReadOnceAndWrittenWhole) {
     EXPECT_EQ(Prefix, "C");
     Map.Add("U", 3);
     Map.Transfer(DirectionWrite);
-    EXPECT_EQ(State->Calls, (std::vector<std::string>{"DeleteAllMappings", "AddMapping(R)", "AddMapping(C)",
-                                                      "AddMapping(U)"}));
+    EXPECT_EQ(State->Calls,
+              (std::vector<std::string>{"DeleteAllMappings", "AddMapping(R)", "AddMapping(C)", "AddMapping(U)"}));
     EXPECT_EQ(State->TypeMappings.size(), 3u);
 }

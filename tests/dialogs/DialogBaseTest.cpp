@@ -1,13 +1,13 @@
 // The dialog base and its value fields: fields read in the unit of the dialog's own board, a
 // text that does not convert and a field left alone both keep the value, the layer and net
 // lists, the fixed choice lists and the modal run.
-#include <gtest/gtest.h>
-
-#include <memory>
-
 #include "dialogs/DialogBase.h"
+
 #include "dialogs/ValueFields.h"
 #include "platform/gui/Modal.h"
+
+#include <gtest/gtest.h>
+#include <memory>
 
 using namespace dorvatz;
 
@@ -48,11 +48,19 @@ TEST_F(Fields, TypedLengthsReadInTheBoardUnit) {
         Coord Value;
     };
     const Case Cases[] = {
-        {true, "12.5", 125000},         {true, "12.5mm", 4921260},   {true, "10 mm", 3937008},
-        {true, "1 000 mil", 10000000},  {false, "10", 3937008},      {false, "25mil", 250000},
-        {true, "99999999mil", 999990000}, {true, "-99999999mil", -999990000}, {false, "0.254", 100000},
+        {true, "12.5", 125000},
+        {true, "12.5mm", 4921260},
+        {true, "10 mm", 3937008},
+        {true, "1 000 mil", 10000000},
+        {false, "10", 3937008},
+        {false, "25mil", 250000},
+        {true, "99999999mil", 999990000},
+        {true, "-99999999mil", -999990000},
+        {false, "0.254", 100000},
         // Texts that do not convert leave the value as it was (the field showed 42).
-        {true, "mil10", 42},            {true, "", 42},              {false, "abc", 42},
+        {true, "mil10", 42},
+        {true, "", 42},
+        {false, "abc", 42},
         {true, "1,5", 42},
     };
     for (const Case& C : Cases) {
@@ -297,11 +305,13 @@ TEST_F(Fields, FormatLists) {
 }
 
 TEST(LayerNames, DefaultNamesAndBack) {
-    const std::pair<Byte, const char*> Cases[] = {
-        {0, "No Layer"},        {1, "Top Layer"},         {2, "Mid Layer 1"},      {31, "Mid Layer 30"},
-        {32, "Bottom Layer"},   {37, "Top Solder Mask"},  {39, "Internal Plane 1"}, {54, "Internal Plane 16"},
-        {56, "Keep Out Layer"}, {72, "Mechanical Layer 16"}, {74, "Multi Layer"},   {76, "BackGround"},
-        {82, "Via Hole Layer"}};
+    const std::pair<Byte, const char*> Cases[] = {{0, "No Layer"},          {1, "Top Layer"},
+                                                  {2, "Mid Layer 1"},       {31, "Mid Layer 30"},
+                                                  {32, "Bottom Layer"},     {37, "Top Solder Mask"},
+                                                  {39, "Internal Plane 1"}, {54, "Internal Plane 16"},
+                                                  {56, "Keep Out Layer"},   {72, "Mechanical Layer 16"},
+                                                  {74, "Multi Layer"},      {76, "BackGround"},
+                                                  {82, "Via Hole Layer"}};
     for (const auto& [L, Name] : Cases) {
         EXPECT_EQ(Name, DefaultLayerName(L));
         if (L) {

@@ -2,13 +2,6 @@
 // nothing and write nothing): the remembered annotate order, the report rule of the board
 // information, the paste special rules, the drawing order's moves, the remembered jump
 // location texts; and the real library loaded into a program without the module.
-#include <gtest/gtest.h>
-
-#include <dlfcn.h>
-
-#include <cstdlib>
-#include <filesystem>
-
 #include "dialogs/AnnotateSetup.h"
 #include "dialogs/BoardInfo.h"
 #include "dialogs/DrawingOrder.h"
@@ -19,6 +12,11 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/gui/Modal.h"
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <gtest/gtest.h>
 
 using namespace dorvatz;
 using platform::TModalScript;
@@ -79,19 +77,19 @@ TEST_F(DialogBehaviour, BoardInformationReportFollowsThePage) {
     for (auto& S : T) S = Short("3");
     T[8] = Short("0");  // no components
     std::vector<bool> Enabled;
-    TModalScript::Instance().Answer(
-        {.Form = "PCBInformation",
-         .Action =
-             [&](platform::TCustomForm& F) {
-                 auto* Pages = static_cast<platform::TPageControl*>(platform::FindFormControl(F, "PageControl"));
-                 auto* Report = platform::FindFormControl(F, "Report");
-                 Pages->UserSelectPage(1);
-                 Enabled.push_back(Report->Enabled());
-                 Pages->UserSelectPage(0);
-                 Enabled.push_back(Report->Enabled());
-                 Pages->UserSelectPage(1);
-             },
-         .Button = "Close"});
+    TModalScript::Instance().Answer({.Form = "PCBInformation",
+                                     .Action =
+                                         [&](platform::TCustomForm& F) {
+                                             auto* Pages = static_cast<platform::TPageControl*>(
+                                                 platform::FindFormControl(F, "PageControl"));
+                                             auto* Report = platform::FindFormControl(F, "Report");
+                                             Pages->UserSelectPage(1);
+                                             Enabled.push_back(Report->Enabled());
+                                             Pages->UserSelectPage(0);
+                                             Enabled.push_back(Report->Enabled());
+                                             Pages->UserSelectPage(1);
+                                         },
+                                     .Button = "Close"});
     EXPECT_EQ(DORVATZ_RunPCBInformationDialog(&T[0], &T[1], &T[2], &T[3], &T[4], &T[5], &T[6], &T[7], &T[8], &T[9],
                                               &T[10], &T[11], &T[12], &T[13], &T[14]),
               0);
@@ -112,10 +110,11 @@ TEST_F(DialogBehaviour, PasteSpecialKeepsItsRules) {
     TModalScript::Instance().Answer(
         {.Form = "PasteSpecial",
          .Values = {{"OnCurrentLayerCheckBox", "1"}},
-         .Action = [&](platform::TCustomForm& Form) {
-             ClassEnabled = platform::FindFormControl(Form, "InSameClassCheckBox")->Enabled();
-             DesignatorEnabled = platform::FindFormControl(Form, "HasSameDesignatorCheckBox")->Enabled();
-         },
+         .Action =
+             [&](platform::TCustomForm& Form) {
+                 ClassEnabled = platform::FindFormControl(Form, "InSameClassCheckBox")->Enabled();
+                 DesignatorEnabled = platform::FindFormControl(Form, "HasSameDesignatorCheckBox")->Enabled();
+             },
          .Button = "PasteArrayButton"});
     EXPECT_EQ(DORVATZ_RunPasteSpecialDialog(0, &F[0], &F[1], &F[2], &F[3], &F[4]), 1);
     EXPECT_FALSE(ClassEnabled);
@@ -126,9 +125,11 @@ TEST_F(DialogBehaviour, PasteSpecialKeepsItsRules) {
     // Duplicate designator checks and locks the class box.
     TModalScript::Instance().Answer({.Form = "PasteSpecial",
                                      .Values = {{"HasSameDesignatorCheckBox", "1"}},
-                                     .Action = [&](platform::TCustomForm& Form) {
-                                         ClassEnabled = platform::FindFormControl(Form, "InSameClassCheckBox")->Enabled();
-                                     },
+                                     .Action =
+                                         [&](platform::TCustomForm& Form) {
+                                             ClassEnabled =
+                                                 platform::FindFormControl(Form, "InSameClassCheckBox")->Enabled();
+                                         },
                                      .Button = "PasteButton"});
     EXPECT_EQ(DORVATZ_RunPasteSpecialDialog(1, &F[0], &F[1], &F[2], &F[3], &F[4]), 1);
     EXPECT_FALSE(ClassEnabled);
@@ -161,9 +162,8 @@ TEST_F(DialogBehaviour, DrawingOrderMovesAndDefaults) {
     EXPECT_EQ(Options.LayerDrawingOrder[3], 76);
     // Default and Cancel leave the preferences as they were.
     const auto Before = Options.LayerDrawingOrder;
-    TModalScript::Instance().Answer({.Form = "DrawingLayerDlg",
-                                     .Action = [&](platform::TCustomForm&) { Form->Default(); },
-                                     .Button = "Cancel"});
+    TModalScript::Instance().Answer(
+        {.Form = "DrawingLayerDlg", .Action = [&](platform::TCustomForm&) { Form->Default(); }, .Button = "Cancel"});
     EXPECT_FALSE(Form->RunDialog());
     EXPECT_EQ(Options.LayerDrawingOrder, Before);
     const TDrawingOrder D = DefaultDrawingOrder();

@@ -1,16 +1,15 @@
 // The binding of the editor's exported functions: the names bound from the real module, the
 // defaults of empty slots, and the wrappers that do more than pass their arguments on.
-#include <gtest/gtest.h>
-
-#include <dlfcn.h>
-
-#include <set>
-#include <string>
+#include "dialogs/EditorBinding.h"
 
 #include "FakeEditorFixture.h"
 #include "dialogs/DorvatzMain.h"
-#include "dialogs/EditorBinding.h"
 #include "platform/gui/Gdi.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
 
 using namespace dorvatz;
 
@@ -33,8 +32,8 @@ TEST_F(EditorBindingTest, TheModuleExportsAllButFourOfTheBoundNames) {
     std::set<std::string> Empty;
     for (std::size_t I = 0; I < EditorEntryCount; ++I)
         if (!EditorEntry(static_cast<TEditorEntry>(I))) Empty.insert(EditorEntryName(I));
-    EXPECT_EQ(Empty, (std::set<std::string>{"PcbApi_ExecuteMacroExt", "PcbApi_ExecuteMacro",
-                                            "PcbApi_ChangePanelHandle", "PcbApi_ResetPanel"}));
+    EXPECT_EQ(Empty, (std::set<std::string>{"PcbApi_ExecuteMacroExt", "PcbApi_ExecuteMacro", "PcbApi_ChangePanelHandle",
+                                            "PcbApi_ResetPanel"}));
     // The upper-case prefixes are looked up as written.
     EXPECT_NE(EditorEntry(TEditorEntry::PCBAPI_GetUnaryRuleForPrimitive), nullptr);
     EXPECT_NE(EditorEntry(TEditorEntry::PCBAPI_CheckPrimitivesOverlapWithClearance), nullptr);
@@ -113,7 +112,7 @@ TEST_F(FakeEditorBinding, ColorDialogWritesTheChosenColour) {
 TEST(GlyphRecolouring, ReplacesTheFirstMatchingEntryOfEachStockColour) {
     using platform::RGB;
     TPaletteImage Image;
-    Image.Palette = {RGB(255, 0, 255), RGB(255, 0, 255), RGB(191, 191, 191), RGB(192, 192, 192),
+    Image.Palette = {RGB(255, 0, 255),   RGB(255, 0, 255),   RGB(191, 191, 191), RGB(192, 192, 192),
                      RGB(128, 128, 128), RGB(255, 255, 255), RGB(1, 2, 3)};
     Image.ColorTable = Image.Palette;
     RecolorButtonGlyph(Image);

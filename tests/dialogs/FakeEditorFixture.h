@@ -1,12 +1,11 @@
 // Binds the dialog library to the fake editor module, with its recorded state cleared.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <dlfcn.h>
-
 #include "FakeEditorState.h"
 #include "dialogs/EditorBinding.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
 
 class FakeEditorFixture : public ::testing::Test {
 protected:

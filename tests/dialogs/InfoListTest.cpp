@@ -1,14 +1,14 @@
 // The info list: the mask matcher's cases, the sort list and the exported entry run headless
 // with scripted answers.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "dialogs/InfoList.h"
+
 #include "dialogs/MaskMatcher.h"
 #include "dialogs/SortList.h"
 #include "platform/gui/Modal.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace dorvatz;
 
@@ -21,13 +21,13 @@ TEST(MaskMatcher, Cases) {
         bool Matches;
     };
     const Case Cases[] = {
-        {"R1*", "R1", true},     {"R1*", "R10", true},    {"R1*", "R2", false},   {"R1*", "XR1", false},
-        {"*1", "R1", true},      {"*1", "C11", true},     {"*1", "R10", false},   {"R?2*", "R12", true},
-        {"R?2*", "RX2A", true},  {"R?2*", "R2", false},   {"R?2*", "R112", false}, {"r1*", "R10", true},
-        {"r1*", "R1", true},     {"R**1", "R21", true},   {"R*1", "R21", true},    {"*", "anything", true},
-        {"", "anything", true},  {"R1", "R1", true},      {"R1", "R10", false},    {"r?", "R5", true},
-        {"*U?-*", "U1-5", true}, {"*U?-*", "U12-5", false}, {"a*a", "a", false},  {"a*b*c", "aXbYc", true},
-        {"a*b*c", "acb", false}, {"*?1", "1", false},     {"*?1", "21", true},     {"**", "", true},
+        {"R1*", "R1", true},     {"R1*", "R10", true},      {"R1*", "R2", false},    {"R1*", "XR1", false},
+        {"*1", "R1", true},      {"*1", "C11", true},       {"*1", "R10", false},    {"R?2*", "R12", true},
+        {"R?2*", "RX2A", true},  {"R?2*", "R2", false},     {"R?2*", "R112", false}, {"r1*", "R10", true},
+        {"r1*", "R1", true},     {"R**1", "R21", true},     {"R*1", "R21", true},    {"*", "anything", true},
+        {"", "anything", true},  {"R1", "R1", true},        {"R1", "R10", false},    {"r?", "R5", true},
+        {"*U?-*", "U1-5", true}, {"*U?-*", "U12-5", false}, {"a*a", "a", false},     {"a*b*c", "aXbYc", true},
+        {"a*b*c", "acb", false}, {"*?1", "1", false},       {"*?1", "21", true},     {"**", "", true},
     };
     for (const Case& C : Cases) EXPECT_EQ(C.Matches, MatchesShortWildCard(C.Mask, C.Name)) << C.Mask << " " << C.Name;
 }

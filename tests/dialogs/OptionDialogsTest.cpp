@@ -1,14 +1,13 @@
 // The option dialogs that edit a record of the caller in place: the board report sections, the
 // component rule checks and the teardrop options, answered by a modal script.
-#include <gtest/gtest.h>
-
-#include <array>
-#include <cstring>
-
 #include "dialogs/ReportOptions.h"
 #include "dialogs/RuleCheckOptions.h"
 #include "dialogs/TeardropOptions.h"
 #include "platform/gui/Modal.h"
+
+#include <array>
+#include <cstring>
+#include <gtest/gtest.h>
 
 using namespace trazelle;
 using platform::TModalScript;
@@ -30,11 +29,10 @@ TEST_F(OptionDialogs, ReportWritesTheSectionsAndLeavesByteZeroAlone) {
     Options.LayerPair = 1;
     Options.SelectedObjects = 1;
     // "All On" then "Report": every section on; the selection box as shown.
-    TModalScript::Instance().Answer({.Form = "ReportForm",
-                                     .Action = [](platform::TCustomForm& F) {
-                                         platform::FindFormControl(F, "AllOnButton")->Click();
-                                     },
-                                     .Button = "ReportButton"});
+    TModalScript::Instance().Answer(
+        {.Form = "ReportForm",
+         .Action = [](platform::TCustomForm& F) { platform::FindFormControl(F, "AllOnButton")->Click(); },
+         .Button = "ReportButton"});
     EXPECT_EQ(DORVATZ_RunChangeBoardReportOptionsDialog(&Options), 1);
     EXPECT_EQ(LastShown().Caption, "Board Report");
     EXPECT_EQ(LastShown().Value("ReportSections"), "\"Layer Pair\"");
@@ -44,12 +42,11 @@ TEST_F(OptionDialogs, ReportWritesTheSectionsAndLeavesByteZeroAlone) {
 
     // "All Off" then "Close": nothing changes.
     const TBoardReportOptions Before = Options;
-    TModalScript::Instance().Answer({.Form = "ReportForm",
-                                     .Values = {{"SelectBox", "0"}},
-                                     .Action = [](platform::TCustomForm& F) {
-                                         platform::FindFormControl(F, "AllOffButton")->Click();
-                                     },
-                                     .Button = "CloseButton"});
+    TModalScript::Instance().Answer(
+        {.Form = "ReportForm",
+         .Values = {{"SelectBox", "0"}},
+         .Action = [](platform::TCustomForm& F) { platform::FindFormControl(F, "AllOffButton")->Click(); },
+         .Button = "CloseButton"});
     EXPECT_EQ(DORVATZ_RunChangeBoardReportOptionsDialog(&Options), 0);
     EXPECT_EQ(std::memcmp(&Before, &Options, sizeof Options), 0);
     EXPECT_EQ(DORVATZ_RunChangeBoardReportOptionsDialog(nullptr), 0);
@@ -77,17 +74,16 @@ TEST_F(OptionDialogs, TeardropOptionsFollowTheActionRule) {
     Options.Style = 1;
     Options.Report = 0;
     bool StyleEnabledOnRemove = true, StyleEnabledOnAdd = false;
-    TModalScript::Instance().Answer({.Form = "TearDropForm",
-                                     .Action =
-                                         [&](platform::TCustomForm& F) {
-                                             auto* Style = platform::FindFormControl(F, "StyleRadioGroup");
-                                             StyleEnabledOnRemove = Style->Enabled();
-                                             static_cast<platform::TRadioGroup*>(
-                                                 platform::FindFormControl(F, "ActionRadioGroup"))
-                                                 ->SetItemIndex(0);
-                                             StyleEnabledOnAdd = Style->Enabled();
-                                         },
-                                     .Button = "OKButton"});
+    TModalScript::Instance().Answer(
+        {.Form = "TearDropForm",
+         .Action =
+             [&](platform::TCustomForm& F) {
+                 auto* Style = platform::FindFormControl(F, "StyleRadioGroup");
+                 StyleEnabledOnRemove = Style->Enabled();
+                 static_cast<platform::TRadioGroup*>(platform::FindFormControl(F, "ActionRadioGroup"))->SetItemIndex(0);
+                 StyleEnabledOnAdd = Style->Enabled();
+             },
+         .Button = "OKButton"});
     EXPECT_EQ(DORVATZ_RunPCBTearDropOptionsDialog(&Options), 1);
     EXPECT_FALSE(StyleEnabledOnRemove);
     EXPECT_TRUE(StyleEnabledOnAdd);
@@ -99,7 +95,8 @@ TEST_F(OptionDialogs, TeardropOptionsFollowTheActionRule) {
     // back the bytes passed in.
     Options.Style = 9;
     Options.Action = 7;
-    TModalScript::Instance().Answer({.Form = "TearDropForm", .Values = {{"PadsCheckBox", "0"}}, .Button = "CancelButton"});
+    TModalScript::Instance().Answer(
+        {.Form = "TearDropForm", .Values = {{"PadsCheckBox", "0"}}, .Button = "CancelButton"});
     EXPECT_EQ(DORVATZ_RunPCBTearDropOptionsDialog(&Options), 0);
     EXPECT_EQ(Options.Style, 9);
     EXPECT_EQ(Options.AllPads, 1);

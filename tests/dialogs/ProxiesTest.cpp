@@ -1,9 +1,10 @@
 // The object proxies' transfers against the fake editor module: the order of the calls, the
 // bounds of the loops, the capacities of the texts, and the base accessors.
-#include <gtest/gtest.h>
+#include "dialogs/Proxies.h"
 
 #include "FakeEditorFixture.h"
-#include "dialogs/Proxies.h"
+
+#include <gtest/gtest.h>
 
 using namespace dorvatz;
 
@@ -69,8 +70,7 @@ TEST_F(Proxies, ClassMembersAreReadInOrderAndReplacedOnWrite) {
     Class.Transfer(DirectionWrite);
     // A refused member does not end the loop: every name is offered.
     EXPECT_EQ(State->Calls, (std::vector<std::string>{"BitField2(0)", "BitField3(0)", "Class(0)", "RemoveAllMembers",
-                                                      "AddMember(A)", "AddMember(B)", "AddMember(C)",
-                                                      "AddMember(D)"}));
+                                                      "AddMember(A)", "AddMember(B)", "AddMember(C)", "AddMember(D)"}));
 }
 
 TEST_F(Proxies, TextsKeepTheirCapacity) {

@@ -1,11 +1,11 @@
 // Lengths and angles of the dialogs as texts and back: the unit texts, the reading of typed
 // lengths, the decimal rounding of written numbers and the value texts of dimensions.
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "dialogs/Units.h"
+
 #include "dialogs/ValueTexts.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 using namespace dorvatz;
 
@@ -34,8 +34,8 @@ TEST(Units, LengthsShowInTheBoardUnitWithTrailingZerosTrimmed) {
 }
 
 TEST(Units, TrimmingStopsAtThePoint) {
-    const std::pair<const char*, const char*> Cases[] = {
-        {"0.000", "0"}, {"100.000", "100"}, {"12.500", "12.5"}, {"12.000", "12"}, {"-0.000", "0"}, {"250", "250"}};
+    const std::pair<const char*, const char*> Cases[] = {{"0.000", "0"},   {"100.000", "100"}, {"12.500", "12.5"},
+                                                         {"12.000", "12"}, {"-0.000", "0"},    {"250", "250"}};
     for (const auto& [In, Out] : Cases) EXPECT_EQ(Out, TrimNumberText(In)) << In;
 }
 
@@ -47,9 +47,10 @@ TEST(Units, FixedDecimalsRoundHalfAwayFromZero) {
         Integer Decimals;
         const char* Text;
     } Cases[] = {
-        {0.125, 2, "0.13"},   {2.5, 0, "3"},        {-0.125, 2, "-0.13"}, {3.225, 2, "3.23"},
-        {2.675, 2, "2.68"},   {9.9995, 3, "10.000"}, {1.0, 3, "1.000"},  {-0.0004, 3, "0.000"},
-        {3.2258, 2, "3.23"},  {1234.5678, 3, "1234.568"}, {0.5, 0, "1"}, {1.5, 0, "2"},
+        {0.125, 2, "0.13"},         {2.5, 0, "3"},         {-0.125, 2, "-0.13"},
+        {3.225, 2, "3.23"},         {2.675, 2, "2.68"},    {9.9995, 3, "10.000"},
+        {1.0, 3, "1.000"},          {-0.0004, 3, "0.000"}, {3.2258, 2, "3.23"},
+        {1234.5678, 3, "1234.568"}, {0.5, 0, "1"},         {1.5, 0, "2"},
     };
     for (const auto& C : Cases) EXPECT_EQ(C.Text, FormatFixed(C.Value, C.Decimals)) << C.Value;
 }

@@ -3,9 +3,9 @@
 // validation exchanges them, a side of a turned fill moving along the fill's own axis, and the
 // one change per edit (one begin-modify, then exactly one end-modify or modify-cancelled) that
 // a cancel leaves exactly as it was, layer keys included.
-#include "EditingFixture.h"
-
 #include "editing/AttributeEdit.h"
+
+#include "EditingFixture.h"
 #include "editing/EditorTable.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"

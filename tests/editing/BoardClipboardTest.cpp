@@ -2,13 +2,9 @@
 // steps, circular arrays, bad counts, preferences left alone), nets of pasted copper (kept by
 // name on another board, or taken from what it touches), the delete's locked question, and the
 // clipboard editor's choice between the exact move and the box.
-#include "ScriptedSteps.h"
-
-#include <algorithm>
-#include <cmath>
-#include <map>
-
 #include "editing/BoardClipboard.h"
+
+#include "ScriptedSteps.h"
 #include "editing/EditorTable.h"
 #include "editing/SelectionTransforms.h"
 #include "model/base/MessageBoxes.h"
@@ -22,6 +18,10 @@
 #include "platform/core/MessageBox.h"
 #include "server/ServerUtils.h"
 #include "services/server/BoardQueryServices.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 using namespace trazelle;
 using editing_test::StepFixture;
@@ -195,8 +195,9 @@ TEST_F(BoardClipboardTest, ACircularArrayPlacesCopiesAtQuarterTurnsKeepingTheirO
     TTrack* T = MakeTrack(*Board, 1100 * Mil, 1000 * Mil, 1150 * Mil, 1000 * Mil);
     Select({T});
     CopySelectionToClipboardAt(*Board, 1100 * Mil, 1000 * Mil);
-    Paste("Array=TRUE|ArrayType=Circular|Count=4|Rotation=90|RotateItem=FALSE|Location1.X=1100mil|Location1.Y=1000mil"
-          "|Location2.X=1000mil|Location2.Y=1000mil");
+    Paste(
+        "Array=TRUE|ArrayType=Circular|Count=4|Rotation=90|RotateItem=FALSE|Location1.X=1100mil|Location1.Y=1000mil"
+        "|Location2.X=1000mil|Location2.Y=1000mil");
     std::map<std::pair<Coord, Coord>, TTrack*> Starts;
     for (TTrack* P : Tracks(*Board))
         if (P != T) Starts[{P->X1, P->Y1}] = P;

@@ -2,9 +2,9 @@
 // an end, a pad over a room, locked objects under the protection preference, the smaller of
 // two nested split planes, the popup of an ambiguous pick, the reach of layers in
 // single-layer mode, and the board filter of FocusOnOwner, FocusOnObject and ClearBoardFilter.
-#include "EditingFixture.h"
-
 #include "editing/BoardEditor.h"
+
+#include "EditingFixture.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Polyobj.h"
@@ -102,8 +102,8 @@ TEST_F(BoardEditorTest, APadOverARoomIsChosenAndARoomAloneIsChosenToo) {
     TPad* Pad = AddPad(1000000, 1000000, eTopLayer);
     EXPECT_EQ(Choose(Change, 1000000, 1000000), Pad);
     EXPECT_EQ(Choose(Change, 850000, 850000), R);
-    EXPECT_EQ(TGraphicallyEditBoard::ChooseObjectForOperation(Board.get(), View, Change, AllLayers, AllObjects,
-                                                              1000000, 1000000),
+    EXPECT_EQ(TGraphicallyEditBoard::ChooseObjectForOperation(Board.get(), View, Change, AllLayers, AllObjects, 1000000,
+                                                              1000000),
               Pad);
 }
 
@@ -113,8 +113,8 @@ TEST_F(BoardEditorTest, ALockedTrackUnderProtectionCanBeChangedButNotMoved) {
     GlobalSystemOptions->ProtectLockedPrimitives = true;
     EXPECT_EQ(Choose(OpMove, 1000000, 1000000), nullptr);
     EXPECT_EQ(Choose(Change, 1000000, 1000000), T);
-    EXPECT_EQ(TGraphicallyEditBoard::ChooseObjectForOperation(Board.get(), View, OpMove, AllLayers, AllObjects,
-                                                              1000000, 1000000),
+    EXPECT_EQ(TGraphicallyEditBoard::ChooseObjectForOperation(Board.get(), View, OpMove, AllLayers, AllObjects, 1000000,
+                                                              1000000),
               nullptr);
 }
 
@@ -123,12 +123,12 @@ TEST_F(BoardEditorTest, NestedSplitPlanesGiveTheSmallerOne) {
     TPoly* Small = AddSplitPlane(900000, 900000, 200000);
     AddSplitPlane(950000, 950000, 20000);  // elsewhere on the same layer, not under the point
     TGraphicallyEditBoard::TCandidates List;
-    TGraphicallyEditBoard::CollectCandidatesAtPoint(Board.get(), View, List, ObjectBit(ePolyObject), AllLayers,
-                                                    1000000, 1000000);
+    TGraphicallyEditBoard::CollectCandidatesAtPoint(Board.get(), View, List, ObjectBit(ePolyObject), AllLayers, 1000000,
+                                                    1000000);
     EXPECT_EQ(List, TGraphicallyEditBoard::TCandidates{Small});
-    EXPECT_EQ(TGraphicallyEditBoard::ChoosePreferredObjectAtPoint(Board.get(), View, AllLayers, AllObjects, 1000000,
-                                                                  1000000),
-              Small);
+    EXPECT_EQ(
+        TGraphicallyEditBoard::ChoosePreferredObjectAtPoint(Board.get(), View, AllLayers, AllObjects, 1000000, 1000000),
+        Small);
 }
 
 TEST_F(BoardEditorTest, ThreeFillsAskWithAPopupOfTheirDescriptions) {

@@ -1,10 +1,6 @@
 // Choosing points, rectangles and objects in the view through the scripted queue, and the
 // distance measure's texts.
 #include "ScriptedSteps.h"
-
-#include <algorithm>
-
-
 #include "editing/ChooseLocation.h"
 #include "editing/EditorTable.h"
 #include "editing/MeasureDistance.h"
@@ -12,6 +8,8 @@
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Trackobj.h"
+
+#include <algorithm>
 
 using namespace trazelle;
 using namespace platform;
@@ -73,16 +71,15 @@ TEST_F(ChooseTest, RectangleCornersFromTheParametersAreRelativeToTheOrigin) {
     // All four given: nothing is asked.
     ASSERT_TRUE(ChooseRectangleByCorners(Board.get(), View, X1, Y1, X2, Y2, "First", "Second",
                                          "|Location1.X=30mil|Location1.Y=10mil|Location2.X=10mil|Location2.Y=40mil"));
-    EXPECT_EQ((std::vector<Coord>{X1, Y1, X2, Y2}),
-              (std::vector<Coord>{600000, 300000, 800000, 600000}));
+    EXPECT_EQ((std::vector<Coord>{X1, Y1, X2, Y2}), (std::vector<Coord>{600000, 300000, 800000, 600000}));
     EXPECT_TRUE(Idle());
 
     // Only the first corner given: the second is asked for.
     Start(At(0, 0));
     MoveTo(At(5 * Mil, 5 * Mil));
     ClickAt(At(12 * Mil, 10 * Mil));
-    ASSERT_TRUE(ChooseRectangleByCorners(Board.get(), View, X1, Y1, X2, Y2, "First", "Second",
-                                         "|Location1.X=0|Location1.Y=0"));
+    ASSERT_TRUE(
+        ChooseRectangleByCorners(Board.get(), View, X1, Y1, X2, Y2, "First", "Second", "|Location1.X=0|Location1.Y=0"));
     EXPECT_EQ((std::vector<Coord>{X1, Y1, X2, Y2}), (std::vector<Coord>{500000, 200000, C0 + 12 * Mil, C0 + 10 * Mil}));
 }
 
@@ -200,4 +197,3 @@ TEST(MeasureText, BoardUnitComesFirst) {
     EXPECT_EQ(MeasureDistanceReport(X2, Y2, 0, 0, false, false),
               "Distance:12.7mm (500mil)   Dx:7.62mm (300mil)   Dy:10.16mm (400mil)");
 }
-

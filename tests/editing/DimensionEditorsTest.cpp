@@ -4,10 +4,10 @@
 // point, the radial kink mirroring its text, moving with and without the referenced objects,
 // the handles, the place command's choice of template, and a board of all ten kinds that reads
 // back as it was saved.
-#include "KindEditorsFixture.h"
-
-#include "editing/ChooseLocation.h"
 #include "editing/DimensionEditors.h"
+
+#include "KindEditorsFixture.h"
+#include "editing/ChooseLocation.h"
 #include "editing/DimensionProcesses.h"
 #include "editing/PlaceObject.h"
 #include "formats/AsciiBoardFile.h"
@@ -20,15 +20,15 @@
 #include "model/dimensions/DimOriginal.h"
 #include "model/dimensions/DimRadial.h"
 #include "model/primitives/Trackobj.h"
-#include "render/DrawDimension.h"
 #include "platform/gui/Modal.h"
+#include "render/DrawDimension.h"
 #include "rules/RuleUnit.h"
 #include "services/formats/DefaultPrimitiveServices.h"
 #include "services/server/StatusBarServices.h"
 
 #include <map>
-#include <regex>
 #include <memory>
+#include <regex>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -124,7 +124,7 @@ protected:
     TPrompts Prompts;
 };
 
-#define EXPECT_POINT(P, Q) \
+#define EXPECT_POINT(P, Q)   \
     EXPECT_EQ((P).X, (Q).X); \
     EXPECT_EQ((P).Y, (Q).Y)
 
@@ -155,8 +155,8 @@ TEST_F(DimensionEditorsTest, ALinearDimensionIsPlacedStepByStepWithItsPointsPutA
     });
     ClickAt(At(0, 120000));
     EXPECT_EQ(Place(*D), PlaceResult::Placed);
-    EXPECT_EQ(Prompts.Texts, (std::vector<std::string>{"Select first reference", "Select second reference",
-                                                       "Select text location"}));
+    EXPECT_EQ(Prompts.Texts,
+              (std::vector<std::string>{"Select first reference", "Select second reference", "Select text location"}));
     EXPECT_POINT(RefPoint(*D, 0), Point(-100000, 0));
     EXPECT_POINT(RefPoint(*D, 1), Point(100000, 50000));
     EXPECT_EQ(D->TextY, C0 + 120000);
@@ -515,8 +515,8 @@ protected:
     }
     std::vector<TDimension*> Dimensions(TBoard& B) {
         std::vector<TDimension*> Out;
-        B.ForEachObject([&](TPrimitive* P) { Out.push_back(static_cast<TDimension*>(P)); },
-                        ObjectBit(eDimensionObject), LayerSet::All(), 0);
+        B.ForEachObject([&](TPrimitive* P) { Out.push_back(static_cast<TDimension*>(P)); }, ObjectBit(eDimensionObject),
+                        LayerSet::All(), 0);
         return Out;
     }
     // The record line of each dimension in a board's text, by dimension kind.
@@ -530,7 +530,8 @@ protected:
             const std::size_t K = Line.find("|OBJECTID=11|DIMENSIONKIND=");
             // The save numbering and the selection are the board's, not the dimension's.
             static const std::regex Numbering("\\|(INDEXFORSAVE|REFERENCE[0-9]+PRIM|SELECTION)=[^|]*");
-            if (K != std::string::npos) Lines[Byte(std::atoi(Line.c_str() + K + 27))] = std::regex_replace(Line, Numbering, "");
+            if (K != std::string::npos)
+                Lines[Byte(std::atoi(Line.c_str() + K + 27))] = std::regex_replace(Line, Numbering, "");
             From = To + 1;
         }
         return Lines;
@@ -543,12 +544,15 @@ TEST_F(PlaceDimensionTest, TheKindNamesTheTemplateAndOnlyTheEarlierFormIsPlacedF
     ClickAt(At(-100000, 0));
     ClickAt(At(100000, 0));
     ClickAt(At(0, 50000));
-    TPrimitive* P = PlaceObject(*Board, View, eDimensionObject, "DimensionKind=LINEAR|Location.X=10mil|Location.Y=10mil", 0);
+    TPrimitive* P =
+        PlaceObject(*Board, View, eDimensionObject, "DimensionKind=LINEAR|Location.X=10mil|Location.Y=10mil", 0);
     ASSERT_NE(P, nullptr);
     EXPECT_EQ(static_cast<TDimension*>(P)->DimensionKind, dkLinear) << "placed step by step all the same";
     EXPECT_EQ(Dimensions(*Board).size(), 1u);
 
-    TPrimitive* O = PlaceObject(*Board, nullptr, eDimensionObject, "DimensionKind=ORIGINAL|X1=10mil|Y1=20mil|X2=50mil|Y2=20mil|Location.X=10mil|Location.Y=20mil", 0);
+    TPrimitive* O =
+        PlaceObject(*Board, nullptr, eDimensionObject,
+                    "DimensionKind=ORIGINAL|X1=10mil|Y1=20mil|X2=50mil|Y2=20mil|Location.X=10mil|Location.Y=20mil", 0);
     ASSERT_NE(O, nullptr);
     EXPECT_EQ(static_cast<TDimension*>(O)->DimensionKind, dkOriginal);
     EXPECT_EQ(O->GetY(), 200000);
@@ -570,8 +574,7 @@ TEST_F(PlaceDimensionTest, ABoardOfEveryKindReadsBackAsItWasSaved) {
         {"RADIAL", {{50000, 0}, {90000, 60000}, {140000, 60000}}, false},
         {"LEADER", {{-150000, -120000}, {-100000, 80000}, {-50000, 100000}}, true},
         {"DATUM", {{-150000, -120000}, {-50000, 0}, {50000, 10000}}, true},
-        {"BASELINE", {{-150000, -120000}, {-60000, -100000}, {-60000, 100000}, {40000, -90000}, {40000, 120000}},
-         true},
+        {"BASELINE", {{-150000, -120000}, {-60000, -100000}, {-60000, 100000}, {40000, -90000}, {40000, 120000}}, true},
         {"CENTER", {{0, 50000}, {0, 70000}}, false},
         {"ORIGINAL", {{-120000, 100000}, {100000, 110000}}, false},
         {"LINEARDIAMETER", {{-50000, 0}, {0, 100000}}, false},

@@ -4,26 +4,24 @@
 // what is attached there; a broken track and its copy meet at the joint; every cancel puts the
 // objects back exactly, and each change is one bracket.
 #include "ScriptedSteps.h"
-
-#include <map>
-
 #include "editing/BreakTrack.h"
 #include "editing/DragAttached.h"
 #include "editing/EditingCommands.h"
 #include "editing/EditorTable.h"
 #include "editing/GraphicalEditMove.h"
+#include "model/base/PcbParam.h"
 #include "model/board/Iterator.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
-#include "model/base/PcbParam.h"
 #include "services/editing/EditingCommandServices.h"
-#include "model/base/PcbParam.h"
+
+#include <map>
 
 using namespace trazelle;
 using namespace platform;
-using editing_test::StepFixture;
 using editing_test::Ends;
+using editing_test::StepFixture;
 using editing_test::TEnds;
 using editing_test::TEventCounter;
 
@@ -71,10 +69,10 @@ protected:
 };
 
 TEST_F(DragTest, AViaTakesTheTrackEndsOnItsCentreOnEveryLayerAndLeavesTheRest) {
-    TTrack* Top = AddTrack(C0, C0, C0 + 10 * Mil, C0, eTopLayer, Net);               // first end on the centre
-    TTrack* Bottom = AddTrack(C0 - 10 * Mil, C0, C0, C0, eBottomLayer, Net);       // second end on it
-    TTrack* Near = AddTrack(C0 + 1, C0 - 10 * Mil, C0 + 1, C0, eTopLayer, Net);    // a unit away
-    TTrack* Foreign = AddTrack(C0, C0, C0, C0 + 10 * Mil, eBottomLayer, Other);    // another net
+    TTrack* Top = AddTrack(C0, C0, C0 + 10 * Mil, C0, eTopLayer, Net);  // first end on the centre
+    TTrack* Bottom = AddTrack(C0 - 10 * Mil, C0, C0, C0, eBottomLayer, Net);  // second end on it
+    TTrack* Near = AddTrack(C0 + 1, C0 - 10 * Mil, C0 + 1, C0, eTopLayer, Net);  // a unit away
+    TTrack* Foreign = AddTrack(C0, C0, C0, C0 + 10 * Mil, eBottomLayer, Other);  // another net
     const TEnds NearBefore = Ends(Near), ForeignBefore = Ends(Foreign);
     TEventCounter Counter;
     Start(At(0, 0));

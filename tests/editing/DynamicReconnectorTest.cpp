@@ -3,16 +3,16 @@
 // grown, red once they have; a move of components only on the component grid, the snap grid
 // given back; one begin-modify and exactly one end-modify or modify-cancelled per member, a
 // union moving whole, and a cancel that puts everything back.
-#include "ScriptedSteps.h"
-
-#include <map>
-
 #include "editing/DynamicReconnector.h"
+
+#include "ScriptedSteps.h"
 #include "editing/GraphicalEditMove.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Viaobj.h"
+
+#include <map>
 
 using namespace trazelle;
 using namespace platform;
@@ -102,10 +102,10 @@ TEST_F(ReconnectorTest, LinksRunBetweenTheNearestPointsAndTheIndicatorTurnsRedOn
             double Total;
             Cardinal Color;
         } Steps[] = {
-            {10 * Mil, 0, 150.0 * Mil, Green},   // one link shorter by as much as the other grows
-            {0, -30 * Mil, 0, Red},              // both longer now
-            {0, 30 * Mil, 150.0 * Mil, Green},   // back where the total began
-            {0, 5 * Mil, 0, Red},                // off the line to both: longer
+            {10 * Mil, 0, 150.0 * Mil, Green},  // one link shorter by as much as the other grows
+            {0, -30 * Mil, 0, Red},  // both longer now
+            {0, 30 * Mil, 150.0 * Mil, Green},  // back where the total began
+            {0, 5 * Mil, 0, Red},  // off the line to both: longer
         };
         for (const TStep& S : Steps) {
             Group.MoveByXY(S.DX, S.DY);

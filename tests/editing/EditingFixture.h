@@ -3,13 +3,6 @@
 // queue under the fake clock.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <array>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-
 #include "model/board/Boardobj.h"
 #include "model/robots/Events.h"
 #include "platform/core/Clock.h"
@@ -18,6 +11,12 @@
 #include "render/GraphicalView.h"
 #include "render/ViewState.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
 
 namespace editing_test {
 

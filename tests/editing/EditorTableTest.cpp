@@ -1,10 +1,10 @@
 // The editor table and the behaviour most editors share: turning handle codes, the handle
 // catch, the base hit test (no board, the 100-unit margin, two pixels of tolerance), the
 // selection change that a hidden layer or a hidden kind refuses, and the table's entries.
-#include "EditingFixture.h"
-
-#include "editing/BoardEditor.h"
 #include "editing/EditorTable.h"
+
+#include "EditingFixture.h"
+#include "editing/BoardEditor.h"
 #include "editing/TrackEditors.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
@@ -23,9 +23,8 @@ TEST(RotateHitCode, TurnsHandlesInStepsOfFortyFiveDegrees) {
         double Angle;
         Byte Expected;
     } Cases[] = {
-        {6, 0, 6},     {6, 22.5, 6},  {6, -45, 6},  {6, 45, 8},   {6, 90, 7},    {6, 135, 9},   {6, 180, 6},
-        {7, 45, 9},    {8, 45, 7},    {9, 45, 6},   {7, 90, 6},   {6, 22.6, 8},  {6, 360, 6},   {6, 405, 8},
-        {2, 90, 2},    {0, 45, 0},
+        {6, 0, 6},  {6, 22.5, 6}, {6, -45, 6}, {6, 45, 8},   {6, 90, 7},  {6, 135, 9}, {6, 180, 6}, {7, 45, 9},
+        {8, 45, 7}, {9, 45, 6},   {7, 90, 6},  {6, 22.6, 8}, {6, 360, 6}, {6, 405, 8}, {2, 90, 2},  {0, 45, 0},
     };
     for (const TCase& C : Cases) {
         Byte Code = C.Code;

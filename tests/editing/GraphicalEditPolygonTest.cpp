@@ -3,10 +3,10 @@
 // cancel), it is cut back from those of other nets by the clearance, and a move that leaves
 // nothing of it is a cancel that restores it exactly. Every move sends one begin-modify and
 // exactly one end-modify or modify-cancelled.
-#include "EditingFixture.h"
-
-#include "editing/GraphicalEditMove.h"
 #include "editing/GraphicalEditPolygon.h"
+
+#include "EditingFixture.h"
+#include "editing/GraphicalEditMove.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Polyobj.h"
 #include "rules/Rule.h"
@@ -99,9 +99,8 @@ TEST_F(GraphicalEditPolygonTest, EscapeShowsTheMergedPolygonAgainAndRestoresTheM
     TEventCounter Counter;
     EXPECT_FALSE(MoveBy(100000, VK_ESCAPE));
     EXPECT_EQ(Moved->SegmentCount, 4);
-    EXPECT_TRUE(std::equal(Before.begin(), Before.end(), Moved->Segments.begin(), [](auto& A, auto& B) {
-        return A.Kind == B.Kind && A.Vx == B.Vx && A.Vy == B.Vy;
-    }));
+    EXPECT_TRUE(std::equal(Before.begin(), Before.end(), Moved->Segments.begin(),
+                           [](auto& A, auto& B) { return A.Kind == B.Kind && A.Vx == B.Vx && A.Vy == B.Vy; }));
     EXPECT_TRUE(Other->GetInBoard());
     EXPECT_TRUE(Other->GetVisible());
     EXPECT_EQ(OutlineBox(*Other), (TBox{1100000, 950000, 1200000, 1050000}));

@@ -2,9 +2,9 @@
 // Space turns it about the cursor, Esc puts it back exactly, a still click commits, and the
 // move bracket sends one begin-modify and exactly one end-modify or modify-cancelled. The
 // large-selection box records its mirrors and flips.
-#include "EditingFixture.h"
-
 #include "editing/GraphicalEdit.h"
+
+#include "EditingFixture.h"
 #include "editing/GraphicalEditMove.h"
 #include "editing/Location.h"
 #include "model/primitives/Rectobj.h"

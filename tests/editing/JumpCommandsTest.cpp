@@ -2,9 +2,9 @@
 // ignored, the name cut to four characters), the walk through the objects in rule error with
 // one beep after the last, and the walk through the selection that never reaches a deleted
 // object.
-#include "EditingFixture.h"
-
 #include "editing/JumpCommands.h"
+
+#include "EditingFixture.h"
 #include "model/board/Selection.h"
 #include "model/groups/Compobj.h"
 #include "model/primitives/Padobj.h"
@@ -22,7 +22,8 @@ class JumpCommandsTest : public ViewFixture {
 protected:
     void SetUp() override {
         ViewFixture::SetUp();
-        for (Integer I = 0; I < TBoardFields::PlaceMarkerCount; ++I) Board->PlaceMarkerX[I] = Board->PlaceMarkerY[I] = -1;
+        for (Integer I = 0; I < TBoardFields::PlaceMarkerCount; ++I)
+            Board->PlaceMarkerX[I] = Board->PlaceMarkerY[I] = -1;
         ResetSelectionJumpLists();
     }
     void TearDown() override {

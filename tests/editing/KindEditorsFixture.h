@@ -3,7 +3,6 @@
 #pragma once
 
 #include "ScriptedSteps.h"
-
 #include "editing/EditorTable.h"
 #include "server/ServerUtils.h"
 #include "services/server/BoardQueryServices.h"

@@ -1,24 +1,24 @@
 // The magnifier: the glass over an overview panel follows the view's cursor, scrolls its
 // picture on small moves, changes its scale with Page Up and Page Down and hands its factor
 // back.
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <cstdlib>
-#include <unistd.h>
-#include <filesystem>
-#include <string>
+#include "panels/Magnifier.h"
 
 #include "ScriptedSteps.h"
 #include "editing/MagnifierProcess.h"
 #include "model/primitives/Trackobj.h"
 #include "panels/Form_PcbNavigator.h"
-#include "panels/Magnifier.h"
 #include "platform/core/Cursor.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/Png.h"
 #include "platform/gui/StdCtrls.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
 
 using namespace trazelle;
 using namespace editing_test;
@@ -28,8 +28,8 @@ TEST(MagnifierScale, StepsDoubleAndHalveWithinThePainterLimits) {
         bool Up;
         double From, To;
         bool Changed;
-    } const Cases[] = {{true, 0.02, 0.032, true}, {true, 0.032, 0.032, false}, {true, 0.004, 0.008, true},
-                       {false, 6e-7, 4e-7, true}, {false, 1e-6, 5e-7, true},   {false, 4e-7, 4e-7, false},
+    } const Cases[] = {{true, 0.02, 0.032, true},  {true, 0.032, 0.032, false}, {true, 0.004, 0.008, true},
+                       {false, 6e-7, 4e-7, true},  {false, 1e-6, 5e-7, true},   {false, 4e-7, 4e-7, false},
                        {false, 0.008, 0.004, true}};
     for (const TCase& C : Cases) {
         double S = C.From;

@@ -1,8 +1,8 @@
 // The measures beyond two points: the total length of the selected tracks and arcs in the
 // board's unit, and the plan distance of two objects on different layers.
-#include "ScriptedSteps.h"
-
 #include "editing/MeasureCommands.h"
+
+#include "ScriptedSteps.h"
 #include "model/primitives/Trackobj.h"
 
 using namespace trazelle;

@@ -2,13 +2,13 @@
 // the commit test, the wheel sum, modifier keys, key dispatch and the keys passed on to the
 // host, auto-pan directions, quit and close requests kept for the main loop, and a pump that
 // sleeps while the queue is empty.
+#include "editing/ModalEventHandler.h"
+
 #include "EditingFixture.h"
+#include "editing/InputSeam.h"
 
 #include <functional>
 #include <vector>
-
-#include "editing/InputSeam.h"
-#include "editing/ModalEventHandler.h"
 
 using namespace trazelle;
 using namespace platform;
@@ -111,11 +111,8 @@ TEST_F(LazyInputTest, HeldPressGivesTwoClicksAndAStillClickAfterTheDoubleClickTi
     PointerAt(P);
     TRecorder R(Board.get(), View);
     R.FinishOnClick = false;
-    Input.Steps = {[&] { Mouse(WM_LBUTTONDOWN, P); },
-                   [&] { Clock->Advance(300); },
-                   [&] { Mouse(WM_LBUTTONUP, P); },
-                   [&] { Clock->Advance(300); },
-                   [&] { Key(VK_RETURN); }};
+    Input.Steps = {[&] { Mouse(WM_LBUTTONDOWN, P); }, [&] { Clock->Advance(300); }, [&] { Mouse(WM_LBUTTONUP, P); },
+                   [&] { Clock->Advance(300); }, [&] { Key(VK_RETURN); }};
     EXPECT_TRUE(R.Execute());
     EXPECT_EQ(R.Events, (std::vector<Byte>{ModalEvent::LeftClick, ModalEvent::LeftClick, ModalEvent::KeyDown}));
 }

@@ -1,13 +1,13 @@
 // Stepping names of a series: every character kept, the field's capacity respected without a
 // cut, and the next free designator of a component template.
-#include "KindEditorsFixture.h"
-
-#include <memory>
-
 #include "editing/NameStepping.h"
+
+#include "KindEditorsFixture.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
 #include "model/primitives/Rectobj.h"
+
+#include <memory>
 
 using namespace trazelle;
 

@@ -5,12 +5,10 @@
 // selected via drags its tracks; a selected room moves with its editor; a large selection
 // moves whole; a locked object the user does not confirm stays as it was; each changed object
 // is one modify bracket.
-#include "ScriptedSteps.h"
-
-#include <algorithm>
-
-#include "editing/EditingUnit.h"
 #include "editing/ObjectAtPress.h"
+
+#include "ScriptedSteps.h"
+#include "editing/EditingUnit.h"
 #include "model/board/Iterator.h"
 #include "model/board/Selection.h"
 #include "model/groups/Netobj.h"
@@ -21,10 +19,12 @@
 #include "rules/RuleKinds.h"
 #include "services/editing/GraphicalEditServices.h"
 
+#include <algorithm>
+
 using namespace trazelle;
 using namespace platform;
-using editing_test::StepFixture;
 using editing_test::Ends;
+using editing_test::StepFixture;
 using editing_test::TEnds;
 using editing_test::TEventCounter;
 
@@ -250,8 +250,8 @@ TEST_F(PressTest, WithTwentyOneSelectedAPressOnOneMovesTheWholeSelection) {
     PressAndMove(At(0, 0), At(2 * Mil, -2 * Mil));
     EXPECT_EQ(TrackCount(), 21);
     for (Integer I = 0; I < 21; ++I)
-        EXPECT_EQ(Ends(Tracks[I]), (TEnds{C0 - 6 * Mil, C0 + I * 3 * Mil - 5 * Mil, C0 + 14 * Mil,
-                                          C0 + I * 3 * Mil - 5 * Mil}))
+        EXPECT_EQ(Ends(Tracks[I]),
+                  (TEnds{C0 - 6 * Mil, C0 + I * 3 * Mil - 5 * Mil, C0 + 14 * Mil, C0 + I * 3 * Mil - 5 * Mil}))
             << I;
     EXPECT_EQ(Counter.Counts(), (std::array<int, 3>{21, 21, 0}));
 }

@@ -3,13 +3,12 @@
 // after the commit the board's online check reports the violation. A moved component's pads
 // are checked one by one, as its own rules leave them out.
 #include "EditingFixture.h"
-#include "tests/rules/RuleCheckBoard.h"
-
 #include "editing/GraphicalEdit.h"
 #include "editing/GraphicalEditMove.h"
 #include "model/groups/Compobj.h"
 #include "model/primitives/Padobj.h"
 #include "rules/DRCSettings.h"
+#include "tests/rules/RuleCheckBoard.h"
 
 using namespace trazelle;
 using namespace platform;

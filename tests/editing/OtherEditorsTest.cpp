@@ -2,12 +2,12 @@
 // and handles turned with the object, the rotation handle tried first, connection reach and
 // editability, nets hit only through their members, component texts, a component's unturned
 // hit box, and a component moved with its union in one bracket per member.
-#include "KindEditorsFixture.h"
+#include "editing/OtherEditors.h"
 
+#include "KindEditorsFixture.h"
 #include "editing/AttributeEdit.h"
 #include "editing/EditorTable.h"
 #include "editing/GraphicalEdit.h"
-#include "editing/OtherEditors.h"
 #include "model/dimensions/DimOriginal.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"

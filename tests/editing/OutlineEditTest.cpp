@@ -2,11 +2,10 @@
 // anchor, Shift about the centre), the parallel move of one edge, the pick of a vertex, an
 // edge midpoint or an edge with the zero-length edges that keep neighbouring arcs in place,
 // and the 500-vertex limit of every insertion.
-#include <gtest/gtest.h>
-
-#include <vector>
-
 #include "editing/PolygonOutline.h"
+
+#include <gtest/gtest.h>
+#include <vector>
 
 using namespace trazelle;
 
@@ -47,8 +46,8 @@ struct TOutline {
         return K;
     }
     TPolyshapePick PickAt(Coord X, Coord Y) {
-        return PickPolyshapePoint(S, N, [=](Coord VX, Coord VY) { return std::abs(VX - X) <= 40 && std::abs(VY - Y) <= 40; },
-                                  X, Y, 20);
+        return PickPolyshapePoint(
+            S, N, [=](Coord VX, Coord VY) { return std::abs(VX - X) <= 40 && std::abs(VY - Y) <= 40; }, X, Y, 20);
     }
 };
 
@@ -64,7 +63,9 @@ std::vector<P> Resized(const TOutline& O, Byte& Mode, Coord X, Coord Y, bool Sym
     return Out.Vertices();
 }
 
-std::vector<P> Rect(Coord X1, Coord Y1, Coord X2, Coord Y2) { return {{X1, Y1}, {X2, Y1}, {X2, Y2}, {X1, Y2}, {X1, Y1}}; }
+std::vector<P> Rect(Coord X1, Coord Y1, Coord X2, Coord Y2) {
+    return {{X1, Y1}, {X2, Y1}, {X2, Y2}, {X1, Y2}, {X1, Y1}};
+}
 
 }  // namespace
 
@@ -247,7 +248,7 @@ TEST(OutlineHandles, TriedCornersFirstInTheirOrder) {
     struct Case {
         Coord X, Y;
         Byte Mode, Code;
-    } Cases[] = {{0, 0, 4, 9}, {0, 2000, 6, 8}, {1000, 0, 5, 8}, {1000, 2000, 7, 9},
+    } Cases[] = {{0, 0, 4, 9},    {0, 2000, 6, 8},   {1000, 0, 5, 8},    {1000, 2000, 7, 9},
                  {0, 1000, 0, 7}, {500, 2000, 1, 6}, {1000, 1000, 2, 7}, {500, 0, 3, 6}};
     for (const Case& C : Cases) {
         const Integer H = OutlineHandleAt(0, 0, 1000, 2000, At(C.X, C.Y));

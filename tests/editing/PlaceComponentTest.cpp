@@ -2,29 +2,28 @@
 // server's six calls, and PlaceComponent over a footprint library written by the module's own
 // writer: the footprint list of a library component, the kept choices, the footprint source
 // text, OK without a footprint, the designator filter, a placed footprint and a refused one.
+#include "editing/PlaceComponent.h"
+
 #include "ScriptedSteps.h"
-
-#include <map>
-
 #include "editing/EditingCommands.h"
 #include "editing/EditorTable.h"
 #include "editing/GraphicalEdit.h"
 #include "editing/OtherEditors.h"
-#include "editing/PlaceComponent.h"
 #include "formats/FootprintLibrary.h"
 #include "formats/LibraryFile5.h"
 #include "formats/Parameters_Abstract.h"
+#include "model/base/PcbParam.h"
 #include "model/groups/Compobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Modal.h"
 #include "platform/gui/StdCtrls.h"
-#include "model/base/PcbParam.h"
-#include "services/server/LibraryManagerServices.h"
 #include "services/editing/EditingCommandServices.h"
 #include "services/formats/DefaultPrimitiveServices.h"
-#include "model/base/PcbParam.h"
+#include "services/server/LibraryManagerServices.h"
+
+#include <map>
 
 using namespace trazelle;
 using namespace platform;
@@ -195,7 +194,8 @@ TEST_F(PlaceComponentTest, OKStoresTheFootprintSourceAndTheNextDialogOffersTheLa
     TModalScript::Instance().Answer(
         {"PlaceComponentForm", {{"PatternEditBox", "R0805"}, {"CommentEditBox", "10k"}}, nullptr, "btnOK"});
     ASSERT_TRUE(RunPlaceComponentDialog(*Board, Component));
-    EXPECT_EQ(Component.Pattern.GetText(), "FileName=/libs/Passives.PcbLib|FootPrint=R0805|QuilletName=Passives.IntLib");
+    EXPECT_EQ(Component.Pattern.GetText(),
+              "FileName=/libs/Passives.PcbLib|FootPrint=R0805|QuilletName=Passives.IntLib");
     EXPECT_EQ(Component.Comment->GetText(), "10k");
     EXPECT_TRUE(Component.SourceLibReference.empty());
     // The next dialog starts from the source text and the library file chosen last time.
@@ -281,7 +281,9 @@ TEST_F(PlaceComponentTest, TheDialogDrawsItsControls) {
 class TComponentTemplate : public TDefaultPrimitiveServices {
 public:
     TComponentTemplate() { Template.Designator->SetText("U1"); }
-    const TPrimitive* GetDefaultPrimitive(TObjectId Id) override { return Id == eComponentObject ? &Template : nullptr; }
+    const TPrimitive* GetDefaultPrimitive(TObjectId Id) override {
+        return Id == eComponentObject ? &Template : nullptr;
+    }
     TComp Template;
 };
 

@@ -2,11 +2,11 @@
 // parameters leaves the template alone, the permanent defaults keep the template as it was,
 // a component template's designator steps past the ones on the board, and what cannot be
 // placed is not.
-#include "KindEditorsFixture.h"
+#include "editing/PlaceObject.h"
 
+#include "KindEditorsFixture.h"
 #include "editing/EditorTable.h"
 #include "editing/OtherEditors.h"
-#include "editing/PlaceObject.h"
 #include "model/groups/Compobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"

@@ -1,16 +1,15 @@
 // Drawing outlines vertex by vertex: the corner modes, fixing and taking back legs, the merge
 // of straight runs, closing, the mode cycle and the 501-record limit; the room placement
 // driven in a view.
-#include <gtest/gtest.h>
-
-#include <vector>
-
 #include "ScriptedSteps.h"
 #include "editing/PolyShapeOutline.h"
 #include "editing/PolyShapePlacement.h"
 #include "rules/RuleKinds.h"
-#include "setup/preferences/SystemOptions.h"
 #include "setup/preferences/BoardOptions.h"
+#include "setup/preferences/SystemOptions.h"
+
+#include <gtest/gtest.h>
+#include <vector>
 
 using namespace trazelle;
 
@@ -70,15 +69,12 @@ TEST_F(TEntryTest, CornerModesPlaceTheCornerByTheCursorSlope) {
         Coord Cx, Cy;
         P Mid;
     } Cases[] = {
-        {1, 300, 170, {300, 170}},
-        {2, 1000, 100, {1000, 0}},  // shallow: horizontal first
+        {1, 300, 170, {300, 170}},     {2, 1000, 100, {1000, 0}},  // shallow: horizontal first
         {2, 100, 1000, {0, 1000}},  // steep: vertical first
         {2, 1000, 577, {0, 577}},  // 30 degrees: vertical up to the cursor's height
         {3, 1000, 577, {577, 577}},  // 30 degrees: the 45-degree diagonal first
         {3, 1000, 1732, {1000, 1000}},  // 60 degrees: the diagonal, then vertical
-        {3, -1000, 577, {-577, 577}},
-        {3, 1000, -1732, {1000, -1000}},
-        {2, -1000, -1732, {-1000, 0}},
+        {3, -1000, 577, {-577, 577}},  {3, 1000, -1732, {1000, -1000}}, {2, -1000, -1732, {-1000, 0}},
     };
     for (const Case& C : Cases) {
         StartAt(0, 0, C.Mode);
@@ -202,7 +198,6 @@ TEST_F(TEntryTest, AFullOutlineIsNeverWrittenPastAndStillCloses) {
 }
 
 // ---- The room placement driven in a view -------------------------------------------------------------
-
 
 namespace {
 

@@ -1,18 +1,18 @@
 // Editing outlines in place: picking vertices, midpoints and arc edges (with what that
 // inserts), dragging and deleting vertices, moving and turning arc edges; the board outline
 // edited in a view, one modify bracket per pass.
-#include <gtest/gtest.h>
-
-#include <array>
-#include <cstdlib>
-#include <vector>
+#include "editing/PolygonOutline.h"
 
 #include "ScriptedSteps.h"
 #include "editing/OutlineEditUnit.h"
-#include "editing/PolygonOutline.h"
 #include "model/board/Sheet.h"
 #include "model/robots/Events.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <array>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <vector>
 
 using namespace trazelle;
 
@@ -46,7 +46,8 @@ struct TOutlineTest : ::testing::Test {
         A.Cx = Cx, A.Cy = Cy, A.R = R, A.StartAngle = Start, A.EndAngle = End;
     }
     TOutlinePick PickAt(Coord X, Coord Y) {
-        return PickOutlinePoint(S, N, [=](Coord VX, Coord VY) { return std::abs(VX - X) <= 40 && std::abs(VY - Y) <= 40; });
+        return PickOutlinePoint(S, N,
+                                [=](Coord VX, Coord VY) { return std::abs(VX - X) <= 40 && std::abs(VY - Y) <= 40; });
     }
 };
 
@@ -92,7 +93,8 @@ TEST_F(TOutlineTest, AnArcBetweenTwoArcsGetsZeroLengthEdgesOnBothSides) {
     EXPECT_TRUE(Pick.Arc);
     EXPECT_EQ(Pick.Index, 3);
     EXPECT_EQ(N, 6);
-    EXPECT_EQ(Vertices(), (std::vector<P>{{0, 0}, {1000, 0}, {1000, 0}, {1000, 1000}, {1000, 1000}, {0, 1000}, {0, 0}}));
+    EXPECT_EQ(Vertices(),
+              (std::vector<P>{{0, 0}, {1000, 0}, {1000, 0}, {1000, 1000}, {1000, 1000}, {0, 1000}, {0, 0}}));
     const std::vector<Byte> Kinds{S[0].Kind, S[1].Kind, S[2].Kind, S[3].Kind, S[4].Kind};
     EXPECT_EQ(Kinds, (std::vector<Byte>{1, 0, 1, 0, 1}));
     EXPECT_EQ(S[2].Cx, 1000);  // the picked arc, now edge 3
@@ -172,8 +174,10 @@ protected:
         InstallOutlineEditUnit();
         Outline = Board->EnsureBoardOutline();
         // A square of 20 mil about the view's centre.
-        const TPoint Corners[] = {{C0 - 10 * Mil, C0 - 10 * Mil}, {C0 + 10 * Mil, C0 - 10 * Mil},
-                                  {C0 + 10 * Mil, C0 + 10 * Mil}, {C0 - 10 * Mil, C0 + 10 * Mil}};
+        const TPoint Corners[] = {{C0 - 10 * Mil, C0 - 10 * Mil},
+                                  {C0 + 10 * Mil, C0 - 10 * Mil},
+                                  {C0 + 10 * Mil, C0 + 10 * Mil},
+                                  {C0 - 10 * Mil, C0 + 10 * Mil}};
         TPolySegmentArray S{};
         for (int I = 0; I <= 4; ++I) S[I].Vx = Corners[I % 4].X, S[I].Vy = Corners[I % 4].Y;
         Outline->SetSegments(S, 4);
@@ -185,7 +189,8 @@ protected:
     }
     std::vector<TPoint> Vertices() const {
         std::vector<TPoint> V;
-        for (Integer I = 0; I <= Outline->SegmentCount; ++I) V.push_back({Outline->Segments[I].Vx, Outline->Segments[I].Vy});
+        for (Integer I = 0; I <= Outline->SegmentCount; ++I)
+            V.push_back({Outline->Segments[I].Vx, Outline->Segments[I].Vy});
         return V;
     }
     TBoardOutline* Outline = nullptr;

@@ -4,10 +4,6 @@
 // gets a unique name and the scope of the components inside it), the room's move with its
 // components and their copper, and the room vertex command.
 #include "KindEditorsFixture.h"
-
-#include <memory>
-#include <vector>
-
 #include "editing/OutlineEditProcesses.h"
 #include "editing/PlaceObject.h"
 #include "editing/PolygonEditor.h"
@@ -23,6 +19,9 @@
 #include "rules/RuleUnit.h"
 #include "services/formats/DefaultPrimitiveServices.h"
 #include "services/server/PrimitiveUiServices.h"
+
+#include <memory>
+#include <vector>
 
 using namespace trazelle;
 using namespace platform;
@@ -114,8 +113,12 @@ TEST_F(OutlineEditorTest, PolygonHandlesAreOfferedOnlyWithoutArcsOrSplitPlanes) 
     struct Case {
         Coord X, Y;
         Byte Code;
-    } Cases[] = {{C0, C0, 9},           {C0, C0 + 40 * Mil, 8},           {C0 + 20 * Mil, C0 + 20 * Mil, 7},
-                 {C0 + 10 * Mil, C0 + 40 * Mil, 6}, {C0 + 5 * Mil, C0 + 8 * Mil, 2}, {C0 - 5 * Mil, C0, 0}};
+    } Cases[] = {{C0, C0, 9},
+                 {C0, C0 + 40 * Mil, 8},
+                 {C0 + 20 * Mil, C0 + 20 * Mil, 7},
+                 {C0 + 10 * Mil, C0 + 40 * Mil, 6},
+                 {C0 + 5 * Mil, C0 + 8 * Mil, 2},
+                 {C0 - 5 * Mil, C0, 0}};
     for (const Case& C : Cases) EXPECT_EQ(Editor->HitTest(*Poly, C.X, C.Y, View), C.Code) << C.X << "," << C.Y;
 
     // With an arc for its top edge only the body is hit, and neither the hit test nor a
@@ -358,4 +361,3 @@ TEST_F(RoomRulesTest, PlacedRectangularRoomHasAUniqueNameAndTheScopeOfItsCompone
     EXPECT_TRUE(Room->GetEnabled());
     EXPECT_EQ(Room->Layer, eTopLayer);
 }
-

@@ -3,13 +3,13 @@
 // script the user gives up with Esc instead of leaving the pump waiting.
 #pragma once
 
-#include <array>
-#include <functional>
-#include <vector>
-
 #include "EditingFixture.h"
 #include "editing/InputSeam.h"
 #include "model/primitives/Trackobj.h"
+
+#include <array>
+#include <functional>
+#include <vector>
 
 namespace editing_test {
 
@@ -21,8 +21,7 @@ class TStepInput : public trazelle::TModalInput {
 public:
     std::vector<std::function<void()>> Steps;
     std::size_t Next = 0;
-    bool Peek(platform::MSG& Msg, platform::HWND Window, platform::UINT Min, platform::UINT Max,
-              bool Remove) override {
+    bool Peek(platform::MSG& Msg, platform::HWND Window, platform::UINT Min, platform::UINT Max, bool Remove) override {
         if (TModalInput::Peek(Msg, Window, Min, Max, Remove)) return true;
         if (Min != 0 || Max != 0 || Next >= Steps.size()) return false;
         Steps[Next++]();

@@ -2,14 +2,13 @@
 // net (keep-outs left out), the physical connection that stops at pads, Esc during a walk, the
 // snap-grid test, the inside-area scope with and without Ctrl, everything, locked objects and
 // the selection of what a rule governs.
+#include "editing/SelectionScopes.h"
+
 #include "EditingFixture.h"
-
-#include <algorithm>
-
 #include "editing/ConnectedCopper.h"
 #include "editing/EditorTable.h"
 #include "editing/InputSeam.h"
-#include "editing/SelectionScopes.h"
+#include "model/base/PcbParam.h"
 #include "model/board/Selection.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
@@ -20,10 +19,10 @@
 #include "platform/gui/Modal.h"
 #include "rules/Rule.h"
 #include "rules/RuleKinds.h"
-#include "model/base/PcbParam.h"
-#include "model/base/PcbParam.h"
 #include "setup/preferences/PreferenceUnit.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <algorithm>
 
 using namespace trazelle;
 using namespace platform;
@@ -137,8 +136,8 @@ protected:
 TEST_F(CopperTest, ConnectedCopperFollowsTouchingCopperOfAnyNetButNoKeepout) {
     std::vector<TPrimitive*> Copper;
     ASSERT_TRUE(SelectConnectedCopper(First, false, &Copper));
-    for (TPrimitive* P : {(TPrimitive*)First, (TPrimitive*)Pad, (TPrimitive*)Second, (TPrimitive*)Branch,
-                          (TPrimitive*)Foreign})
+    for (TPrimitive* P :
+         {(TPrimitive*)First, (TPrimitive*)Pad, (TPrimitive*)Second, (TPrimitive*)Branch, (TPrimitive*)Foreign})
         EXPECT_TRUE(Holds(Copper, P));
     EXPECT_FALSE(Holds(Copper, Keepout));
     EXPECT_FALSE(Holds(Copper, Apart));
@@ -199,7 +198,9 @@ TEST_F(SelectionScopesTest, SnapGridTestCountsFromTheOriginAndTakesAZeroGridAsOn
     struct {
         Coord X, Y;
         bool On;
-    } const Cases[] = {{102 * Mil, 100 * Mil, false}, {105 * Mil, 110 * Mil, true}, {100 * Mil, 101 * Mil, false},
+    } const Cases[] = {{102 * Mil, 100 * Mil, false},
+                       {105 * Mil, 110 * Mil, true},
+                       {100 * Mil, 101 * Mil, false},
                        {95 * Mil, 90 * Mil, true}};
     for (const auto& C : Cases) EXPECT_EQ(IsOnSnapGrid(*Board, C.X, C.Y), C.On) << C.X << "," << C.Y;
     Board->SnapGridSizeX = 0.4;
@@ -265,7 +266,8 @@ TEST_F(SelectionScopesTest, AllTakesComponentsWithTheirTextsAndLockedObjectsOnly
     EXPECT_TRUE(Comp->Comment->GetSelected());
     EXPECT_TRUE(Loose->GetSelected());
     ASSERT_TRUE(RunDeselectScope(TSelectScope::All, nullptr, *Board, {}));
-    ASSERT_EQ(Board->Selection->Count(), 0) << int(Board->Selection->Items(0)->ObjectId) << " " << int(Board->Selection->Items(0)->Layer);
+    ASSERT_EQ(Board->Selection->Count(), 0)
+        << int(Board->Selection->Items(0)->ObjectId) << " " << int(Board->Selection->Items(0)->Layer);
 
     ASSERT_TRUE(RunSelectScope(TSelectScope::Locked, View, *Board, {}));
     EXPECT_TRUE(Locked->GetSelected());

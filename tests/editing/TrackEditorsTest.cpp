@@ -1,10 +1,10 @@
 // The track, arc and via editors in a view: the hit codes of bodies and handles turned with the
 // object, the hot spots offered to the cursor snap (ends, grid points along axis tracks, the
 // probe of a 45-degree track), objects off a board, and the placement answers.
-#include "EditingFixture.h"
-
-#include "editing/EditorTable.h"
 #include "editing/TrackEditors.h"
+
+#include "EditingFixture.h"
+#include "editing/EditorTable.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 #include "services/formats/DefaultPrimitiveServices.h"
@@ -129,8 +129,7 @@ TEST_F(TrackEditorsTest, TrackHotSpots) {
     Board->SnapGridSize = Board->SnapGridSizeY = 10000;
 
     TTrack* Diagonal = AddTrack(900000, 900000, 1100000, 1100000);
-    EXPECT_EQ(HotSpots(*Diagonal, 1005000, 995000),
-              (TSpots{{900000, 900000}, {1100000, 1100000}, {1000000, 1000000}}));
+    EXPECT_EQ(HotSpots(*Diagonal, 1005000, 995000), (TSpots{{900000, 900000}, {1100000, 1100000}, {1000000, 1000000}}));
     EXPECT_EQ(HotSpots(*Diagonal, 995000, 1005000), (TSpots{{900000, 900000}, {1100000, 1100000}}))
         << "the probe runs to one side only";
     TTrack* Nearly = AddTrack(900000, 900000, 1100000, 1100001);
@@ -208,8 +207,8 @@ TEST_F(TrackEditorsTest, PlacingATrackAnswersWhichStepEnded) {
 }
 
 TEST_F(TrackEditorsTest, PlacingAnArcByEachMethod) {
-    const POINT Centre = ScreenOf(1000000, 1000000), Edge = ScreenOf(1100000, 1000000),
-                Up = ScreenOf(1000000, 1100000), Left = ScreenOf(900000, 1000000);
+    const POINT Centre = ScreenOf(1000000, 1000000), Edge = ScreenOf(1100000, 1000000), Up = ScreenOf(1000000, 1100000),
+                Left = ScreenOf(900000, 1000000);
     struct TCase {
         Integer Mode;
         std::function<void()> Script;

@@ -1,13 +1,13 @@
 // The value prompts as the user answers them: limits, units, angles brought into a turn, texts
 // that do not read and Cancel.
-#include <gtest/gtest.h>
-
-#include <optional>
-#include <string>
-
 #include "editing/ValuePrompts.h"
+
 #include "model/board/Boardobj.h"
 #include "services/server/ModuleServices.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
 
 using namespace trazelle;
 

@@ -1,29 +1,26 @@
 #include "formats/AsciiBoardFile.h"
 
-#include <gtest/gtest.h>
-
-#include "tests/formats/FileTestSupport.h"
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
 #include "formats/BoardFile5.h"
 #include "formats/Parameters_Abstract.h"
 #include "formats/RecordValues.h"
+#include "model/base/PcbParam.h"
 #include "model/board/Boardobj.h"
+#include "model/dimensions/DimLinear.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
-#include "model/dimensions/DimLinear.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/ScopeExit.h"
 #include "rules/RuleUnit.h"
-#include "model/base/PcbParam.h"
-#include "model/base/PcbParam.h"
 #include "services/server/ProgressServices.h"
+#include "tests/formats/FileTestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
 
 namespace trazelle {
 namespace {
@@ -349,8 +346,9 @@ TEST_F(AsciiBoardFixture, TheLoadsProgressRunsOverTheTextsBytes) {
     TProgressSpy Spy;
     InstallProgressServices(&Spy);
     auto Reset = platform::ScopeExit([] { ResetProgressServices(); });
-    const std::string Text = "|RECORD=Net|ID=0|NAME=A\r\n|RECORD=Track|X2=1|NET=0\n|RECORD=Track|X2=2|PAD=" +
-                             std::string(40000, 'p') + "\r\n\r\n|RECORD=Track|X2=3|NET=0\n";
+    const std::string Text =
+        "|RECORD=Net|ID=0|NAME=A\r\n|RECORD=Track|X2=1|NET=0\n|RECORD=Track|X2=2|PAD=" + std::string(40000, 'p') +
+        "\r\n\r\n|RECORD=Track|X2=3|NET=0\n";
     TBoard B;
     ASSERT_TRUE(ReadBoardFromAsciiText(Text, B));
     EXPECT_EQ(CountOf(B, eTrackObject), 3);

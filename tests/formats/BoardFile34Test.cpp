@@ -1,22 +1,13 @@
 #include "formats/BoardFile34.h"
+
 #include "formats/BoardFile5.h"
-
-#include <gtest/gtest.h>
-
-#include <cctype>
-
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <functional>
-#include <fstream>
-#include <sstream>
-
 #include "formats/BoardFileUnit.h"
 #include "formats/FootprintLibrary.h"
 #include "formats/Parameters_Abstract.h"
 #include "formats/RecordValues.h"
 #include "formats/Records34.h"
+#include "model/base/PcbParam.h"
+#include "model/base/TextValues.h"
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
 #include "model/board/Sheet.h"
@@ -33,14 +24,20 @@
 #include "platform/core/ScopeExit.h"
 #include "rules/Rule.h"
 #include "rules/RuleKinds.h"
-#include "model/base/TextValues.h"
-#include "model/base/PcbParam.h"
 #include "services/formats/BoardFileServices.h"
 #include "services/formats/FootprintLibraryServices.h"
 #include "services/formats/IntegratedLibraryServices.h"
-#include "model/base/PcbParam.h"
 #include "services/server/ProgressServices.h"
 #include "tests/formats/FileTestSupport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sstream>
 
 namespace trazelle {
 namespace {

@@ -1,24 +1,9 @@
 #include "formats/BoardFile5.h"
 
-#include <gtest/gtest.h>
-
-#include "tests/formats/FileTestSupport.h"
-#include "tests/platform/FileSizeLimit.h"
-
-#include <cstdlib>
-#include <filesystem>
-#include <algorithm>
-#include <cstdio>
-#include <fstream>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <chrono>
-#include <vector>
-#include <sstream>
-
 #include "formats/OrkStorage.h"
 #include "formats/Parameters_Abstract.h"
 #include "formats/SafeSave.h"
+#include "model/base/PcbParam.h"
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
@@ -33,9 +18,21 @@
 #include "platform/core/Paths.h"
 #include "platform/core/ScopeExit.h"
 #include "rules/RuleUnit.h"
-#include "model/base/PcbParam.h"
 #include "services/rules/RuleObjectServices.h"
-#include "model/base/PcbParam.h"
+#include "tests/formats/FileTestSupport.h"
+#include "tests/platform/FileSizeLimit.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace trazelle {
 namespace {
@@ -317,8 +314,7 @@ TEST_F(BoardFile5Fixture, TheTemporaryFileOfAKilledSaveIsSweptByALaterSave) {
         InstallSaveFaultHook([] { ::_exit(3); });
         try {
             SaveBoardAsBinaryV5(File, B);
-        } catch (...) {
-        }
+        } catch (...) {}
         ::_exit(4);
     }
     int Status = 0;

@@ -1,14 +1,14 @@
 #include "formats/BoardHeaderRecord.h"
+
 #include "formats/Records34.h"
-
-#include <map>
-
 #include "model/board/LayerStack.h"
 #include "model/board/Sheet.h"
 #include "services/autoroute/StrategyServices.h"
 #include "services/server/BoardDocument.h"
 #include "services/server/BoardQueryServices.h"
 #include "tests/formats/RecordFixture.h"
+
+#include <map>
 
 namespace trazelle {
 namespace {
@@ -134,9 +134,13 @@ TEST_F(BoardHeader, TheOlderVersionsWriteTheirOwnHeadersAndReadThemBack) {
         std::vector<std::string> Has, Lacks;
     };
     const std::vector<TCase> Cases = {
-        {3, "\r|RECORD=Board", {"|VERSION=3.00|", "|PLANE4NETNAME=GND", "|SNAPGRIDSIZEY=25000.000000"},
+        {3,
+         "\r|RECORD=Board",
+         {"|VERSION=3.00|", "|PLANE4NETNAME=GND", "|SNAPGRIDSIZEY=25000.000000"},
          {"VERSION=5.00", "PLANE5NETNAME", "KIND0", "SHEETX", "TOPTYPE", "LAYERPAIR0", "PLACEMARKER", "TOGGLELAYERS"}},
-        {4, "\r|RECORD=Board|PLACEMARKERX1=", {"|VERSION=3.00|", "|PLANE16NETNAME=", "\r|RECORD=Board|TOPTYPE=", "|LAYERPAIR0LOW=", "|PLACEMARKERX3="},
+        {4,
+         "\r|RECORD=Board|PLACEMARKERX1=",
+         {"|VERSION=3.00|", "|PLANE16NETNAME=", "\r|RECORD=Board|TOPTYPE=", "|LAYERPAIR0LOW=", "|PLACEMARKERX3="},
          {"VERSION=5.00", "KIND0", "SHEETX", "PULLBACK", "MECHPAIR", "TOGGLELAYERS", "ZELTA"}},
     };
     for (const TCase& C : Cases) {

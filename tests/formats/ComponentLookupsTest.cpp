@@ -10,9 +10,8 @@
 #include "platform/core/MessageBox.h"
 #include "services/server/ModuleServices.h"
 
-#include <gtest/gtest.h>
-
 #include <deque>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace trazelle::test {
@@ -40,7 +39,8 @@ protected:
     }
     ~ComponentLookupsTest() override { ResetModuleServices(); }
 
-    TComp* Component(const std::string& Designator, const std::string& Comment, std::initializer_list<const char*> Pads) {
+    TComp* Component(const std::string& Designator, const std::string& Comment,
+                     std::initializer_list<const char*> Pads) {
         auto* C = new TComp;
         C->Designator->SetText(Designator);
         C->Comment->SetText(Comment);

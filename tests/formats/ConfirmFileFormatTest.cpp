@@ -7,7 +7,6 @@
 #include "services/server/BoardDocument.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace trazelle::test {

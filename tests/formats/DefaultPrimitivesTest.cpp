@@ -1,17 +1,15 @@
 #include "formats/DefaultPrimitives.h"
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-
-#include <fstream>
-#include <sstream>
-
 #include "model/board/Boardobj.h"
 #include "model/dimensions/Dimension.h"
 #include "model/primitives/Padobj.h"
 #include "rules/RuleUnit.h"
 #include "tests/formats/FileTestSupport.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
 
 namespace trazelle {
 namespace {

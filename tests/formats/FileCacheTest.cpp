@@ -1,16 +1,14 @@
 #include "formats/FileCache.h"
 
-#include <gtest/gtest.h>
-
+#include "platform/core/IniFile.h"
+#include "services/server/HostFileServices.h"
 #include "tests/formats/FileTestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
-
-#include "platform/core/IniFile.h"
-#include "services/server/HostFileServices.h"
 
 namespace trazelle {
 namespace {

@@ -3,19 +3,18 @@
 // the version-5 table for the lifetime of a fixture.
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
-#include <cstdint>
-#include <string>
-#include <vector>
-
 #include "formats/Parameters_Abstract.h"
+#include "model/base/PcbParam.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
-#include "model/base/PcbParam.h"
-#include "model/base/PcbParam.h"
 #include "services/server/ProgressServices.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace trazelle {
 

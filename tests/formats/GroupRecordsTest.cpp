@@ -1,5 +1,4 @@
 #include "formats/DimensionRecords.h"
-
 #include "model/dimensions/DimAngular.h"
 #include "model/dimensions/DimLeader.h"
 #include "model/dimensions/DimLinear.h"

@@ -3,16 +3,14 @@
 // save-time warning.
 #include "formats/LegacyRules.h"
 
+#include "model/base/PcbParam.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Padobj.h"
 #include "platform/core/MessageBox.h"
 #include "query/Scopes_Legacy.h"
 #include "rules/RuleKinds.h"
-#include "model/base/PcbParam.h"
-#include "model/base/PcbParam.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 
@@ -150,8 +148,8 @@ TEST_F(LegacyRulesTest, GroupAndRuleScopeLayoutsFillBothScopes) {
         EXPECT_EQ(T2, Expected) << Kind;
     }
     TScope A, B;
-    ReadScopeKindRecord("|RuleScope1=ObjectKind|Wire1=TRUE|Via1=TRUE|Pin1=FALSE|RuleScope2=Region|x1=1mm|y1=2",
-                        2, true, A, B);
+    ReadScopeKindRecord("|RuleScope1=ObjectKind|Wire1=TRUE|Via1=TRUE|Pin1=FALSE|RuleScope2=Region|x1=1mm|y1=2", 2, true,
+                        A, B);
     A.BuildQueryText(&Board, T1);
     B.BuildQueryText(&Board, T2);
     EXPECT_EQ(T1, "(IsWire) Or (IsVia)");

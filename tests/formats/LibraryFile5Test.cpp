@@ -1,24 +1,21 @@
 #include "formats/LibraryFile5.h"
 
-#include <gtest/gtest.h>
-
+#include "formats/FootprintLibrary.h"
+#include "formats/OrkStorage.h"
+#include "formats/Parameters_Abstract.h"
+#include "model/base/PcbParam.h"
+#include "model/board/Boardobj.h"
+#include "model/groups/Compobj.h"
+#include "model/primitives/Padobj.h"
+#include "model/primitives/Trackobj.h"
+#include "platform/core/ScopeExit.h"
 #include "tests/formats/FileTestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
-
-#include "formats/FootprintLibrary.h"
-#include "formats/OrkStorage.h"
-#include "formats/Parameters_Abstract.h"
-#include "model/board/Boardobj.h"
-#include "model/groups/Compobj.h"
-#include "platform/core/ScopeExit.h"
-#include "model/primitives/Padobj.h"
-#include "model/primitives/Trackobj.h"
-#include "model/base/PcbParam.h"
-#include "model/base/PcbParam.h"
 
 namespace trazelle {
 namespace {

@@ -2,16 +2,15 @@
 // scratch folder of its own and message boxes recorded rather than shown.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
 #include "model/base/ServerHelpers.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "server/Main.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
 
 namespace trazelle {
 

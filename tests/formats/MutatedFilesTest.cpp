@@ -3,16 +3,6 @@
 // lines and NUL bytes. Each damaged file opens through the document loader: it is refused with
 // a message or it opens, and nothing crashes, hangs or trips the sanitizers. The inputs come
 // from fixed seeds, so a failure repeats.
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <iostream>
-#include <random>
-#include <string>
-#include <vector>
-
 #include "demo/DemoBoard.h"
 #include "formats/AsciiBoardFile.h"
 #include "formats/BoardFile34.h"
@@ -25,6 +15,15 @@
 #include "platform/core/Paths.h"
 #include "server/Document.h"
 #include "tests/formats/ModuleFixture.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace trazelle {
 namespace {

@@ -15,11 +15,10 @@
 #include "services/server/ModuleServices.h"
 #include "tests/formats/OldLibraryImages.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <vector>

@@ -1,16 +1,14 @@
 #include "formats/Parameters_Abstract.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
+#include "model/base/PcbParam.h"
 #include "model/board/Sheet.h"
 #include "model/dimensions/DimLinear.h"
 #include "model/groups/Compobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
-#include "model/base/PcbParam.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace trazelle {
 namespace {

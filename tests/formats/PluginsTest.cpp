@@ -8,10 +8,9 @@
 #include "platform/core/Paths.h"
 #include "services/server/ModuleServices.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace trazelle::test {
@@ -19,9 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void WriteFile(const fs::path& Path, const std::string& Data) {
-    std::ofstream(Path, std::ios::binary) << Data;
-}
+void WriteFile(const fs::path& Path, const std::string& Data) { std::ofstream(Path, std::ios::binary) << Data; }
 std::string ReadFile(const fs::path& Path) {
     std::ifstream In(Path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(In), {});

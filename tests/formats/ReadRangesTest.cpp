@@ -1,14 +1,6 @@
 // Numbers at the 32-bit limit in every board format: each out-of-range value class is refused
 // by the reader with the record and the field named, the board read into stays empty, and
 // nothing computes with the value first (the sanitizer build runs these).
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <functional>
-#include <string>
-
 #include "demo/DemoBoard.h"
 #include "formats/AsciiBoardFile.h"
 #include "formats/BoardFile34.h"
@@ -17,6 +9,7 @@
 #include "formats/LibraryFile5.h"
 #include "formats/OldLibraries.h"
 #include "formats/RecordValues.h"
+#include "model/base/PcbParam.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"
@@ -27,12 +20,18 @@
 #include "platform/core/Text.h"
 #include "rules/RuleFiles.h"
 #include "rules/RuleKinds.h"
-#include "services/rules/OnlineCheckServices.h"
 #include "services/formats/BoardFileServices.h"
-#include "model/base/PcbParam.h"
+#include "services/rules/OnlineCheckServices.h"
 #include "setup/preferences/Options.h"
 #include "tests/formats/ModuleFixture.h"
 #include "tests/formats/OldLibraryImages.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
 
 namespace trazelle {
 namespace {

@@ -1,6 +1,5 @@
 // Edge cases of the parametric records: the limits and modes at the ends of their ranges.
 #include "formats/PrimitiveRecords.h"
-
 #include "model/primitives/Coordobj.h"
 #include "model/primitives/Padobj.h"
 #include "tests/formats/RecordFixture.h"

@@ -3,16 +3,14 @@
 // fresh object of its class.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-
 #include "formats/Parameters_Abstract.h"
 #include "formats/RecordValues.h"
+#include "model/base/PcbParam.h"
 #include "model/board/Boardobj.h"
-#include "model/base/PcbParam.h"
-#include "model/base/PcbParam.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
 
 namespace trazelle {
 

@@ -1,7 +1,5 @@
 #include "formats/Records34.h"
 
-#include <gtest/gtest.h>
-
 #include "formats/LegacyRules.h"
 #include "formats/RecordValues.h"
 #include "model/groups/Classobj.h"
@@ -12,6 +10,8 @@
 #include "rules/Rule.h"
 #include "rules/RuleKinds.h"
 #include "tests/formats/RecordFixture.h"
+
+#include <gtest/gtest.h>
 
 namespace trazelle {
 namespace {

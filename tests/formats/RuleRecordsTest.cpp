@@ -4,15 +4,13 @@
 
 #include "formats/Parameters_Abstract.h"
 #include "formats/RecordValues.h"
+#include "model/base/PcbParam.h"
 #include "model/board/Boardobj.h"
 #include "rules/RuleKinds.h"
-#include "model/base/PcbParam.h"
-#include "model/base/PcbParam.h"
 #include "tests/rules/RuleKindCases.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 

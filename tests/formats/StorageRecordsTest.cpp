@@ -1,16 +1,15 @@
 #include "formats/StorageRecords.h"
 
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
-
 #include "model/board/Sheet.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
 
 namespace trazelle {
 namespace {

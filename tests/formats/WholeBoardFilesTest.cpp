@@ -1,17 +1,6 @@
 // Board files read whole or refused, and saved and opened again without a change: the demo
 // board cut short anywhere, damaged ASCII lines, and the demo board through three saves and
 // opens in every format, each through the board document's open road.
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <map>
-#include <set>
-#include <string>
-#include <vector>
-
 #include "demo/DemoBoard.h"
 #include "formats/AsciiBoardFile.h"
 #include "formats/BoardFile34.h"
@@ -22,11 +11,21 @@
 #include "model/board/LayerStack.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Polyobj.h"
-#include "rules/Rule.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "rules/Rule.h"
 #include "server/Document.h"
 #include "server/Main.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace trazelle {
 namespace {
@@ -140,7 +139,8 @@ TEST_F(WholeBoardFiles, DamagedAsciiLinesAreRefusedAndUncheckedFilesWarned) {
     EXPECT_EQ(ObjectCount(B), 0);
 
     // No announcement: read, and the user told what could not be checked.
-    platform::WriteFileAtomic(File, "|RECORD=Board|VERSION=5.00\r\n|RECORD=Net|ID=0|NAME=A\r\n|RECORD=Track|X2=1mil\r\n");
+    platform::WriteFileAtomic(File,
+                              "|RECORD=Board|VERSION=5.00\r\n|RECORD=Net|ID=0|NAME=A\r\n|RECORD=Track|X2=1mil\r\n");
     platform::ClearMessageTranscript();
     EXPECT_TRUE(LoadBoardFromAscii(File, B));
     EXPECT_EQ(B.CountObjects(ObjectBit(eTrackObject), LayerSet::All(), 0), 1);
@@ -153,8 +153,8 @@ TEST_F(WholeBoardFiles, DamagedAsciiLinesAreRefusedAndUncheckedFilesWarned) {
 // The records of a board as its ASCII text lists them, sorted, without what a save works out
 // anew: the save's date, time and file name, the save indexes and the owners named by them.
 std::vector<std::string> Records(TBoard& Board) {
-    static const std::set<std::string_view> Stamped = {"DATE",      "TIME", "FILENAME", "INDEXFORSAVE", "VINDEXFORSAVE",
-                                                       "ID",        "NET",  "COMPONENT", "POLYGON"};
+    static const std::set<std::string_view> Stamped = {"DATE", "TIME", "FILENAME",  "INDEXFORSAVE", "VINDEXFORSAVE",
+                                                       "ID",   "NET",  "COMPONENT", "POLYGON"};
     std::vector<std::string> Lines;
     const std::string Text = BoardAsAsciiText(Board);
     for (std::size_t Start = 0; Start < Text.size();) {
@@ -296,7 +296,8 @@ TEST_F(WholeBoardFiles, TextsWithBarsAndLineEndsComeBackAsTheyWere) {
     Fill(Board);
     const std::string Text = BoardAsAsciiText(Board);
     EXPECT_NE(Text.find("|NAME=%%:a%7Cb|"), std::string::npos);
-    EXPECT_NE(Text.find("|Scope1Expression=%%:InNet('x%7Cy') Or InNet('GND')|Scope2Expression=All|"), std::string::npos);
+    EXPECT_NE(Text.find("|Scope1Expression=%%:InNet('x%7Cy') Or InNet('GND')|Scope2Expression=All|"),
+              std::string::npos);
     const std::string Ascii = PathOf("bars-ascii.pcb"), Binary = PathOf("bars.pcb");
     SaveBoardAsAscii(Ascii, Board);
     SaveBoardAsBinaryV5(Binary, Board);

@@ -5,10 +5,9 @@
 #include "model/primitives/Trackobj.h"
 #include "tests/model/TestPrimitives.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <numbers>
 #include <string>

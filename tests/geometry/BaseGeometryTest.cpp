@@ -1,8 +1,7 @@
 #include "geometry/plane/BaseGeometry.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 using namespace trazelle;

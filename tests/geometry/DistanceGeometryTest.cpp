@@ -1,10 +1,9 @@
 #include "geometry/plane/DistanceGeometry.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 
 using namespace trazelle;

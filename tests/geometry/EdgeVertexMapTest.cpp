@@ -3,10 +3,9 @@
 #include "geometry/plane/BaseGeometry.h"
 #include "model/primitives/Trackobj.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <set>
 #include <vector>

@@ -5,7 +5,6 @@
 #include "model/primitives/Viaobj.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <set>
 #include <vector>
@@ -48,7 +47,8 @@ TEST(FloodIndexTest, AnswersTheTreesSearchInItsOrderLessWhatIsReached) {
     Tree.Rebuild();
     const auto ClassOf = [](const TPrimitive* P) { return P->ObjectId == eViaObject ? 0 : 1 + P->Layer; };
     TFloodIndex Index;
-    ASSERT_TRUE(Index.Build(Tree, [](const TPrimitive*) { return true; }, ClassOf, 256));
+    ASSERT_TRUE(Index.Build(
+        Tree, [](const TPrimitive*) { return true; }, ClassOf, 256));
 
     std::set<const TPrimitive*> Reached;
     const auto IsReached = [&](const TPrimitive* P) { return Reached.count(P) > 0; };

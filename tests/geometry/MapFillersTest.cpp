@@ -3,9 +3,8 @@
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Trackobj.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <numbers>

@@ -1,17 +1,16 @@
 #include "geometry/Outliners.h"
 
 #include "geometry/plane/PrimShape.h"
+#include "model/board/LayerStack.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
-#include "model/board/LayerStack.h"
 #include "tests/model/TestPrimitives.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <vector>

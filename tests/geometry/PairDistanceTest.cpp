@@ -1,5 +1,6 @@
 #include "geometry/PairDistance.h"
 
+#include "../model/TestPrimitives.h"
 #include "geometry/plane/BaseGeometry.h"
 #include "geometry/plane/DistanceGeometry.h"
 #include "model/board/Boardobj.h"
@@ -8,14 +9,12 @@
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
-#include "../model/TestPrimitives.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <random>
 #include <string>
@@ -850,8 +849,13 @@ TEST_F(PairDistanceTest, OctagonalPadsApartMeasureAsTheirNearestFills) {
     const double Rotations[] = {0, 1e-7, 0.001, 45, 89.9999, 30};
     const Coord Sizes[] = {2, 5, 40 * Mil};
     // The last two put the 40 mil pads, unturned, just below and just above 1024 units apart.
-    const TPoint Offsets[] = {{0, 1500},         {1200, 1300},       {90 * Mil, 3}, {70 * Mil + 7, -60 * Mil},
-                              {-3 * Mil, 80 * Mil}, {40 * Mil + 1020, 0}, {40 * Mil + 1030, 0}};
+    const TPoint Offsets[] = {{0, 1500},
+                              {1200, 1300},
+                              {90 * Mil, 3},
+                              {70 * Mil + 7, -60 * Mil},
+                              {-3 * Mil, 80 * Mil},
+                              {40 * Mil + 1020, 0},
+                              {40 * Mil + 1030, 0}};
     std::mt19937 Rng(77);
     for (const double RA : Rotations)
         for (const Coord S : Sizes)
@@ -877,9 +881,9 @@ TEST_F(PairDistanceTest, FarOctagonalPadsAtAnyBearingMeasureAsTheirNearestFills)
         // Far enough for the boxes of the corners to lie apart, at times only just.
         const double Reach = (SA + SB) * 0.75 + (Uni(0, 2) == 0 ? Uni(1100, 4000) : Uni(1, 300) * Mil);
         const double Bearing = Case % 3 == 0 ? 0 : Case % 3 == 1 ? 45 : Uni(0, 359999) / 1000.0;
-        const auto B = Pad(RoundToInt(Reach * CosDeg(Bearing)), RoundToInt(Reach * SinDeg(Bearing)),
-                           PadShape::Octagonal, SB, Uni(0, 1) ? SB : SB * 2 / 3, Turn(),
-                           Uni(0, 1) ? eMultiLayer : eTopLayer);
+        const auto B =
+            Pad(RoundToInt(Reach * CosDeg(Bearing)), RoundToInt(Reach * SinDeg(Bearing)), PadShape::Octagonal, SB,
+                Uni(0, 1) ? SB : SB * 2 / 3, Turn(), Uni(0, 1) ? eMultiLayer : eTopLayer);
         EXPECT_EQ(Both(*A, *B), NearestFillsDistance(*A, *B))
             << "case " << Case << ", turns " << A->Rotation << ", " << B->Rotation << ", bearing " << Bearing;
     }

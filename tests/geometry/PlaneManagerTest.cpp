@@ -3,23 +3,22 @@
 #include "geometry/PlaneRebuild.h"
 #include "geometry/TrackArcIntersect.h"
 #include "model/board/Boardobj.h"
-#include "model/primitives/Breaker.h"
 #include "model/board/LayerStack.h"
-#include "model/groups/Netobj.h"
-#include "model/robots/PlaneRobots.h"
-#include "model/primitives/Polyobj.h"
 #include "model/board/Sheet.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Breaker.h"
+#include "model/primitives/Polyobj.h"
 #include "model/primitives/Trackobj.h"
+#include "model/primitives/Viaobj.h"
+#include "model/robots/PlaneRobots.h"
 #include "model/robots/UndoRedo.h"
 #include "model/robots/UndoRobot.h"
-#include "model/primitives/Viaobj.h"
-#include "tests/model/TestPrimitives.h"
 #include "services/geometry/PrimitiveCrossings.h"
-
-#include <gtest/gtest.h>
+#include "tests/model/TestPrimitives.h"
 
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>

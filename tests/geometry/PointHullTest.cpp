@@ -1,8 +1,7 @@
 #include "geometry/plane/PointHull.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <random>
 #include <set>
 #include <string>

@@ -1,16 +1,15 @@
 #include "geometry/PolyBoolCommand.h"
 
 #include "../model/TestPrimitives.h"
-#include "services/editing/ChooseLocationServices.h"
 #include "geometry/plane/PolyBool.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Groupobj.h"
 #include "model/primitives/Polyobj.h"
-
-#include <gtest/gtest.h>
+#include "services/editing/ChooseLocationServices.h"
 
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -1,10 +1,12 @@
 #include "geometry/plane/PolyBool.h"
-#include "geometry/BoolOperator.h"
 
-#include <gtest/gtest.h>
+#include "geometry/BoolOperator.h"
+#include "model/board/Boardobj.h"
+#include "model/primitives/Trackobj.h"
 
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <map>
 #include <numbers>
 #include <random>
@@ -12,9 +14,6 @@
 #include <thread>
 #include <tuple>
 #include <vector>
-
-#include "model/board/Boardobj.h"
-#include "model/primitives/Trackobj.h"
 
 using namespace trazelle;
 
@@ -708,7 +707,8 @@ TEST(PolyBool, LongEdgesCutInAnyOrder) {
 }
 
 // Every record of a result list, field by field.
-std::vector<std::tuple<int, Coord, Coord, Coord, Coord, Integer, double, double>> RecordsOf(const TPolygonContourList& L) {
+std::vector<std::tuple<int, Coord, Coord, Coord, Coord, Integer, double, double>> RecordsOf(
+    const TPolygonContourList& L) {
     std::vector<std::tuple<int, Coord, Coord, Coord, Coord, Integer, double, double>> R;
     for (const auto& C : L) {
         R.push_back({-1, C->Count, Coord(C->Segments.size()), 0, 0, 0, 0, 0});

@@ -1,8 +1,8 @@
 #include "geometry/PolyPour.h"
-#include "geometry/PourConnect.h"
-#include "geometry/PairDistance.h"
 
 #include "../model/TestPrimitives.h"
+#include "geometry/PairDistance.h"
+#include "geometry/PourConnect.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Groupobj.h"
 #include "model/groups/Netobj.h"
@@ -13,10 +13,9 @@
 #include "services/rules/PrimitiveOverlap.h"
 #include "services/server/ViewServices.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

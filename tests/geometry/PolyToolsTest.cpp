@@ -1,8 +1,7 @@
 #include "geometry/plane/PolyTools.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <limits>
 #include <numbers>

@@ -10,9 +10,8 @@
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <set>
 #include <vector>
 

@@ -1,8 +1,7 @@
 #include "geometry/plane/PrimShape.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace trazelle;
 

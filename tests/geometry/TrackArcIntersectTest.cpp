@@ -3,10 +3,9 @@
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 

@@ -1,13 +1,12 @@
 // The autorouter in the real host with the real module, headless, on the demo board: a guide
 // run prepares the board, posts its messages to the workspace's message list (which the host
 // prints with their classes) and leaves the saved board as it was.
-#include <gtest/gtest.h>
+#include "HostTestSupport.h"
 
+#include <gtest/gtest.h>
 #include <regex>
 #include <string>
 #include <vector>
-
-#include "HostTestSupport.h"
 
 using namespace hosttest;
 
@@ -65,11 +64,11 @@ TEST(AutoRouteEndToEnd, ARoomIsChosenInTheViewAndRouted) {
     // the room's placement brings up the system's font configuration, whose one-time caches
     // the leak check would count
     const std::string Suppressions = Settings.Write("lsan.supp", "leak:libfontconfig.so\n");
-    TRun R = RunProgram(VEXLOR_REAL_HOST,
-                        {"--headless", DemoBoard, "--input", Input, "--run", "PCB:PlaceRoom", "--run",
-                         "PCB:AutoRoute|Action=Room"},
-                        "env TRAZELLE_SETTINGS_DIR=" + Quote(Settings.Path) +
-                            " LSAN_OPTIONS=suppressions=" + Quote(Suppressions) + " ");
+    TRun R = RunProgram(
+        VEXLOR_REAL_HOST,
+        {"--headless", DemoBoard, "--input", Input, "--run", "PCB:PlaceRoom", "--run", "PCB:AutoRoute|Action=Room"},
+        "env TRAZELLE_SETTINGS_DIR=" + Quote(Settings.Path) + " LSAN_OPTIONS=suppressions=" + Quote(Suppressions) +
+            " ");
     ASSERT_EQ(R.Status, 0) << R.Output;
     EXPECT_EQ(R.Output.find("not available"), std::string::npos) << R.Output;
     const std::size_t Start = R.Output.find("Status 2: Click on Room to Autoroute\nStatus 3: AutoRouteOne\n");
@@ -86,6 +85,7 @@ TEST(AutoRouteEndToEnd, ARoomIsChosenInTheViewAndRouted) {
     };
     EXPECT_FALSE(MapBuiltBetween(Prompts[0], Prompts[1])) << R.Output;
     EXPECT_TRUE(MapBuiltBetween(Prompts[1], Prompts[2])) << R.Output;
-    EXPECT_TRUE(std::regex_search(R.Output, std::regex(R"(\[Zelta Event\] Routing finished  with 0 contentions\(s\)\.)")))
+    EXPECT_TRUE(
+        std::regex_search(R.Output, std::regex(R"(\[Zelta Event\] Routing finished  with 0 contentions\(s\)\.)")))
         << R.Output;
 }

@@ -1,12 +1,11 @@
 // The board document's processes in the real host with the real module, headless: the ones
 // this version carries out run, the ones whose subsystem is missing say so and fail the run.
-#include <gtest/gtest.h>
+#include "HostTestSupport.h"
 
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "HostTestSupport.h"
 
 using namespace hosttest;
 

@@ -1,16 +1,15 @@
 // The board tools in the real host with the real module, headless, on a copy of the demo
 // board: the netlist, the positional re-annotation with its was/is file, the teardrops with
 // their report and the aperture list are written beside the board.
-#include <gtest/gtest.h>
+#include "HostTestSupport.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "HostTestSupport.h"
 
 using namespace hosttest;
 
@@ -33,13 +32,13 @@ TEST(BoardToolsEndToEnd, NetlistReAnnotationTeardropsAndAperturesOnTheDemoBoard)
     const std::string Board = Settings.File("Demo.pcb");
     std::filesystem::copy_file(std::string(TRAZELLE_MODULE_FOLDER) + "/demo/Demo.pcb", Board);
     const std::string Answers = Settings.Write("answers.txt", "[box Confirm]\nanswer=Yes\n");
-    const TRun R = RunProgram(VEXLOR_REAL_HOST,
-                              {"--headless", "--answers", Answers, Board, "--run",
-                               "PCB:Netlist|Action=ExportNetlistFromPCB", "--run",
-                               "PCB:ReAnnotate|Method=POSITION|Filename=" + Settings.File("Demo Was.Is"), "--run",
-                               "PCB:TearDropSelectedPads|Action=Add|Report=True", "--run",
-                               "PCB:CreateApertureList|FileName=" + Settings.File("Apertures.Txt")},
-                              "env TRAZELLE_SETTINGS_DIR=" + Quote(Settings.Path) + " ");
+    const TRun R =
+        RunProgram(VEXLOR_REAL_HOST,
+                   {"--headless", "--answers", Answers, Board, "--run", "PCB:Netlist|Action=ExportNetlistFromPCB",
+                    "--run", "PCB:ReAnnotate|Method=POSITION|Filename=" + Settings.File("Demo Was.Is"), "--run",
+                    "PCB:TearDropSelectedPads|Action=Add|Report=True", "--run",
+                    "PCB:CreateApertureList|FileName=" + Settings.File("Apertures.Txt")},
+                   "env TRAZELLE_SETTINGS_DIR=" + Quote(Settings.Path) + " ");
     EXPECT_EQ(R.Status, 0) << R.Output;
 
     const std::vector<std::string> Netlist = Lines(ReadFile(Settings.File("Exported Demo.Net")));

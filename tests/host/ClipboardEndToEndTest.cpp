@@ -2,14 +2,13 @@
 // "1" added: an array paste of the pad names four pads 100 mil apart and leaves the clipboard
 // pad named "5"; a negative count fails with its message; a new board's unset marker says so.
 // On an X display an interactive paste following the cursor is saved as a picture.
-#include <gtest/gtest.h>
+#include "HostTestSupport.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "HostTestSupport.h"
 
 using namespace hosttest;
 
@@ -61,23 +60,23 @@ protected:
 TEST_F(ClipboardEndToEnd, AnArrayPasteOfAPadNamesEachCopyAndTheClipboardPadGoesOn) {
     const std::string Saved = Settings.Path + "/array.pcb";
     const TRun R = RunVexlor(
-        Settings, {"--headless", Board, "--run", SelectFreePads, "--run", "PCB:Copy|Location.X=5000mil|Location.Y=1000mil",
-                   "--run", "PCB:Paste|Array=TRUE|Count=4|Increment=1|XStep=100mil|YStep=0|Location1.X=0|Location1.Y=0",
-                   "--run", "PCB:Paste|Array=TRUE|Count=0|Location1.X=0|Location1.Y=0", "--run",
-                   "PCB:Paste|Array=TRUE|Count=1|Location1.X=0|Location1.Y=500mil", "--format", "ascii", "--save-as",
-                   Saved});
+        Settings,
+        {"--headless", Board, "--run", SelectFreePads, "--run", "PCB:Copy|Location.X=5000mil|Location.Y=1000mil",
+         "--run", "PCB:Paste|Array=TRUE|Count=4|Increment=1|XStep=100mil|YStep=0|Location1.X=0|Location1.Y=0", "--run",
+         "PCB:Paste|Array=TRUE|Count=0|Location1.X=0|Location1.Y=0", "--run",
+         "PCB:Paste|Array=TRUE|Count=1|Location1.X=0|Location1.Y=500mil", "--format", "ascii", "--save-as", Saved});
     ASSERT_EQ(R.Status, 0) << R.Output;
     std::vector<std::string> Pads = FreePads(Saved);
     std::sort(Pads.begin(), Pads.end());
-    EXPECT_EQ(Pads, (std::vector<std::string>{"NAME=1|X=0mil|Y=0mil", "NAME=1|X=5000mil|Y=1000mil",
-                                              "NAME=2|X=100mil|Y=0mil", "NAME=3|X=200mil|Y=0mil",
-                                              "NAME=4|X=300mil|Y=0mil", "NAME=5|X=0mil|Y=500mil"}));
+    EXPECT_EQ(Pads,
+              (std::vector<std::string>{"NAME=1|X=0mil|Y=0mil", "NAME=1|X=5000mil|Y=1000mil", "NAME=2|X=100mil|Y=0mil",
+                                        "NAME=3|X=200mil|Y=0mil", "NAME=4|X=300mil|Y=0mil", "NAME=5|X=0mil|Y=500mil"}));
 }
 
 TEST_F(ClipboardEndToEnd, ANegativeCountFailsWithItsMessage) {
-    const TRun R = RunVexlor(Settings, {"--headless", Board, "--run", SelectFreePads, "--run",
-                                        "PCB:Copy|Location.X=0|Location.Y=0", "--run",
-                                        "PCB:Paste|Array=TRUE|Count=-1|Location1.X=0|Location1.Y=0"});
+    const TRun R = RunVexlor(
+        Settings, {"--headless", Board, "--run", SelectFreePads, "--run", "PCB:Copy|Location.X=0|Location.Y=0", "--run",
+                   "PCB:Paste|Array=TRUE|Count=-1|Location1.X=0|Location1.Y=0"});
     EXPECT_EQ(R.Status, 1);
     EXPECT_NE(R.Output.find("Message box \"Vexlor Error\": Invalid Repeat Count"), std::string::npos) << R.Output;
 }
@@ -103,10 +102,14 @@ TEST_F(ClipboardEndToEnd, AnInteractivePasteFollowsTheCursorInTheWindow) {
     const std::string Script = Settings.Write("paste.txt",
                                               "move 1500mil 1500mil\n"
                                               "move 2600mil 1600mil\n"
-                                              "picture " + Pictures + "/paste-moving.png\n"
-                                              "move 2800mil 1700mil\n"
-                                              "picture " + Pictures + "/paste-moved.png\n"
-                                              "click\n");
+                                              "picture " +
+                                                  Pictures +
+                                                  "/paste-moving.png\n"
+                                                  "move 2800mil 1700mil\n"
+                                                  "picture " +
+                                                  Pictures +
+                                                  "/paste-moved.png\n"
+                                                  "click\n");
     const std::string Suppressions =
         Settings.Write("lsan.supp", "leak:libfontconfig\nleak:libdbus-1\nleak:libX11\nleak:libxcb\n");
     const TRun R = RunProgram(
@@ -119,7 +122,8 @@ TEST_F(ClipboardEndToEnd, AnInteractivePasteFollowsTheCursorInTheWindow) {
             " XDG_RUNTIME_DIR=" + Quote(Settings.Path) + " LSAN_OPTIONS=suppressions=" + Quote(Suppressions) + " " +
             Quote(VEXLOR_XVFB_RUN) + " -a -s '-screen 0 1600x1000x24' ");
     ASSERT_EQ(R.Status, 0) << R.Output;
-    const std::string Moving = ReadFile(Pictures + "/paste-moving.png"), Moved = ReadFile(Pictures + "/paste-moved.png");
+    const std::string Moving = ReadFile(Pictures + "/paste-moving.png"),
+                      Moved = ReadFile(Pictures + "/paste-moved.png");
     ASSERT_FALSE(Moving.empty());
     ASSERT_FALSE(Moved.empty());
     EXPECT_NE(Moving, Moved);

@@ -1,12 +1,11 @@
 // The demo board in the real host with the real module, headless: it opens through the
 // version-5 reader, is checked, queried and saved as ASCII, and the ASCII file opens again and
 // saves in the binary format.
-#include <gtest/gtest.h>
+#include "HostTestSupport.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "HostTestSupport.h"
 
 using namespace hosttest;
 

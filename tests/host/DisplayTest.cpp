@@ -1,22 +1,6 @@
 // The main window on a real display (Xvfb): the window system resizes it, the Documents menu
 // drops down, and pictures of both are saved. The test program runs itself under xvfb-run
 // for this; the part on the display is the OnDisplay case, which skips in an ordinary run.
-#include <gtest/gtest.h>
-
-#include <QAction>
-#include <QApplication>
-#include <QMenu>
-#include <QMenuBar>
-#include <QScreen>
-#include <QTimer>
-#include <QWidget>
-
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <thread>
-
 #include "HostTestSupport.h"
 #include "WindowSession.h"
 #include "host/HostClient.h"
@@ -25,6 +9,20 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/Png.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
 
 using namespace vexlor;
 using namespace hosttest;

@@ -1,19 +1,5 @@
 // The real host with the real board editor module of this build: as a program run from the
 // command line, and in this test program, which exports the host's functions as vexlor does.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <set>
-#include <sstream>
-#include <string>
-#include <vector>
-
 #include "HostTestSupport.h"
 #include "host/HostClient.h"
 #include "host/HostWindow.h"
@@ -23,6 +9,18 @@
 #include "platform/gui/Gdi.h"
 #include "platform/gui/Png.h"
 #include "server/Document.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
 
 using namespace vexlor;
 using namespace hosttest;
@@ -39,7 +37,8 @@ TRun RunVexlor(const TTempFolder& Settings, const std::vector<std::string>& Args
 // A process given a parameter value it does not know: the module says so in an error box and
 // answers Result=False.
 const std::string BadLayer = "PCB:SetCurrentLayer|LayerName=Nowhere";
-const std::string BadLayerBox = "Message box \"Vexlor Error\": SetCurrentLayer: LayerName=Nowhere is not known; LayerName takes Top";
+const std::string BadLayerBox =
+    "Message box \"Vexlor Error\": SetCurrentLayer: LayerName=Nowhere is not known; LayerName takes Top";
 
 }  // namespace
 
@@ -245,8 +244,9 @@ TEST(EndToEnd, AnswersNeverUsedAreListedAndOneThatDoesNotFitNamesTheBox) {
     const std::string Wrong = Settings.Write("wrong.txt", "[box Error]\nanswer=Yes\n");
     R = RunVexlor(Settings, {"--headless", "--answers", Wrong, "--new", "PCB", "--run", BadLayer});
     EXPECT_EQ(R.Status, 1) << R.Output;
-    EXPECT_NE(R.Output.find("vexlor: the answer Yes does not fit the box \"Vexlor Error\" (\"SetCurrentLayer: LayerName=Nowhere "
-                            "is not known; "),
+    EXPECT_NE(R.Output.find(
+                  "vexlor: the answer Yes does not fit the box \"Vexlor Error\" (\"SetCurrentLayer: LayerName=Nowhere "
+                  "is not known; "),
               std::string::npos)
         << R.Output;
     EXPECT_NE(R.Output.find("\"), whose buttons are OK\n"), std::string::npos) << R.Output;
@@ -303,7 +303,8 @@ TEST_F(RealModule, ANewDocumentIsCurrentAndItsMainViewCarriesTheProcesses) {
     EXPECT_EQ(R.Status, TRunStatus::NotDone) << R.Message;
     EXPECT_EQ(R.Reply, "LayerName=Nowhere|Result=False");
     ASSERT_EQ(Boxes().size(), 1u);
-    EXPECT_EQ(Boxes()[0].rfind("Vexlor Error: SetCurrentLayer: LayerName=Nowhere is not known; LayerName takes Top,", 0), 0u)
+    EXPECT_EQ(
+        Boxes()[0].rfind("Vexlor Error: SetCurrentLayer: LayerName=Nowhere is not known; LayerName takes Top,", 0), 0u)
         << Boxes()[0];
     EXPECT_EQ(Client->OuterProcessDepth(), 0);
     EXPECT_EQ(Client->RunProcess("PCB:Clearer").Status, TRunStatus::UnknownProcess);

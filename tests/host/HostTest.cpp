@@ -1,16 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <set>
-#include <sstream>
-#include <string>
-#include <vector>
-
 #include "HostTestSupport.h"
 #include "host/Headless.h"
 #include "host/HostClient.h"
@@ -21,6 +8,17 @@
 #include "platform/gui/Gdi.h"
 #include "platform/gui/Png.h"
 #include "server/VFSAPI.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
 
 using namespace vexlor;
 using trazelle::TVFSFileRecord;

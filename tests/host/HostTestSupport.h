@@ -2,16 +2,15 @@
 // running a program through the shell with its output captured.
 #pragma once
 
-#include <sys/wait.h>
+#include "platform/core/Paths.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
-
-#include "platform/core/Paths.h"
 
 namespace hosttest {
 

@@ -2,13 +2,12 @@
 // a component of the demo board along a pointer path and the saved board has it at the new
 // place; undo takes the move back; Esc leaves the board as it was; a bad script line stops the
 // run with its line number; on an X display the same scripts drive the window.
-#include <gtest/gtest.h>
+#include "HostTestSupport.h"
 
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "HostTestSupport.h"
 
 using namespace hosttest;
 
@@ -95,9 +94,9 @@ TEST_F(InteractiveEndToEnd, ATrackMovedOntoAnotherNetIsReportedByTheCheck) {
                                     "move 4070mil 2940mil   # beside the track at 4090 mil\n"
                                     "click\n");
     const std::string Report = Settings.Path + "/moved.DRC";
-    const TRun R = RunVexlor(Settings, {"--headless", DemoBoard, "--input", Path, "--run", "PCB:MoveObject|Object=Track",
-                                        "--run", "PCB:DesignRuleCheck|Parametric=True|RuleKind1=Clearance|DRCFileName=" +
-                                                     Report});
+    const TRun R =
+        RunVexlor(Settings, {"--headless", DemoBoard, "--input", Path, "--run", "PCB:MoveObject|Object=Track", "--run",
+                             "PCB:DesignRuleCheck|Parametric=True|RuleKind1=Clearance|DRCFileName=" + Report});
     ASSERT_EQ(R.Status, 0) << R.Output;
     EXPECT_NE(R.Output.find("Status 2: Moving Track (4010mil,2880mil)(4010mil,3000mil)  Top Layer"), std::string::npos)
         << R.Output;
@@ -140,25 +139,31 @@ TEST_F(InteractiveEndToEnd, ScriptsDriveTheWindowOnAnXDisplay) {
         std::filesystem::remove(Pictures + "/" + Name);
     const std::string Path = Script("window.txt",
                                     "move 400mil 2200mil\n"
-                                    "picture " + Pictures + "/before.png\n"
-                                    "click\n"
-                                    "move 1500mil 1100mil\n"
-                                    "picture " + Pictures + "/mid-move.png\n"
-                                    "move 300 300\n"
-                                    "move 760 300   # beyond the view's right edge\n"
-                                    "wait 300\n"
-                                    "move 600 300\n"
-                                    "picture " + Pictures + "/auto-pan.png\n"
-                                    "key Esc\n");
+                                    "picture " +
+                                        Pictures +
+                                        "/before.png\n"
+                                        "click\n"
+                                        "move 1500mil 1100mil\n"
+                                        "picture " +
+                                        Pictures +
+                                        "/mid-move.png\n"
+                                        "move 300 300\n"
+                                        "move 760 300   # beyond the view's right edge\n"
+                                        "wait 300\n"
+                                        "move 600 300\n"
+                                        "picture " +
+                                        Pictures +
+                                        "/auto-pan.png\n"
+                                        "key Esc\n");
     const std::string Suppressions =
         Settings.Write("lsan.supp", "leak:libfontconfig\nleak:libdbus-1\nleak:libX11\nleak:libxcb\n");
-    const TRun R = RunProgram(VEXLOR_REAL_HOST,
-                              {DemoBoard, "--input", Path, "--run", "PCB:MoveObject|Object=Component", "--screenshot",
-                               Pictures + "/after.png"},
-                              "env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY TRAZELLE_SETTINGS_DIR=" +
-                                  Quote(Settings.Path) + " XDG_RUNTIME_DIR=" + Quote(Settings.Path) +
-                                  " LSAN_OPTIONS=suppressions=" + Quote(Suppressions) + " " + Quote(VEXLOR_XVFB_RUN) +
-                                  " -a -s '-screen 0 1600x1000x24' ");
+    const TRun R = RunProgram(
+        VEXLOR_REAL_HOST,
+        {DemoBoard, "--input", Path, "--run", "PCB:MoveObject|Object=Component", "--screenshot",
+         Pictures + "/after.png"},
+        "env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY TRAZELLE_SETTINGS_DIR=" + Quote(Settings.Path) +
+            " XDG_RUNTIME_DIR=" + Quote(Settings.Path) + " LSAN_OPTIONS=suppressions=" + Quote(Suppressions) + " " +
+            Quote(VEXLOR_XVFB_RUN) + " -a -s '-screen 0 1600x1000x24' ");
     ASSERT_EQ(R.Status, 0) << R.Output;
     const std::string Before = ReadFile(Pictures + "/before.png"), Mid = ReadFile(Pictures + "/mid-move.png"),
                       Pan = ReadFile(Pictures + "/auto-pan.png");
@@ -174,15 +179,17 @@ TEST_F(InteractiveEndToEnd, ScriptsDriveTheWindowOnAnXDisplay) {
                                      "move 4010mil 2940mil\n"
                                      "click\n"
                                      "move 4070mil 2940mil\n"
-                                     "picture " + Pictures + "/violation.png\n"
-                                     "key Esc\n");
-    const TRun T = RunProgram(VEXLOR_REAL_HOST,
-                              {DemoBoard, "--input", Track, "--run", "PCB:MoveObject|Object=Track", "--screenshot",
-                               Pictures + "/after-track.png"},
-                              "env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY TRAZELLE_SETTINGS_DIR=" +
-                                  Quote(Settings.Path) + " XDG_RUNTIME_DIR=" + Quote(Settings.Path) +
-                                  " LSAN_OPTIONS=suppressions=" + Quote(Suppressions) + " " + Quote(VEXLOR_XVFB_RUN) +
-                                  " -a -s '-screen 0 1600x1000x24' ");
+                                     "picture " +
+                                         Pictures +
+                                         "/violation.png\n"
+                                         "key Esc\n");
+    const TRun T = RunProgram(
+        VEXLOR_REAL_HOST,
+        {DemoBoard, "--input", Track, "--run", "PCB:MoveObject|Object=Track", "--screenshot",
+         Pictures + "/after-track.png"},
+        "env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY TRAZELLE_SETTINGS_DIR=" + Quote(Settings.Path) +
+            " XDG_RUNTIME_DIR=" + Quote(Settings.Path) + " LSAN_OPTIONS=suppressions=" + Quote(Suppressions) + " " +
+            Quote(VEXLOR_XVFB_RUN) + " -a -s '-screen 0 1600x1000x24' ");
     ASSERT_EQ(T.Status, 0) << T.Output;
     EXPECT_FALSE(ReadFile(Pictures + "/violation.png").empty());
 #endif

@@ -1,12 +1,11 @@
 // A footprint library in the real host with the real module, headless: the test makes a
 // library file through the host, opens it, runs the footprint rule check and saves it; the
 // saved file opens again. A file that is no library does not open, and is left as it was.
-#include <gtest/gtest.h>
+#include "HostTestSupport.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "HostTestSupport.h"
 
 using namespace hosttest;
 

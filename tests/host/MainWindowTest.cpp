@@ -1,13 +1,6 @@
 // The main window's place and layout, offscreen: the size it opens at on the screen and the
 // place it comes back to on the next start; with the demo board open, the layer tabs under the
 // editor and the side panels' lists; the Processes menu greys out what this version lacks.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <string>
-#include <vector>
-
 #include "HostTestSupport.h"
 #include "host/HostClient.h"
 #include "host/HostWindow.h"
@@ -18,6 +11,12 @@
 #include "platform/gui/PaintHelpers.h"
 #include "platform/gui/StdCtrlsCom.h"
 #include "platform/gui/TreeList.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 // Measuring the tabs' captions starts the font library, which keeps a few blocks to the end.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
@@ -138,8 +137,8 @@ TEST_F(MainWindow, TheDemoBoardsLayerTabsAndPanelListsShowWhole) {
     THostWindow* W = NewWindow();
     // A window of a wide screen, where the first panel has a column of its own.
     W->SetBounds(0, 0, 1280, 800);
-    ASSERT_TRUE(Client->OpenFile(platform::FromPosixPath(std::string(TRAZELLE_MODULE_FOLDER) + "/demo/Demo.pcb"),
-                                 Error))
+    ASSERT_TRUE(
+        Client->OpenFile(platform::FromPosixPath(std::string(TRAZELLE_MODULE_FOLDER) + "/demo/Demo.pcb"), Error))
         << Error;
     ASSERT_EQ(W->PanelPlaceCount(), 3);  // the navigator, the list panel and the inspector
     // The editor keeps most of the width; the panels fill the side area's height.
@@ -187,8 +186,8 @@ TEST_F(MainWindow, ASmallWindowShowsThePanelsOnPages) {
     ASSERT_TRUE(Client->LoadServer("Trazelle.dll", TRAZELLE_MODULE_FOLDER, Error)) << Error;
     THostWindow* W = NewWindow();
     W->SetBounds(0, 0, 800, 600);
-    ASSERT_TRUE(Client->OpenFile(platform::FromPosixPath(std::string(TRAZELLE_MODULE_FOLDER) + "/demo/Demo.pcb"),
-                                 Error))
+    ASSERT_TRUE(
+        Client->OpenFile(platform::FromPosixPath(std::string(TRAZELLE_MODULE_FOLDER) + "/demo/Demo.pcb"), Error))
         << Error;
     const std::vector<platform::TPageControl*> Pages = Find<platform::TPageControl>(*W->PanelArea());
     ASSERT_EQ(Pages.size(), 1u);

@@ -1,18 +1,16 @@
 // The module's library is unloaded while the host still holds a reference to its server module
 // (a host that let go of its documents but not of every reference): nothing of the module runs
 // after the unload, neither then nor at the program's end.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
 #include "HostTestSupport.h"
 #include "host/HostClient.h"
 #include "platform/core/Paths.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vexlor;
 using namespace hosttest;

@@ -2,11 +2,6 @@
 // manager is asked for its popup menu by name, the free-space one over empty board and the
 // primitive one over an object; headless, the request is kept and told, and a scripted choice
 // runs the item's process.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "HostTestSupport.h"
 #include "host/HostClient.h"
 #include "host/HostMenus.h"
@@ -16,6 +11,10 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Modal.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace hosttest;
 using namespace vexlor;

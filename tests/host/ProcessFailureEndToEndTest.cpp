@@ -1,13 +1,12 @@
 // Processes that fail in the real host with the real module, headless: a keyword value the
 // process does not know, a report that cannot be written, a query nested too deeply. Each
 // fails the run (exit status 1) with one line that says why; good values still run.
-#include <gtest/gtest.h>
+#include "HostTestSupport.h"
 
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "HostTestSupport.h"
 
 using namespace hosttest;
 
@@ -37,7 +36,8 @@ TEST(ProcessFailuresEndToEnd, AKeywordValueAProcessDoesNotKnowFailsTheRunNamingT
         {"PCB:RunQuery|Action=Similar|Expr=IsPad", "RunQuery: Action=Similar is not known; Action takes FindSimilar, "},
         {"PCB:UnRoute|Object=Nets", "UnRoute: Object=Nets is not known; Object takes All, Net, Connection, "},
         {"PCB:ChangeObject|OBJECT=Wire", "ChangeObject: OBJECT=Wire is not known; OBJECT takes Arc, Component, "},
-        {"PCB:ShowConnections|Show=Every", "ShowConnections: Show=Every is not known; Show takes All, Net, ComponentNets"},
+        {"PCB:ShowConnections|Show=Every",
+         "ShowConnections: Show=Every is not known; Show takes All, Net, ComponentNets"},
         {"PCB:DesignRuleCheck|Parametric=True|RuleKind1=Clearence",
          "DesignRuleCheck: RuleKind1=Clearence is not known; RuleKind1 takes Clearance, "},
     };
@@ -79,11 +79,13 @@ TEST(ProcessFailuresEndToEnd, TheDocumentedValuesStillRun) {
 TEST(ProcessFailuresEndToEnd, ADesignRuleCheckWhoseReportCannotBeWrittenFails) {
     TTempFolder Settings;
     const std::string Report = Settings.File("missing/folder/Demo.DRC");
-    const TRun R = RunVexlor(Settings, {"--headless", "--open", DemoBoard, "--run",
-                                        "PCB:DesignRuleCheck|Parametric=True|RuleKind1=Clearance|DRCFileName=" + Report});
+    const TRun R =
+        RunVexlor(Settings, {"--headless", "--open", DemoBoard, "--run",
+                             "PCB:DesignRuleCheck|Parametric=True|RuleKind1=Clearance|DRCFileName=" + Report});
     EXPECT_EQ(R.Status, 1) << R.Output;
-    EXPECT_NE(R.Output.find(FailedLine("DesignRuleCheck", "The design rule check report " + Report + " cannot be written")),
-              std::string::npos)
+    EXPECT_NE(
+        R.Output.find(FailedLine("DesignRuleCheck", "The design rule check report " + Report + " cannot be written")),
+        std::string::npos)
         << R.Output;
     EXPECT_FALSE(std::filesystem::exists(Report));
 }

@@ -2,12 +2,11 @@
 // by an answers file: the design rules dialog creates, renames, disables and re-prioritises a
 // rule and the saved board holds it, Undo takes it all back, a rename to a taken name is
 // refused; the DRC setup dialog edits the batch kinds; the schematic rule edit answers.
-#include <gtest/gtest.h>
+#include "HostTestSupport.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "HostTestSupport.h"
 
 using namespace hosttest;
 
@@ -18,8 +17,8 @@ namespace {
 TRun RunVexlor(const TTempFolder& Settings, const std::vector<std::string>& Args) {
     const std::string Suppressions = Settings.Write("lsan.supp", "leak:libfontconfig\n");
     return RunProgram(VEXLOR_REAL_HOST, Args,
-                      "env TRAZELLE_SETTINGS_DIR=" + Quote(Settings.Path) + " LSAN_OPTIONS=suppressions=" +
-                          Quote(Suppressions) + " ");
+                      "env TRAZELLE_SETTINGS_DIR=" + Quote(Settings.Path) +
+                          " LSAN_OPTIONS=suppressions=" + Quote(Suppressions) + " ");
 }
 
 const std::string DemoBoard = std::string(TRAZELLE_MODULE_FOLDER) + "/demo/Demo.pcb";

@@ -1,12 +1,11 @@
 // The scissors in the real host, headless: RunScissors cuts the demo board's ground pour along
 // a path drawn by an input script, and PlaceBoardOutline makes the board outline from selected
 // tracks.
-#include <gtest/gtest.h>
+#include "HostTestSupport.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "HostTestSupport.h"
 
 using namespace hosttest;
 
@@ -55,10 +54,10 @@ TEST(ScissorsEndToEnd, CutPolygonsSplitsTheGroundPourAlongAScriptedPath) {
     Settings.Write("answers.txt", "[box Confirm]\nanswer=Yes\n");
     const std::string Before = Settings.Path + "/before.pcb", After = Settings.Path + "/after.pcb";
     ASSERT_EQ(RunVexlor(Settings, {"--headless", DemoBoard, "--format", "ascii", "--save-as", Before}).Status, 0);
-    const TRun R = RunVexlor(Settings, {"--headless", DemoBoard, "--input", Settings.Path + "/cut.txt", "--answers",
-                                        Settings.Path + "/answers.txt", "--run", "PCB:SetCurrentLayer|LayerName=Bottom",
-                                        "--run", "PCB:RunScissors|Mode=CUT_POLYGONS", "--format", "ascii",
-                                        "--save-as", After});
+    const TRun R =
+        RunVexlor(Settings, {"--headless", DemoBoard, "--input", Settings.Path + "/cut.txt", "--answers",
+                             Settings.Path + "/answers.txt", "--run", "PCB:SetCurrentLayer|LayerName=Bottom", "--run",
+                             "PCB:RunScissors|Mode=CUT_POLYGONS", "--format", "ascii", "--save-as", After});
     ASSERT_EQ(R.Status, 0) << R.Output;
     EXPECT_NE(R.Output.find("Message box \"Confirm\": Split 1 polygon into 2 polygons? -> Yes"), std::string::npos)
         << R.Output;
@@ -87,12 +86,12 @@ TEST(ScissorsEndToEnd, BoardOutlineFromSelectedTracks) {
     };
     const std::string After = Settings.Path + "/outline.pcb";
     const TRun R = RunVexlor(
-        Settings, {"--headless", DemoBoard, "--run", Track("500mil", "500mil", "4000mil", "500mil"), "--run",
-                   Track("4000mil", "500mil", "4000mil", "3000mil"), "--run",
-                   Track("4000mil", "3000mil", "500mil", "3000mil"), "--run",
-                   Track("500mil", "3000mil", "500mil", "500mil"), "--run",
-                   "PCB:RunQuery|Expr=IsTrack And OnLayer('Mechanical 2')|Select=True", "--run",
-                   "PCB:PlaceBoardOutline|Mode=BOARDOUTLINE_FROM_SEL_PRIMS", "--format", "ascii", "--save-as", After});
+        Settings,
+        {"--headless", DemoBoard, "--run", Track("500mil", "500mil", "4000mil", "500mil"), "--run",
+         Track("4000mil", "500mil", "4000mil", "3000mil"), "--run", Track("4000mil", "3000mil", "500mil", "3000mil"),
+         "--run", Track("500mil", "3000mil", "500mil", "500mil"), "--run",
+         "PCB:RunQuery|Expr=IsTrack And OnLayer('Mechanical 2')|Select=True", "--run",
+         "PCB:PlaceBoardOutline|Mode=BOARDOUTLINE_FROM_SEL_PRIMS", "--format", "ascii", "--save-as", After});
     ASSERT_EQ(R.Status, 0) << R.Output;
     // The board record's outline now follows the outer edge of the four tracks' copper.
     const std::vector<std::string> Board = Records(After, "Board");

@@ -1,13 +1,12 @@
 // The selection scopes in the real host, headless, on the demo board, read back from the saved
 // text board's SELECTION fields: the connected copper of U1's first pad picked by an input
 // script, and everything selected then deselected again.
-#include <gtest/gtest.h>
+#include "HostTestSupport.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "HostTestSupport.h"
 
 using namespace hosttest;
 
@@ -60,8 +59,8 @@ TEST_F(SelectionEndToEnd, ConnectedCopperOfAPickedPadSelectsItsCopperOnly) {
 
 TEST_F(SelectionEndToEnd, EverythingSelectedAndDeselectedAgain) {
     const std::string All = Settings.Path + "/all.pcb", None = Settings.Path + "/none.pcb";
-    TRun R = RunVexlor(Settings, {"--headless", DemoBoard, "--run", "PCB:Select|Scope=All", "--format", "ascii",
-                                  "--save-as", All});
+    TRun R = RunVexlor(
+        Settings, {"--headless", DemoBoard, "--run", "PCB:Select|Scope=All", "--format", "ascii", "--save-as", All});
     ASSERT_EQ(R.Status, 0) << R.Output;
     EXPECT_GT(SelectedRecords(All).size(), 100u);
     R = RunVexlor(Settings, {"--headless", DemoBoard, "--run", "PCB:Select|Scope=All", "--run",

@@ -1,11 +1,10 @@
 // The board tools' dialogs in the real host, headless: the processes without their choice
 // parameters ask, and an answers file answers the forms by name.
-#include <gtest/gtest.h>
+#include "HostTestSupport.h"
 
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
-
-#include "HostTestSupport.h"
 
 using namespace hosttest;
 
@@ -23,8 +22,8 @@ TEST(ToolDialogsEndToEnd, AlignAndTextPositionDialogsAreAnsweredByName) {
                                                "rbDesignatorBR=1\n"
                                                "@press=ButtonCancel\n");
     const TRun R = RunProgram(VEXLOR_REAL_HOST,
-                              {"--headless", "--answers", Answers, Board, "--run",
-                               "PCB:AlignComponents", "--run", "PCB:AutopositionComponentTexts"},
+                              {"--headless", "--answers", Answers, Board, "--run", "PCB:AlignComponents", "--run",
+                               "PCB:AutopositionComponentTexts"},
                               "env TRAZELLE_SETTINGS_DIR=" + Quote(Settings.Path) + " ");
     EXPECT_EQ(R.Status, 0) << R.Output;
     EXPECT_EQ(R.Output.find("not available"), std::string::npos) << R.Output;
@@ -36,10 +35,10 @@ TEST(ToolDialogsEndToEnd, ListCommandsWriteTheirReportBesideTheBoard) {
     Settings.Write("TRAZELLE.INI", "[SystemOptions]\r\n");
     const std::string Board = Settings.File("Demo.pcb");
     std::filesystem::copy_file(std::string(TRAZELLE_MODULE_FOLDER) + "/demo/Demo.pcb", Board);
-    const TRun R = RunProgram(VEXLOR_REAL_HOST,
-                              {"--headless", Board, "--run", "PCB:ListInternalPlanePins|InternalPlane=1", "--run",
-                               "PCB:ListComponents"},
-                              "env TRAZELLE_SETTINGS_DIR=" + Quote(Settings.Path) + " ");
+    const TRun R = RunProgram(
+        VEXLOR_REAL_HOST,
+        {"--headless", Board, "--run", "PCB:ListInternalPlanePins|InternalPlane=1", "--run", "PCB:ListComponents"},
+        "env TRAZELLE_SETTINGS_DIR=" + Quote(Settings.Path) + " ");
     EXPECT_EQ(R.Status, 0) << R.Output;
     EXPECT_EQ(R.Output.find("not available"), std::string::npos) << R.Output;
     EXPECT_NE(R.Output.find("Internal Plane Information"), std::string::npos) << R.Output;

@@ -1,19 +1,17 @@
 // The real host and module as a user meets them: a picture-only run on a display that nobody
 // watches, a module folder that cannot be written (an installed or shared copy), and the
 // messages for files that cannot be had, which name the user's own paths.
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "HostTestSupport.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
-
-#include "HostTestSupport.h"
 
 using namespace hosttest;
 namespace fs = std::filesystem;
@@ -86,7 +84,8 @@ TEST(UserRun, APictureOnADisplayNeverWaitsForAnAnswer) {
     EXPECT_TRUE(fs::exists(Picture));
     EXPECT_EQ(R.Output.find("(presented)"), std::string::npos) << R.Output;
     // A box that a process shows on the way is printed with the answer it took.
-    R = RunProgram(VEXLOR_REAL_HOST, {"--new", "PCB", "--run", "PCB:SetCurrentLayer|LayerName=Nowhere", "--screenshot", Picture},
+    R = RunProgram(VEXLOR_REAL_HOST,
+                   {"--new", "PCB", "--run", "PCB:SetCurrentLayer|LayerName=Nowhere", "--screenshot", Picture},
                    Display);
     EXPECT_EQ(R.Status, 1) << R.Output;
     EXPECT_NE(R.Output.find("Message box \"Vexlor Error\": SetCurrentLayer: LayerName=Nowhere is not known; "),

@@ -6,16 +6,15 @@
 // moves whole. In the window (under xvfb-run) the area selection in progress is pictured.
 // The group processes pick in the view as well: a component taken apart into free
 // primitives, a union broken after its dialog, selected free copper added to a component.
-#include <gtest/gtest.h>
+#include "HostTestSupport.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <map>
 #include <regex>
 #include <string>
 #include <vector>
-
-#include "HostTestSupport.h"
 
 using namespace hosttest;
 
@@ -151,8 +150,8 @@ std::size_t FreePads(const std::string& File) {
 TEST_F(ViewEditEndToEnd, AnExplodedComponentLeavesItsPadsAsFreePrimitivesOfTheirNets) {
     ASSERT_EQ(Run({}, "").Status, 0);
     const std::size_t Components = Records(Saved, "Component").size(), Free = FreePads(Saved);
-    const TRun R = Run({"PCB:ExplodeComponent|Object=Component"}, ClickU1,
-                       "[box Confirm]\ntext=Convert Component\nanswer=Yes\n");
+    const TRun R =
+        Run({"PCB:ExplodeComponent|Object=Component"}, ClickU1, "[box Confirm]\ntext=Convert Component\nanswer=Yes\n");
     ASSERT_EQ(R.Status, 0) << R.Output;
     EXPECT_NE(R.Output.find("Confirm Convert Component To Primitives"), std::string::npos) << R.Output;
     EXPECT_EQ(Records(Saved, "Component").size(), Components - 1);
@@ -167,10 +166,12 @@ TEST_F(ViewEditEndToEnd, AUnionIsMadeOfTheSelectedComponentsAndBrokenAfterItsDia
     const std::string Select = "PCB:RunQuery|Expr=IsComponent|Select=True|Mask=False";
     TRun R = Run({Select, "PCB:GroupPrimitives|Action=CreateComponentUnion"}, "");
     ASSERT_EQ(R.Status, 0) << R.Output;
-    for (const TRecord& C : Records(Saved, "Component")) EXPECT_EQ(C.count("UNIONINDEX") ? C.at("UNIONINDEX") : "", "1");
+    for (const TRecord& C : Records(Saved, "Component"))
+        EXPECT_EQ(C.count("UNIONINDEX") ? C.at("UNIONINDEX") : "", "1");
     // Broken with the dialog's OK.
-    R = Run({Select, "PCB:GroupPrimitives|Action=CreateComponentUnion", "PCB:GroupPrimitives|Action=BreakComponentUnion"},
-            ClickU1, "[BreakComponentUnionForm]\n@press=OKBtn\n");
+    R = Run(
+        {Select, "PCB:GroupPrimitives|Action=CreateComponentUnion", "PCB:GroupPrimitives|Action=BreakComponentUnion"},
+        ClickU1, "[BreakComponentUnionForm]\n@press=OKBtn\n");
     ASSERT_EQ(R.Status, 0) << R.Output;
     EXPECT_NE(R.Output.find("Confirm Break Component Union"), std::string::npos) << R.Output;
     for (const TRecord& C : Records(Saved, "Component")) EXPECT_FALSE(C.count("UNIONINDEX")) << C.at("INDEXFORSAVE");
@@ -226,14 +227,16 @@ TEST_F(ViewEditEndToEnd, TheAreaSelectionInProgressIsPicturedInTheWindow) {
     std::filesystem::create_directories(Pictures);
     const std::string Picture = Pictures + "/area-selection.png";
     std::filesystem::remove(Picture);
-    const std::string Script = Settings.Write("area.txt", "move 5400mil 3600mil\npress\nmove 4800mil 3000mil\n"
-                                                          "move 3900mil 2450mil\npicture " +
-                                                              Picture + "\nrelease\n");
+    const std::string Script = Settings.Write("area.txt",
+                                              "move 5400mil 3600mil\npress\nmove 4800mil 3000mil\n"
+                                              "move 3900mil 2450mil\npicture " +
+                                                  Picture + "\nrelease\n");
     const std::string Suppressions =
         Settings.Write("lsan.supp", "leak:libfontconfig\nleak:libdbus-1\nleak:libX11\nleak:libxcb\n");
     const TRun R = RunProgram(
-        VEXLOR_REAL_HOST, {DemoBoard, "--input", Script, "--format", "ascii", "--save-as", Saved, "--screenshot",
-                           Pictures + "/area-selected.png"},
+        VEXLOR_REAL_HOST,
+        {DemoBoard, "--input", Script, "--format", "ascii", "--save-as", Saved, "--screenshot",
+         Pictures + "/area-selected.png"},
         "env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY TRAZELLE_SETTINGS_DIR=" + Quote(Settings.Path) +
             " XDG_RUNTIME_DIR=" + Quote(Settings.Path) + " LSAN_OPTIONS=suppressions=" + Quote(Suppressions) + " " +
             Quote(VEXLOR_XVFB_RUN) + " -a -s '-screen 0 1600x1000x24' ");

@@ -5,7 +5,12 @@
 // library's view must show its footprint. The test
 // program runs itself once on an X display (xvfb-run) and once on the offscreen platform; the
 // part in the window is the InWindow case, which skips in an ordinary run.
-#include <gtest/gtest.h>
+#include "HostTestSupport.h"
+#include "WindowSession.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Messages.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/ControlsQt.h"
 
 #include <QApplication>
 #include <QImage>
@@ -13,20 +18,13 @@
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
-
-#include "HostTestSupport.h"
-#include "WindowSession.h"
-#include "platform/core/MessageBox.h"
-#include "platform/core/Messages.h"
-#include "platform/gui/Application.h"
-#include "platform/gui/ControlsQt.h"
 
 using namespace vexlor;
 using namespace hosttest;
@@ -208,16 +206,16 @@ void RunInWindow(const char* Platform, const std::function<std::string(const std
     const std::string Suppressions =
         T.Write("lsan.supp", "leak:libfontconfig\nleak:libdbus-1\nleak:libX11\nleak:libxcb\n");
     // The offscreen platform's screen, as large as the X display's.
-    const std::string Screen = T.Write(
-        "screen.json",
-        R"({"screens": [{"name": "S", "x": 0, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96}]})");
+    const std::string Screen =
+        T.Write("screen.json",
+                R"({"screens": [{"name": "S", "x": 0, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96}]})");
     const std::string Self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string Pictures = std::string(TRAZELLE_PICTURE_DIR) + "/window-" + Platform;
     std::filesystem::create_directories(Pictures);
-    const TRun R = RunProgram(Self, {"--gtest_filter=ViewPictures.InWindow"},
-                              std::string("env XDG_RUNTIME_DIR=") + Quote(T.Path) + " " + ChildFlag + "=" +
-                                  Quote(Pictures) + " LSAN_OPTIONS=suppressions=" + Quote(Suppressions) + " " +
-                                  Prefix(Screen));
+    const TRun R =
+        RunProgram(Self, {"--gtest_filter=ViewPictures.InWindow"},
+                   std::string("env XDG_RUNTIME_DIR=") + Quote(T.Path) + " " + ChildFlag + "=" + Quote(Pictures) +
+                       " LSAN_OPTIONS=suppressions=" + Quote(Suppressions) + " " + Prefix(Screen));
     EXPECT_EQ(R.Status, 0) << R.Output;
     EXPECT_NE(R.Output.find("[  PASSED  ] 1 test"), std::string::npos) << R.Output;
     for (const char* Warning : {"Paint device returned engine == 0", "Recursive repaint detected"})
@@ -227,8 +225,9 @@ void RunInWindow(const char* Platform, const std::function<std::string(const std
 }  // namespace
 
 TEST(ViewPictures, Offscreen) {
-    RunInWindow("offscreen",
-                [](const std::string& Screen) { return "env QT_QPA_PLATFORM=offscreen:configfile=" + Quote(Screen) + " "; });
+    RunInWindow("offscreen", [](const std::string& Screen) {
+        return "env QT_QPA_PLATFORM=offscreen:configfile=" + Quote(Screen) + " ";
+    });
 }
 
 TEST(ViewPictures, OnAnXDisplay) {

@@ -2,13 +2,13 @@
 // window: a private settings folder, the module, the window shown; all undone at the end.
 #pragma once
 
-#include <cstdlib>
-#include <string>
-
 #include "HostTestSupport.h"
 #include "host/HostClient.h"
 #include "host/HostWindow.h"
 #include "platform/gui/Application.h"
+
+#include <cstdlib>
+#include <string>
 
 namespace hosttest {
 

@@ -9,9 +9,8 @@
 #include "services/server/PrimitiveUiServices.h"
 #include "services/server/StatusBarServices.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <vector>
 

@@ -1,11 +1,10 @@
 #include "model/base/BaseType.h"
 
-#include <gtest/gtest.h>
+#include "model/base/ServerHelpers.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <random>
-
-#include "model/base/ServerHelpers.h"
 
 using namespace trazelle;
 

@@ -1,19 +1,18 @@
 #include "TestPrimitives.h"
 #include "model/board/Boardobj.h"
-#include "services/editing/CleanViewServices.h"
-#include "services/editing/OutlineEditServices.h"
+#include "model/board/Selection.h"
+#include "model/board/Sheet.h"
 #include "model/groups/Classobj.h"
 #include "model/groups/Groupobj.h"
 #include "model/groups/Netobj.h"
-#include "model/board/Selection.h"
-#include "model/board/Sheet.h"
+#include "services/editing/CleanViewServices.h"
+#include "services/editing/OutlineEditServices.h"
 #include "services/rules/RuleObjectServices.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/setup/NamingPreferenceServices.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <string>

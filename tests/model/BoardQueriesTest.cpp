@@ -1,21 +1,20 @@
 #include "TestPrimitives.h"
 #include "model/board/Boardobj.h"
+#include "model/board/LayerStack.h"
 #include "model/groups/Classobj.h"
 #include "model/groups/Compobj.h"
-#include "model/primitives/Coordobj.h"
 #include "model/groups/Groupobj.h"
 #include "model/groups/Netobj.h"
+#include "model/primitives/Coordobj.h"
+#include "services/autoroute/StrategyServices.h"
 #include "services/rules/RuleObjectServices.h"
 #include "services/server/BoardQueryServices.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
-#include "services/setup/NamingPreferenceServices.h"
-#include "services/autoroute/StrategyServices.h"
 #include "services/setup/BoardOptionsServices.h"
-#include "model/board/LayerStack.h"
+#include "services/setup/NamingPreferenceServices.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,8 +1,7 @@
 #include "TestPrimitives.h"
-#include "services/tools/NetToolServices.h"
 #include "model/board/Boardobj.h"
-#include "model/groups/Classobj.h"
 #include "model/board/LayerStack.h"
+#include "model/groups/Classobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Trackobj.h"
@@ -13,10 +12,10 @@
 #include "services/rules/RuleObjectServices.h"
 #include "services/server/StatusBarServices.h"
 #include "services/setup/DRCOptionsFrameServices.h"
-
-#include <gtest/gtest.h>
+#include "services/tools/NetToolServices.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <optional>

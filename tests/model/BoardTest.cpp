@@ -1,15 +1,13 @@
-#include "model/board/Boardobj.h"
-
 #include "TestPrimitives.h"
-#include "model/robots/Events.h"
+#include "model/board/Boardobj.h"
 #include "model/board/Selection.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
-
-#include <gtest/gtest.h>
+#include "model/robots/Events.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <random>
 #include <set>
 #include <tuple>
@@ -370,12 +368,13 @@ TEST(BoardTest, RebuildingTheIndexesFilesEachMemberOnceUnderItsLayer) {
     std::vector<TPrimitive*> Members;
     const TLayer Layers[] = {eTopLayer, eBottomLayer, eMultiLayer};
     for (int I = 0; I < 12; ++I) {
-        auto* P = new TTestBox(I % 2 ? eTrackObject : eFillObject, Layers[I % 3], I * 100000, 0, I * 100000 + 50000, 50000);
+        auto* P =
+            new TTestBox(I % 2 ? eTrackObject : eFillObject, Layers[I % 3], I * 100000, 0, I * 100000 + 50000, 50000);
         B.AddPrimitive(P);
         Members.push_back(P);
     }
     B.RemoveFromSpatialIndex(Members[4]);  // left out
-    Members[5]->Layer = eTopLayer;         // stale under its old layer
+    Members[5]->Layer = eTopLayer;  // stale under its old layer
     B.RebuildSpatialIndexes(Members);
     for (TLayer L : Layers) {
         std::multiset<TPrimitive*> Filed, Expected;
@@ -387,7 +386,8 @@ TEST(BoardTest, RebuildingTheIndexesFilesEachMemberOnceUnderItsLayer) {
     }
     for (TPrimitive* P : Members) {
         Integer Found = 0;
-        B.ForEachInArea(P->Layer, P->GetX(), P->GetY(), P->GetX() + 1, P->GetY() + 1, [&](TPrimitive* Q) { Found += Q == P; });
+        B.ForEachInArea(P->Layer, P->GetX(), P->GetY(), P->GetX() + 1, P->GetY() + 1,
+                        [&](TPrimitive* Q) { Found += Q == P; });
         EXPECT_EQ(Found, 1);
     }
 }

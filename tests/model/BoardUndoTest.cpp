@@ -1,8 +1,5 @@
 // Undo and redo of whole host commands on a board of real primitives: a net, a component with
 // two pads and its texts, tracks in the net; the events sent as the process control sends them.
-#include "model/robots/UndoRedo.h"
-#include "model/robots/UndoRobot.h"
-
 #include "TestPrimitives.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
@@ -11,10 +8,11 @@
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
-
-#include <gtest/gtest.h>
+#include "model/robots/UndoRedo.h"
+#include "model/robots/UndoRobot.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 #include <set>
 #include <vector>

@@ -7,12 +7,11 @@
 #include "model/primitives/Trackobj.h"
 #include "services/geometry/PrimitiveCrossings.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+#include <gtest/gtest.h>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 namespace trazelle {

@@ -6,7 +6,6 @@
 #include "model/groups/Netobj.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 

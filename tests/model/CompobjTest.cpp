@@ -1,14 +1,13 @@
 #include "model/groups/Compobj.h"
 
 #include "TestPrimitives.h"
-#include "services/formats/FootprintLibraryServices.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Trackobj.h"
-
-#include <gtest/gtest.h>
+#include "services/formats/FootprintLibraryServices.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace trazelle {

@@ -2,11 +2,10 @@
 
 #include "model/base/SpatialStorage.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <gtest/gtest.h>
 #include <memory>
 #include <random>
 #include <set>
@@ -149,15 +148,16 @@ TEST(CoarseBoxes, ConversionAndTests) {
 // An object's coarse box is made in one vector pass: it must match the corner by corner
 // conversion for corners in either order, at the rounding steps and past the saturation.
 TEST(CoarseBoxes, ObjectBoxMatchesTheConversionOfItsRectangle) {
-    const Coord Values[] = {0,           1,           -1,         32767,       32768,      -32768,
-                            -32769,      999990000,   -999990000, 1073676287,  1073676288, 1073741823,
-                            1073741824,  -1073741824, -1073741825, INT_MAX,    INT_MIN};
+    const Coord Values[] = {0,          1,           -1,          32767,      32768,      -32768,
+                            -32769,     999990000,   -999990000,  1073676287, 1073676288, 1073741823,
+                            1073741824, -1073741824, -1073741825, INT_MAX,    INT_MIN};
     TBox B;
     for (Coord X1 : Values)
         for (Coord X2 : Values)
             for (Coord Y : {Coord(0), Coord(-32769), Coord(1073676288), INT_MIN}) {
                 // Each axis gets the pair in turn, the other a fixed pair, in both orders.
-                for (const auto& [A, C, D, E] : {std::array<Coord, 4>{X1, Y, X2, 5}, std::array<Coord, 4>{Y, X1, 5, X2}}) {
+                for (const auto& [A, C, D, E] :
+                     {std::array<Coord, 4>{X1, Y, X2, 5}, std::array<Coord, 4>{Y, X1, 5, X2}}) {
                     B.S = {A, C, D, E, 0};
                     EXPECT_EQ(B.GetCoarseBox(), MakeCoarseBox(A, C, D, E)) << A << " " << C << " " << D << " " << E;
                 }

@@ -6,7 +6,6 @@
 #include "model/primitives/Trackobj.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace trazelle {

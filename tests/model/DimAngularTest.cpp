@@ -3,15 +3,14 @@
 #include "DimensionTestBoard.h"
 #include "TestPrimitives.h"
 #include "geometry/plane/BaseGeometry.h"
+#include "model/base/StrokeFont.h"
 #include "model/board/Boardobj.h"
 #include "model/dimensions/DimConverter.h"
 #include "model/primitives/Rectobj.h"
-#include "model/base/StrokeFont.h"
 #include "model/primitives/Trackobj.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 

@@ -1,23 +1,22 @@
 #include "model/dimensions/DimConverter.h"
 
 #include "TestPrimitives.h"
+#include "model/base/PcbParam.h"
+#include "model/base/StrokeFont.h"
 #include "model/board/Boardobj.h"
-#include "model/primitives/Coordobj.h"
+#include "model/board/Sheet.h"
 #include "model/dimensions/DimLinear.h"
 #include "model/dimensions/DimOriginal.h"
+#include "model/primitives/Coordobj.h"
 #include "model/primitives/Padobj.h"
-#include "model/board/Sheet.h"
-#include "model/base/StrokeFont.h"
-#include "model/robots/StructuralRobots.h"
 #include "model/primitives/Trackobj.h"
+#include "model/robots/StructuralRobots.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Text.h"
-#include "model/base/PcbParam.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -221,8 +220,8 @@ TEST_F(ConverterFixture, DamagedRecordChangesNothing) {
         const char* Key;
         const char* Value;
     } Cases[] = {
-        {"DimensionKind", "linear"}, {"DimensionKind", "42"}, {"DimensionKind", "0"}, {"References_Count", "-1"},
-        {"References_Count", "201"}, {"Style", "Fancy"},
+        {"DimensionKind", "linear"}, {"DimensionKind", "42"},     {"DimensionKind", "0"},
+        {"References_Count", "-1"},  {"References_Count", "201"}, {"Style", "Fancy"},
     };
     for (const auto& C : Cases) {
         TBoard Board;
@@ -242,7 +241,8 @@ TEST_F(ConverterFixture, DamagedRecordChangesNothing) {
 
     // A number that does not read leaves the value as it was, as in every record; a layer name
     // the codec does not know reads as the top layer.
-    for (const auto& [Key, Value] : {std::pair{"Angle", "nan"}, std::pair{"Text1Angle", "-inf"}, std::pair{"Layer", "80"}}) {
+    for (const auto& [Key, Value] :
+         {std::pair{"Angle", "nan"}, std::pair{"Text1Angle", "-inf"}, std::pair{"Layer", "80"}}) {
         TBoard Board;
         TAsciiDimensionConverter In(&Board);
         In.RegisterPrimitive(AddPad(Board, 0, 0, 0));

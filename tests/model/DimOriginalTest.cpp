@@ -2,14 +2,13 @@
 
 #include "DimensionTestBoard.h"
 #include "TestPrimitives.h"
+#include "model/base/StrokeFont.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Rectobj.h"
-#include "model/base/StrokeFont.h"
 #include "model/primitives/Trackobj.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 

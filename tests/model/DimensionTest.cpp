@@ -2,17 +2,16 @@
 
 #include "DimensionTestBoard.h"
 #include "TestPrimitives.h"
+#include "model/base/StrokeFont.h"
 #include "model/board/Boardobj.h"
 #include "model/dimensions/DimLinear.h"
 #include "model/dimensions/DimensionLayout.h"
 #include "model/primitives/Rectobj.h"
-#include "model/base/StrokeFont.h"
 #include "model/primitives/Trackobj.h"
 #include "services/editing/ChooseLocationServices.h"
 #include "services/server/ViewManagerServices.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 

@@ -1,11 +1,10 @@
 #include "model/base/Directory.h"
 
-#include <gtest/gtest.h>
+#include "platform/core/Paths.h"
 
 #include <filesystem>
 #include <fstream>
-
-#include "platform/core/Paths.h"
+#include <gtest/gtest.h>
 
 using namespace trazelle;
 namespace fs = std::filesystem;

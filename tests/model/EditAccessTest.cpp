@@ -2,8 +2,8 @@
 
 #include "TestPrimitives.h"
 #include "model/board/Boardobj.h"
-#include "model/groups/Compobj.h"
 #include "model/board/LayerStack.h"
+#include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Rectobj.h"

@@ -1,19 +1,18 @@
 #include "model/robots/Events.h"
 
-#include <gtest/gtest.h>
+#include "model/base/ServerHelpers.h"
+#include "platform/core/MessageBox.h"
+#include "platform/core/Messages.h"
+#include "tests/model/TestPrimitives.h"
 
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "model/base/ServerHelpers.h"
-#include "platform/core/MessageBox.h"
-#include "platform/core/Messages.h"
-#include "tests/model/TestPrimitives.h"
 
 using namespace trazelle;
 namespace pf = platform;

@@ -6,7 +6,6 @@
 #include "model/primitives/Coordobj.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace trazelle {

@@ -1,18 +1,17 @@
 #include "model/board/Iterator.h"
 
-#include <gtest/gtest.h>
+#include "model/board/Boardobj.h"
+#include "model/robots/Events.h"
+#include "tests/model/TestPrimitives.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <map>
 #include <random>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "model/board/Boardobj.h"
-#include "model/robots/Events.h"
-#include "tests/model/TestPrimitives.h"
 
 using namespace trazelle;
 using namespace trazelle::test;

@@ -1,11 +1,10 @@
 #include "model/board/LayerStack.h"
 
 #include "TestPrimitives.h"
-#include "model/board/Boardobj.h"
 #include "model/base/PcbParam.h"
+#include "model/board/Boardobj.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <string>
 #include <vector>

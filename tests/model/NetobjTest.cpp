@@ -1,23 +1,22 @@
 #include "model/groups/Netobj.h"
 
 #include "TestPrimitives.h"
-#include "services/dialogs/DialogServices.h"
-#include "services/tools/NetToolServices.h"
+#include "model/base/Recycle.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Groupobj.h"
 #include "model/primitives/Padobj.h"
-#include "model/base/Recycle.h"
 #include "model/primitives/Trackobj.h"
 #include "platform/core/MessageBox.h"
+#include "services/dialogs/DialogServices.h"
 #include "services/server/ConnectionDialogServices.h"
 #include "services/server/ModuleServices.h"
 #include "services/server/ViewServices.h"
 #include "services/setup/NetDialogServices.h"
-
-#include <gtest/gtest.h>
+#include "services/tools/NetToolServices.h"
 
 #include <deque>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <string>

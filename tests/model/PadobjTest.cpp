@@ -6,10 +6,9 @@
 #include "services/rules/RuleChoice.h"
 #include "services/setup/PadDialogServices.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <map>
 #include <optional>
 #include <string>

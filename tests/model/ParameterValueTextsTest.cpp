@@ -1,7 +1,6 @@
 #include "model/base/ParameterValueTexts.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <random>
 #include <string>

@@ -2,28 +2,27 @@
 
 #include "TestPrimitives.h"
 #include "model/board/Boardobj.h"
-#include "model/primitives/Breaker.h"
 #include "model/board/LayerStack.h"
-#include "model/groups/Netobj.h"
-#include "model/primitives/Padobj.h"
 #include "model/board/PlaneManager.h"
+#include "model/board/Sheet.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Breaker.h"
+#include "model/primitives/Padobj.h"
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
-#include "model/board/Sheet.h"
+#include "model/primitives/Viaobj.h"
 #include "model/robots/UndoRedo.h"
 #include "model/robots/UndoRobot.h"
-#include "model/primitives/Viaobj.h"
 #include "platform/core/MessageBox.h"
+#include "services/geometry/PolygonPourServices.h"
+#include "services/geometry/PrimitiveCrossings.h"
 #include "services/rules/RuleChoice.h"
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/setup/PreferenceServices.h"
-#include "services/geometry/PolygonPourServices.h"
-#include "services/geometry/PrimitiveCrossings.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <stdexcept>
 #include <string>

@@ -5,12 +5,11 @@
 #include "model/primitives/PadCache.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
-#include "services/server/PrimitiveUiServices.h"
 #include "services/geometry/PolygonPourServices.h"
-
-#include <gtest/gtest.h>
+#include "services/server/PrimitiveUiServices.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <vector>
 

@@ -1,11 +1,11 @@
 #include "model/base/PrimitivePool.h"
+
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <random>

@@ -1,16 +1,14 @@
-#include "model/primitives/Primitives.h"
-
 #include "TestPrimitives.h"
+#include "model/base/Layers.h"
+#include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
+#include "model/primitives/Primitives.h"
+#include "model/robots/Events.h"
 #include "services/formats/ParameterRecordServices.h"
 #include "services/server/ViewServices.h"
-#include "model/board/Boardobj.h"
-#include "model/robots/Events.h"
-#include "model/base/Layers.h"
-
-#include <gtest/gtest.h>
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace trazelle {

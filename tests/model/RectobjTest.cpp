@@ -1,18 +1,17 @@
 #include "model/primitives/Rectobj.h"
 
 #include "TestPrimitives.h"
+#include "model/base/StrokeFont.h"
 #include "model/board/Boardobj.h"
 #include "model/robots/Events.h"
-#include "model/base/StrokeFont.h"
 #include "platform/core/Paths.h"
 #include "services/server/PropertyDialogs.h"
 #include "services/server/TextServices.h"
 #include "services/setup/TextDisplayOptions.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <string>

@@ -1,11 +1,10 @@
 #include "model/base/Recycle.h"
 
-#include "services/dialogs/DialogServices.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
+#include "services/dialogs/DialogServices.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

@@ -13,9 +13,8 @@
 #include "services/rules/OnlineCheckServices.h"
 #include "services/server/ViewManagerServices.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <vector>

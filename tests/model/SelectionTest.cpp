@@ -1,14 +1,13 @@
 #include "model/board/Selection.h"
 
 #include "TestPrimitives.h"
-#include "services/editing/HandleServices.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
+#include "services/editing/HandleServices.h"
 #include "services/query/QueryServices.h"
 #include "services/server/ViewManagerServices.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <utility>
 #include <vector>

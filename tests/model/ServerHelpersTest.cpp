@@ -1,14 +1,13 @@
 #include "model/base/ServerHelpers.h"
 
-#include <gtest/gtest.h>
-
-#include <vector>
-
 #include "platform/core/Cursor.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Paths.h"
 #include "services/server/ModuleServices.h"
+
+#include <gtest/gtest.h>
+#include <vector>
 
 using namespace trazelle;
 namespace pf = platform;

@@ -1,14 +1,13 @@
 #include "model/board/Sheet.h"
 
 #include "TestPrimitives.h"
-#include "services/editing/OutlineEditServices.h"
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
 #include "model/primitives/Trackobj.h"
-
-#include <gtest/gtest.h>
+#include "services/editing/OutlineEditServices.h"
 
 #include <array>
+#include <gtest/gtest.h>
 #include <memory>
 #include <set>
 #include <vector>

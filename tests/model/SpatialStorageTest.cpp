@@ -1,9 +1,8 @@
 #include "model/base/SpatialStorage.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <random>
 #include <set>
@@ -161,8 +160,7 @@ TEST(STree, TreeOrderFollowsTheStableSplit) {
                     const Coord X = Spread.Column ? 1100000000 : static_cast<Coord>(Rng() % Spread.Reach);
                     const Coord Y = static_cast<Coord>(Rng() % Spread.Reach);
                     const Coord W = Spread.Column ? 0 : static_cast<Coord>(Rng() % Spread.Size);
-                    Rects.push_back(
-                        std::make_unique<TRect>(X, Y, X + W, Y + static_cast<Coord>(Rng() % Spread.Size)));
+                    Rects.push_back(std::make_unique<TRect>(X, Y, X + W, Y + static_cast<Coord>(Rng() % Spread.Size)));
                     Objects.push_back(Rects.back().get());
                     continue;
                 }
@@ -639,17 +637,21 @@ TEST(QuadTree, QueriesAnswerTheNodesAWalkOfTheWholeTreeFinds) {
             Lines.push_back(static_cast<SmallInt>(B.X2 - D));
         }
     }
-    std::vector<CoarseBox> Boxes{WholeCoarseRange, {-5, -5, -1, -1}, {-5, 10, 3, 40}, {0, 0, 0, 0}, {32767, 32767, 32767, 32767}};
+    std::vector<CoarseBox> Boxes{
+        WholeCoarseRange, {-5, -5, -1, -1}, {-5, 10, 3, 40}, {0, 0, 0, 0}, {32767, 32767, 32767, 32767}};
     for (SmallInt A : Lines)
         for (SmallInt B : Lines) {
             Boxes.push_back({A, B, A, B});
-            Boxes.push_back({A, B, static_cast<SmallInt>(std::min(A + 7, 32767)), static_cast<SmallInt>(std::min(B + 30, 32767))});
-            Boxes.push_back({static_cast<SmallInt>(std::max(A - 30, 0)), B, A, static_cast<SmallInt>(std::min(B + 2, 32767))});
+            Boxes.push_back(
+                {A, B, static_cast<SmallInt>(std::min(A + 7, 32767)), static_cast<SmallInt>(std::min(B + 30, 32767))});
+            Boxes.push_back(
+                {static_cast<SmallInt>(std::max(A - 30, 0)), B, A, static_cast<SmallInt>(std::min(B + 2, 32767))});
         }
     std::uniform_int_distribution<int> Cell(-100, 4400), Span(0, 300);
     for (int I = 0; I < 3000; ++I) {
         const int X = Cell(Rng) + (I % 3 == 0 ? 12100 : 0), Y = Cell(Rng);
-        Boxes.push_back({static_cast<SmallInt>(X), static_cast<SmallInt>(Y), static_cast<SmallInt>(X + Span(Rng) / (I % 4 + 1)),
+        Boxes.push_back({static_cast<SmallInt>(X), static_cast<SmallInt>(Y),
+                         static_cast<SmallInt>(X + Span(Rng) / (I % 4 + 1)),
                          static_cast<SmallInt>(Y + Span(Rng) / (I % 3 + 1))});
         if (I % 9 == 0) std::swap(Boxes.back().X1, Boxes.back().X2);
     }
@@ -962,7 +964,8 @@ TEST(FlatSpatial, DenseQueriesKeepTheCellScanOrder) {
     };
     auto Remove = [&](TRect* R) {
         C.Remove(R);
-        Added.erase(std::remove_if(Added.begin(), Added.end(), [R](const TListed& A) { return A.R == R; }), Added.end());
+        Added.erase(std::remove_if(Added.begin(), Added.end(), [R](const TListed& A) { return A.R == R; }),
+                    Added.end());
     };
     for (int I = 0; I < 30000; ++I) Add(NewRect());
     // A pad array added row by row: the objects an area meets were added close together, and

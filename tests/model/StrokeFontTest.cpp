@@ -1,18 +1,17 @@
 #include "model/base/StrokeFont.h"
 
-#include <gtest/gtest.h>
+#include "platform/core/Paths.h"
+#include "services/server/ModuleServices.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
-
-#include "platform/core/Paths.h"
-#include "services/server/ModuleServices.h"
 
 using namespace trazelle;
 namespace fs = std::filesystem;

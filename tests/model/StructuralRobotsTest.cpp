@@ -5,14 +5,13 @@
 #include "model/groups/Compobj.h"
 #include "model/groups/Groupobj.h"
 #include "model/groups/Netobj.h"
-#include "services/tools/NetToolServices.h"
 #include "platform/core/MessageBox.h"
 #include "services/rules/DominantRuleServices.h"
 #include "services/server/StatusBarServices.h"
-
-#include <gtest/gtest.h>
+#include "services/tools/NetToolServices.h"
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

@@ -3,11 +3,11 @@
 // that reach it, and a robot that records the board events it gets.
 #pragma once
 
+#include "model/base/StrokeFont.h"
 #include "model/board/Boardobj.h"
-#include "model/robots/Events.h"
 #include "model/groups/Groupobj.h"
 #include "model/primitives/Primitives.h"
-#include "model/base/StrokeFont.h"
+#include "model/robots/Events.h"
 #include "model/robots/UndoRedo.h"
 
 #include <algorithm>

@@ -5,9 +5,8 @@
 #include "model/robots/Events.h"
 #include "services/server/PropertyDialogs.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <memory>
 #include <vector>

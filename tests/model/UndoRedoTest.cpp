@@ -1,12 +1,11 @@
 #include "model/robots/UndoRedo.h"
-#include "model/robots/UndoRobot.h"
 
 #include "TestPrimitives.h"
 #include "model/board/Boardobj.h"
+#include "model/robots/UndoRobot.h"
 #include "services/setup/PreferenceServices.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 

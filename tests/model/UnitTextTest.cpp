@@ -1,8 +1,7 @@
 #include "model/base/UnitText.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 using namespace trazelle;

@@ -7,7 +7,6 @@
 #include "services/server/PropertyDialogs.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

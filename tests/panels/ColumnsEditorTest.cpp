@@ -7,7 +7,6 @@
 #include "platform/gui/TreeList.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>

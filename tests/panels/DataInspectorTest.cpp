@@ -1,10 +1,8 @@
+#include "model/primitives/Trackobj.h"
 #include "panels/RT_DataInspector.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
-
-#include "model/primitives/Trackobj.h"
 
 namespace trazelle {
 namespace {
@@ -16,7 +14,9 @@ struct TFakeWorld {
     std::vector<std::string> Log;
     std::vector<std::unique_ptr<TTrack>> Objects;
     std::map<std::string, std::string> Names;  // of the objects, for the log
-    std::string NameOf(TPrimitive* P) { return P ? Names[std::to_string(reinterpret_cast<std::uintptr_t>(P))] : "none"; }
+    std::string NameOf(TPrimitive* P) {
+        return P ? Names[std::to_string(reinterpret_cast<std::uintptr_t>(P))] : "none";
+    }
     TPrimitive* Make(const std::string& Name) {
         Objects.push_back(std::make_unique<TTrack>());
         Names[std::to_string(reinterpret_cast<std::uintptr_t>(Objects.back().get()))] = Name;
@@ -151,10 +151,10 @@ TEST_F(DataInspectorTest, TheFirstObjectIsCurrentBeforeTheCursorMoves) {
 TEST_F(DataInspectorTest, AnEditGoesToEveryObjectBetweenOneChangeBracket) {
     Make(3, {{TAttributeValueKind::vkText, "Name", ""}, {TAttributeValueKind::vkFloat, "Width", ""}});
     Inspector->SetScriptValue("Width=12.5");
-    EXPECT_EQ(World.Log, (std::vector<std::string>{"BeginChanges", "BeginModify o1", "Set Width o1 12.5", "EndModify o1",
-                                                   "BeginModify o2", "Set Width o2 12.5", "EndModify o2",
-                                                   "BeginModify o3", "Set Width o3 12.5", "EndModify o3",
-                                                   "EndChanges"}));
+    EXPECT_EQ(World.Log,
+              (std::vector<std::string>{"BeginChanges", "BeginModify o1", "Set Width o1 12.5", "EndModify o1",
+                                        "BeginModify o2", "Set Width o2 12.5", "EndModify o2", "BeginModify o3",
+                                        "Set Width o3 12.5", "EndModify o3", "EndChanges"}));
 }
 
 TEST_F(DataInspectorTest, WithoutApplyToAllAnEditGoesToTheCurrentObjectAlone) {
@@ -198,9 +198,9 @@ TEST_F(DataInspectorTest, DialogEditsCancelOrSpreadTheNewValue) {
     Storage->Attr("Color")->DialogValue = std::int32_t(255);
     Inspector->ClickRowButton(R);
     EXPECT_EQ(World.Log,
-              (std::vector<std::string>{"BeginChanges", "BeginModify o1", "Dialog o1", "EndModify o1",
-                                        "BeginModify o2", "Set Color o2 255", "EndModify o2", "BeginModify o3",
-                                        "Set Color o3 255", "EndModify o3", "EndChanges"}));
+              (std::vector<std::string>{"BeginChanges", "BeginModify o1", "Dialog o1", "EndModify o1", "BeginModify o2",
+                                        "Set Color o2 255", "EndModify o2", "BeginModify o3", "Set Color o3 255",
+                                        "EndModify o3", "EndChanges"}));
     EXPECT_EQ(Inspector->RowText(R), "255");
 }
 

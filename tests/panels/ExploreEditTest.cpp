@@ -5,7 +5,6 @@
 #include "tests/panels/ExploreTestBoard.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 namespace trazelle::test {

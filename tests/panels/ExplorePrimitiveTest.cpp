@@ -4,7 +4,6 @@
 #include "tests/panels/ExploreTestBoard.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <set>
 

@@ -14,7 +14,6 @@
 #include "tests/model/TestPrimitives.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 

@@ -1,13 +1,12 @@
 #include "panels/ExploreText.h"
 
-#include "model/groups/Compobj.h"
 #include "model/board/Selection.h"
+#include "model/groups/Compobj.h"
 #include "platform/core/Text.h"
 #include "tests/panels/ExploreTestBoard.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace trazelle::test {
 namespace {

@@ -1,8 +1,7 @@
-#include "panels/PCBView_Explorer.h"
-
 #include "model/board/Selection.h"
 #include "model/robots/UndoRedo.h"
 #include "model/robots/UndoRobot.h"
+#include "panels/PCBView_Explorer.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
 #include "platform/gui/Menus.h"

@@ -1,7 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-
 #include "model/board/Selection.h"
 #include "panels/Form_FindSimilar.h"
 #include "panels/InspectorAttributes.h"
@@ -14,6 +10,9 @@
 #include "services/panels/ExpressionFilterInterface.h"
 #include "services/server/BoardDocument.h"
 #include "tests/panels/ExploreTestBoard.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace trazelle {
 namespace {

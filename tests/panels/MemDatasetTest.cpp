@@ -1,8 +1,7 @@
 #include "panels/RT_BaseMemDataset.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <map>
 
 namespace trazelle {
@@ -88,7 +87,8 @@ TEST(MemDatasetTest, RecordLayoutFollowsTheFieldTypes) {
 }
 
 TEST(MemDatasetTest, ReadsRecordsThroughTheHooks) {
-    TRowDataset D({{"Name", TFieldType::ftString, 255}, {"On", TFieldType::ftBoolean, 0}, {"N", TFieldType::ftInteger, 0}});
+    TRowDataset D(
+        {{"Name", TFieldType::ftString, 255}, {"On", TFieldType::ftBoolean, 0}, {"N", TFieldType::ftInteger, 0}});
     D.Rows.push_back({{"Name", std::string(300, 'x')}, {"On", 1}, {"N", 7}});
     D.Rows.push_back({{"Name", std::string("second")}, {"On", false}, {"N", std::string("12")}});
     D.Open();
@@ -114,7 +114,8 @@ TEST(MemDatasetTest, AStoreThatDoesNotOpenLeavesTheDatasetClosed) {
 }
 
 TEST(MemDatasetTest, PostWritesEveryFieldOfTheRecordAndNullLeavesAValue) {
-    TRowDataset D({{"Name", TFieldType::ftString, 20}, {"N", TFieldType::ftInteger, 0}, {"On", TFieldType::ftBoolean, 0}});
+    TRowDataset D(
+        {{"Name", TFieldType::ftString, 20}, {"N", TFieldType::ftInteger, 0}, {"On", TFieldType::ftBoolean, 0}});
     D.Rows.push_back({{"Name", std::string("a")}, {"N", 1}, {"On", false}});
     D.Open();
     D.Edit();
@@ -141,8 +142,8 @@ TEST(MemDatasetTest, DateTimeKeepsItsMillisecondThroughFieldData) {
 
 TEST(MemDatasetTest, BookmarkDataIsNotCopiedWithoutBookmarks) {
     struct TProbe : TRowDataset {
-        using TRowDataset::TRowDataset;
         using TRowDataset::GetBookmarkData;
+        using TRowDataset::TRowDataset;
     } D({{"N", TFieldType::ftInteger, 0}});
     D.Rows.push_back({{"N", 1}});
     D.Open();
@@ -181,7 +182,9 @@ TEST(MemDatasetTest, BlobStreamsReadAndWriteTheActiveRecord) {
 TEST(MemDatasetTest, ARejectedCurrentRecordEndsTheReadInsteadOfLooping) {
     TRowDataset D({{"N", TFieldType::ftInteger, 0}});
     for (int I = 0; I < 4; ++I) D.Rows.push_back({{"N", I}});
-    D.OnFilterRecord = [](platform::TDataSet* DS, bool& Accept) { Accept = DS->FieldByName("N")->AsInteger() % 2 == 1; };
+    D.OnFilterRecord = [](platform::TDataSet* DS, bool& Accept) {
+        Accept = DS->FieldByName("N")->AsInteger() % 2 == 1;
+    };
     D.Open();
     D.SetFiltered(true);
     EXPECT_EQ(D.FieldByName("N")->AsInteger(), 1);

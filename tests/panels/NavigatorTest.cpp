@@ -1,13 +1,5 @@
 // The navigator over a small board: what its lists hold, how a selection reaches the board,
 // how the lists keep their selection over a rebuild, and its layout.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <set>
-#include <string>
-#include <vector>
-
 #include "model/board/Boardobj.h"
 #include "model/board/Selection.h"
 #include "model/groups/Classobj.h"
@@ -20,6 +12,13 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "services/server/ViewManagerServices.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace trazelle {
 namespace {

@@ -1,5 +1,3 @@
-#include <gtest/gtest.h>
-
 #include "model/board/Selection.h"
 #include "model/robots/Events.h"
 #include "model/robots/UndoRedo.h"
@@ -8,6 +6,8 @@
 #include "panels/InspectorPanel.h"
 #include "services/server/PanelDocumentServices.h"
 #include "tests/panels/ExploreTestBoard.h"
+
+#include <gtest/gtest.h>
 
 namespace trazelle {
 namespace {
@@ -255,13 +255,12 @@ TEST(InspectorCatalogueTest, EveryAttributeHasACaptionACategoryAndAClass) {
         ExploreAttributeId Id;
         TAttributeValueKind Kind;
     };
-    const TCase Cases[] = {{0, TAttributeValueKind::vkText},     {2, TAttributeValueKind::vkEnum},
-                           {3, TAttributeValueKind::vkEnum},     {9, TAttributeValueKind::vkFloat},
-                           {11, TAttributeValueKind::vkBoolean}, {12, TAttributeValueKind::vkColor},
-                           {13, TAttributeValueKind::vkDialog},  {16, TAttributeValueKind::vkEnum},
-                           {17, TAttributeValueKind::vkFloat},   {114, TAttributeValueKind::vkFloat},
-                           {127, TAttributeValueKind::vkEnum},   {173, TAttributeValueKind::vkEnum},
-                           {187, TAttributeValueKind::vkFloat},  {188, TAttributeValueKind::vkBoolean}};
+    const TCase Cases[] = {
+        {0, TAttributeValueKind::vkText},    {2, TAttributeValueKind::vkEnum},     {3, TAttributeValueKind::vkEnum},
+        {9, TAttributeValueKind::vkFloat},   {11, TAttributeValueKind::vkBoolean}, {12, TAttributeValueKind::vkColor},
+        {13, TAttributeValueKind::vkDialog}, {16, TAttributeValueKind::vkEnum},    {17, TAttributeValueKind::vkFloat},
+        {114, TAttributeValueKind::vkFloat}, {127, TAttributeValueKind::vkEnum},   {173, TAttributeValueKind::vkEnum},
+        {187, TAttributeValueKind::vkFloat}, {188, TAttributeValueKind::vkBoolean}};
     TAttributeSet Set(nullptr);
     for (const TCase& C : Cases) {
         auto A = CreatePcbAttribute(Set, C.Id);

@@ -1,14 +1,12 @@
 #include "platform/core/DynLib.h"
 
-#include <gtest/gtest.h>
-
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 using namespace platform;
 namespace fs = std::filesystem;

@@ -1,9 +1,8 @@
 #include "platform/core/HugePages.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <new>
 
 namespace {

@@ -1,14 +1,13 @@
 #include "platform/core/IniFile.h"
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
+#include "platform/core/Paths.h"
 
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
-
-#include "platform/core/Paths.h"
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace platform;
 namespace fs = std::filesystem;

@@ -1,11 +1,12 @@
 // Input scripts: each step's words and the errors of bad lines (with their line numbers), and
 // the player, which hands one step over each time the queue runs empty while a window holds
 // the capture, moves the fake clock for waits and presses Esc when the script runs out.
-#include <gtest/gtest.h>
+#include "platform/core/InputScript.h"
 
 #include "platform/core/Clock.h"
-#include "platform/core/InputScript.h"
 #include "platform/core/Messages.h"
+
+#include <gtest/gtest.h>
 
 using namespace platform;
 
@@ -14,20 +15,21 @@ namespace {
 TEST(InputScript, StepsAreRead) {
     std::vector<TInputStep> Steps;
     std::string Error;
-    ASSERT_TRUE(ParseInputScript("# a path\n"
-                                 "move 10 20\n"
-                                 "MOVE 1.5mil -2mil   # board units\n"
-                                 "move 3mm 4MM\n"
-                                 "press right\n"
-                                 "release\n"
-                                 "click middle\n"
-                                 "key Shift+Ctrl+space\n"
-                                 "key F12\n"
-                                 "key a\n"
-                                 "wheel -120\n"
-                                 "wait 250\n"
-                                 "picture Mid Move.png\n",
-                                 Steps, Error))
+    ASSERT_TRUE(
+        ParseInputScript("# a path\n"
+                         "move 10 20\n"
+                         "MOVE 1.5mil -2mil   # board units\n"
+                         "move 3mm 4MM\n"
+                         "press right\n"
+                         "release\n"
+                         "click middle\n"
+                         "key Shift+Ctrl+space\n"
+                         "key F12\n"
+                         "key a\n"
+                         "wheel -120\n"
+                         "wait 250\n"
+                         "picture Mid Move.png\n",
+                         Steps, Error))
         << Error;
     ASSERT_EQ(Steps.size(), 12u);
     EXPECT_EQ(Steps[0].Kind, TInputStep::Move);

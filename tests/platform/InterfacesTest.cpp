@@ -1,7 +1,6 @@
 #include "platform/core/Interfaces.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 using namespace platform;

@@ -1,7 +1,6 @@
 #include "platform/core/MessageBox.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -135,9 +134,8 @@ TEST_F(MessageBoxTest, PresenterAnswersWhenNoScriptDoes) {
 TEST_F(MessageBoxTest, AnUnattendedRunAsksNoPresenter) {
     int Asked = 0;
     SetMessagePresenter([&](const TMessageRequest&) -> std::optional<int> { return ++Asked, IDNO; });
-    SetPromptPresenter([&](const std::string&, const std::string&, std::string&) -> std::optional<bool> {
-        return ++Asked, false;
-    });
+    SetPromptPresenter(
+        [&](const std::string&, const std::string&, std::string&) -> std::optional<bool> { return ++Asked, false; });
     SetUnattended(true);
     EXPECT_EQ(MessageBox(nullptr, "Rebuild?", "Confirm", MB_YESNO), IDYES);
     ScriptMessageAnswer(IDNO);

@@ -1,14 +1,13 @@
-#include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
 
-#include <gtest/gtest.h>
-
-#include <time.h>
+#include "platform/core/Clock.h"
 
 #include <atomic>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <time.h>
 #include <utility>
 #include <vector>
 

@@ -1,6 +1,12 @@
 #include "platform/core/Paths.h"
 
+#include "platform/core/Text.h"
+#include "tests/platform/FileSizeLimit.h"
+
+#include <chrono>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -8,13 +14,6 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
-
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-
-#include "platform/core/Text.h"
-#include "tests/platform/FileSizeLimit.h"
 
 using namespace platform;
 namespace fs = std::filesystem;

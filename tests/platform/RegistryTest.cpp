@@ -1,21 +1,20 @@
 #include "platform/core/Registry.h"
 
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "platform/core/FileLock.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/Paths.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
-
-#include "platform/core/FileLock.h"
-#include "platform/core/IniFile.h"
-#include "platform/core/Paths.h"
 
 using namespace platform;
 namespace fs = std::filesystem;

@@ -1,7 +1,6 @@
 #include "platform/core/ScopeExit.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <string>
 

@@ -1,8 +1,7 @@
 #include "platform/core/Text.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using namespace platform;
 

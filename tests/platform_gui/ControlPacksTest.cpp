@@ -1,17 +1,5 @@
 // The control packs the dialogs and panels use: tree list, dataset framework, inspectors, data
 // grid, code memo and bars, each ability driven as the dialogs drive it.
-#include <gtest/gtest.h>
-
-#include "tests/platform_gui/FormFixture.h"
-
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <iostream>
-#include <string>
-#include <vector>
-
 #include "platform/gui/Bars.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/CodeMemo.h"
@@ -19,10 +7,20 @@
 #include "platform/gui/DataGrid.h"
 #include "platform/gui/DeviceContext.h"
 #include "platform/gui/Forms.h"
-#include "platform/gui/RowGrid.h"
 #include "platform/gui/Modal.h"
 #include "platform/gui/Png.h"
+#include "platform/gui/RowGrid.h"
 #include "platform/gui/TreeList.h"
+#include "tests/platform_gui/FormFixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <string>
+#include <vector>
 
 using namespace platform;
 

@@ -1,18 +1,17 @@
 #include "platform/gui/Controls.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Modal.h"
 #include "platform/gui/PaintHelpers.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/StdCtrlsCom.h"
+
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -322,8 +321,8 @@ TEST(Controls, TabSetTabsTakeTheirCaptionsWidthsAndScrollWhenTheyDoNotFit) {
     TForm F(nullptr);
     auto* T = new TTabSet(&F);
     T->SetParent(&F);
-    const std::vector<std::string> Captions = {"Top Layer", "Bottom Layer", "Mechanical 1", "Top Overlay",
-                                               "Keep-Out Layer", "Multi-Layer", "Mid"};
+    const std::vector<std::string> Captions = {"Top Layer",      "Bottom Layer", "Mechanical 1", "Top Overlay",
+                                               "Keep-Out Layer", "Multi-Layer",  "Mid"};
     for (const std::string& C : Captions) T->Tabs().Add(C);
     auto ExpectWholeTabsInOrder = [&](const char* Where) {
         Integer Right = 0;

@@ -1,14 +1,13 @@
 // Objects, selection, state, clipping, block transfers, recording and PNG files.
-#include <gtest/gtest.h>
-
-#include <QImage>
-#include <climits>
-#include <filesystem>
-
 #include "platform/core/Exception.h"
 #include "platform/gui/Png.h"
 #include "platform/gui/QtBridge.h"
 #include "tests/platform_gui/GdiTestSupport.h"
+
+#include <QImage>
+#include <climits>
+#include <filesystem>
+#include <gtest/gtest.h>
 
 using namespace platform;
 using namespace gditest;

@@ -1,22 +1,20 @@
 // A form as the window system treats its window: resized and moved from outside, and the
 // file chooser with its scripted stand-in.
-#include <gtest/gtest.h>
-
-#include <QScrollBar>
-#include <QStyle>
-#include <QWidget>
-
-#include <algorithm>
-#include <cstdlib>
-#include <string>
-#include <vector>
-
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/ControlsQt.h"
 #include "platform/gui/FileDialogs.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
+
+#include <QScrollBar>
+#include <QStyle>
+#include <QWidget>
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace platform;
 

@@ -1,21 +1,19 @@
 #include "platform/gui/Forms.h"
 
-#include <gtest/gtest.h>
+#include "platform/gui/Application.h"
+#include "platform/gui/ControlsQt.h"
+#include "platform/gui/Modal.h"
+#include "platform/gui/StdCtrls.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
-
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "platform/gui/Application.h"
-#include "platform/gui/ControlsQt.h"
-#include "platform/gui/Modal.h"
-#include "platform/gui/StdCtrls.h"
 
 using namespace platform;
 

@@ -1,13 +1,12 @@
 // Pixel rules of lines and shapes: XOR invertibility, edge exclusion, arc direction, pens and
 // hatches, paths.
-#include <gtest/gtest.h>
-
-#include <climits>
-#include <array>
-#include <functional>
-#include <random>
-
 #include "tests/platform_gui/GdiTestSupport.h"
+
+#include <array>
+#include <climits>
+#include <functional>
+#include <gtest/gtest.h>
+#include <random>
 
 using namespace platform;
 using namespace gditest;

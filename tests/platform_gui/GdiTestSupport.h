@@ -1,12 +1,12 @@
 // Shared fixtures of the drawing tests: a memory context over a bitmap of known content.
 #pragma once
 
+#include "platform/gui/DeviceContext.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
-
-#include "platform/gui/DeviceContext.h"
 
 namespace gditest {
 using namespace platform;

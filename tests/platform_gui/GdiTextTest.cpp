@@ -1,7 +1,7 @@
 // Text: extents, output and DrawText's layout flags.
-#include <gtest/gtest.h>
-
 #include "tests/platform_gui/GdiTestSupport.h"
+
+#include <gtest/gtest.h>
 
 using namespace platform;
 using namespace gditest;

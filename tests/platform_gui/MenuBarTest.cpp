@@ -1,19 +1,17 @@
-#include <gtest/gtest.h>
-
-#include <QAction>
-#include <QMenu>
-#include <QMenuBar>
-#include <QWidget>
-
-#include <cstdlib>
-#include <string>
-#include <vector>
-
 #include "platform/gui/Application.h"
 #include "platform/gui/ControlsQt.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace platform;
 

@@ -1,14 +1,13 @@
 #include "platform/gui/Modal.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <string>
-
 #include "platform/gui/Application.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/StdCtrlsCom.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
 
 using namespace platform;
 

@@ -1,12 +1,11 @@
 // The line rasteriser steps its minor coordinate incrementally; every pixel must still be the
 // exact position rounded half up, in both directions, clipped or not.
-#include <gtest/gtest.h>
-
-#include <random>
-#include <vector>
-
 #include "platform/gui/GdiInternal.h"
 #include "tests/platform_gui/GdiTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <vector>
 
 using namespace platform::gui;
 

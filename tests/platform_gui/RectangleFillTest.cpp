@@ -3,14 +3,13 @@
 // winding, clipped by the bounds or not), plain block copies between bitmaps go row by row
 // (partly outside either bitmap, clipped or not), and the raster-operation test must tell the
 // operations that may touch a pixel twice.
-#include <gtest/gtest.h>
-
-#include <array>
-#include <random>
-#include <vector>
-
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiInternal.h"
+
+#include <array>
+#include <gtest/gtest.h>
+#include <random>
+#include <vector>
 
 using namespace platform;
 using namespace platform::gui;

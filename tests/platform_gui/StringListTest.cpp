@@ -1,7 +1,6 @@
 #include "platform/core/StringList.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 using namespace platform;

@@ -1,8 +1,7 @@
 #include "query/ExpressionEngine.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace trazelle {

@@ -1,5 +1,4 @@
 #include "QueryTestBoard.h"
-
 #include "model/board/LayerStack.h"
 #include "query/MembershipTests.h"
 

@@ -1,5 +1,4 @@
 #include "QueryTestBoard.h"
-
 #include "model/board/LayerStack.h"
 #include "model/board/Selection.h"
 #include "model/board/Sheet.h"

@@ -18,7 +18,6 @@
 #include "tests/model/TestPrimitives.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <memory>
 #include <string>

@@ -4,9 +4,8 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Registry.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace trazelle {
 namespace {

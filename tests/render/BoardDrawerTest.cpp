@@ -2,15 +2,14 @@
 // the passes, the grids and the plane polygon order, through the recording context; and
 // pictures of a board at three zoom levels through the raster one.
 #include "RenderFixture.h"
-
-#include <random>
-
 #include "model/board/Boardobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "render/DrawBoard.h"
 #include "render/DrawTrack.h"
 #include "services/editing/HandleServices.h"
+
+#include <random>
 
 using namespace trazelle;
 using namespace platform;

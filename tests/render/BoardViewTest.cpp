@@ -2,9 +2,10 @@
 // through the platform queue with the fake clock (thresholds, the press timer, the wait for a
 // double click, panning, the rubber band); zoom history; and pictures of a small board
 // through the view at three zoom levels.
+#include "render/BoardView.h"
+
 #include "DemoBoard.h"
 #include "RenderFixture.h"
-
 #include "model/board/Boardobj.h"
 #include "model/board/Selection.h"
 #include "model/board/Sheet.h"
@@ -13,7 +14,6 @@
 #include "model/robots/Events.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
-#include "render/BoardView.h"
 #include "render/DrawPrimitive.h"
 #include "render/ViewState.h"
 

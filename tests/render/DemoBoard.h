@@ -2,10 +2,6 @@
 // pictures are saved in (under the build folder).
 #pragma once
 
-#include <filesystem>
-#include <string>
-#include <vector>
-
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
 #include "model/primitives/Padobj.h"
@@ -18,6 +14,10 @@
 #include "platform/gui/Png.h"
 #include "render/DrawPrimitive.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace render_test {
 

@@ -1,7 +1,6 @@
 // The drawer table and the base drawer: which parts are drawn in which mode, culling, masking
 // of disabled objects, the single-layer rules and the redraw interruption.
 #include "RenderFixture.h"
-
 #include "model/board/Boardobj.h"
 #include "model/primitives/Trackobj.h"
 #include "platform/core/Messages.h"

@@ -1,11 +1,10 @@
 // The graphical view frame and the bird's-eye view on small boards built in memory: click
 // selection with and without "ClickClearsSelection", the layer tabs, the fader's range, and
 // the overview's framing, its rectangle drags and how they reach the main view.
+#include "render/GraphicalView.h"
+
 #include "DemoBoard.h"
 #include "RenderFixture.h"
-
-#include <algorithm>
-
 #include "model/board/Boardobj.h"
 #include "model/board/Selection.h"
 #include "model/primitives/Rectobj.h"
@@ -14,9 +13,10 @@
 #include "platform/core/Messages.h"
 #include "render/BirdsEye.h"
 #include "render/DrawPrimitive.h"
-#include "render/GraphicalView.h"
 #include "services/editing/GraphicalEditServices.h"
 #include "services/server/PropertyDialogs.h"
+
+#include <algorithm>
 
 using namespace trazelle;
 using namespace platform;
@@ -143,8 +143,8 @@ TEST_F(GraphicalViewTest, ADoubleClickEditIsOneCommandWithOneModifyBracket) {
         Expected.insert(Expected.end(), End.begin(), End.end());
         std::vector<Integer> Seen;
         for (Integer Got : Robot.Codes)
-            if (std::find(Expected.begin(), Expected.end(), Got) != Expected.end() ||
-                Got == Code(C::EndModify) || Got == Code(C::ModifyCancelled))
+            if (std::find(Expected.begin(), Expected.end(), Got) != Expected.end() || Got == Code(C::EndModify) ||
+                Got == Code(C::ModifyCancelled))
                 Seen.push_back(Got);
         EXPECT_EQ(Seen, Expected) << Answer;
         EXPECT_TRUE(A->GetVisible());

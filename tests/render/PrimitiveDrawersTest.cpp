@@ -2,11 +2,10 @@
 // shapes and holes, vias, texts, polygons and the board outline, rooms, components, net
 // flashing and dimension hot spots.
 #include "RenderFixture.h"
-
 #include "model/base/StrokeFont.h"
 #include "model/board/Boardobj.h"
-#include "model/board/Sheet.h"
 #include "model/board/Selection.h"
+#include "model/board/Sheet.h"
 #include "model/dimensions/DimOriginal.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"

@@ -2,16 +2,15 @@
 // from below a pixel to hundreds of pixels, fills at right and other angles, pads, vias and
 // a polygon, drawn at several scales in the normal, transparent, masked and inverted ways.
 // Faster drawing paths must leave every pixel as it was.
-#include "RenderFixture.h"
-
-#include <cstdint>
-#include <random>
-
 #include "DemoBoard.h"
+#include "RenderFixture.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
+
+#include <cstdint>
+#include <random>
 
 using namespace trazelle;
 using namespace platform;

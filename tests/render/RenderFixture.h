@@ -2,19 +2,18 @@
 // recording context for exact call checks, and a raster surface saved to PNG.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "platform/gui/DeviceContext.h"
 #include "platform/gui/Png.h"
 #include "render/DrawPrimitive.h"
 #include "render/Painter.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace render_test {
 

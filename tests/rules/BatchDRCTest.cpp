@@ -2,20 +2,19 @@
 // messages, markers and their handles), the report's count past the limit, the Esc poll, and
 // the online check the DRC robot runs after an edit.
 #include "rules/BatchDRC.h"
+
 #include "model/board/LayerStack.h"
 #include "model/primitives/Polyobj.h"
-#include "rules/NetRules.h"
-#include "rules/ViolationHandles.h"
-#include "services/server/MessageListServices.h"
-#include "rules/DRCSettings.h"
-#include "tests/rules/RuleCheckBoard.h"
-
 #include "platform/core/MessageBox.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Paths.h"
+#include "rules/DRCSettings.h"
+#include "rules/NetRules.h"
+#include "rules/ViolationHandles.h"
+#include "services/server/MessageListServices.h"
+#include "tests/rules/RuleCheckBoard.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 #include <sstream>
 

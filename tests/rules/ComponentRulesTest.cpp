@@ -1,12 +1,11 @@
 // The component clearance rule in its three modes (batch and online) and the room rule's
 // keep-in and keep-out judgements, with the room helpers, on small boards.
+#include "model/groups/Classobj.h"
 #include "rules/ComponentClearanceRules.h"
 #include "rules/RoomRules.h"
 #include "rules/RuleKinds.h"
-#include "tests/rules/RuleCheckBoard.h"
-
-#include "model/groups/Classobj.h"
 #include "services/editing/ChooseLocationServices.h"
+#include "tests/rules/RuleCheckBoard.h"
 
 #include <gtest/gtest.h>
 

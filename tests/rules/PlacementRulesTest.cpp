@@ -1,9 +1,9 @@
 // The placement rules that judge one component (rotation, side) and the setting-only kinds
 // that never report: routing, nets to ignore, fanout.
 #include "rules/PlacementRules.h"
-#include "tests/rules/RuleCheckBoard.h"
 
 #include "model/groups/Compobj.h"
+#include "tests/rules/RuleCheckBoard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,13 @@
 // The pour and the clearance check choose the same clearance rule for a polygon's copper: a
 // pour under a scoped clearance leaves nothing for the batch check to report.
+#include "geometry/PairDistance.h"
 #include "geometry/PolyPour.h"
 #include "model/primitives/Polyobj.h"
+#include "platform/core/Paths.h"
 #include "rules/BatchDRC.h"
 #include "rules/DRCSettings.h"
 #include "services/rules/PrimitiveOverlap.h"
-#include "geometry/PairDistance.h"
 #include "tests/rules/RuleCheckBoard.h"
-
-#include "platform/core/Paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,16 @@
 // Rule choice by priority and scope, the object check, and the clearance, unconnected-pin,
 // short-circuit and broken-net judgements on small boards.
+#include "model/primitives/Polyobj.h"
 #include "rules/ClearanceRules.h"
 #include "rules/NetRules.h"
 #include "rules/RuleChoice.h"
 #include "rules/RuleKinds.h"
 #include "services/rules/RoomOutlineServices.h"
 #include "services/rules/RuleChoice.h"
+#include "setup/preferences/SystemOptions.h"
 #include "tests/rules/RuleCheckBoard.h"
 
-#include "model/primitives/Polyobj.h"
-#include "setup/preferences/SystemOptions.h"
-
 #include <gtest/gtest.h>
-
 #include <typeinfo>
 
 namespace trazelle::test {

@@ -3,27 +3,25 @@
 // router's "Route.Rul".
 #include "rules/RuleFiles.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <set>
-#include <sstream>
-
 #include "formats/Parameters_Abstract.h"
 #include "formats/RecordValues.h"
+#include "model/base/PcbParam.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Polyobj.h"
 #include "platform/core/MessageBox.h"
 #include "rules/Rule.h"
 #include "rules/RuleKinds.h"
 #include "rules/RuleUnit.h"
-#include "model/base/PcbParam.h"
 #include "services/rules/RuleFileServices.h"
-#include "model/base/PcbParam.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <sstream>
 
 namespace trazelle {
 namespace {

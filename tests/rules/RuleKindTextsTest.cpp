@@ -2,9 +2,8 @@
 // their defaults: description, attributes and the first value cells after a change of values.
 #include "rules/RuleKinds.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace trazelle::test {
 namespace {

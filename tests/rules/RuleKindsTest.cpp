@@ -2,11 +2,11 @@
 // name prefix and texts; clones and undo snapshots that keep a kind's values; the room's outline
 // and the test-point style operations.
 #include "rules/RuleKinds.h"
+
 #include "rules/RuleKindsGrid.h"
 #include "tests/rules/RuleKindCases.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace trazelle::test {

@@ -37,8 +37,8 @@ TEST_F(RuleListsTest, TheTreeAndTheListShowTheRulesOfTheKindsInPriorityOrder) {
     Wide->SetRuleEnabled(false);
     FillRuleList(*Board, Kinds, List);
     ASSERT_EQ(List.Count(), 3);
-    const std::vector<std::string> First = {"Gap", "1", "True", "Clearance", "Electrical",
-                                            "InNet('GND')    -    All", Gap->GetAttributesText()};
+    const std::vector<std::string> First = {
+        "Gap", "1", "True", "Clearance", "Electrical", "InNet('GND')    -    All", Gap->GetAttributesText()};
     for (Integer C = 0; C < 7; ++C) EXPECT_EQ(List.Items(0)->Values(C), First[static_cast<std::size_t>(C)]) << C;
     EXPECT_EQ(Gap->GetScope2Expression(), "All") << "an empty scope becomes All";
     EXPECT_EQ(List.Items(1)->Values(2), "False");

@@ -1,13 +1,12 @@
 // The rule objects: the fifty kinds with their names, categories and defaults, priorities on a
 // board, unique names, copies and undo snapshots, and scope matching through the query engine.
 #include "rules/Rule.h"
+
 #include "rules/RuleScopes.h"
 #include "rules/RuleUnit.h"
-
 #include "tests/query/QueryTestBoard.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 #include <string>
 #include <vector>

@@ -5,9 +5,8 @@
 #include "model/primitives/Trackobj.h"
 #include "tests/rules/RuleCheckBoard.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 
 namespace trazelle::test {

@@ -1,11 +1,11 @@
 // The signal-integrity rules: the limit checks against screening results, the batch check's
 // note when there are none, and the stimulus file.
-#include "rules/BatchDRC.h"
-#include "rules/DRCSettings.h"
 #include "rules/SignalIntegrityRules.h"
-#include "tests/rules/RuleCheckBoard.h"
 
 #include "platform/core/Paths.h"
+#include "rules/BatchDRC.h"
+#include "rules/DRCSettings.h"
+#include "tests/rules/RuleCheckBoard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The test-point rules on small boards: side, size, hole and grid of marked pads and vias, the
 // ban under components, and the number of test points a net may carry.
 #include "rules/TestPointRules.h"
-#include "tests/rules/RuleCheckBoard.h"
 
 #include "model/board/LayerStack.h"
 #include "model/groups/Compobj.h"
+#include "tests/rules/RuleCheckBoard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,12 @@
 // The violation report: duplicates in either order, the limit and its overflow, removal of an
 // object's violations and references, and hand-over to the board.
-#include "rules/Rule.h"
 #include "rules/ViolationReport.h"
 
 #include "model/primitives/Coordobj.h"
 #include "model/primitives/Trackobj.h"
+#include "rules/Rule.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 

@@ -1,12 +1,12 @@
 // Short strings of the exported interface, as a test client builds and reads them.
 #pragma once
 
+#include "server/api/PcbApi.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
-
-#include "server/api/PcbApi.h"
 
 namespace apitest {
 

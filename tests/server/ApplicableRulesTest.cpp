@@ -51,8 +51,10 @@ TEST_F(ApplicableRulesTest, TheGoverningRuleIsMarkedAndADisabledOneNever) {
     std::map<const TRule*, bool> Marked;
     Integer HeaderLines = 0;
     for (Integer L = 0; L < D.RuleListBox->Count(); ++L) {
-        if (const TRuleListBoxEntry* E = D.EntryOf(L)) Marked[E->Rule] = E->IsDominant;
-        else if (D.RuleListBox->Items()[L].empty() && D.EntryOf(L + 1)) ++HeaderLines;
+        if (const TRuleListBoxEntry* E = D.EntryOf(L))
+            Marked[E->Rule] = E->IsDominant;
+        else if (D.RuleListBox->Items()[L].empty() && D.EntryOf(L + 1))
+            ++HeaderLines;
     }
     EXPECT_EQ(Marked.size(), 3u);
     EXPECT_FALSE(Marked[Off]);

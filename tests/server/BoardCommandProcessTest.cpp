@@ -1,44 +1,40 @@
 // The board, net, settings and file processes the started module carries out on the demo
 // board, run as the host runs them (inside the process control's brackets): what each changes,
 // and that undo takes a change back in one step.
-#include <gtest/gtest.h>
-
+#include "RecordingDocument.h"
+#include "ServerFakes.h"
 #include "autoroute/RouterControl.h"
-
-#include <dlfcn.h>
-
-#include <array>
-
-#include <cstdlib>
-#include <functional>
-#include <algorithm>
-#include <iterator>
-#include <map>
-#include <set>
-#include <string>
-#include <vector>
-
 #include "demo/DemoBoard.h"
 #include "editing/ModalEventHandler.h"
-#include "platform/core/Messages.h"
+#include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/robots/UndoRedo.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Messages.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "server/DialogLibraryBinding.h"
 #include "server/IniUtil.h"
-#include "model/base/ServerHelpers.h"
 #include "server/Main.h"
 #include "server/ProcessControl.h"
 #include "server/VFSAPI.h"
 #include "services/formats/BoardFileServices.h"
 #include "services/formats/DefaultPrimitiveServices.h"
-#include "RecordingDocument.h"
-#include "ServerFakes.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 using namespace fakes;
@@ -82,18 +78,17 @@ std::multiset<std::string> Canonical(const std::string& Text, bool WithConnectio
     static const std::map<std::string, std::string> Refs = {
         {"NET", "Net"}, {"COMPONENT", "Component"}, {"POLYGON", "Polygon"}};
     // The rule values a pad keeps for the planes and masks, filled in when they are first asked.
-    static const std::set<std::string> PadCacheKeys = {
-        "CAG", "CAGV", "CCS", "CCSV", "CCW", "CCWV", "CEN", "CENV", "CPL", "CPLV",
-        "CPE", "CPEV", "CSE", "CSEV", "CPC", "CPCV", "CPR", "CPRV"};
+    static const std::set<std::string> PadCacheKeys = {"CAG", "CAGV", "CCS", "CCSV", "CCW", "CCWV",
+                                                       "CEN", "CENV", "CPL", "CPLV", "CPE", "CPEV",
+                                                       "CSE", "CSEV", "CPC", "CPCV", "CPR", "CPRV"};
     std::map<std::pair<std::string, std::string>, std::string> Identity;
     const auto Key = [&](const TRecord& R) {
         std::string K;
         for (const auto& [Name, Value] : R) {
             if (Name == "INDEXFORSAVE" || Name == "ID" || PadCacheKeys.count(Name)) continue;
             const auto Ref = Refs.find(Name);
-            const auto Found = Ref == Refs.end() || Ref->second == R.at("RECORD")
-                                   ? Identity.end()
-                                   : Identity.find({Ref->second, Value});
+            const auto Found = Ref == Refs.end() || Ref->second == R.at("RECORD") ? Identity.end()
+                                                                                  : Identity.find({Ref->second, Value});
             K += Name + "=" + (Found == Identity.end() ? Value : "{" + Found->second + "}") + "|";
         }
         return K;
@@ -115,8 +110,8 @@ std::string RecordDifference(const std::string& A, const std::string& B, bool Wi
     std::set_difference(CA.begin(), CA.end(), CB.begin(), CB.end(), std::back_inserter(OnlyA));
     std::set_difference(CB.begin(), CB.end(), CA.begin(), CA.end(), std::back_inserter(OnlyB));
     if (OnlyA.empty() && OnlyB.empty()) return {};
-    return std::to_string(OnlyA.size()) + "/" + std::to_string(OnlyB.size()) + " records differ: " +
-           (OnlyA.empty() ? std::string() : OnlyA[0].substr(0, 300)) + " <> " +
+    return std::to_string(OnlyA.size()) + "/" + std::to_string(OnlyB.size()) +
+           " records differ: " + (OnlyA.empty() ? std::string() : OnlyA[0].substr(0, 300)) + " <> " +
            (OnlyB.empty() ? std::string() : OnlyB[0].substr(0, 300));
 }
 
@@ -232,15 +227,22 @@ TEST_F(BoardCommands, EachProcessChangesWhatItSaysAndUndoTakesItBackInOneStep) {
         bool Undoable;
     };
     const TCase Cases[] = {
-        {"HideConnections", "Hide=All", {},
-         [&] { EXPECT_EQ(Visibility(), std::vector<Byte>(AllShown.size(), 0)); }, true},
-        {"HideConnections", "Hide=Net|Net=GND", {},
+        {"HideConnections",
+         "Hide=All",
+         {},
+         [&] { EXPECT_EQ(Visibility(), std::vector<Byte>(AllShown.size(), 0)); },
+         true},
+        {"HideConnections",
+         "Hide=Net|Net=GND",
+         {},
          [&] {
              EXPECT_EQ(Net("GND")->ConnectionsVisible, 0);
              EXPECT_EQ(Net("VCC")->ConnectionsVisible, 1);
          },
          true},
-        {"HideConnections", "Hide=ComponentNets|Component=U1", {},
+        {"HideConnections",
+         "Hide=ComponentNets|Component=U1",
+         {},
          [&] {
              auto* U1 = static_cast<TComp*>(Board->FindComponentByDesignator("U1"));
              U1->ForEachChild([](TPrimitive* C) {
@@ -277,7 +279,8 @@ TEST_F(BoardCommands, EachProcessChangesWhatItSaysAndUndoTakesItBackInOneStep) {
     platform::ClearMessageTranscript();
     EXPECT_EQ(Run("ShowConnections", "Show=Net|Net=NOSUCH"), "Show=Net|Net=NOSUCH|Result=False");
     EXPECT_EQ(Shown(), std::vector<std::string>{"ShowConnections: the board has no net NOSUCH"});
-    EXPECT_EQ(Run("ShowConnections", "Show=ComponentNets|Component=U99"), "Show=ComponentNets|Component=U99|Result=False");
+    EXPECT_EQ(Run("ShowConnections", "Show=ComponentNets|Component=U99"),
+              "Show=ComponentNets|Component=U99|Result=False");
 }
 
 // While an interactive process holds the view, a process that would change the board (and
@@ -325,9 +328,9 @@ TEST_F(BoardCommands, BoardChangingProcessesAreRefusedWhileTheAutorouterRuns) {
     EXPECT_EQ(Zoomed.find("Result=False"), std::string::npos) << Zoomed;
     EXPECT_EQ(Count(eTrackObject), Before);
     const auto& Log = Client->GUI->Log;
-    EXPECT_NE(std::find(Log.begin(), Log.end(),
-                        "2:The process PCB:UnRoute cannot run while the autorouter is running."),
-              Log.end());
+    EXPECT_NE(
+        std::find(Log.begin(), Log.end(), "2:The process PCB:UnRoute cannot run while the autorouter is running."),
+        Log.end());
 }
 
 TEST_F(BoardCommands, ShowAgainAfterHideAndErrorMarkersGo) {
@@ -412,12 +415,14 @@ TEST_F(BoardCommands, ExportToEachBoardFormatAndImportBackGiveTheSameRecords) {
     int Files = 0;
     const auto RoundTrip = [&](IServerDocument* From, const std::string& Format) {
         const std::string File = Temp + "\\Exported" + std::to_string(++Files) + ".pcb";
-        EXPECT_EQ(Run("Export", "Format=" + Format + "|Filename=" + File, From), "Format=" + Format + "|Filename=" + File);
+        EXPECT_EQ(Run("Export", "Format=" + Format + "|Filename=" + File, From),
+                  "Format=" + Format + "|Filename=" + File);
         EXPECT_TRUE(platform::FileExists(platform::ToPosixPath(File)));
         Host.Existing.push_back(File);
         // A document whose board is empty.
         const ComPtr<IServerDocument> Back = Open(Temp + "\\Back" + std::to_string(Files) + ".PCB");
-        EXPECT_EQ(Run("Import", "Format=" + Format + "|Filename=" + File, Back.Get()), "Format=" + Format + "|Filename=" + File);
+        EXPECT_EQ(Run("Import", "Format=" + Format + "|Filename=" + File, Back.Get()),
+                  "Format=" + Format + "|Filename=" + File);
         return Back;
     };
     const auto BoardOf = [](const ComPtr<IServerDocument>& D) { return D.As<IPCBDocumentInterface>()->GetBoard(); };
@@ -443,7 +448,8 @@ TEST_F(BoardCommands, ExportToEachBoardFormatAndImportBackGiveTheSameRecords) {
         EXPECT_EQ(Source->Modified, Modified);
         EXPECT_EQ(Source->FileHeader, Header);
         TBoard* Imported = BoardOf(Back);
-        const bool Current = std::string_view(Format) == "PCB ASCII File" || std::string_view(Format) == "PCB 5.0 Binary File";
+        const bool Current =
+            std::string_view(Format) == "PCB ASCII File" || std::string_view(Format) == "PCB 5.0 Binary File";
         // Every object comes back (the earlier editions keep fewer layers and rule kinds).
         for (const TObjectId Id : {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject,
                                    eComponentObject, eNetObject, ePolyObject, eRuleObject}) {
@@ -457,7 +463,8 @@ TEST_F(BoardCommands, ExportToEachBoardFormatAndImportBackGiveTheSameRecords) {
 TEST_F(BoardCommands, ExportAndImportFailuresSayWhy) {
     platform::ClearMessageTranscript();
     const std::string File = Temp + "\\Out.xyz";
-    EXPECT_EQ(Run("Export", "Format=No Such Format|Filename=" + File), "Format=No Such Format|Filename=" + File + "|Result=False");
+    EXPECT_EQ(Run("Export", "Format=No Such Format|Filename=" + File),
+              "Format=No Such Format|Filename=" + File + "|Result=False");
     EXPECT_EQ(Shown(), std::vector<std::string>{"No writer knows the file kind \"NO SUCH FORMAT\"."});
     EXPECT_FALSE(platform::FileExists(platform::ToPosixPath(File)));
 

@@ -1,12 +1,5 @@
 // The selection, query, clipboard, undo, deletion and view navigation processes of a board
 // document, over fakes of the board view and of graphical editing.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <vector>
-
 #include "model/board/Boardobj.h"
 #include "model/board/Selection.h"
 #include "model/groups/Compobj.h"
@@ -27,6 +20,12 @@
 #include "services/editing/EditingServices.h"
 #include "services/server/ProcessControl.h"
 #include "services/server/ViewServices.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 
@@ -604,10 +603,12 @@ TEST_F(BoardProcesses, AKeywordValueTheProcessDoesNotKnowFailsItAndNamesTheParam
         const char* Line;  // the start of the one error line
     };
     const TCase Cases[] = {
-        {&TDocument::Zoom, "Action=NoSuchAction", "Zoom: Action=NoSuchAction is not known; Action takes Fit, In, Out, "},
+        {&TDocument::Zoom, "Action=NoSuchAction",
+         "Zoom: Action=NoSuchAction is not known; Action takes Fit, In, Out, "},
         {&TDocument::Zoom, "Action", "Zoom: Action needs a value; Action takes Fit, In, Out, "},
         {&TDocument::Zoom, "Action= ", "Zoom: Action needs a value; Action takes Fit, "},
-        {&TDocument::MoveCursor, "Position=Sideways", "MoveCursor: Position=Sideways is not known; Position takes Up, "},
+        {&TDocument::MoveCursor, "Position=Sideways",
+         "MoveCursor: Position=Sideways is not known; Position takes Up, "},
         {&TDocument::SetCurrentLayer, "LayerName=TopLayer",
          "SetCurrentLayer: LayerName=TopLayer is not known; LayerName takes Top, Mid1 to Mid30, Bottom, "},
         {&TDocument::SetCurrentLayer, "", "SetCurrentLayer: LayerName is missing; LayerName takes Top, "},
@@ -620,12 +621,14 @@ TEST_F(BoardProcesses, AKeywordValueTheProcessDoesNotKnowFailsItAndNamesTheParam
         {&TDocument::ToggleSelection, "OBJECT=Wire", "ToggleSelection: OBJECT=Wire is not known; OBJECT takes Arc, "},
         {&TDocument::RunQuery, "Action=FindAll|Expr=IsPad",
          "RunQuery: Action=FindAll is not known; Action takes FindSimilar, FindSimilarUnderCursor"},
-        {&TDocument::PrimitiveSelect, "Kind=Pad|_Value_=U1", "PrimitiveSelect: Kind=Pad is not known; Kind takes Net, Comp"},
+        {&TDocument::PrimitiveSelect, "Kind=Pad|_Value_=U1",
+         "PrimitiveSelect: Kind=Pad is not known; Kind takes Net, Comp"},
         {&TDocument::UnRoute, "Object=Everything", "UnRoute: Object=Everything is not known; Object takes All, Net, "},
         {&TDocument::UnRoute, "", "UnRoute: Object is missing; "},
         {&TDocument::Copy, "Action=Room", "Copy: Action=Room is not known; Action takes RoomFormat"},
         {&TDocument::Paste, "Action=Stamp", "Paste: Action=Stamp is not known; Action takes RubberStamp"},
-        {&TDocument::DeleteObjects, "OBJECT=Wire|PROMPT=FALSE", "DeleteObjects: OBJECT=Wire is not known; OBJECT takes "},
+        {&TDocument::DeleteObjects, "OBJECT=Wire|PROMPT=FALSE",
+         "DeleteObjects: OBJECT=Wire is not known; OBJECT takes "},
         {&TDocument::ChangeObject, "OBJECT=Wire",
          "ChangeObject: OBJECT=Wire is not known; OBJECT takes Arc, Component, Fill, Pad, Track, Via, String, Polygon, "
          "Coordinate, Dimension, Net"},

@@ -1,22 +1,21 @@
 // The exported board records: origin and unit, sheet, grids, layer colours, plane nets, drill
 // pairs and the outline entries, with a board handle only and without a current board view.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cmath>
-#include <iterator>
-#include <string>
-
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
 #include "model/board/Sheet.h"
-#include "model/robots/Events.h"
 #include "model/primitives/Trackobj.h"
+#include "model/robots/Events.h"
 #include "server/api/PcbApi.h"
 #include "server/api/PcbApiEntries.h"
 #include "setup/preferences/BoardOptions.h"
 #include "setup/preferences/PreferenceUnit.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
 
 using namespace trazelle;
 

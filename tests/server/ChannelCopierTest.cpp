@@ -1,8 +1,6 @@
 // The channel format copier on a board built here: two channels, each a room with one
 // component and its routing, the rooms in one channel class.
-#include <gtest/gtest.h>
-
-#include <deque>
+#include "server/ChannelCopier.h"
 
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
@@ -17,10 +15,12 @@
 #include "platform/gui/Modal.h"
 #include "platform/gui/StdCtrls.h"
 #include "rules/RuleKinds.h"
-#include "server/ChannelCopier.h"
 #include "server/Document.h"
 #include "server/Main.h"
 #include "services/editing/ChooseLocationServices.h"
+
+#include <deque>
+#include <gtest/gtest.h>
 
 using namespace trazelle;
 

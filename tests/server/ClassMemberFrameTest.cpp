@@ -2,16 +2,9 @@
 // membership, the filters, the moves (highlighted, all shown, selected on the board), super
 // and layer classes, the members written at the end as one undo step, and the online check
 // paused while it is open.
-#include <gtest/gtest.h>
+#include "server/queryui/ClassMemberFrame.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <stdexcept>
-#include <string>
-#include <vector>
-
+#include "demo/DemoBoard.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Classobj.h"
 #include "model/groups/Netobj.h"
@@ -21,15 +14,22 @@
 #include "platform/core/Paths.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Modal.h"
-#include "server/Document.h"
-#include "server/Main.h"
-#include "demo/DemoBoard.h"
 #include "platform/gui/Png.h"
 #include "query/PCBExpressionEngine.h"
+#include "server/Document.h"
+#include "server/Main.h"
 #include "server/queryui/BoardQueryBuilder.h"
-#include "server/queryui/ClassMemberFrame.h"
 #include "server/queryui/MemoHints.h"
 #include "setup/preferences/BoardOptions.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 

@@ -1,11 +1,5 @@
 // The processes that hand their work to another subsystem: each reaches its subsystem's slot
 // with its keyword and view, and none reports success while the subsystem is missing.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <string>
-#include <vector>
-
 #include "model/robots/Events.h"
 #include "platform/core/MessageBox.h"
 #include "server/CommandProcesses.h"
@@ -15,6 +9,11 @@
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewServices.h"
 #include "services/tools/BoardToolCommandServices.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 
@@ -141,7 +140,8 @@ TEST_F(CommandProcesses, TheCommandCarriesItsKeywordViewAndKind) {
     EXPECT_EQ(Tools.Commands[1].Process, "FindTestPoints");
     EXPECT_EQ(Tools.Commands[1].Keyword, "CLEARALLTESTPOINTS");
     ASSERT_EQ(platform::MessageTranscript().size(), 1u);
-    EXPECT_EQ(platform::MessageTranscript()[0].Text.substr(0, 51), "RunScissors: Mode=Slice is not known; Mode takes CU");
+    EXPECT_EQ(platform::MessageTranscript()[0].Text.substr(0, 51),
+              "RunScissors: Mode=Slice is not known; Mode takes CU");
 
     // A library's footprint takes no polygon plane.
     const ComPtr<TPCBLibDocument> Library = CreateServerObject<TPCBLibDocument>(nullptr, "C:\\L.PcbLib", "PCBLIB");

@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "server/ProcessControl.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 using namespace trazelle;
 

@@ -1,11 +1,9 @@
 // Cross-probing: notices from the schematic mark and zoom to the board's objects, and objects
 // chosen on the board are sent to the schematic documents of the project, or to every open
 // one for a free document.
-#include <gtest/gtest.h>
+#include "server/CrossProbe.h"
 
-#include <string>
-#include <vector>
-
+#include "ServerFakes.h"
 #include "fakes/FakeSiblings.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
@@ -14,14 +12,16 @@
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/robots/Events.h"
-#include "server/CrossProbe.h"
 #include "server/RT_ClientServerInterface.h"
 #include "server/SiblingModules.h"
 #include "server/api/PcbApi.h"
 #include "services/editing/ChooseLocationServices.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
-#include "ServerFakes.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 
@@ -144,8 +144,8 @@ TEST_F(CrossProbeNotices, HandlesNameOnlyObjectsOfThisBoard) {
     Board.UnmarkAll();
     TBoard Other;
     TTrack Loose;
-    for (const std::string& H : {CrossProbeHandle(Other, *Track), CrossProbeHandle(Board, Loose),
-                                 std::string("0:0"), std::string("zz:1"), Handle.substr(0, Handle.find(':'))}) {
+    for (const std::string& H : {CrossProbeHandle(Other, *Track), CrossProbeHandle(Board, Loose), std::string("0:0"),
+                                 std::string("zz:1"), Handle.substr(0, Handle.find(':'))}) {
         EXPECT_FALSE(ObjectOfCrossProbeHandle(Board, H)) << H;
         CrossProbeNotify(Board, "Kind=Handle|Handle=" + H);
         EXPECT_TRUE(NothingMarked()) << H;

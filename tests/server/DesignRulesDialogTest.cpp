@@ -2,12 +2,13 @@
 // focused node's rules, new and deleted rules, renames refused for a name taken in any case,
 // the enabled switch, the page stored into its rule when the node is left or the dialog
 // closes, and the priorities dialog with the focus brought back.
+#include "server/ruledialogs/DesignRulesDialog.h"
+
+#include "platform/core/MessageBox.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Modal.h"
 #include "platform/gui/StdCtrls.h"
-#include "platform/core/MessageBox.h"
 #include "rules/RuleLists.h"
-#include "server/ruledialogs/DesignRulesDialog.h"
 #include "server/ruledialogs/RuleGrid.h"
 #include "server/ruleframes/WholeRuleFrame.h"
 #include "tests/server/RuleFrameFixture.h"
@@ -73,8 +74,11 @@ TEST_F(DesignRulesDialogTest, OpensOnEveryRuleByPriorityWithEveryKindInTheTree) 
     struct TCase {
         const char* Path;
         Integer Kind;
-    } Cases[] = {{"Design Rules/Signal Integrity", 28}, {"Design Rules/High Speed", 1}, {"Design Rules/SMT", 23},
-                 {"Design Rules/Routing/Width", 2},     {"Design Rules", 0}};
+    } Cases[] = {{"Design Rules/Signal Integrity", 28},
+                 {"Design Rules/High Speed", 1},
+                 {"Design Rules/SMT", 23},
+                 {"Design Rules/Routing/Width", 2},
+                 {"Design Rules", 0}};
     for (const TCase& C : Cases) EXPECT_EQ(D.KindOfNode(D.RulesTree->FindPath(C.Path)), C.Kind) << C.Path;
 }
 
@@ -156,12 +160,12 @@ TEST_F(DesignRulesDialogTest, AfterThePrioritiesTheFocusedNodeIsFocusedAgain) {
     TRule* B = Named(Rule(0), "B");
     TForm_DesignRules& D = Dialog();
     Focus("Design Rules/Electrical/Clearance/A");
-    pf::TModalScript::Instance().Answer({.Form = "PriorityEditor_Form",
-                                        .Values = {{"dxTreeList_Rules", "A"}},
-                                        .Action = [](pf::TCustomForm& F) {
-                                            dynamic_cast<pf::TButton*>(F.FindComponentDeep("Button_MoveDown"))->Click();
-                                        },
-                                        .Button = "Button_OK"});
+    pf::TModalScript::Instance().Answer(
+        {.Form = "PriorityEditor_Form",
+         .Values = {{"dxTreeList_Rules", "A"}},
+         .Action =
+             [](pf::TCustomForm& F) { dynamic_cast<pf::TButton*>(F.FindComponentDeep("Button_MoveDown"))->Click(); },
+         .Button = "Button_OK"});
     D.EditPriorities();
     EXPECT_EQ(A->GetPriority(), 2);
     EXPECT_EQ(B->GetPriority(), 1);

@@ -1,18 +1,18 @@
 // The dialog library binding against a fake library built by the tests that lacks some
 // entries: the objects cross as handles of the one handle table, a missing library or entry
 // answers as a cancelled dialog, and a missing library is looked for again on the next call.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <string>
+#include "server/DialogLibraryBinding.h"
 
 #include "fakes/FakeSiblings.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Trackobj.h"
 #include "platform/core/Paths.h"
-#include "server/DialogLibraryBinding.h"
 #include "server/api/PcbApi.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
 
 using namespace trazelle;
 
@@ -99,7 +99,7 @@ TEST_F(DialogLibrary, EntriesTheLibraryLacksAnswerTheirDefaults) {
         Byte Kind;
         Integer Answer;
         const char* Entry;
-    } Kinds[] = {{1, 1, "RunChangeLinearDimensionDialog"}, {2, 7, nullptr}, {8, 1, "RunChangeDimensionDialog"},
+    } Kinds[] = {{1, 1, "RunChangeLinearDimensionDialog"},          {2, 7, nullptr}, {8, 1, "RunChangeDimensionDialog"},
                  {10, 1, "RunChangeRadialDiameterDimensionDialog"}, {0, 7, nullptr}, {11, 7, nullptr}};
     for (const auto& K : Kinds) {
         const std::size_t Before = State().Calls.size();

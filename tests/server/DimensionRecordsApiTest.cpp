@@ -1,10 +1,5 @@
 // The exported dimension records: shared fields, text settings, each kind's own field, the
 // references and the baseline text locations, with the checks of kind, index and size.
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <memory>
-
 #include "model/board/Boardobj.h"
 #include "model/dimensions/DimLinear.h"
 #include "model/dimensions/Dimension.h"
@@ -12,6 +7,10 @@
 #include "model/robots/Events.h"
 #include "server/api/PcbApi.h"
 #include "server/api/PcbApiEntries.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
 
 using namespace trazelle;
 

@@ -1,15 +1,15 @@
-#include <gtest/gtest.h>
+#include "server/Document.h"
 
-#include <string>
-#include <vector>
-
+#include "ServerFakes.h"
+#include "model/base/Rt_FastParam.h"
 #include "model/board/Boardobj.h"
 #include "model/robots/Events.h"
 #include "model/robots/UndoRedo.h"
 #include "platform/core/MessageBox.h"
-#include "server/Document.h"
-#include "model/base/Rt_FastParam.h"
-#include "ServerFakes.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 using namespace fakes;

@@ -78,10 +78,11 @@ TEST_F(DrcSetupTest, UndoTakesTheDialogsEditsOfTheOptionsBack) {
     Doc.History = std::make_unique<TUndoRedo>(Board.get());
     const TDesignRuleCheckerOptions Before = Options();
     ASSERT_TRUE(Before.RuleSetToCheck.test(2));
-    platform::TModalScript::Instance().Answer({.Form = "Design Rule Checker",
-                                               .Values = {{"DRCTree", "Routing"}, {"RulesOnOffList", "Width/Batch=False"}},
-                                               .Action = {},
-                                               .Button = "OKButton"});
+    platform::TModalScript::Instance().Answer(
+        {.Form = "Design Rule Checker",
+         .Values = {{"DRCTree", "Routing"}, {"RulesOnOffList", "Width/Batch=False"}},
+         .Action = {},
+         .Button = "OKButton"});
     // As the board's command runs it.
     DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginOperation, Board.get());
     RunDRCSetupDialog(Board.get());

@@ -1,16 +1,15 @@
 // The board document's main view: its form holds the graphical view frame, the document
 // answers that frame as its graphical view, and the board's view-manager notifications reach
 // the board view.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-
 #include "model/board/Boardobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/robots/Events.h"
 #include "render/GraphicalView.h"
 #include "server/Document.h"
 #include "server/ViewManager.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
 
 using namespace trazelle;
 

@@ -1,10 +1,7 @@
 // The list panel's host view in a board document: created with the document's views, its form
 // holds the expression frame above the list, the board finds the expression frame through its
 // document, and the board's view notifications reach the list as the routing table says.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <vector>
+#include "server/ExplorerView.h"
 
 #include "model/board/Boardobj.h"
 #include "model/primitives/Trackobj.h"
@@ -17,8 +14,11 @@
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/TreeList.h"
 #include "server/Document.h"
-#include "server/ExplorerView.h"
 #include "server/ViewManager.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <vector>
 
 using namespace trazelle;
 

@@ -1,20 +1,20 @@
 // The query builder dialog over the plain expression engine: its categories and help topics,
 // the item grid and its mask, insertion, the operator buttons, the syntax check and the keys
 // that close it.
-#include <gtest/gtest.h>
+#include "server/queryui/ExpressionBuilder.h"
 
-#include <memory>
-#include <string>
-#include <vector>
-
+#include "ServerFakes.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Messages.h"
 #include "platform/gui/Modal.h"
 #include "query/ExpressionEngine.h"
 #include "server/RT_ClientServerInterface.h"
-#include "server/queryui/ExpressionBuilder.h"
 #include "server/queryui/MemoHints.h"
-#include "ServerFakes.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 using platform::TCaretPos;
@@ -50,7 +50,8 @@ protected:
     }
     std::vector<std::string> ItemNames() {
         std::vector<std::string> Names;
-        for (Integer I = 0; I < Builder->Grid_Custom->Count(); ++I) Names.push_back(Builder->Grid_Custom->Items(I)->Values(0));
+        for (Integer I = 0; I < Builder->Grid_Custom->Count(); ++I)
+            Names.push_back(Builder->Grid_Custom->Items(I)->Values(0));
         return Names;
     }
     const TExpressionCategory* Category(const std::string& Name) {

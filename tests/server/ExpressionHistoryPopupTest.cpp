@@ -1,13 +1,6 @@
 // The history drop-down of the list panel: the rows it shows, the answers it gives (a press on
 // a row chooses it; Enter, Esc and a press beside the rows choose nothing) and what the panel
 // does with a chosen entry (its expression goes into the memo and is applied at once).
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "model/board/Boardobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
@@ -28,6 +21,12 @@
 #include "server/ViewManager.h"
 #include "services/query/ExpressionHistoryServices.h"
 
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
 using namespace trazelle;
 
 namespace {
@@ -38,7 +37,8 @@ class ExpressionHistoryPopup : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("TRAZELLE_SETTINGS_DIR", platform::ToPosixPath(platform::CreateTempFolder("trazelle-history")).c_str(), 1);
+        setenv("TRAZELLE_SETTINGS_DIR", platform::ToPosixPath(platform::CreateTempFolder("trazelle-history")).c_str(),
+               1);
         platform::ResetRegistry();
         platform::TModalScript::Instance().Reset();
         CreateEventRouter();
@@ -131,7 +131,8 @@ TEST_F(ExpressionHistoryPopup, ShowsTheEntriesNewestFirstWithTallerRowsForMoreLi
 // A long history scrolls: a row the keys move to is shown whole, and the scroll bar's steps
 // never scroll past the last row.
 TEST_F(ExpressionHistoryPopup, ALongHistoryScrollsToTheFocusedRow) {
-    for (int I = 0; I < 40; ++I) RecentExpressions()->AddExpression("IsTrack And (Width > " + std::to_string(I) + ")", "");
+    for (int I = 0; I < 40; ++I)
+        RecentExpressions()->AddExpression("IsTrack And (Width > " + std::to_string(I) + ")", "");
     TExpressionHistoryForm Form(nullptr, *RecentExpressions());
     Form.PlaceAt(0, 0, 300);
     TExpressionHistoryGrid& Grid = Form.Grid();
@@ -178,17 +179,20 @@ TEST_F(ExpressionHistoryPopup, ClosingWithoutAPressOnARowChangesNothing) {
     Frame().RunFilter();
     ASSERT_EQ(ListCount(), 2);
     const std::vector<std::pair<const char*, std::function<void(TExpressionHistoryForm&)>>> Closings = {
-        {"Esc", [](TExpressionHistoryForm& F) {
+        {"Esc",
+         [](TExpressionHistoryForm& F) {
              std::uint16_t Key = platform::VK_ESCAPE;
              F.Grid().KeyDown(Key, 0);
          }},
-        {"Enter on a row moved to", [](TExpressionHistoryForm& F) {
+        {"Enter on a row moved to",
+         [](TExpressionHistoryForm& F) {
              std::uint16_t Down = platform::VK_DOWN, Enter = platform::VK_RETURN;
              F.Grid().KeyDown(Down, 0);
              F.Grid().KeyDown(Enter, 0);
          }},
         {"a double-click", [](TExpressionHistoryForm& F) { F.Grid().DblClick(); }},
-        {"a press below the rows", [](TExpressionHistoryForm& F) {
+        {"a press below the rows",
+         [](TExpressionHistoryForm& F) {
              const Integer Last = F.Grid().RowCount() - 1;
              F.Grid().MouseDown(platform::TMouseButton::mbLeft, 0, 5, F.Grid().RowRect(Last).Bottom + 2);
          }},

@@ -1,15 +1,15 @@
 // The footprint link dialog over the fake schematic and integrated-library servers: how it
 // opens for the implementation's link, what it previews, the checks on OK and the one write
 // of the implementation.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
+#include "server/FootprintLinkDialog.h"
 
 #include "fakes/FakeSiblings.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Modal.h"
-#include "server/FootprintLinkDialog.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 

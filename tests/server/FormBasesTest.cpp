@@ -1,23 +1,20 @@
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <unistd.h>
-#include <memory>
-#include <string>
-#include <vector>
-
+#include "ServerFakes.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Paths.h"
 #include "platform/gui/Modal.h"
 #include "platform/gui/StdCtrls.h"
-#include "services/server/ModuleServices.h"
 #include "server/Rt_forms.h"
 #include "server/ServerUtils.h"
-#include "ServerFakes.h"
+#include "services/server/ModuleServices.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <sys/file.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace trazelle;
 using namespace fakes;

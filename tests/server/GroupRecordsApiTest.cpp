@@ -1,11 +1,6 @@
 // The exported records of components, nets, classes, connection lines and from-tos, called as a
 // client calls them: handles of the handle table, the caller's variables, modes 0, 1, 2 and
 // others.
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <string>
-
 #include "model/board/Boardobj.h"
 #include "model/groups/Classobj.h"
 #include "model/groups/Compobj.h"
@@ -15,6 +10,10 @@
 #include "model/robots/Events.h"
 #include "server/api/PcbApi.h"
 #include "server/api/PcbApiEntries.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
 
 using namespace trazelle;
 

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
+#include "ServerFakes.h"
+#include "platform/core/Paths.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "platform/core/Paths.h"
-#include "ServerFakes.h"
 
 using namespace trazelle;
 using namespace fakes;

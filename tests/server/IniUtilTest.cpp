@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
+#include "server/IniUtil.h"
+
+#include "ServerFakes.h"
+#include "platform/core/IniFile.h"
+#include "platform/core/Paths.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "platform/core/IniFile.h"
-#include "platform/core/Paths.h"
-#include "server/IniUtil.h"
-#include "ServerFakes.h"
 
 using namespace trazelle;
 using namespace fakes;
@@ -139,8 +139,8 @@ TEST_F(IniUtil, UsableFileNames) {
     EXPECT_EQ(std::filesystem::current_path(), Saved);
 
     std::string Name;
-    for (const std::string& Bad : {Folder + "\\A?.PCB", Folder + "\\A B.PCB", std::string(""),
-                                   Folder + "\\MISSING\\NEW.PCB"}) {
+    for (const std::string& Bad :
+         {Folder + "\\A?.PCB", Folder + "\\A B.PCB", std::string(""), Folder + "\\MISSING\\NEW.PCB"}) {
         std::string N = Bad;
         EXPECT_FALSE(IsUsableFileName(N)) << Bad;
     }

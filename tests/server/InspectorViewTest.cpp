@@ -1,9 +1,7 @@
 // The object inspector's document view: each document kind holds its own inspector frame, and
 // the board's view notifications reach it (a selection change marks it dirty, the update
 // notification rebuilds it).
-#include <gtest/gtest.h>
-
-#include <cstdlib>
+#include "server/InspectorView.h"
 
 #include "model/board/Boardobj.h"
 #include "model/board/Selection.h"
@@ -12,9 +10,11 @@
 #include "panels/ExplorePrimitive.h"
 #include "panels/InspectorPanel.h"
 #include "server/Document.h"
-#include "server/InspectorView.h"
 #include "server/ViewManager.h"
 #include "services/server/PanelDocumentServices.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
 
 using namespace trazelle;
 

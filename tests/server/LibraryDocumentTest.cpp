@@ -1,14 +1,6 @@
 // The footprint library document: its open and save roads on real version-5 files, its
 // footprint processes, and the footprint rule check with its report.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
-
+#include "ServerFakes.h"
 #include "formats/FootprintLibrary.h"
 #include "formats/LibraryFile5.h"
 #include "model/base/ServerHelpers.h"
@@ -17,20 +9,27 @@
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
+#include "model/robots/Events.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/gui/Modal.h"
 #include "server/Document.h"
+#include "server/FootprintRuleCheck.h"
 #include "server/IniUtil.h"
 #include "server/LibraryPanel.h"
 #include "server/Main.h"
-#include "model/robots/Events.h"
 #include "server/RT_ClientServerInterface.h"
-#include "server/FootprintRuleCheck.h"
-#include "ServerFakes.h"
 #include "services/editing/EditingServices.h"
 #include "services/formats/LibraryFileServices.h"
 #include "services/server/ProcessControl.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
 
 using namespace trazelle;
 

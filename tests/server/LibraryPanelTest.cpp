@@ -1,20 +1,20 @@
 // The footprint library panel: its rows, its layout, and the processes its controls send
 // through the host.
-#include <gtest/gtest.h>
+#include "server/LibraryPanel.h"
 
-#include <string>
-#include <vector>
-
+#include "ServerFakes.h"
 #include "formats/FootprintLibrary.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Padobj.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
-#include "server/LibraryPanel.h"
 #include "server/Progress.h"
 #include "server/RT_ClientServerInterface.h"
-#include "ServerFakes.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 using namespace fakes;
@@ -117,8 +117,8 @@ TEST_F(LibraryPanel, ColumnsFollowTheWidth) {
     struct TCase {
         const char* Name;
         Integer Left, Width;
-    } const Cases[] = {{"PrevBtn", 10, 33},   {"FirstBtn", 43, 33}, {"LastBtn", 76, 33}, {"NextBtn", 109, 35},
-                       {"Button2", 10, 67},   {"Button1", 77, 67},  {"RemoveBtn", 10, 67}, {"AddBtn", 77, 67},
+    } const Cases[] = {{"PrevBtn", 10, 33},       {"FirstBtn", 43, 33},   {"LastBtn", 76, 33},   {"NextBtn", 109, 35},
+                       {"Button2", 10, 67},       {"Button1", 77, 67},    {"RemoveBtn", 10, 67}, {"AddBtn", 77, 67},
                        {"UpdatePCBBtn", 10, 134}, {"EditPadBtn", 10, 67}, {"JumpPadBtn", 77, 67}};
     for (const TCase& C : Cases) {
         platform::TButton* B = Panel->Button(C.Name);
@@ -202,9 +202,9 @@ TEST_F(LibraryPanel, CopyingStartsWithTheCurrentRowAndKeepsTheClipboardForTheOth
     Panel->ComponentList()->SetSelected(0, true);
     Panel->ComponentList()->SetSelected(3, true);
     Panel->CopyComponent1Click();
-    EXPECT_EQ(Client->Launched(), (TLines{"pcb:CopyComponent|FootPrint=DIP14",
-                                          "pcb:CopyComponent|Action=DoNotClear|FootPrint=C0805",
-                                          "pcb:CopyComponent|Action=DoNotClear|FootPrint=SOT23"}));
+    EXPECT_EQ(Client->Launched(),
+              (TLines{"pcb:CopyComponent|FootPrint=DIP14", "pcb:CopyComponent|Action=DoNotClear|FootPrint=C0805",
+                      "pcb:CopyComponent|Action=DoNotClear|FootPrint=SOT23"}));
 }
 
 TEST_F(LibraryPanel, NamesThatWouldChangeTheParametersAreNotSent) {

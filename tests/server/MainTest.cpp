@@ -1,29 +1,23 @@
-#include <gtest/gtest.h>
+#include "server/Main.h"
 
-#include <dlfcn.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <string>
-#include <algorithm>
-#include <vector>
-
+#include "RecordingDocument.h"
+#include "ServerFakes.h"
+#include "model/base/PcbParam.h"
+#include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/robots/Events.h"
-#include "query/QueryRuns.h"
-#include "services/query/QueryServices.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "query/QueryRuns.h"
 #include "server/IniUtil.h"
-#include "model/base/ServerHelpers.h"
-#include "server/Main.h"
-#include "model/base/PcbParam.h"
 #include "server/PCBViewNotifications.h"
 #include "server/ProcessTable.h"
-#include "services/server/ProgressServices.h"
 #include "server/ViewManager.h"
+#include "services/query/QueryServices.h"
+#include "services/server/ProgressServices.h"
+#include "services/server/StatusBarServices.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
 #include "services/setup/PreferenceServices.h"
@@ -31,9 +25,14 @@
 #include "setup/preferences/SettingsFile.h"
 #include "setup/preferences/SystemOptions.h"
 #include "tests/setup/PreferenceSamples.h"
-#include "RecordingDocument.h"
-#include "ServerFakes.h"
-#include "services/server/StatusBarServices.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 using namespace fakes;

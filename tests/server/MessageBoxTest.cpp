@@ -1,17 +1,17 @@
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "platform/core/MessageBox.h"
+
+#include "model/base/MessageBoxes.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Modal.h"
 #include "platform/gui/StdCtrls.h"
 #include "server/EDAClientMessageBox.h"
-#include "model/base/MessageBoxes.h"
 #include "server/Rt_forms.h"
+
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 namespace pf = platform;

@@ -2,17 +2,16 @@
 // the exported interface's tests. The settings go to a temporary folder.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
+#include "ServerFakes.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "server/Main.h"
 #include "server/api/PcbApiEntries.h"
-#include "ServerFakes.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
 
 namespace trazelle {
 

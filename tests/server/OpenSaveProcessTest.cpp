@@ -1,23 +1,22 @@
 // The board document's open and save roads over a fake of the board file formats.
-#include <gtest/gtest.h>
-#include <algorithm>
-
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <string>
-#include <vector>
-
 #include "ServerFakes.h"
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
 #include "model/robots/Events.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "rules/RuleUnit.h"
 #include "server/Document.h"
 #include "services/formats/BoardFileServices.h"
-#include "rules/RuleUnit.h"
 #include "services/server/ProcessControl.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 using namespace fakes;

@@ -1,11 +1,6 @@
 // The board and library documents' views, the notification routing of the editor and the
 // navigator views, and the bird's-eye view of the navigator driving the editor view.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <functional>
-#include <string>
-#include <vector>
+#include "server/PanelViews.h"
 
 #include "ServerFakes.h"
 #include "model/board/Boardobj.h"
@@ -19,7 +14,12 @@
 #include "server/Document.h"
 #include "server/Main.h"
 #include "server/PCBViewNotifications.h"
-#include "server/PanelViews.h"
+
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace trazelle {
 namespace {

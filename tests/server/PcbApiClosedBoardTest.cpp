@@ -1,14 +1,7 @@
 // A client's robot closes the board's document from its callback: the board's handles are
 // refused from then on by every entry, and nothing reads the freed board or undo stack.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <tuple>
-#include <type_traits>
-#include <vector>
-
+#include "ModuleBoardFixture.h"
+#include "ServerFakes.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/robots/Events.h"
@@ -16,8 +9,14 @@
 #include "platform/core/Paths.h"
 #include "server/Main.h"
 #include "server/api/PcbApiEntries.h"
-#include "ModuleBoardFixture.h"
-#include "ServerFakes.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
 
 using namespace trazelle;
 using namespace trazelle::api;
@@ -89,7 +88,7 @@ struct TEntry {
     TCallRecord (*Run)(PcbApiHandle Handle, std::int32_t Number);
 };
 
-#define TRAZELLE_API_ENTRY(Name) \
+#define TRAZELLE_API_ENTRY(Name)        \
     if constexpr (TakesHandle(&::Name)) \
         List.push_back({#Name, [](PcbApiHandle Handle, std::int32_t Number) { return Call(&::Name, Handle, Number); }});
 std::vector<TEntry> EntriesTakingHandles() {
@@ -186,7 +185,6 @@ TEST_F(PcbApiClosedBoard, ClosedInsideAnOpenStepEndsItsProcess) {
 // code, its handles are refused at once, and the document is let go at the latest when the
 // module's units end.
 TEST_F(PcbApiClosedBoard, ClosedUnderTheModulesOwnEventIsHeldUntilTheModuleEnds) {
-
     DispatchPCBEvent(BoardObject, nullptr, TPCBEventCode::ViewChanged, nullptr);
     EXPECT_FALSE(Document);
     EXPECT_FALSE(IsLive(Board));
@@ -209,8 +207,9 @@ TEST_F(PcbApiClosedBoard, EveryEntryRefusesTheHandlesOfTheClosedBoard) {
         for (const PcbApiHandle Stale : {Board, TrackHandle})
             for (const std::int32_t Number : {0, 1}) {
                 const TCallRecord Refused = E.Run(NeverIssued, Number);
-                EXPECT_TRUE(E.Run(Stale, Number) == Refused) << E.Name << " with the " << (Stale == Board ? "board" : "track")
-                                            << "'s handle and numbers " << Number;
+                EXPECT_TRUE(E.Run(Stale, Number) == Refused)
+                    << E.Name << " with the " << (Stale == Board ? "board" : "track") << "'s handle and numbers "
+                    << Number;
             }
 }
 

@@ -1,12 +1,11 @@
 // The exported entries' behaviour, called in this program on a board document of the module.
-#include <gtest/gtest.h>
+#include "server/api/PcbApiEntries.h"
 
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <vector>
-
+#include "ModuleBoardFixture.h"
+#include "ServerFakes.h"
+#include "formats/FootprintLibrary.h"
 #include "model/board/Boardobj.h"
+#include "model/board/Sheet.h"
 #include "model/groups/Classobj.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
@@ -16,19 +15,20 @@
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
-#include "model/board/Sheet.h"
 #include "model/robots/UndoRedo.h"
-#include "rules/Rule.h"
-#include "rules/RuleKinds.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/core/ScopeExit.h"
+#include "rules/Rule.h"
+#include "rules/RuleKinds.h"
 #include "server/Main.h"
-#include "server/api/PcbApiEntries.h"
 #include "services/editing/ChooseLocationServices.h"
-#include "formats/FootprintLibrary.h"
-#include "ModuleBoardFixture.h"
-#include "ServerFakes.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 using namespace trazelle::api;
@@ -68,7 +68,6 @@ protected:
         PcbApi_DestroyIterator(It);
         return Found;
     }
-
 };
 
 // ---- Boards and iterators ------------------------------------------------------------------------------

@@ -1,11 +1,10 @@
 // The exported interface's handle table and value helpers, in this program.
-#include <gtest/gtest.h>
-
-#include <memory>
-
 #include "model/board/Boardobj.h"
 #include "model/primitives/Trackobj.h"
 #include "server/api/PcbApi.h"
+
+#include <gtest/gtest.h>
+#include <memory>
 
 using namespace trazelle;
 using namespace trazelle::api;

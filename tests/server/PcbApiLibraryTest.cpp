@@ -1,14 +1,7 @@
 // The exported footprint preview, library readers, progress and colour entries, called in this
 // program with the module's units started and library files written by the tests.
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <string>
-
+#include "ApiTestSupport.h"
+#include "ServerFakes.h"
 #include "formats/BoardFile34.h"
 #include "formats/FootprintLibrary.h"
 #include "formats/LibraryFile5.h"
@@ -20,9 +13,15 @@
 #include "server/Main.h"
 #include "server/api/ComponentPainter.h"
 #include "server/api/PcbApiEntries.h"
-#include "ApiTestSupport.h"
 #include "tests/formats/OldLibraryImages.h"
-#include "ServerFakes.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
 
 using namespace trazelle;
 using namespace fakes;

@@ -1,21 +1,19 @@
 // The exported interface as a client sees it: the built libtrazelle.so loaded by file name, every
 // entry bound by name, a board document of the module edited through the entries alone.
-#include <gtest/gtest.h>
-
-#include <dlfcn.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <string>
-#include <vector>
-
+#include "ServerFakes.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Paths.h"
 #include "server/Main.h"
 #include "server/api/PcbApiEntries.h"
-#include "ServerFakes.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 using namespace fakes;
@@ -194,7 +192,8 @@ TEST_F(PcbApiModule, EventHandlerRunsTheClientsStepsAndTests) {
     Callbacks.Entries[30] = Step([](void* C) { ++static_cast<TCounts*>(C)->Commits; }, &Counts);
     Callbacks.Entries[31] = Step([](void* C) { ++static_cast<TCounts*>(C)->Cancels; }, &Counts);
     Tests.Entries[1] = PcbApiCallback{
-        reinterpret_cast<void*>(+[](void* C) -> std::uint8_t { return static_cast<TCounts*>(C)->Spaces == 2; }), &Counts};
+        reinterpret_cast<void*>(+[](void* C) -> std::uint8_t { return static_cast<TCounts*>(C)->Spaces == 2; }),
+        &Counts};
     auto OtherKey = +[](void* C, std::uint16_t Key) -> std::uint8_t {
         auto* Counts = static_cast<TCounts*>(C);
         ++Counts->OtherKeys;
@@ -485,8 +484,8 @@ TEST_F(PcbApiModule, SystemLayerAndLibraryEntriesSurviveBadCalls) {
     double D = 0;
     PcbApiShortString Str = Short("x");
     for (std::uint8_t Mode : {0, 1, 2, 7}) {
-        EXPECT_EQ(Api.PcbApi_QuerySystemOptions(Mode, &B, nullptr, &I, &B, &B, &B, &B, &B, &B, &B, &B, &B, &B, &B,
-                                                &B, &I, &B),
+        EXPECT_EQ(Api.PcbApi_QuerySystemOptions(Mode, &B, nullptr, &I, &B, &B, &B, &B, &B, &B, &B, &B, &B, &B, &B, &B,
+                                                &I, &B),
                   1);
         EXPECT_EQ(Api.PcbApi_QuerySystemOptionsPlaceArray(Mode, &B, &B, &D, nullptr, &D, &B, &B, &I, &Str), 1);
         EXPECT_EQ(Api.PcbApi_QuerySystemOptionsPorts(Mode, &B, nullptr, &B, &B), 1);

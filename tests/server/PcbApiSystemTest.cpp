@@ -1,12 +1,6 @@
 // The exported system option records, the component type map, the default primitives and the
 // layer stack entries, called on the module's global records and a board of this program.
-#include <gtest/gtest.h>
-
-#include <array>
-#include <cmath>
-#include <cstring>
-#include <string>
-
+#include "ApiTestSupport.h"
 #include "formats/DefaultPrimitives.h"
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
@@ -14,8 +8,13 @@
 #include "model/primitives/Trackobj.h"
 #include "server/api/PcbApi.h"
 #include "server/api/PcbApiEntries.h"
-#include "ApiTestSupport.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
 
 using namespace trazelle;
 

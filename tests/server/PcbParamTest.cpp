@@ -1,18 +1,17 @@
 #include "model/base/PcbParam.h"
 
-#include <gtest/gtest.h>
-
-#include <bit>
-#include <cstdint>
-#include <limits>
-#include <random>
-#include <string>
-#include <vector>
-
 #include "model/base/Rt_FastParam.h"
 #include "model/base/TextValues.h"
 #include "model/base/UnitText.h"
 #include "platform/core/Text.h"
+
+#include <bit>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace trazelle {
 namespace {
@@ -269,14 +268,24 @@ TEST_F(Codec, CoordinatesRead) {
         Coord Read;
     };
     const Case Cases[] = {
-        {"10mm", true, 3937008},  {"10MM", false, 3937008},      {"10", true, 100000},
-        {"10", false, 3937008},   {"10mil", false, 100000},      {"12.3456mil", true, 123456},
-        {"-0.5Mil", true, -5000}, {"10 mm", true, -1},  // the blank before the unit: the number does not read
-        {"abcmil", true, -1},     {"1e99mil", true, 2147483647},
+        {"10mm", true, 3937008},
+        {"10MM", false, 3937008},
+        {"10", true, 100000},
+        {"10", false, 3937008},
+        {"10mil", false, 100000},
+        {"12.3456mil", true, 123456},
+        {"-0.5Mil", true, -5000},
+        {"10 mm", true, -1},  // the blank before the unit: the number does not read
+        {"abcmil", true, -1},
+        {"1e99mil", true, 2147483647},
         // The digits-and-"mil" form in other spellings, and texts next to it that are not in it.
-        {"1.5MiL", false, 15000}, {"12.mil", false, 120000}, {".5mil", false, 5000}, {"+2mil", false, 20000},
+        {"1.5MiL", false, 15000},
+        {"12.mil", false, 120000},
+        {".5mil", false, 5000},
+        {"+2mil", false, 20000},
         {"5mmil", true, -1},  // "MM" is in it: two characters go and "5mm" does not read
-        {"5mill", true, -1},      {"mil", true, 0},  // no digits: the empty number reads as 0
+        {"5mill", true, -1},
+        {"mil", true, 0},  // no digits: the empty number reads as 0
     };
     for (const Case& C : Cases) {
         Coord V = -1;

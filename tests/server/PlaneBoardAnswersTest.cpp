@@ -3,17 +3,6 @@
 // place of walked, after the open's pour, after an edit of the ground net and a component, and
 // after undoing that edit. The figures were taken from the walking cache. The views of the
 // document hear of the open once, not of every poured piece.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <array>
-#include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
-#include <string>
-#include <vector>
-
 #include "bench/GeneratedPlaneBoard.h"
 #include "formats/AsciiBoardFile.h"
 #include "model/board/Boardobj.h"
@@ -36,6 +25,16 @@
 #include "server/ServerBase.h"
 #include "services/rules/RuleObjectServices.h"
 #include "tests/model/TestPrimitives.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace trazelle::test {
 namespace {
@@ -71,9 +70,14 @@ protected:
 
 // How many objects each query selects.
 std::vector<std::size_t> QueryCounts(TBoard& Board) {
-    static const char* Queries[] = {"InNet('GND')",        "InNet('GROUND')",  "InPolygon",
-                                    "InNetClass('Power')", "InComponent('U0')", "InComponent('U9')",
-                                    "IsPad And InNet('GND')", "IsTrack And InPolygon And OnLayer('Top Layer')"};
+    static const char* Queries[] = {"InNet('GND')",
+                                    "InNet('GROUND')",
+                                    "InPolygon",
+                                    "InNetClass('Power')",
+                                    "InComponent('U0')",
+                                    "InComponent('U9')",
+                                    "IsPad And InNet('GND')",
+                                    "IsTrack And InPolygon And OnLayer('Top Layer')"};
     std::vector<std::size_t> Counts;
     for (const char* Q : Queries) {
         EXPECT_TRUE(RunQueryOverBoard(&Board, Q, false, {})) << Q;
@@ -85,24 +89,29 @@ std::vector<std::size_t> QueryCounts(TBoard& Board) {
 // Per polygon, in board order: its pieces and a hash of their ends, widths and layers.
 std::vector<std::uint64_t> PourFigures(TBoard& Board) {
     std::vector<std::uint64_t> Figures;
-    Board.ForEachObject([&](TPrimitive* P) {
-        std::uint64_t Hash = 1469598103934665603ull, Pieces = 0;
-        const auto Mix = [&Hash](std::int64_t V) { Hash = (Hash ^ static_cast<std::uint64_t>(V)) * 1099511628211ull; };
-        static_cast<TGroup*>(P)->ForEachChild([&](TPrimitive* C) {
-            ++Pieces;
-            Mix(C->ObjectId), Mix(C->Layer);
-            if (C->ObjectId == eTrackObject) {
-                const auto& T = static_cast<const TTrack&>(*C);
-                Mix(T.X1), Mix(T.Y1), Mix(T.X2), Mix(T.Y2), Mix(T.Width);
-            } else if (C->ObjectId == eArcObject) {
-                const auto& A = static_cast<const TArc&>(*C);
-                Mix(A.XCenter), Mix(A.YCenter), Mix(A.Radius), Mix(A.Width);
-                Mix(static_cast<std::int64_t>(A.StartAngle * 1000)), Mix(static_cast<std::int64_t>(A.EndAngle * 1000));
-            }
-        });
-        Figures.push_back(Pieces);
-        Figures.push_back(Hash);
-    }, ObjectBit(ePolyObject), LayerSet::All(), 0);
+    Board.ForEachObject(
+        [&](TPrimitive* P) {
+            std::uint64_t Hash = 1469598103934665603ull, Pieces = 0;
+            const auto Mix = [&Hash](std::int64_t V) {
+                Hash = (Hash ^ static_cast<std::uint64_t>(V)) * 1099511628211ull;
+            };
+            static_cast<TGroup*>(P)->ForEachChild([&](TPrimitive* C) {
+                ++Pieces;
+                Mix(C->ObjectId), Mix(C->Layer);
+                if (C->ObjectId == eTrackObject) {
+                    const auto& T = static_cast<const TTrack&>(*C);
+                    Mix(T.X1), Mix(T.Y1), Mix(T.X2), Mix(T.Y2), Mix(T.Width);
+                } else if (C->ObjectId == eArcObject) {
+                    const auto& A = static_cast<const TArc&>(*C);
+                    Mix(A.XCenter), Mix(A.YCenter), Mix(A.Radius), Mix(A.Width);
+                    Mix(static_cast<std::int64_t>(A.StartAngle * 1000)),
+                        Mix(static_cast<std::int64_t>(A.EndAngle * 1000));
+                }
+            });
+            Figures.push_back(Pieces);
+            Figures.push_back(Hash);
+        },
+        ObjectBit(ePolyObject), LayerSet::All(), 0);
     return Figures;
 }
 
@@ -113,10 +122,12 @@ std::vector<std::int64_t> CheckFigures(TBoard& Board) {
     for (Integer K : {0, 2, 15, 16, 42, 45}) Kinds[static_cast<std::size_t>(K)] = true;
     RunDesignRuleCheckWith(Board, Kinds, false, true, false, "", false);
     std::int64_t ByKind[RuleKindCount] = {};
-    Board.ForEachObject([&](TPrimitive* P) {
-        auto* V = static_cast<TViolation*>(P);
-        ++ByKind[static_cast<const TRule*>(V->Rule)->GetRuleKind()];
-    }, ObjectBit(eViolationObject), LayerSet::All(), 0);
+    Board.ForEachObject(
+        [&](TPrimitive* P) {
+            auto* V = static_cast<TViolation*>(P);
+            ++ByKind[static_cast<const TRule*>(V->Rule)->GetRuleKind()];
+        },
+        ObjectBit(eViolationObject), LayerSet::All(), 0);
     for (Integer K : {0, 2, 15, 16, 42, 45}) Figures.push_back(ByKind[K]);
     return Figures;
 }
@@ -125,9 +136,7 @@ std::vector<std::int64_t> CheckFigures(TBoard& Board) {
 struct TFingerprint {
     std::uint64_t Hash = 1469598103934665603ull;
     std::uint64_t Count = 0;
-    void Mix(std::int64_t V) {
-        Hash = (Hash ^ static_cast<std::uint64_t>(V)) * 1099511628211ull;
-    }
+    void Mix(std::int64_t V) { Hash = (Hash ^ static_cast<std::uint64_t>(V)) * 1099511628211ull; }
     void Mix(const std::string& Text) {
         for (unsigned char C : Text) Mix(C);
         Mix(-1);
@@ -139,24 +148,31 @@ struct TFingerprint {
 // poured copper answers beyond the counts.
 std::vector<std::uint64_t> ConnectivityFigures(TBoard& Board) {
     TFingerprint Lines, Regions, Texts;
-    Board.ForEachObject([&](TPrimitive* P) {
-        const auto& C = static_cast<const TConnection&>(*P);
-        ++Lines.Count;
-        Lines.Mix(C.X1), Lines.Mix(C.Y1), Lines.Mix(C.X2), Lines.Mix(C.Y2), Lines.Mix(C.Layer1), Lines.Mix(C.Layer2);
-    }, ObjectBit(eConnectionObject), LayerSet::All(), 0);
-    Board.ForEachObject([&](TPrimitive* P) {
-        static_cast<TGroup*>(P)->ForEachChild([&](TPrimitive* C) {
-            ++Regions.Count;
-            if (C->ObjectId == eTrackObject) Regions.Mix(static_cast<const TTrack&>(*C).SubPolyIndex);
-            if (C->ObjectId == eArcObject) Regions.Mix(static_cast<const TArc&>(*C).SubPolyIndex);
-        });
-    }, ObjectBit(ePolyObject), LayerSet::All(), 0);
-    Board.ForEachObject([&](TPrimitive* P) {
-        const auto& V = static_cast<const TViolation&>(*P);
-        ++Texts.Count;
-        Texts.Mix(V.GetDescriptionText());
-        if (const std::string* D = V.GetDetailTextPtr()) Texts.Mix(*D);
-    }, ObjectBit(eViolationObject), LayerSet::All(), 0);
+    Board.ForEachObject(
+        [&](TPrimitive* P) {
+            const auto& C = static_cast<const TConnection&>(*P);
+            ++Lines.Count;
+            Lines.Mix(C.X1), Lines.Mix(C.Y1), Lines.Mix(C.X2), Lines.Mix(C.Y2), Lines.Mix(C.Layer1),
+                Lines.Mix(C.Layer2);
+        },
+        ObjectBit(eConnectionObject), LayerSet::All(), 0);
+    Board.ForEachObject(
+        [&](TPrimitive* P) {
+            static_cast<TGroup*>(P)->ForEachChild([&](TPrimitive* C) {
+                ++Regions.Count;
+                if (C->ObjectId == eTrackObject) Regions.Mix(static_cast<const TTrack&>(*C).SubPolyIndex);
+                if (C->ObjectId == eArcObject) Regions.Mix(static_cast<const TArc&>(*C).SubPolyIndex);
+            });
+        },
+        ObjectBit(ePolyObject), LayerSet::All(), 0);
+    Board.ForEachObject(
+        [&](TPrimitive* P) {
+            const auto& V = static_cast<const TViolation&>(*P);
+            ++Texts.Count;
+            Texts.Mix(V.GetDescriptionText());
+            if (const std::string* D = V.GetDetailTextPtr()) Texts.Mix(*D);
+        },
+        ObjectBit(eViolationObject), LayerSet::All(), 0);
     return {Lines.Count, Lines.Hash, Regions.Count, Regions.Hash, Texts.Count, Texts.Hash};
 }
 
@@ -173,10 +189,12 @@ TEST_F(PlaneBoardAnswersTest, QueriesPiecesAndTheCheckAnswerAsBeforeAfterAnEditA
     auto* Gnd = static_cast<TNet*>(Board.FindNetByName("GND"));
     ASSERT_NE(Gnd, nullptr);
     TComp* U0 = nullptr;
-    Board.ForEachObject([&](TPrimitive* P) {
-        auto* C = static_cast<TComp*>(P);
-        if (!U0 && C->Designator->GetText() == "U0") U0 = C;
-    }, ObjectBit(eComponentObject), LayerSet::All(), 0);
+    Board.ForEachObject(
+        [&](TPrimitive* P) {
+            auto* C = static_cast<TComp*>(P);
+            if (!U0 && C->Designator->GetText() == "U0") U0 = C;
+        },
+        ObjectBit(eComponentObject), LayerSet::All(), 0);
     ASSERT_NE(U0, nullptr);
     Command(Board, [&] {
         Modify(*Gnd, [&] { Gnd->SetName("GROUND"); });
@@ -198,7 +216,7 @@ TEST_F(PlaneBoardAnswersTest, ConnectionLinesIslandsAndViolationTextsAnswerAsBef
     TBoard& Board = Open();
     CheckFigures(Board);
     const std::vector<std::uint64_t> Opened{25, 3486613961195785566ull, 6320, 51909490149940339ull,
-                                            1, 13165658671744103935ull};
+                                            1,  13165658671744103935ull};
     EXPECT_EQ(ConnectivityFigures(Board), Opened);
 }
 
@@ -265,7 +283,8 @@ TEST_F(PlaneBoardAnswersTest, TheOpenTellsTheViewsOnceAndTheListShowsEveryObject
     ASSERT_GE(Counter->Codes.size(), 2u);
     EXPECT_EQ(Counter->Codes.back(), vnRedrawAll);
     EXPECT_EQ(Counter->Codes[Counter->Codes.size() - 2], vnZoomToBoard);
-    for (Integer Code : Counter->Codes) EXPECT_TRUE(Code == vnLayersChanged || Code == vnZoomToBoard || Code == vnRedrawAll) << Code;
+    for (Integer Code : Counter->Codes)
+        EXPECT_TRUE(Code == vnLayersChanged || Code == vnZoomToBoard || Code == vnRedrawAll) << Code;
 
     // The rows and their texts are those a rebuild from the board gives, poured pieces among
     // them, and each row shows its object's texts.

@@ -1,16 +1,16 @@
-#include <gtest/gtest.h>
+#include "server/ProcessControl.h"
+
+#include "ServerFakes.h"
+#include "model/base/MessageBoxes.h"
+#include "model/base/PcbParam.h"
+#include "model/robots/Events.h"
+#include "platform/core/MessageBox.h"
 
 #include <cstring>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "model/base/MessageBoxes.h"
-#include "model/robots/Events.h"
-#include "platform/core/MessageBox.h"
-#include "model/base/PcbParam.h"
-#include "server/ProcessControl.h"
-#include "ServerFakes.h"
 
 using namespace trazelle;
 using namespace fakes;

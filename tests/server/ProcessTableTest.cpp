@@ -1,19 +1,19 @@
-#include <gtest/gtest.h>
+#include "server/ProcessTable.h"
 
-#include <set>
-#include <string>
-#include <vector>
-
+#include "RecordingDocument.h"
+#include "ServerFakes.h"
 #include "model/robots/Events.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Text.h"
-#include "server/ProcessTable.h"
 #include "services/editing/ChooseLocationServices.h"
 #include "services/editing/EditingCommandServices.h"
 #include "services/editing/EditingServices.h"
 #include "services/tools/BoardToolCommandServices.h"
-#include "RecordingDocument.h"
-#include "ServerFakes.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 using namespace fakes;
@@ -199,8 +199,10 @@ TEST_F(ProcessTable, AvailabilityFollowsTheSubsystemsInstalledWhenAsked) {
     TCommandServices Tools, Placing;
     InstallBoardToolCommandServices(&Tools);
     InstallEditingCommandServices(&Placing);
-    Expect("tools and placing", {{"AlignComponents", true}, {"ReportBoardSpecs", true},
-                                 {"PlaceComponentFromLibraryEditor", true}, {"Export", false}});
+    Expect("tools and placing", {{"AlignComponents", true},
+                                 {"ReportBoardSpecs", true},
+                                 {"PlaceComponentFromLibraryEditor", true},
+                                 {"Export", false}});
     ResetBoardToolCommandServices();
     ResetEditingCommandServices();
     Expect("reset", {{"AlignComponents", false}, {"Copy", false}});

@@ -1,15 +1,15 @@
-#include <gtest/gtest.h>
+#include "server/Progress.h"
 
+#include "ServerFakes.h"
+#include "model/board/Boardobj.h"
+#include "platform/core/Cursor.h"
+#include "server/ViewManager.h"
+#include "services/server/ProgressServices.h"
+
+#include <gtest/gtest.h>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "model/board/Boardobj.h"
-#include "platform/core/Cursor.h"
-#include "server/Progress.h"
-#include "services/server/ProgressServices.h"
-#include "server/ViewManager.h"
-#include "ServerFakes.h"
 
 using namespace trazelle;
 using namespace fakes;

@@ -1,13 +1,6 @@
 // The board's query builder: the object lists, their names in the query, help without topics
 // for them, the board's call tips in the builder's memo, and the builder as the query editor
 // service runs it.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "model/board/Boardobj.h"
 #include "model/groups/Classobj.h"
 #include "model/groups/Netobj.h"
@@ -18,9 +11,15 @@
 #include "server/queryui/BoardQueryBuilder.h"
 #include "server/queryui/MemoHints.h"
 #include "server/queryui/QueryUiUnit.h"
-#include "services/query/QueryEditorServices.h"
 #include "server/ruleframes/WholeRuleFrame.h"
+#include "services/query/QueryEditorServices.h"
 #include "tests/server/RuleFrameFixture.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 using platform::TCaretPos;
@@ -93,9 +92,21 @@ TEST_F(QueryBuilderTest, ObjectListsHoldTheBoardsObjectsWhileTheValueListOffersN
     EXPECT_EQ(Names(Category("Nets")), (std::vector<std::string>{"GND", "NET 1"}));
     EXPECT_NE(Category("Membership Checks"), nullptr);
     EXPECT_EQ(Category("Membership Checks")->Group, "PCB Functions");
-    const std::vector<std::string> Lists = {"Nets", "Pads", "Text", "Components", "Dimensions", "Coordinates",
-                                            "Component Classes", "Net Classes", "Layer Classes", "From To Classes",
-                                            "Pad Classes", "Channel Classes", "Rules", "From-To", "Violations"};
+    const std::vector<std::string> Lists = {"Nets",
+                                            "Pads",
+                                            "Text",
+                                            "Components",
+                                            "Dimensions",
+                                            "Coordinates",
+                                            "Component Classes",
+                                            "Net Classes",
+                                            "Layer Classes",
+                                            "From To Classes",
+                                            "Pad Classes",
+                                            "Channel Classes",
+                                            "Rules",
+                                            "From-To",
+                                            "Violations"};
     for (const std::string& L : Lists) EXPECT_NE(Category(L), nullptr) << L;
 
     Builder->Memo->SetText("InNetClass(");
@@ -137,7 +148,8 @@ TEST_F(QueryBuilderTest, TheQueryEditorServiceRunsTheBuilder) {
               TQueryDialogAnswer::Accepted);
     EXPECT_EQ(Lines.Text(), "IsPad And InNet('GND')\r\n");
 
-    platform::TModalScript::Instance().Answer({.Form = "QueryHelper", .Values = {{"Memo", "IsVia"}}, .Button = "Button_Cancel"});
+    platform::TModalScript::Instance().Answer(
+        {.Form = "QueryHelper", .Values = {{"Memo", "IsVia"}}, .Button = "Button_Cancel"});
     EXPECT_EQ(QueryEditorServices().RunQueryBuilder(*Board, Lines, {}), TQueryDialogAnswer::Cancelled);
     EXPECT_EQ(Lines.Text(), "IsPad And InNet('GND')\r\n");
     const auto& Shown = platform::TModalScript::Instance().Shown();

@@ -1,11 +1,5 @@
 // Call tips, value lists and name lists on a query memo: the text model (calls at an offset,
 // tips, insertion texts) and the memo as the user types, over a small board.
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "model/board/Boardobj.h"
 #include "model/groups/Classobj.h"
 #include "model/groups/Compobj.h"
@@ -16,6 +10,11 @@
 #include "query/PCBExpressionEngine.h"
 #include "server/queryui/BoardQueryBuilder.h"
 #include "server/queryui/MemoHints.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 using platform::TCaretPos;

@@ -2,11 +2,11 @@
 // asked for, with the parameter text it got, and a view that belongs to it.
 #pragma once
 
+#include "ServerFakes.h"
+#include "server/Document.h"
+
 #include <string>
 #include <vector>
-
-#include "server/Document.h"
-#include "ServerFakes.h"
 
 namespace fakes {
 

@@ -2,18 +2,18 @@
 // pick-and-place reports of the demo board (text and comma-separated) against golden files,
 // with the date, the time and the report's own path masked; the options of the board report;
 // the library reports; and reports that cannot be written or are stopped.
-#include <cstdlib>
-#include <fstream>
-#include <regex>
-#include <sstream>
-
+#include "ReportFixture.h"
 #include "formats/FootprintLibrary.h"
 #include "model/base/StrokeFont.h"
 #include "model/primitives/Padobj.h"
 #include "platform/core/Text.h"
-#include "ReportFixture.h"
 #include "server/IniUtil.h"
 #include "server/reports/BoardReport.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
 
 using namespace trazelle;
 using namespace reporttest;
@@ -23,7 +23,8 @@ namespace {
 constexpr Coord Mil = 10000;
 
 std::string GoldenFolder() {
-    std::string Folder = std::getenv("TRAZELLE_TEST_DATA") ? std::getenv("TRAZELLE_TEST_DATA") : "";  // tests/server/data
+    std::string Folder =
+        std::getenv("TRAZELLE_TEST_DATA") ? std::getenv("TRAZELLE_TEST_DATA") : "";  // tests/server/data
     Folder = Folder.substr(0, Folder.find_last_of('/') + 1);
     return Folder + "golden/reports/";
 }
@@ -157,8 +158,8 @@ TEST_F(ReportFiles, HoleSizesAreListedInAscendingOrderWithTheirCounts) {
                           " Total                        3       0\r\n"),
               std::string::npos)
         << Plated;
-    const std::string NonPlated = Text.substr(Text.find(" Non-Plated Hole Size"), Text.find(" Plated Hole Size") -
-                                                                                       Text.find(" Non-Plated Hole Size"));
+    const std::string NonPlated = Text.substr(Text.find(" Non-Plated Hole Size"),
+                                              Text.find(" Plated Hole Size") - Text.find(" Non-Plated Hole Size"));
     EXPECT_NE(NonPlated.find(" 50mil (1.27mm)               1       0\r\n"), std::string::npos) << NonPlated;
     EXPECT_EQ(NonPlated.find("28mil"), std::string::npos);
 }
@@ -224,8 +225,8 @@ TEST_F(ReportFiles, AReportThatCannotBeWrittenFailsAndIsNotOpened) {
     for (const char* Process : {"ReportBoardSpecs", "ReportNetlistStatus", "ReportPickPlace"}) {
         Client->Opened.clear();
         const std::string Target = Temp + "\\Missing\\Out.REP";
-        const std::string Given = std::string(Process == std::string("ReportBoardSpecs") ? "All=True|" : "") +
-                                  "Filename=" + Target;
+        const std::string Given =
+            std::string(Process == std::string("ReportBoardSpecs") ? "All=True|" : "") + "Filename=" + Target;
         EXPECT_EQ(Run(Process, Given), Given + "|Result=False") << Process;
         EXPECT_TRUE(Client->Opened.empty()) << Process;
         const std::vector<std::string> Texts = Status2();

@@ -4,16 +4,8 @@
 // asked to open.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <map>
-#include <string>
-#include <vector>
-
+#include "RecordingDocument.h"
+#include "ServerFakes.h"
 #include "demo/DemoBoard.h"
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
@@ -21,8 +13,14 @@
 #include "platform/core/Paths.h"
 #include "server/Main.h"
 #include "server/ProcessControl.h"
-#include "RecordingDocument.h"
-#include "ServerFakes.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
 
 namespace reporttest {
 

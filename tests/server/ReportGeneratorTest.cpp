@@ -1,15 +1,16 @@
 // The report-generator bridge and the report display: the data file a grid becomes, the host
 // processes the module runs with it, the private temporary file, and the names that could
 // change a host parameter text.
-#include <memory>
-#include <string>
+#include "server/reports/ReportGenerator.h"
 
+#include "ReportFixture.h"
 #include "panels/Form_PcbNavigator.h"
 #include "platform/gui/TreeList.h"
-#include "ReportFixture.h"
 #include "server/reports/ReportDisplay.h"
-#include "server/reports/ReportGenerator.h"
 #include "services/tools/TreeListReportServices.h"
+
+#include <memory>
+#include <string>
 
 using namespace trazelle;
 using namespace reporttest;
@@ -79,8 +80,8 @@ TEST_F(ReportBridge, TheDataFileHoldsTheFieldLineTheTitleAndTheLeavesInDisplayOr
 
 TEST(ReportFieldTypes, EachCodeHasItsName) {
     const std::pair<Integer, const char*> Cases[] = {
-        {0, "String"}, {9, "String"},  {10, "String"}, {1, "Integer"}, {3, "Integer"}, {4, "Boolean"},
-        {5, "Float"},  {6, "Date"},    {7, "Time"},    {8, "DateTime"}, {11, ""},      {-1, ""},
+        {0, "String"}, {9, "String"}, {10, "String"}, {1, "Integer"},  {3, "Integer"}, {4, "Boolean"},
+        {5, "Float"},  {6, "Date"},   {7, "Time"},    {8, "DateTime"}, {11, ""},       {-1, ""},
     };
     for (const auto& [Code, Name] : Cases) EXPECT_EQ(ReportFieldTypeName(Code), Name) << Code;
 }

@@ -1,14 +1,14 @@
 // The board statistics, the list sort and the natural name order that the reports share.
-#include <memory>
-#include <string>
-#include <vector>
-
+#include "ReportFixture.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
-#include "ReportFixture.h"
 #include "server/reports/BoardStatistics.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 using namespace reporttest;
@@ -137,9 +137,9 @@ TEST(ReportNaturalOrder, NamesCompareByNumberValueAndWithoutCase) {
         Integer Answer;
     };
     const TCase Cases[] = {
-        {"R2", "R10", -1}, {"r1", "R1", 0},   {"r3", "R2", 1},  {"C1", "R2", -1},  {"R1A", "R12", -1},
-        {"R", "R1", -1},   {"A_", "A ", -1},  {"A:", "A0", -1}, {"R010", "R9", 1}, {"R12", "R105", -1},
-        {"", "", 0},       {"U1", "U1", 0},
+        {"R2", "R10", -1},  {"r1", "R1", 0},     {"r3", "R2", 1},  {"C1", "R2", -1},
+        {"R1A", "R12", -1}, {"R", "R1", -1},     {"A_", "A ", -1}, {"A:", "A0", -1},
+        {"R010", "R9", 1},  {"R12", "R105", -1}, {"", "", 0},      {"U1", "U1", 0},
     };
     for (const TCase& C : Cases) {
         EXPECT_EQ(NaturalNameCompare(C.A, C.B), C.Answer) << C.A << " : " << C.B;

@@ -2,10 +2,6 @@
 // current board view, vertex by vertex, and the frame shows the new rectangle; without a start
 // point the room stays as it was.
 #include "ModuleBoardFixture.h"
-
-#include <functional>
-#include <vector>
-
 #include "editing/InputSeam.h"
 #include "model/board/Boardobj.h"
 #include "platform/core/Messages.h"
@@ -14,6 +10,9 @@
 #include "rules/RuleKinds.h"
 #include "server/api/PcbApi.h"
 #include "services/render/GraphicalViewInterface.h"
+
+#include <functional>
+#include <vector>
 
 namespace trazelle {
 namespace {
@@ -82,7 +81,8 @@ TEST_F(RoomFrameDefineTest, DefineDrawsTheOutlineAnewInTheCurrentView) {
     Define->OnClick(Define);
     Coord X1, Y1, X2, Y2;
     Room->GetBoundingRect(X1, Y1, X2, Y2);
-    EXPECT_EQ((std::array<Coord, 4>{X1, Y1, X2, Y2}), (std::array<Coord, 4>{1000 * Mil, 1000 * Mil, 1200 * Mil, 1200 * Mil}));
+    EXPECT_EQ((std::array<Coord, 4>{X1, Y1, X2, Y2}),
+              (std::array<Coord, 4>{1000 * Mil, 1000 * Mil, 1200 * Mil, 1200 * Mil}));
 
     ClickAt(100, 200);  // "Choose starting point."
     ClickAt(200, 200);

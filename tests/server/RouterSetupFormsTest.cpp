@@ -15,11 +15,9 @@
 #include "services/autoroute/RouterDialogServices.h"
 #include "services/server/MessageListServices.h"
 #include "services/server/ModuleServices.h"
-
 #include "tests/autoroute/ScratchSettings.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>

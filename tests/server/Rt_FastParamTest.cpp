@@ -1,7 +1,6 @@
 #include "model/base/Rt_FastParam.h"
 
 #include <gtest/gtest.h>
-
 #include <map>
 #include <string>
 #include <vector>

@@ -1,10 +1,5 @@
 // The design rules dialog's rule files: an export of every kind read into an empty board
 // through the dialog's import gives the same rules; the tree shows them afterwards.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-
 #include "model/board/Boardobj.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
@@ -17,6 +12,10 @@
 #include "server/VFSAPI.h"
 #include "server/ruledialogs/DesignRulesDialog.h"
 #include "server/ruledialogs/RuleGrid.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
 
 namespace trazelle {
 namespace {
@@ -46,11 +45,10 @@ protected:
     }
     // The chooser answered with every kind it offers.
     static void ChooseAll() {
-        pf::TModalScript::Instance().Answer({.Form = "ChooseRuleForm",
-                                            .Action = [](pf::TCustomForm& F) {
-                                                dynamic_cast<TChooseRuleForm&>(F).MainGrid->SelectAll();
-                                            },
-                                            .Button = "Button_OK"});
+        pf::TModalScript::Instance().Answer(
+            {.Form = "ChooseRuleForm",
+             .Action = [](pf::TCustomForm& F) { dynamic_cast<TChooseRuleForm&>(F).MainGrid->SelectAll(); },
+             .Button = "Button_OK"});
     }
     std::string Folder;
 };

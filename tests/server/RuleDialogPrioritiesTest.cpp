@@ -69,12 +69,11 @@ TEST_F(RuleDialogPrioritiesTest, AKindWithoutRulesOrWithOneLeavesBothButtonsOff)
 
 TEST_F(RuleDialogPrioritiesTest, TheDialogWritesTheOrderWhateverItsResult) {
     Rules(0, {"A", "B"});
-    platform::TModalScript::Instance().Answer({.Form = "Edit Rule Priorities",
-                                              .Values = {{"dxTreeList_Rules", "B"}},
-                                              .Action = [](platform::TCustomForm& Form) {
-                                                  dynamic_cast<TPriorityEditor_Form&>(Form).MoveUp();
-                                              },
-                                              .Result = platform::mrCancel});
+    platform::TModalScript::Instance().Answer(
+        {.Form = "Edit Rule Priorities",
+         .Values = {{"dxTreeList_Rules", "B"}},
+         .Action = [](platform::TCustomForm& Form) { dynamic_cast<TPriorityEditor_Form&>(Form).MoveUp(); },
+         .Result = platform::mrCancel});
     RunRulePrioritiesDialog(*Board, 0);
     EXPECT_EQ(Order(0), "BA");
 }

@@ -2,7 +2,6 @@
 // report generator, whose data file (as the host finds it) equals the golden text: the field
 // line with the title, then the rules in display order (by priority, as the list opens).
 #include "ReportFixture.h"
-
 #include "rules/Rule.h"
 #include "server/ruledialogs/DesignRulesDialog.h"
 #include "server/ruledialogs/RuleGrid.h"

@@ -1,16 +1,16 @@
 // The rule edit for the schematic: the kind chooser when the text names none, the rule named
 // after its kind, and the text given back without the board's keys and with its description.
-#include <cstdlib>
-#include <filesystem>
-
+#include "model/base/PcbParam.h"
+#include "model/base/Rt_FastParam.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/gui/Modal.h"
 #include "rules/Rule.h"
 #include "server/Main.h"
-#include "model/base/Rt_FastParam.h"
-#include "model/base/PcbParam.h"
 #include "server/ruledialogs/SchematicRuleEdit.h"
+
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace trazelle::test {
@@ -58,8 +58,8 @@ TEST_F(RuleDialogSchematicTest, WithoutAKindTheChooserAsksAndCancelEndsWithNothi
 
 TEST_F(RuleDialogSchematicTest, ANewRuleComesBackNamedAfterItsKindWithoutTheBoardsKeys) {
     // The chooser gives kind 24; the frame's dialog is answered OK.
-    Script().Answer({.Form = "ChooseRuleForm", .Values = {{"MainGrid", "Component Clearance Constraint"}},
-                     .Button = "Button_OK"});
+    Script().Answer(
+        {.Form = "ChooseRuleForm", .Values = {{"MainGrid", "Component Clearance Constraint"}}, .Button = "Button_OK"});
     Script().PressButton("EditRuleFromSchematic", "Button_OK");
     std::string Text = "Priority=3|Enabled=False|Comment=x|Scope1Expression=InNet('A')|Scope2Expression=All";
     ASSERT_TRUE(EditRuleFromSchematic(Text));
@@ -68,8 +68,8 @@ TEST_F(RuleDialogSchematicTest, ANewRuleComesBackNamedAfterItsKindWithoutTheBoar
     const std::string Name = Value(Text, "Name");
     EXPECT_EQ(Name, "Schematic Component Clearance Constraint");
     EXPECT_EQ(Name.size(), 40u);
-    for (const char* Key : {"Priority", "Enabled", "Comment", "Scope1Expression", "Scope2Expression", "Layer",
-                            "Selection", "Locked"})
+    for (const char* Key :
+         {"Priority", "Enabled", "Comment", "Scope1Expression", "Scope2Expression", "Layer", "Selection", "Locked"})
         EXPECT_EQ(Value(Text, Key), "<none>") << Key;
     EXPECT_EQ(Value(Text, "RuleKind"), std::string(RuleKindDefaultName(24)));
     EXPECT_EQ(Value(Text, "UniqueId").size(), 8u);

@@ -1,11 +1,6 @@
 // The rule files in the started module: the rule-kind chooser answered by script, the host's
 // file catalogue entries for rule files, and the router's rule file read at start-up.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include "server/RuleFileDialogs.h"
 
 #include "model/board/Boardobj.h"
 #include "platform/core/DynLib.h"
@@ -17,8 +12,13 @@
 #include "rules/Rule.h"
 #include "rules/RuleFiles.h"
 #include "server/Main.h"
-#include "server/RuleFileDialogs.h"
 #include "server/VFSAPI.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
 
 using namespace trazelle;
 

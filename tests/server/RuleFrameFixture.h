@@ -4,15 +4,13 @@
 // leaves it as it was.
 #pragma once
 
+#include "platform/gui/Forms.h"
 #include "rules/RuleKinds.h"
 #include "server/ruleframes/RuleFrame.h"
 #include "tests/rules/RuleCheckBoard.h"
 
-#include "platform/gui/Forms.h"
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace trazelle::test {

@@ -2,12 +2,11 @@
 // explanation, the room's lock and read-only rectangle, and undo of a live room edit.
 #include "model/robots/UndoRedo.h"
 #include "model/robots/UndoRobot.h"
+#include "platform/gui/Forms.h"
 #include "rules/RuleKinds.h"
 #include "server/ruleframes/RuleFrame.h"
 #include "tests/model/TestPrimitives.h"
 #include "tests/rules/RuleCheckBoard.h"
-
-#include "platform/gui/Forms.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,8 @@
 // named by the board (mid layers outside the stack disabled), the corner style's setbacks
 // shown only where they apply, the via sizes without ordering, and the fanout groups.
 #include "model/board/LayerStack.h"
-#include "tests/server/RuleFrameFixture.h"
-
 #include "platform/gui/StdCtrlsCom.h"
+#include "tests/server/RuleFrameFixture.h"
 
 #include <gtest/gtest.h>
 

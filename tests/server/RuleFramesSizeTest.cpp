@@ -1,11 +1,10 @@
 // The frames of the width, hole-size and pad and via rules: load, store (live and read), the
 // clamps of their edits, the hole measure's two pairs of edits and the via count's refusal.
+#include "platform/core/MessageBox.h"
+#include "platform/gui/Forms.h"
 #include "rules/RuleKinds.h"
 #include "server/ruleframes/RuleFrame.h"
 #include "tests/rules/RuleCheckBoard.h"
-
-#include "platform/core/MessageBox.h"
-#include "platform/gui/Forms.h"
 
 #include <gtest/gtest.h>
 

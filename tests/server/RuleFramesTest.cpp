@@ -2,12 +2,11 @@
 // value control inside the live-edit bracket (online check off, one operation), read through
 // ReadEditorFrame only for the kind's own frame class; and the min/max clamps of length edits.
 #include "model/robots/Events.h"
+#include "platform/gui/Forms.h"
 #include "rules/RuleKinds.h"
 #include "server/ruleframes/RuleFrame.h"
 #include "setup/preferences/BoardOptions.h"
 #include "tests/rules/RuleCheckBoard.h"
-
-#include "platform/gui/Forms.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,8 @@
 // The test-point frames headless: the style list in the rule's order with the side boxes
 // following their groups, moving and toggling styles, and storing sizes, sides and order.
-#include "tests/server/RuleFrameFixture.h"
-
 #include "platform/core/Messages.h"
 #include "platform/gui/Menus.h"
+#include "tests/server/RuleFrameFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,13 @@
 // The exported rule queries against the rule-kind table: every entry that reads one kind's values
 // names a kind with a class, no kind has two, and the kinds that have none are the known ones.
-#include <gtest/gtest.h>
+#include "dialogs/EditorBinding.h"
+#include "rules/RuleKindTable.h"
 
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
-
-#include "dialogs/EditorBinding.h"
-#include "rules/RuleKindTable.h"
 
 using namespace trazelle;
 

@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
+#include "ServerFakes.h"
+#include "platform/gui/Forms.h"
 
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "platform/gui/Forms.h"
-#include "ServerFakes.h"
 
 using namespace trazelle;
 using namespace fakes;

@@ -2,14 +2,14 @@
 // calls, a client that records what the module asks of it, and small concrete server objects.
 #pragma once
 
+#include "server/HostInterfaces.h"
+#include "server/RT_ClientServerInterface.h"
+#include "server/ServerBase.h"
+
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
-
-#include "server/HostInterfaces.h"
-#include "server/RT_ClientServerInterface.h"
-#include "server/ServerBase.h"
 
 namespace fakes {
 

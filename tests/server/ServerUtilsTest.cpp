@@ -1,21 +1,19 @@
 #include "server/ServerUtils.h"
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
+#include "model/base/ServerHelpers.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Cursor.h"
+#include "platform/core/DynLib.h"
+#include "platform/core/Messages.h"
+#include "platform/core/Paths.h"
+#include "platform/gui/Gdi.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
-
-#include "model/base/ServerHelpers.h"
-#include "platform/core/Clock.h"
-#include "platform/core/Cursor.h"
-#include "platform/core/Messages.h"
-#include "platform/core/DynLib.h"
-#include "platform/core/Paths.h"
-#include "platform/gui/Gdi.h"
+#include <unistd.h>
 
 namespace trazelle {
 namespace {

@@ -1,16 +1,16 @@
 // The sibling bindings against small fake siblings built by the tests: a sibling counts only
 // when the host has loaded it from the module's folder, and every binding answers its default
 // for a sibling that is missing.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <string>
+#include "server/SiblingModules.h"
 
 #include "fakes/FakeSiblings.h"
 #include "platform/core/DynLib.h"
 #include "platform/core/Paths.h"
-#include "server/SiblingModules.h"
 #include "services/server/MessageListServices.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
 
 using namespace trazelle;
 

@@ -1,11 +1,11 @@
 // The exported collision search: objects named by handles only, a stale handle refusing the
 // call, the caller's objects left as they were, and the grid snap on the board's grid.
-#include <gtest/gtest.h>
-
+#include "ModuleBoardFixture.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Trackobj.h"
 #include "server/api/PcbApiEntries.h"
-#include "ModuleBoardFixture.h"
+
+#include <gtest/gtest.h>
 
 using namespace trazelle;
 

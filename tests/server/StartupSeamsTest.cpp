@@ -1,34 +1,16 @@
 // The module started as the host starts it: every seam whose provider exists answers through the
 // real service, and the services reach the host, the views and the dialogs.
-#include <gtest/gtest.h>
-
-#include <array>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <sstream>
-#include <string>
-#include <string_view>
-#include <typeinfo>
-#include <vector>
-
-#include "services/geometry/PolygonPourServices.h"
-#include "services/server/HostFileServices.h"
-#include "services/geometry/PlaneGeometry.h"
-#include "services/geometry/PrimitiveCrossings.h"
-#include "services/panels/ExploreAttributeServices.h"
-#include "model/primitives/EditAccess.h"
-#include "model/primitives/PadCache.h"
+#include "ServerFakes.h"
+#include "model/base/PcbParam.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Sheet.h"
-#include "setup/preferences/SystemOptions.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
-#include "model/primitives/Trackobj.h"
+#include "model/primitives/EditAccess.h"
+#include "model/primitives/PadCache.h"
 #include "model/primitives/Primitives.h"
 #include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
 #include "model/robots/Events.h"
 #include "model/robots/StructuralRobots.h"
 #include "model/robots/UndoRobot.h"
@@ -41,53 +23,53 @@
 #include "server/PCBViewNotifications.h"
 #include "server/Progress.h"
 #include "server/VFSAPI.h"
-#include "services/formats/LibraryFileServices.h"
 #include "services/autoroute/AutoRouteCommandServices.h"
 #include "services/autoroute/RouterDialogServices.h"
 #include "services/autoroute/StrategyServices.h"
 #include "services/dialogs/DialogServices.h"
 #include "services/editing/ChooseLocationServices.h"
-#include "services/editing/GraphicalEditServices.h"
+#include "services/editing/CleanViewServices.h"
 #include "services/editing/EditingCommandServices.h"
 #include "services/editing/EditingServices.h"
-#include "services/formats/BoardFileServices.h"
-#include "services/formats/FormatCommandServices.h"
-#include "services/query/ExpressionHistoryServices.h"
-#include "services/query/QueryEditorServices.h"
-#include "services/panels/PanelHostServices.h"
-#include "services/tools/TreeListReportServices.h"
-#include "services/server/PanelDocumentServices.h"
-#include "services/rules/DesignRuleCheckCommandServices.h"
-#include "services/setup/SetupCommandServices.h"
-#include "services/tools/BoardToolCommandServices.h"
-#include "services/tools/SignalIntegrityServices.h"
-#include "services/editing/CleanViewServices.h"
+#include "services/editing/GraphicalEditServices.h"
 #include "services/editing/HandleServices.h"
 #include "services/editing/OutlineEditServices.h"
+#include "services/formats/BoardFileServices.h"
 #include "services/formats/DefaultPrimitiveServices.h"
 #include "services/formats/FootprintLibraryServices.h"
+#include "services/formats/FormatCommandServices.h"
 #include "services/formats/IntegratedLibraryServices.h"
+#include "services/formats/LibraryFileServices.h"
 #include "services/formats/ParameterRecordServices.h"
+#include "services/geometry/PlaneGeometry.h"
+#include "services/geometry/PolygonPourServices.h"
+#include "services/geometry/PrimitiveCrossings.h"
+#include "services/panels/ExploreAttributeServices.h"
+#include "services/panels/PanelHostServices.h"
+#include "services/query/ExpressionHistoryServices.h"
+#include "services/query/QueryEditorServices.h"
 #include "services/query/QueryServices.h"
 #include "services/render/PadDrawServices.h"
 #include "services/rules/ClassFrameServices.h"
+#include "services/rules/DesignRuleCheckCommandServices.h"
 #include "services/rules/DominantRuleServices.h"
 #include "services/rules/OnlineCheckServices.h"
-#include "services/server/MessageListServices.h"
-#include "services/rules/RoomOutlineServices.h"
 #include "services/rules/PrimitiveOverlap.h"
+#include "services/rules/RoomOutlineServices.h"
 #include "services/rules/RuleChoice.h"
-#include "services/rules/RuleObjectServices.h"
-#include "services/rules/RuleFrameServices.h"
 #include "services/rules/RuleFileServices.h"
+#include "services/rules/RuleFrameServices.h"
+#include "services/rules/RuleObjectServices.h"
 #include "services/rules/TouchingPrimitives.h"
 #include "services/server/ApiHandleServices.h"
 #include "services/server/BoardQueryServices.h"
 #include "services/server/ComponentDialogServices.h"
 #include "services/server/ConnectionDialogServices.h"
 #include "services/server/DimensionDialogServices.h"
+#include "services/server/HostFileServices.h"
+#include "services/server/MessageListServices.h"
 #include "services/server/ModuleServices.h"
-#include "model/base/PcbParam.h"
+#include "services/server/PanelDocumentServices.h"
 #include "services/server/PrimitiveUiServices.h"
 #include "services/server/ProcessTableServices.h"
 #include "services/server/ProgressServices.h"
@@ -103,10 +85,27 @@
 #include "services/setup/ObjectClassBrowserServices.h"
 #include "services/setup/PadDialogServices.h"
 #include "services/setup/PreferenceServices.h"
+#include "services/setup/SetupCommandServices.h"
 #include "services/setup/TextDisplayOptions.h"
+#include "services/tools/BoardToolCommandServices.h"
 #include "services/tools/NetToolServices.h"
-#include "ServerFakes.h"
+#include "services/tools/SignalIntegrityServices.h"
+#include "services/tools/TreeListReportServices.h"
+#include "setup/preferences/SystemOptions.h"
 #include "tools/eco/DesignObjects.h"
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
 
 using namespace trazelle;
 using namespace fakes;
@@ -136,8 +135,10 @@ struct TSeamRow {
     }
 
 // A seam between two units of the model whose slot's default is the providing class itself.
-#define SEAM_OWN_DEFAULT(Name, Provider) \
-    TSeamRow { #Name, Provider, TExpect::RealDefault, [] { return !Name##Installed(); }, [] { Reset##Name(); } }
+#define SEAM_OWN_DEFAULT(Name, Provider)                                                                \
+    TSeamRow {                                                                                          \
+#Name, Provider, TExpect::RealDefault, [] { return !Name##Installed(); }, [] { Reset##Name(); } \
+    }
 
 // The same seams as the seam table of docs/architecture.md (TheSeamTableOfTheNotesIsThisTable).
 const std::vector<TSeamRow>& SeamTable() {
@@ -294,7 +295,8 @@ std::vector<std::string> SeamTableDifferences(const std::vector<TSeamRow>& Rows,
 std::string ArchitectureNotes() {
     // TRAZELLE_TEST_DATA names tests/server/data of the source tree (which need not exist).
     const char* Data = std::getenv("TRAZELLE_TEST_DATA");
-    const std::filesystem::path Root = std::filesystem::path(Data ? Data : "").parent_path().parent_path().parent_path();
+    const std::filesystem::path Root =
+        std::filesystem::path(Data ? Data : "").parent_path().parent_path().parent_path();
     std::ifstream In(Root / "docs" / "architecture.md", std::ios::binary);
     std::ostringstream Text;
     Text << In.rdbuf();
@@ -320,10 +322,10 @@ TEST(SeamTable, ADoctoredTableShowsEveryDifference) {
         "| `AfterTheTable` | x | y | yes |\n";
     const std::map<std::string, std::string> Parsed = ParseSeamTable(Doc);
     EXPECT_EQ(Parsed, (std::map<std::string, std::string>{{"ModuleServices", "yes"},
-                                                           {"NoSuchServices", "yes"},
-                                                           {"OwnerServices", "default is real"},
-                                                           {"ViewManagerServices", "no"},
-                                                           {"ViewServices", "no"}}));
+                                                          {"NoSuchServices", "yes"},
+                                                          {"OwnerServices", "default is real"},
+                                                          {"ViewManagerServices", "no"},
+                                                          {"ViewServices", "no"}}));
     std::vector<TSeamRow> WithOwner;
     for (const char* Name : {"ModuleServices", "ViewServices", "ViewManagerServices", "OwnerServices"})
         for (const TSeamRow& R : SeamTable())

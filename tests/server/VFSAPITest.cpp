@@ -1,16 +1,16 @@
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <filesystem>
-#include <map>
-#include <string>
-#include <vector>
+#include "server/VFSAPI.h"
 
 #include "platform/core/IniFile.h"
 #include "platform/core/Paths.h"
 #include "platform/gui/Modal.h"
 #include "server/IniUtil.h"
-#include "server/VFSAPI.h"
+
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 using namespace trazelle::filedialogs;

@@ -1,17 +1,17 @@
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
-#include <vector>
+#include "server/ViewManager.h"
 
 #include "model/board/Boardobj.h"
 #include "model/primitives/Trackobj.h"
 #include "server/Document.h"
 #include "server/PCBViewNotifications.h"
 #include "server/ServerBase.h"
-#include "server/ViewManager.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 

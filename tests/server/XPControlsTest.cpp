@@ -1,18 +1,9 @@
-#include <gtest/gtest.h>
-
-#include "tests/platform_gui/FormFixture.h"
-
-#include <cstdlib>
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "model/board/Boardobj.h"
-#include "model/groups/Classobj.h"
-#include "model/robots/Events.h"
-#include "model/groups/Groupobj.h"
 #include "model/board/LayerStack.h"
+#include "model/groups/Classobj.h"
+#include "model/groups/Groupobj.h"
 #include "model/groups/Netobj.h"
+#include "model/robots/Events.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Messages.h"
 #include "platform/gui/Clipboard.h"
@@ -28,6 +19,13 @@
 #include "server/XPEdits2.h"
 #include "server/XPLists.h"
 #include "server/XPUtils.h"
+#include "tests/platform_gui/FormFixture.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 namespace pf = platform;

@@ -1,9 +1,3 @@
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <iostream>
-
 #include "platform/gui/Forms.h"
 #include "platform/gui/Png.h"
 #include "server/MarvekStdCtrls.h"
@@ -12,6 +6,11 @@
 #include "server/XPEdits.h"
 #include "server/XPLists.h"
 #include "server/XPOutbar.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <iostream>
 
 using namespace trazelle;
 namespace pf = platform;

@@ -1,6 +1,4 @@
 // The mechanical layer pairs dialogs and the Board Layers dialog.
-#include <gtest/gtest.h>
-
 #include "SetupDialogFixture.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/TreeList.h"
@@ -9,6 +7,7 @@
 #include "setup/preferences/BoardOptions.h"
 #include "setup/preferences/SystemOptions.h"
 
+#include <gtest/gtest.h>
 
 namespace setup_test {
 namespace {
@@ -74,7 +73,8 @@ TEST_F(BoardLayersTest, FiltersListTheStackAndDimTheRest) {
     platform::TTreeListNode* Mid = Form.RowOfLayer(2);
     Form.Grid_SignalLayers->UserClickCell(Mid, 2);
     EXPECT_EQ(Mid->Values(2), "False");
-    EXPECT_EQ(Errors(), (std::vector<std::string>{"Mid-Layer 1 is not in the current layer stack and cannot be made visible"}));
+    EXPECT_EQ(Errors(),
+              (std::vector<std::string>{"Mid-Layer 1 is not in the current layer stack and cannot be made visible"}));
     Form.SwitchLayers(TLayerConfigurationForm::TOnOff::AllOn);
     EXPECT_EQ(Mid->Values(2), "True");
     // Selections has no check box and is never switched.

@@ -1,13 +1,14 @@
 // The Board Options dialog and the DRC report options page.
-#include <gtest/gtest.h>
+#include "setup/dialogs/BoardOptionsDialog.h"
 
 #include "SetupDialogFixture.h"
 #include "model/board/Sheet.h"
 #include "platform/gui/StdCtrls.h"
 #include "services/setup/DRCOptionsFrameServices.h"
-#include "setup/dialogs/BoardOptionsDialog.h"
 #include "setup/dialogs/SetupDialogUnit.h"
 #include "setup/preferences/BoardOptions.h"
+
+#include <gtest/gtest.h>
 
 namespace setup_test {
 namespace {
@@ -47,7 +48,8 @@ TEST_F(BoardOptionsDialogTest, GridsAreClampedAndUntouchedGridsKeepTheirValues) 
     EXPECT_EQ(B.VisibleGridSize, 3.0);
     EXPECT_EQ(B.BigVisibleGridSize, Big);
     EXPECT_EQ(B.ElectricalGridRange, Range);
-    for (auto [Text, Expected] : {std::pair{"20000mil", 100000000.0}, std::pair{"wide", 100000000.0}, std::pair{"0", 10.0}}) {
+    for (auto [Text, Expected] :
+         {std::pair{"20000mil", 100000000.0}, std::pair{"wide", 100000000.0}, std::pair{"0", 10.0}}) {
         ASSERT_TRUE(RunWith(*Board, {{"SnapGridY", Text}}));
         EXPECT_EQ(B.SnapGridSizeY, Expected) << Text;
     }

@@ -1,9 +1,10 @@
 // The board option records through their record texts, in both layer numberings, and the
 // records every board gets when it is made.
-#include "model/board/Boardobj.h"
+#include "setup/preferences/BoardOptions.h"
+
 #include "PreferenceSamples.h"
 #include "SetupFixture.h"
-#include "setup/preferences/BoardOptions.h"
+#include "model/board/Boardobj.h"
 #include "setup/preferences/SystemOptions.h"
 
 using namespace trazelle;

@@ -1,8 +1,4 @@
 // The Edit Net dialog and the class dialogs on the demo board.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-
 #include "ModuleDialogFixture.h"
 #include "model/groups/Compobj.h"
 #include "model/primitives/Padobj.h"
@@ -10,6 +6,9 @@
 #include "platform/gui/TreeList.h"
 #include "server/classdialogs/ClassDialogs.h"
 #include "setup/dialogs/EditNetDialog.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
 
 namespace setup_test {
 namespace {
@@ -54,7 +53,8 @@ TEST_F(ClassAndNetDialogsTest, EditNetRefusesATakenNameAndMovesAPinOutOfItsNet) 
                                                  if (!MovePin) return;
                                                  platform::TListBox& L = *Form.List_NonNetPins;
                                                  for (Integer I = 0; I < L.Count(); ++I)
-                                                     if (L.Items()[I].rfind(Moved + "  [", 0) == 0) L.SetSelected(I, true);
+                                                     if (L.Items()[I].rfind(Moved + "  [", 0) == 0)
+                                                         L.SetSelected(I, true);
                                                  Form.MoveSelected(true);
                                              },
                                          .Button = "Button_OK"});
@@ -149,11 +149,13 @@ TEST_F(ClassAndNetDialogsTest, GeneratorItemsCriteriaAndItsResult) {
 TEST_F(ClassAndNetDialogsTest, EditClassFiltersAndRefusesATakenName) {
     AddClass(ckComponentClass, "Resistors");
     TObjectClass* Class = AddClass(ckComponentClass, "Parts");
-    TModalScript::Instance().Answer({.Form = "EditObjectClass",
-                                     .Values = {{"Edit_ClassName", "RESISTORS"}, {"EditFilterNonMembers", "r"}},
-                                     .Action = [](platform::TCustomForm& F) { static_cast<TEditObjectClass&>(F).MoveAllShown(true); },
-                                     .Button = "Button_OK"});
-    TModalScript::Instance().Answer({.Form = "EditObjectClass", .Values = {{"Edit_ClassName", "Passives"}}, .Button = "Button_OK"});
+    TModalScript::Instance().Answer(
+        {.Form = "EditObjectClass",
+         .Values = {{"Edit_ClassName", "RESISTORS"}, {"EditFilterNonMembers", "r"}},
+         .Action = [](platform::TCustomForm& F) { static_cast<TEditObjectClass&>(F).MoveAllShown(true); },
+         .Button = "Button_OK"});
+    TModalScript::Instance().Answer(
+        {.Form = "EditObjectClass", .Values = {{"Edit_ClassName", "Passives"}}, .Button = "Button_OK"});
     ASSERT_TRUE(RunEditObjectClass(nullptr, *Class, *Board));
     EXPECT_EQ(Infos(), (std::vector<std::string>{"Class name already exists"}));
     EXPECT_EQ(Class->GetName(), "Passives");
@@ -161,7 +163,8 @@ TEST_F(ClassAndNetDialogsTest, EditClassFiltersAndRefusesATakenName) {
     for (const std::string& M : Class->GetMembers()) EXPECT_TRUE(M[0] == 'R' || M[0] == 'r') << M;
     // The same name in another kind is accepted.
     TObjectClass* Nets = AddClass(ckNetClass, "Other");
-    TModalScript::Instance().Answer({.Form = "EditObjectClass", .Values = {{"Edit_ClassName", "passives"}}, .Button = "Button_OK"});
+    TModalScript::Instance().Answer(
+        {.Form = "EditObjectClass", .Values = {{"Edit_ClassName", "passives"}}, .Button = "Button_OK"});
     EXPECT_TRUE(RunEditObjectClass(nullptr, *Nets, *Board));
     EXPECT_EQ(Nets->GetName(), "passives");
 }

@@ -1,11 +1,11 @@
 // Every preference and board option starts at the value of the preference tables.
-#include <functional>
-#include <vector>
-
-#include "model/base/ServerHelpers.h"
 #include "SetupFixture.h"
+#include "model/base/ServerHelpers.h"
 #include "setup/preferences/BoardOptions.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <functional>
+#include <vector>
 
 using namespace trazelle;
 using setup_test::SetupTest;

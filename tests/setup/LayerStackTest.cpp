@@ -1,16 +1,16 @@
 // The layer stack editor, its picture and the Layer Stack Manager with the drill-pair manager.
-#include <gtest/gtest.h>
-
 #include "SetupDialogFixture.h"
+#include "model/groups/Netobj.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/DeviceContext.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/TreeList.h"
-#include "model/groups/Netobj.h"
 #include "setup/dialogs/DrillPairDialogs.h"
 #include "setup/dialogs/LayerDialogs.h"
 #include "setup/dialogs/LayerStackDialog.h"
 #include "setup/dialogs/LayerStackEditor.h"
+
+#include <gtest/gtest.h>
 
 // Fontconfig keeps a parse buffer of its configuration for the life of the process (for every
 // test of this program that draws text).
@@ -80,7 +80,7 @@ TEST_F(StackEditorTest, AddRemoveAndMoveKeepDielectricsInPlace) {
     TLayerStackEditor Editor(*Board);
     TLayerStack& S = *Editor.GetStack();
     Editor.AddSignalLayer(S.GetLayerObject(eBottomLayer));  // above the bottom layer
-    Editor.AddSignalLayer(S.GetLayerObject(eTopLayer));     // below the top layer
+    Editor.AddSignalLayer(S.GetLayerObject(eTopLayer));  // below the top layer
     EXPECT_EQ(Chain(S), (std::vector<int>{1, 3, 2, 32}));
     EXPECT_EQ(S.GetLayerObject(2)->Name, "MidLayer1");
     S.GetLayerObject(1)->Dielectric.DielectricHeight = 100000;
@@ -105,8 +105,9 @@ TEST_F(StackEditorTest, LayerDialogReadsUnitsAndKeepsUnreadableTexts) {
     Board->SetImperialUnits(true);
     TInternalPlane& Plane = *Board->LayerStack->GetPlane(39);
     Plane.NetName = "GONE";
-    TModalScript::Instance().Answer(
-        {.Form = "LayerForm", .Values = {{"ThicknessEdit", "0.0254mm"}, {"PullBackEdit", "wide"}}, .Button = "OkButton"});
+    TModalScript::Instance().Answer({.Form = "LayerForm",
+                                     .Values = {{"ThicknessEdit", "0.0254mm"}, {"PullBackEdit", "wide"}},
+                                     .Button = "OkButton"});
     ASSERT_TRUE(RunLayerPropertiesDialog(Plane));
     const platform::TModalFormRecord& Shown = TModalScript::Instance().Shown().back();
     EXPECT_EQ(Shown.Value("NetNameComboBox"), "");  // the plane's net is no board net
@@ -126,12 +127,11 @@ TEST_F(StackEditorTest, LayerDialogReadsUnitsAndKeepsUnreadableTexts) {
 // the working stack.
 void ScriptDrillPairsFromStack() {
     platform::ScriptMessageAnswer(platform::IDYES, "Confirm", "layer stack pairs");
-    TModalScript::Instance().Answer({.Form = "DrillPairConfigurationForm",
-                                     .Action =
-                                         [](platform::TCustomForm& F) {
-                                             static_cast<TDrillPairConfigurationForm&>(F).CreateFromLayerStack();
-                                         },
-                                     .Button = "OkButton"});
+    TModalScript::Instance().Answer(
+        {.Form = "DrillPairConfigurationForm",
+         .Action =
+             [](platform::TCustomForm& F) { static_cast<TDrillPairConfigurationForm&>(F).CreateFromLayerStack(); },
+         .Button = "OkButton"});
 }
 
 TEST_F(StackEditorTest, ExampleStackGivesItsDrillPairsByStyle) {
@@ -160,21 +160,22 @@ TEST_F(StackEditorTest, ScriptedRunAddsAPlaneWithItsNetOnOkOnly) {
     Gnd->Name.Set("GND");
     Board->AddPrimitive(Gnd);
     for (const char* Button : {"CancelButton", "OkButton"}) {
-        TModalScript::Instance().Answer({.Form = "LayerForm", .Values = {{"NameEdit", "Ground"}, {"NetNameComboBox", "GND"}}, .Button = "OkButton"});
-        TModalScript::Instance().Answer(
-            {.Form = "LayerStackConfigurationForm",
-             .Action =
-                 [](platform::TCustomForm& F) {
-                     auto& Form = static_cast<TLayerStackConfigurationForm&>(F);
-                     Form.AddLayer(true);  // nothing selected
-                     ASSERT_TRUE(Form.Editor->SelectLayer(eTopLayer));
-                     Form.AddLayer(true);
-                     Form.EditSelected();  // the new plane is selected
-                     Form.CheckBox_TopSolderMask->SetChecked(true);
-                     ScriptDrillPairsFromStack();
-                     Form.ConfigureDrillPairs();
-                 },
-             .Button = Button});
+        TModalScript::Instance().Answer({.Form = "LayerForm",
+                                         .Values = {{"NameEdit", "Ground"}, {"NetNameComboBox", "GND"}},
+                                         .Button = "OkButton"});
+        TModalScript::Instance().Answer({.Form = "LayerStackConfigurationForm",
+                                         .Action =
+                                             [](platform::TCustomForm& F) {
+                                                 auto& Form = static_cast<TLayerStackConfigurationForm&>(F);
+                                                 Form.AddLayer(true);  // nothing selected
+                                                 ASSERT_TRUE(Form.Editor->SelectLayer(eTopLayer));
+                                                 Form.AddLayer(true);
+                                                 Form.EditSelected();  // the new plane is selected
+                                                 Form.CheckBox_TopSolderMask->SetChecked(true);
+                                                 ScriptDrillPairsFromStack();
+                                                 Form.ConfigureDrillPairs();
+                                             },
+                                         .Button = Button});
         const bool Ok = std::string(Button) == "OkButton";
         EXPECT_EQ(RunLayerStackDialog(*Board), Ok);
         EXPECT_EQ(Chain(*Board->LayerStack), (Ok ? std::vector<int>{1, 39, 32} : std::vector<int>{1, 32}));

@@ -3,13 +3,6 @@
 // nets, components and classes.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <vector>
-
 #include "demo/DemoBoard.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Classobj.h"
@@ -19,6 +12,12 @@
 #include "platform/gui/Modal.h"
 #include "server/Document.h"
 #include "server/Main.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace setup_test {
 

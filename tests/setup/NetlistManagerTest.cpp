@@ -1,10 +1,11 @@
 // The netlist manager on the demo board.
-#include <gtest/gtest.h>
+#include "server/classdialogs/NetlistManager.h"
 
 #include "ModuleDialogFixture.h"
 #include "platform/core/Messages.h"
 #include "platform/gui/StdCtrls.h"
-#include "server/classdialogs/NetlistManager.h"
+
+#include <gtest/gtest.h>
 
 namespace setup_test {
 namespace {

@@ -1,5 +1,5 @@
 // The pad dialog and the pad layer editor on the demo board.
-#include <gtest/gtest.h>
+#include "server/paddialogs/PadDialogs.h"
 
 #include "ModuleDialogFixture.h"
 #include "model/board/LayerStack.h"
@@ -7,7 +7,8 @@
 #include "platform/gui/DeviceContext.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/TreeList.h"
-#include "server/paddialogs/PadDialogs.h"
+
+#include <gtest/gtest.h>
 
 namespace setup_test {
 namespace {
@@ -65,8 +66,9 @@ TEST_F(PadDialogsTest, CancelledLiveEditsAreUndoneAndNamesAreCut) {
     EXPECT_EQ(Pad->EditPrimitiveWithDialog(nullptr), 7);
     EXPECT_EQ(Pad->Layer, eMultiLayer);
     EXPECT_EQ(Pad->GetName(), Name);
-    TModalScript::Instance().Answer(
-        {.Form = "ChangePad", .Values = {{"Designator", "ABCDEFGHIJKLMNOPQRSTUVWXY"}, {"HoleSize", "35mil"}}, .Button = "Button_OK"});
+    TModalScript::Instance().Answer({.Form = "ChangePad",
+                                     .Values = {{"Designator", "ABCDEFGHIJKLMNOPQRSTUVWXY"}, {"HoleSize", "35mil"}},
+                                     .Button = "Button_OK"});
     EXPECT_EQ(Pad->EditPrimitiveWithDialog(nullptr), 1);
     EXPECT_EQ(Pad->GetName(), "ABCDEFGHIJKLMNOPQRST");
     EXPECT_EQ(Pad->HoleSize, 350000);

@@ -1,10 +1,11 @@
 // The system preferences and the board settings from process parameters.
-#include <gtest/gtest.h>
+#include "setup/dialogs/PreferenceParameters.h"
 
 #include "SetupDialogFixture.h"
 #include "model/board/Sheet.h"
-#include "setup/dialogs/PreferenceParameters.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <gtest/gtest.h>
 
 namespace setup_test {
 namespace {
@@ -41,7 +42,8 @@ TEST_F(PreferenceParametersTest, BoardKeysWithoutAViewAndThePages) {
     // A layer key counts as applied but changes nothing without a view.
     EXPECT_TRUE(ApplyBoardViewParameters(*Board, nullptr, "TopSignal=FALSE"));
     EXPECT_FALSE(ApplyBoardViewParameters(*Board, nullptr, "Nothing=1"));
-    ASSERT_TRUE(ApplyDocumentPreferenceParameters(*Board, "SnapGrid=10|ShowSheet=TOGGLE|VisibleGridKind=LINES", nullptr));
+    ASSERT_TRUE(
+        ApplyDocumentPreferenceParameters(*Board, "SnapGrid=10|ShowSheet=TOGGLE|VisibleGridKind=LINES", nullptr));
     const double TenMM = 10 / 0.0254 * 10000;
     EXPECT_NEAR(Board->SnapGridSize, TenMM, 1e-3);
     EXPECT_NEAR(Board->SnapGridSizeX, TenMM, 1e-3);

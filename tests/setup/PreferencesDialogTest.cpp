@@ -1,11 +1,12 @@
 // The Preferences dialog and its pages.
-#include <gtest/gtest.h>
+#include "server/prefdialogs/PreferencesDialog.h"
 
 #include "SetupDialogFixture.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/StdCtrlsCom.h"
-#include "server/prefdialogs/PreferencesDialog.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <gtest/gtest.h>
 
 namespace setup_test {
 namespace {
@@ -67,7 +68,7 @@ TEST_F(PreferencesDialogTest, CancelDropsThePagesAndOkStoresOnlyWhatReads) {
     EXPECT_EQ(O.DrawMode[14], 2);
     EXPECT_EQ(O.UndoRedoStackSize, 30);
     EXPECT_TRUE(O.OnlySelectVisible);  // on no page: never inverted
-    EXPECT_FALSE(O.UseTransparent);    // the user said No
+    EXPECT_FALSE(O.UseTransparent);  // the user said No
     EXPECT_EQ(O.BoardAreaColor, 0x808080u);
     EXPECT_EQ(O.AutoPanMode, 6);
 }

@@ -1,12 +1,13 @@
 // The system preferences in the settings file: round trips, damaged files, unknown keys.
-#include <algorithm>
-#include <map>
+#include "setup/preferences/SettingsFile.h"
 
-#include "platform/core/IniFile.h"
-#include "platform/gui/Modal.h"
 #include "PreferenceSamples.h"
 #include "SetupFixture.h"
-#include "setup/preferences/SettingsFile.h"
+#include "platform/core/IniFile.h"
+#include "platform/gui/Modal.h"
+
+#include <algorithm>
+#include <map>
 
 using namespace trazelle;
 using setup_test::SetupTest;

@@ -2,15 +2,15 @@
 // setup dialogs' tests.
 #pragma once
 
-#include <memory>
-#include <string>
-#include <vector>
-
 #include "SetupFixture.h"
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Modal.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace setup_test {
 
@@ -43,7 +43,8 @@ protected:
     // The drill pairs of a list as (low, high).
     static std::vector<std::pair<int, int>> PairsOf(const trazelle::TLayerPairList& List) {
         std::vector<std::pair<int, int>> Out;
-        for (trazelle::Integer I = 0; I < List.Count(); ++I) Out.emplace_back(List.Get(I)->LowLayer, List.Get(I)->HighLayer);
+        for (trazelle::Integer I = 0; I < List.Count(); ++I)
+            Out.emplace_back(List.Get(I)->LowLayer, List.Get(I)->HighLayer);
         return Out;
     }
     // Copper layer ids of a stack from the top.

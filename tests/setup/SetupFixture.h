@@ -2,16 +2,14 @@
 // record texts in the file form (upper-case keys), and a private settings folder.
 #pragma once
 
-#include <gtest/gtest.h>
+#include "model/base/PcbParam.h"
+#include "platform/core/Paths.h"
+#include "setup/preferences/PreferenceUnit.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
-
-#include "platform/core/Paths.h"
-#include "model/base/PcbParam.h"
-#include "model/base/PcbParam.h"
-#include "setup/preferences/PreferenceUnit.h"
 
 namespace setup_test {
 

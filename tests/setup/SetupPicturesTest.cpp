@@ -1,10 +1,5 @@
 // Pictures of the setup dialogs on the demo board, into the folder TRAZELLE_SETUP_PICTURES
 // names (to be looked at; run under Xvfb for what a user sees).
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-
 #include "ModuleDialogFixture.h"
 #include "model/primitives/Padobj.h"
 #include "platform/gui/Forms.h"
@@ -20,6 +15,10 @@
 #include "setup/dialogs/EditNetDialog.h"
 #include "setup/dialogs/LayerStackDialog.h"
 #include "setup/dialogs/LayerStackEditor.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
 
 namespace setup_test {
 namespace {
@@ -57,7 +56,8 @@ TEST_F(SetupPicturesTest, DialogsOnTheDemoBoard) {
         RegisterPreferencePages();
         TOptionsDialog_Form Form(nullptr, Board, nullptr);
         Form.SelectPage("");
-        const char* Names[4] = {"preferences-options", "preferences-display", "preferences-showhide", "preferences-defaults"};
+        const char* Names[4] = {"preferences-options", "preferences-display", "preferences-showhide",
+                                "preferences-defaults"};
         for (int I = 0; I < 4; ++I) {
             Form.PageControl_Main->SetActivePageIndex(I);
             Save(Form, Names[I]);

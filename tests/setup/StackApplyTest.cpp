@@ -1,9 +1,9 @@
 // Applying an edited layer stack to the demo board: the planes' objects and nets.
-#include <gtest/gtest.h>
-
 #include "ModuleDialogFixture.h"
 #include "model/board/LayerStack.h"
 #include "setup/dialogs/LayerStackEditor.h"
+
+#include <gtest/gtest.h>
 
 namespace setup_test {
 namespace {

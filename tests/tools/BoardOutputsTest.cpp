@@ -1,7 +1,6 @@
 // The aperture table, the density map's grid, the board tables, rotation recalculation and
 // via-pad conversion.
 #include "ToolFixture.h"
-
 #include "model/board/LayerStack.h"
 #include "model/primitives/Viaobj.h"
 #include "services/server/StatusBarServices.h"

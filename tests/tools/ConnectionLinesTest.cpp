@@ -1,8 +1,7 @@
-#include "tools/nets/NetAnalyzer.h"
-#include "tools/nets/NetToolUnit.h"
-
 #include "NetBoard.h"
 #include "setup/preferences/SystemOptions.h"
+#include "tools/nets/NetAnalyzer.h"
+#include "tools/nets/NetToolUnit.h"
 
 #include <set>
 #include <tuple>

@@ -1,7 +1,6 @@
-#include "tools/nets/NetAnalyzer.h"
-
 #include "NetBoard.h"
 #include "services/rules/DominantRuleServices.h"
+#include "tools/nets/NetAnalyzer.h"
 
 #include <algorithm>
 #include <set>

@@ -1,6 +1,5 @@
 // The engineering-change implementation driven by fake host design objects.
 #include "ToolFixture.h"
-
 #include "model/groups/Classobj.h"
 #include "rules/Rule.h"
 #include "rules/RuleKinds.h"
@@ -30,7 +29,8 @@ public:
 class TFakeModel : public TImplements<TInterfacedObject, IComponentModel> {
 public:
     std::wstring ModelName() override { return Name; }
-    std::wstring LookupLibrary(Integer, const std::wstring&, const std::wstring& Kind, std::wstring& Location) override {
+    std::wstring LookupLibrary(Integer, const std::wstring&, const std::wstring& Kind,
+                               std::wstring& Location) override {
         Location = Kind == L"PCBLib" ? Found : L"";
         return Location;
     }
@@ -243,7 +243,7 @@ TEST_F(ECOTest, CheckPostsEachProblemToTheMessageList) {
     EXPECT_TRUE(AddMember(ecoCheck, Pin("u1", "1").Get(), Vcc.Get()));
     EXPECT_FALSE(RemoveMember(ecoCheck, Pin("U1", "1").Get(), Vcc.Get()));
     const std::vector<std::string> Expected{
-        "Add Class: Class already exists: POWER",  "Add Class: Class already exists: POWER",
+        "Add Class: Class already exists: POWER",    "Add Class: Class already exists: POWER",
         "Add Component: Footprint Not Found QFP100", "Add Pin To Net: Unknown Pin: U1-9",
         "Add Pin To Net: Unknown Net : NOPE",        "Remove Pin from Net: Failed to remove Pin"};
     EXPECT_EQ(MessageTexts(), Expected);
@@ -362,7 +362,9 @@ TEST_F(ECOTest, RemovalTakesTheLinkedObjectOffTheBoard) {
 }
 
 TEST_F(ECOTest, HostTextsAreConvertedAndCut) {
-    EXPECT_EQ(HostText(L"R\u00DC1"), "R\xDC" "1");
+    EXPECT_EQ(HostText(L"R\u00DC1"),
+              "R\xDC"
+              "1");
     EXPECT_EQ(HostText(std::wstring(300, L'N')).size(), 255u);
     EXPECT_EQ(HostText(L"\u4E2D"), "?");
 }

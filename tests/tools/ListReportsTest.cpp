@@ -1,12 +1,12 @@
 // The list commands: the report's layout of three names a line, what each command lists, the
 // pick dialog deciding whether a report is written, and the plane dialog's plane.
-#include "ToolFixture.h"
+#include "tools/board/ListReports.h"
 
+#include "ToolFixture.h"
 #include "model/base/Recycle.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "services/dialogs/DialogServices.h"
-#include "tools/board/ListReports.h"
 
 namespace trazelle::test {
 namespace {
@@ -52,9 +52,8 @@ protected:
 TEST_F(ListReportsTest, ThreeNamesALineAfterAnEmptyOne) {
     for (const char* N : {"N1", "N2", "N3", "N4", "N5", "N6", "A_NAME_LONGER_THAN_TWENTY"}) AddPickListItem(N);
     const std::string Text = ListReportText("Nets Loaded");
-    EXPECT_EQ(Text, "\r\nA_NAME_LONGER_THAN_TWENTY" +
-                        Padded("N1") + Padded("N2") + "\r\n" + Padded("N3") + Padded("N4") + Padded("N5") + "\r\n" +
-                        Padded("N6"));
+    EXPECT_EQ(Text, "\r\nA_NAME_LONGER_THAN_TWENTY" + Padded("N1") + Padded("N2") + "\r\n" + Padded("N3") +
+                        Padded("N4") + Padded("N5") + "\r\n" + Padded("N6"));
     ClearPickList();
     EXPECT_EQ(ListReportText("Nets Loaded"), "\r\nNO Nets Loaded\r\n");
 }

@@ -1,6 +1,5 @@
 // Test points, rooms from components and component text auto-position.
 #include "ToolFixture.h"
-
 #include "model/primitives/Viaobj.h"
 #include "rules/Rule.h"
 #include "rules/RuleKinds.h"
@@ -71,8 +70,7 @@ TEST_F(MarkingToolsTest, ABoundingRectangleRoomAroundOneRotatedComponentIsItsRot
     const auto Outline = Region->GetOutline();
     ASSERT_EQ(Region->VertexCount, 4);
     bool Slanted = false;
-    for (Integer I = 0; I < 4; ++I)
-        Slanted |= Outline[I].Vx != Outline[I + 1].Vx && Outline[I].Vy != Outline[I + 1].Vy;
+    for (Integer I = 0; I < 4; ++I) Slanted |= Outline[I].Vx != Outline[I + 1].Vx && Outline[I].Vy != Outline[I + 1].Vy;
     EXPECT_TRUE(Slanted) << "not the axis-aligned box";
     EXPECT_EQ(Region->GetScope1Expression().rfind("InComponentClass('Room Definition", 0), 0u);
     // The same selection again reuses the class and adds a second room.

@@ -13,7 +13,6 @@
 #include "model/robots/Events.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>

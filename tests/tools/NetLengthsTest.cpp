@@ -1,11 +1,11 @@
 // Net length equalising under a matched-length rule.
-#include "ToolFixture.h"
+#include "tools/board/NetLengths.h"
 
+#include "ToolFixture.h"
 #include "rules/Rule.h"
 #include "rules/RuleKinds.h"
 #include "rules/RuleUnit.h"
 #include "services/rules/RuleObjectServices.h"
-#include "tools/board/NetLengths.h"
 
 namespace trazelle::test {
 namespace {

@@ -1,8 +1,8 @@
 // Netlists from nets and from copper, free-primitive nets and clearing every net.
-#include "ToolFixture.h"
-
-#include "tools/ToolFiles.h"
 #include "tools/nets/Netlist.h"
+
+#include "ToolFixture.h"
+#include "tools/ToolFiles.h"
 
 #include <algorithm>
 
@@ -68,7 +68,8 @@ TEST_F(NetlistTest, CopperGroupsBecomeNetsAndLonePadsUseUpANumber) {
             ++Before;
     });
     EXPECT_EQ(Unnamed->Name, "UnNamedNet" + std::to_string(Before + 1));
-    const auto Kept = std::find_if(List.Nets.begin(), List.Nets.end(), [](const TLogicalNet& N) { return N.Name == "KEEP"; });
+    const auto Kept =
+        std::find_if(List.Nets.begin(), List.Nets.end(), [](const TLogicalNet& N) { return N.Name == "KEEP"; });
     ASSERT_NE(Kept, List.Nets.end());
     EXPECT_EQ(Kept->Pins.size(), 2u);
     EXPECT_EQ(List.Components.size(), 4u);

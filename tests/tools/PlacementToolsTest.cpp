@@ -1,6 +1,5 @@
 // Alignment, arrangement, move to grid, shove and placement from a pick-and-place file.
 #include "ToolFixture.h"
-
 #include "model/board/Sheet.h"
 #include "tools/board/Alignment.h"
 #include "tools/board/MoveToGrid.h"

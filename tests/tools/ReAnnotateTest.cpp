@@ -1,7 +1,7 @@
 // Positional re-annotation and designator reversal.
-#include "ToolFixture.h"
-
 #include "tools/board/ReAnnotate.h"
+
+#include "ToolFixture.h"
 
 namespace trazelle::test {
 namespace {
@@ -18,8 +18,8 @@ TEST_F(ReAnnotateTest, SplitAndSamePrefix) {
         const char* Prefix;
         Integer Number;
     };
-    for (const Case& C : {Case{"U1A", "U", 0}, Case{"10", "", 10}, Case{"J", "J", 0}, Case{"R12 ", "R", 12},
-                          Case{"TP-3", "TP-", 3}}) {
+    for (const Case& C :
+         {Case{"U1A", "U", 0}, Case{"10", "", 10}, Case{"J", "J", 0}, Case{"R12 ", "R", 12}, Case{"TP-3", "TP-", 3}}) {
         std::string P;
         Integer N = -1;
         SplitDesignator(C.Designator, P, N);

@@ -1,17 +1,16 @@
 // The signal-integrity bridge with a stand-in module of the three entries: bound only from
 // below the install folder; its two screened nets make the limit rules judge them.
+#include "tools/nets/SignalIntegrityBridge.h"
+
+#include "platform/core/Paths.h"
 #include "rules/BatchDRC.h"
 #include "rules/DRCSettings.h"
 #include "rules/SignalIntegrityRules.h"
+#include "services/tools/SignalIntegrityServices.h"
 #include "tests/rules/RuleCheckBoard.h"
 
-#include "platform/core/Paths.h"
-#include "services/tools/SignalIntegrityServices.h"
-#include "tools/nets/SignalIntegrityBridge.h"
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 namespace trazelle::test {
 namespace {

@@ -1,8 +1,8 @@
 // Teardrops: the track fan, the arcs, removal, the options and the report.
-#include "ToolFixture.h"
-
-#include "rules/RuleUnit.h"
 #include "tools/board/Teardrops.h"
+
+#include "ToolFixture.h"
+#include "rules/RuleUnit.h"
 
 namespace trazelle::test {
 namespace {
@@ -133,12 +133,14 @@ TEST_F(TeardropsTest, OptionsFromParametersAndTheReport) {
     const std::string Text = TearDropReportText(*Board, Arcs, R, "On today");
     std::string Description;
     R.FailedPads.at(0)->GetDescription(Description);
-    EXPECT_EQ(Text, "Teardrop Report Demo Board.PcbDoc\r\nOn today\r\n\r\n"
-                    "Pads visited                : 1\r\n\r\n"
-                    "Vias visited                : 0\r\n\r\n"
-                    "Pad teardrops failed : 1\r\n\r\n" +
-                        Description + "\r\n\r\n"
-                                      "Via teardrops failed : 0\r\n\r\n");
+    EXPECT_EQ(Text,
+              "Teardrop Report Demo Board.PcbDoc\r\nOn today\r\n\r\n"
+              "Pads visited                : 1\r\n\r\n"
+              "Vias visited                : 0\r\n\r\n"
+              "Pad teardrops failed : 1\r\n\r\n" +
+                  Description +
+                  "\r\n\r\n"
+                  "Via teardrops failed : 0\r\n\r\n");
 }
 
 }  // namespace

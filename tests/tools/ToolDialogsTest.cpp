@@ -1,7 +1,6 @@
 // The align and text-position dialogs, answered as an answers file answers them: the processes
 // without their choice parameters ask, and the answer decides what moves.
 #include "ToolFixture.h"
-
 #include "platform/gui/Modal.h"
 #include "tools/board/Alignment.h"
 #include "tools/board/TextAutoPosition.h"
@@ -14,8 +13,7 @@ protected:
     ToolDialogsTest() { platform::TModalScript::Instance().Reset(); }
     ~ToolDialogsTest() override { platform::TModalScript::Instance().Reset(); }
 
-    static void Answer(const char* Form, std::vector<std::pair<std::string, std::string>> Values,
-                       const char* Button) {
+    static void Answer(const char* Form, std::vector<std::pair<std::string, std::string>> Values, const char* Button) {
         platform::TModalScript::Instance().Answer(
             platform::TModalAnswer{.Form = Form, .Values = std::move(Values), .Action = {}, .Button = Button});
     }
@@ -40,8 +38,8 @@ protected:
 TEST_F(ToolDialogsTest, AlignDialogRunsTheHorizontalThenTheVerticalChoice) {
     TComp* A = Selected("R1", 100 * Mil, 0);
     TComp* B = Selected("R2", 400 * Mil, 500 * Mil);
-    Answer("AlignComponentsDialog", {{"RadioGroupHorizontalAlignment", "Left"}, {"RadioGroupVerticalAlignment", "Bottom"}},
-           "OK");
+    Answer("AlignComponentsDialog",
+           {{"RadioGroupHorizontalAlignment", "Left"}, {"RadioGroupVerticalAlignment", "Bottom"}}, "OK");
     std::string Reply;
     ASSERT_TRUE(RunAlignComponents(Command("UNKNOWN"), Reply));
     ASSERT_EQ(platform::TModalScript::Instance().Shown().size(), 1u);

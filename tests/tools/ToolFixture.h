@@ -4,7 +4,6 @@
 #pragma once
 
 #include "NetBoard.h"
-
 #include "model/groups/Compobj.h"
 #include "model/primitives/Rectobj.h"
 #include "platform/core/Paths.h"

@@ -1,9 +1,5 @@
 #include "tools/board/Alignment.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-
 #include "model/base/Rt_FastParam.h"
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
@@ -18,6 +14,10 @@
 #include "services/server/ViewManagerServices.h"
 #include "tools/board/MoveToGrid.h"
 #include "tools/board/ToolDialogs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace trazelle {
 
@@ -37,9 +37,7 @@ struct TNode {
     }
 };
 
-Coord Clamp64(std::int64_t V) {
-    return static_cast<Coord>(std::clamp<std::int64_t>(V, -999990000, 999990000));
-}
+Coord Clamp64(std::int64_t V) { return static_cast<Coord>(std::clamp<std::int64_t>(V, -999990000, 999990000)); }
 
 bool Overlap(const TNode& A, const TNode& B) {
     return A.X1 <= B.X2 + Near && B.X1 <= A.X2 + Near && A.Y1 <= B.Y2 + Near && B.Y1 <= A.Y2 + Near;
@@ -250,7 +248,8 @@ void TNodeArranger::Arrange(IPCBGraphicalViewInterface* View) {
 
 void TNodeArranger::ArrangeInRectangle(Coord Left, Coord Bottom, Coord Right, Coord Top, bool Upward) {
     if (Nodes.empty()) return;
-    std::stable_sort(Nodes.begin(), Nodes.end(), [](const TNode& A, const TNode& B) { return A.Height() > B.Height(); });
+    std::stable_sort(Nodes.begin(), Nodes.end(),
+                     [](const TNode& A, const TNode& B) { return A.Height() > B.Height(); });
     std::int64_t X = Left;
     std::int64_t Y = Upward ? std::int64_t(Bottom) + 100000 : std::int64_t(Top) - 100000;
     std::int64_t Row = 0;
@@ -303,7 +302,8 @@ Coord ComponentClearanceMargin(const TBoard& Board) {
     if (TContainer* List = Board.GetRuleList(24)) {
         const Integer N = List->Count();
         for (Integer I = 0; I < N; ++I)
-            if (const auto* R = dynamic_cast<const TComponentClearanceConstraint*>(static_cast<TPrimitive*>(List->GetItem(I))))
+            if (const auto* R =
+                    dynamic_cast<const TComponentClearanceConstraint*>(static_cast<TPrimitive*>(List->GetItem(I))))
                 Largest = std::max(Largest, R->Gap);
     }
     return Largest > 0 ? Largest : DefaultMargin;

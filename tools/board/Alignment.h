@@ -5,11 +5,11 @@
 // largest component clearance gap, 10 mil without one).
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "model/base/BaseType.h"
 #include "services/ServiceCommand.h"
+
+#include <string>
+#include <vector>
 
 namespace trazelle {
 

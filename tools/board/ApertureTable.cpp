@@ -1,10 +1,5 @@
 #include "tools/board/ApertureTable.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <tuple>
-
 #include "model/base/StrokeFont.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Padobj.h"
@@ -16,6 +11,11 @@
 #include "setup/preferences/BoardOptions.h"
 #include "tools/BoardToolCommands.h"
 #include "tools/ToolFiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <tuple>
 
 namespace trazelle {
 
@@ -55,8 +55,8 @@ void TApertureTable::AddAperture(Coord XSize, Integer Entries, Coord AirGap, Coo
 std::string NewApertureStatusText(const TAperture& A, Integer Decimals) {
     char Text[96];
     const int D = static_cast<int>(std::min<Integer>(Decimals, 6));
-    std::snprintf(Text, sizeof Text, "%s %.*fx%.*f", StatusShapeNames[std::min<Byte>(A.Shape, 4)], D,
-                  A.XSize / 10000.0, D, A.YSize / 10000.0);
+    std::snprintf(Text, sizeof Text, "%s %.*fx%.*f", StatusShapeNames[std::min<Byte>(A.Shape, 4)], D, A.XSize / 10000.0,
+                  D, A.YSize / 10000.0);
     // Blanks after the text clear what a longer earlier text left in the pane.
     std::string S = Text;
     S.resize(std::max<std::size_t>(S.size() + 4, 40), ' ');
@@ -83,7 +83,8 @@ void TApertureTable::Collect(TBoard& Board) {
     const auto Round = [&](Coord S, Byte Usage) { AddAperture(S, 4, 100000, 100000, Usage, apRounded, S); };
     const auto Relief = [&](const TPrimitive& P, Coord X, Coord Y) {
         if (Reliefs)
-            AddAperture(X, P.GetReliefEntries(), P.GetReliefAirGap(), P.GetReliefConductorWidth(), apFlash, apRelief, Y);
+            AddAperture(X, P.GetReliefEntries(), P.GetReliefAirGap(), P.GetReliefConductorWidth(), apFlash, apRelief,
+                        Y);
         else
             Round(P.GetReliefAirGap(), apLine);
     };
@@ -177,7 +178,8 @@ std::string TApertureTable::Text() const {
         Code.resize(std::max<std::size_t>(Code.size(), 1 + 5), ' ');
         std::string Shape = ShapeNames[std::min<Byte>(A.Shape, 4)];
         Shape.resize(std::max<std::size_t>(Shape.size(), 13), ' ');
-        S += Code + Shape + Mils(A.XSize) + Mils(A.YSize) + Mils(A.HoleSize) + " " + UsageNames[std::min<Byte>(A.Usage, 3)];
+        S += Code + Shape + Mils(A.XSize) + Mils(A.YSize) + Mils(A.HoleSize) + " " +
+             UsageNames[std::min<Byte>(A.Usage, 3)];
         if (A.Shape == apRelief) S += Mils(A.ConductorWidth) + Mils(A.AirGap) + " " + std::to_string(A.Entries);
         S += "\r\n";
     }

@@ -3,12 +3,12 @@
 // text file (whole, under a temporary name first).
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "services/ServiceCommand.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "model/base/BaseType.h"
-#include "services/ServiceCommand.h"
 
 namespace trazelle {
 

@@ -1,9 +1,5 @@
 #include "tools/board/BoardTables.h"
 
-#include <algorithm>
-#include <memory>
-#include <vector>
-
 #include "geometry/plane/BaseGeometry.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/Rt_FastParam.h"
@@ -22,6 +18,10 @@
 #include "services/server/ViewManagerServices.h"
 #include "tools/BoardToolCommands.h"
 #include "tools/board/NetLengths.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace trazelle {
 

@@ -3,10 +3,10 @@
 // vias turned into free pads or selected free through-hole pads into vias.
 #pragma once
 
-#include <string>
-
 #include "model/base/BaseType.h"
 #include "services/ServiceCommand.h"
+
+#include <string>
 
 namespace trazelle {
 

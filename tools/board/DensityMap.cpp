@@ -1,9 +1,5 @@
 #include "tools/board/DensityMap.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
@@ -13,6 +9,10 @@
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/ProgressServices.h"
 #include "setup/preferences/SystemOptions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace trazelle {
 
@@ -60,7 +60,8 @@ public:
         }
     }
     void AddRect(Coord X1, Coord Y1, Coord X2, Coord Y2, Integer W) {
-        for (std::int64_t X = X1; X <= X2; X += G.CellSize) AddLine(static_cast<Coord>(X), Y1, static_cast<Coord>(X), Y2, 2 * W);
+        for (std::int64_t X = X1; X <= X2; X += G.CellSize)
+            AddLine(static_cast<Coord>(X), Y1, static_cast<Coord>(X), Y2, 2 * W);
     }
 
 private:
@@ -184,7 +185,8 @@ void ShowDensityMap(TBoard& Board, IPCBGraphicalViewInterface& View) {
             if (X2 < WL || X1 > WR || Y2 < WB || Y1 > WT) continue;
             View.SetColor(DensityColor(Grid.At(C, R)));
             View.SetDrawMode(0);
-            View.FillRect(static_cast<Coord>(X1), static_cast<Coord>(Y1), static_cast<Coord>(X2), static_cast<Coord>(Y2));
+            View.FillRect(static_cast<Coord>(X1), static_cast<Coord>(Y1), static_cast<Coord>(X2),
+                          static_cast<Coord>(Y2));
         }
     }
     if (Drawing) View.EndDraw();

@@ -4,12 +4,12 @@
 // goes with its next redraw.
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "services/ServiceCommand.h"
+
 #include <array>
 #include <string>
 #include <vector>
-
-#include "model/base/BaseType.h"
-#include "services/ServiceCommand.h"
 
 namespace trazelle {
 

@@ -131,7 +131,7 @@ bool RunListAllSelectedPins(const TServiceCommand& Command, std::string& Reply) 
 bool RunListInternalPlanePins(const TServiceCommand& Command, std::string& /*Reply*/) {
     // The plane as the dialog names its tabs' layers ("Plane1"); none given: the first plane.
     DialogLibraryServices().RunInternalPlaneInfoDialog(Command.Keyword.empty() ? std::string()
-                                                                                : "Plane" + Command.Keyword);
+                                                                               : "Plane" + Command.Keyword);
     return true;
 }
 

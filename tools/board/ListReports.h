@@ -3,10 +3,10 @@
 // host then shows; and the internal plane pins shown by the dialog library's plane dialog.
 #pragma once
 
+#include "services/ServiceCommand.h"
+
 #include <string>
 #include <string_view>
-
-#include "services/ServiceCommand.h"
 
 namespace trazelle {
 

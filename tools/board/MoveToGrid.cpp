@@ -1,12 +1,5 @@
 #include "tools/board/MoveToGrid.h"
 
-#include <algorithm>
-#include <cmath>
-#include <random>
-#include <sstream>
-#include <unordered_map>
-#include <vector>
-
 #include "model/base/Rt_FastParam.h"
 #include "model/base/ServerHelpers.h"
 #include "model/base/UnitText.h"
@@ -24,6 +17,13 @@
 #include "setup/preferences/SystemOptions.h"
 #include "tools/BoardToolCommands.h"
 #include "tools/board/Alignment.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <sstream>
+#include <unordered_map>
+#include <vector>
 
 namespace trazelle {
 
@@ -87,7 +87,8 @@ public:
         const auto* Placer = dynamic_cast<const TAdvancedPlacerOptions*>(Board.GetPlacerOptions());
         Large = Placer && Placer->PlaceLargeClear > 0 ? Placer->PlaceLargeClear : 500000;
         Small = Placer && Placer->PlaceSmallClear > 0 ? Placer->PlaceSmallClear : 200000;
-        Grid = std::max<Coord>(1, RoundToInt(Board.ComponentGridSizeX)), GridY = std::max<Coord>(1, RoundToInt(Board.ComponentGridSizeY));
+        Grid = std::max<Coord>(1, RoundToInt(Board.ComponentGridSizeX)),
+        GridY = std::max<Coord>(1, RoundToInt(Board.ComponentGridSizeY));
     }
 
     void Run(TComp& Start, Integer Depth) {
@@ -185,7 +186,8 @@ private:
             X += SnapRef(RefX, Grid, X - QCX) - RefX;
             Y += SnapRef(RefY, GridY, Y - QCY) - RefY;
         };
-        const Coord HW = RoundToInt((RQ.X2 - RQ.X1 + Clear(Q)) / 2.0), HH = RoundToInt((RQ.Y2 - RQ.Y1 + Clear(Q)) / 2.0);
+        const Coord HW = RoundToInt((RQ.X2 - RQ.X1 + Clear(Q)) / 2.0),
+                    HH = RoundToInt((RQ.Y2 - RQ.Y1 + Clear(Q)) / 2.0);
         const auto Area = [&](Coord X, Coord Y) { return TRect{X - HW, Y - HH, X + HW, Y + HH}; };
         const auto Place = [&](Coord X, Coord Y) {
             MoveComponent(Q, X - QCX, Y - QCY);
@@ -244,8 +246,10 @@ void MoveSelectedComponentsToGrid(TBoard& Board) {
         if (AbortFlag) break;
         PollEscapeKey();
         PercentStep();
-        const Coord NX = static_cast<Coord>(Board.OriginX + Snap(double(C->X) - Board.OriginX, Board.ComponentGridSizeX));
-        const Coord NY = static_cast<Coord>(Board.OriginY + Snap(double(C->Y) - Board.OriginY, Board.ComponentGridSizeY));
+        const Coord NX =
+            static_cast<Coord>(Board.OriginX + Snap(double(C->X) - Board.OriginX, Board.ComponentGridSizeX));
+        const Coord NY =
+            static_cast<Coord>(Board.OriginY + Snap(double(C->Y) - Board.OriginY, Board.ComponentGridSizeY));
         if (NX != C->X || NY != C->Y) {
             MoveComponent(*C, NX - C->X, NY - C->Y);
             Board.SetModified();
@@ -356,8 +360,8 @@ bool RunShoveComponents(const TServiceCommand& Command, std::string& /*Reply*/) 
         return true;
     }
     static const std::pair<const char*, Byte> Kinds[] = {
-        {"CONTRACTHORIZONTAL", akContractHorizontal}, {"CONTRACTVERTICAL", akContractVertical},
-        {"EXPANDHORIZONTAL", akExpandHorizontal},     {"EXPANDVERTICAL", akExpandVertical},
+        {"CONTRACTHORIZONTAL", akContractHorizontal},   {"CONTRACTVERTICAL", akContractVertical},
+        {"EXPANDHORIZONTAL", akExpandHorizontal},       {"EXPANDVERTICAL", akExpandVertical},
         {"SPACEEQUALLYHORIZONTAL", akSpreadHorizontal}, {"SPACEEQUALLYVERTICAL", akSpreadVertical}};
     for (const auto& [Name, Kind] : Kinds)
         if (Command.Keyword == Name) {

@@ -2,12 +2,12 @@
 // away from a picked component in waves, and placed from a pick-and-place file.
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "services/ServiceCommand.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "model/base/BaseType.h"
-#include "services/ServiceCommand.h"
 
 namespace trazelle {
 

@@ -1,9 +1,5 @@
 #include "tools/board/NetLengths.h"
 
-#include <cmath>
-#include <memory>
-#include <vector>
-
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Trackobj.h"
@@ -17,6 +13,10 @@
 #include "services/server/ProgressServices.h"
 #include "services/server/ViewManagerServices.h"
 #include "tools/ToolFiles.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
 
 namespace trazelle {
 
@@ -42,7 +42,9 @@ public:
         const Coord G = Rule.Gap;
         const Byte Style = Rule.Style;
         for (std::int64_t A = A1; Count > 0;) {
-            const std::int64_t Need = Style == 0 ? 2 * std::int64_t(G) : Style == 1 ? G + 2 * std::int64_t(D) : 2 * std::int64_t(D);
+            const std::int64_t Need = Style == 0   ? 2 * std::int64_t(G)
+                                      : Style == 1 ? G + 2 * std::int64_t(D)
+                                                   : 2 * std::int64_t(D);
             if (A2 - A < Need) break;
             const Coord At = static_cast<Coord>(A);
             bool Placed = false;
@@ -59,7 +61,8 @@ public:
     void FlushPending() {
         for (auto& P : Pending) {
             P->Net = &Net;
-            if (TPrimitive* Added = Board.AddNewPrimitive(std::move(P))) ViewManagerServices().RepaintPrimitive(Board, *Added);
+            if (TPrimitive* Added = Board.AddNewPrimitive(std::move(P)))
+                ViewManagerServices().RepaintPrimitive(Board, *Added);
         }
         Pending.clear();
     }
@@ -99,7 +102,8 @@ private:
                     std::tie(C->XCenter, C->YCenter) = Pt(CA, R);
                     C->Radius = Radius, C->Width = Width, C->Layer = Layer;
                     // Along Y the arcs turn a quarter further.
-                    C->StartAngle = AlongX ? S : std::fmod(S + 90, 360.0), C->EndAngle = AlongX ? E : std::fmod(E + 90, 360.0);
+                    C->StartAngle = AlongX ? S : std::fmod(S + 90, 360.0),
+                    C->EndAngle = AlongX ? E : std::fmod(E + 90, 360.0);
                     C->Validate();
                     Out.push_back(std::move(C));
                 };
@@ -154,7 +158,8 @@ private:
             else
                 Copy->Y1 = From, Copy->Y2 = To, Copy->X1 = Copy->X2 = Fixed;
             Copy->Validate();
-            if (TPrimitive* Added = Board.AddNewPrimitive(std::move(Copy))) ViewManagerServices().RepaintPrimitive(Board, *Added);
+            if (TPrimitive* Added = Board.AddNewPrimitive(std::move(Copy)))
+                ViewManagerServices().RepaintPrimitive(Board, *Added);
         }
         Board.RemovePrimitive(&T);
         Board.ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(&T));
@@ -215,7 +220,8 @@ void EqualizeForRule(TBoard& Board, const TMatchedNetLengthsConstraint& Rule) {
     if (!Longest) return;
     for (TNet* N : Nets) {
         const double Target = double(Longest->GetSignalLength());
-        if (N != Longest && Rule.Tolerance < Target - double(N->GetSignalLength())) EqualizeNet(Board, *N, Target, Rule);
+        if (N != Longest && Rule.Tolerance < Target - double(N->GetSignalLength()))
+            EqualizeNet(Board, *N, Target, Rule);
     }
 }
 

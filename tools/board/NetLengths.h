@@ -4,10 +4,10 @@
 // matched-length rules writes its report (the document's name with the extension REP).
 #pragma once
 
-#include <string>
-
 #include "model/base/BaseType.h"
 #include "services/ServiceCommand.h"
+
+#include <string>
 
 namespace trazelle {
 

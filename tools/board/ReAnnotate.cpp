@@ -1,10 +1,5 @@
 #include "tools/board/ReAnnotate.h"
 
-#include <algorithm>
-#include <charconv>
-#include <ctime>
-#include <vector>
-
 #include "model/base/Rt_FastParam.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
@@ -19,6 +14,11 @@
 #include "services/server/ViewManagerServices.h"
 #include "tools/BoardToolCommands.h"
 #include "tools/ToolFiles.h"
+
+#include <algorithm>
+#include <charconv>
+#include <ctime>
+#include <vector>
 
 namespace trazelle {
 

@@ -4,11 +4,11 @@
 // "B_A".
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "model/base/BaseType.h"
 #include "services/ServiceCommand.h"
+
+#include <string>
+#include <string_view>
 
 namespace trazelle {
 

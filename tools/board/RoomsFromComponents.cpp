@@ -1,8 +1,5 @@
 #include "tools/board/RoomsFromComponents.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "geometry/AreaSplit.h"
 #include "geometry/plane/BaseGeometry.h"
 #include "geometry/plane/PointHull.h"
@@ -20,6 +17,9 @@
 #include "rules/RuleKinds.h"
 #include "services/rules/RuleObjectServices.h"
 #include "services/server/ViewManagerServices.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace trazelle {
 
@@ -101,7 +101,8 @@ std::vector<TPolySegment> MakeRoomOutline(TBoard& Board, const std::vector<TComp
         const TCoordRect& U = C->UnrotatedRect;
         auto Corners = RotateRectCorners(U.X1 - M, U.Y1 - M, U.X2 + M, U.Y2 + M, C->X, C->Y, C->Rotation);
         Coord X1 = Corners[0].X, Y1 = Corners[0].Y, X2 = X1, Y2 = Y1;
-        for (const TPoint& P : Corners) X1 = std::min(X1, P.X), Y1 = std::min(Y1, P.Y), X2 = std::max(X2, P.X), Y2 = std::max(Y2, P.Y);
+        for (const TPoint& P : Corners)
+            X1 = std::min(X1, P.X), Y1 = std::min(Y1, P.Y), X2 = std::max(X2, P.X), Y2 = std::max(Y2, P.Y);
         MinX = std::min(MinX, X1), MinY = std::min(MinY, Y1), MaxX = std::max(MaxX, X2), MaxY = std::max(MaxY, Y2);
         if (Kind == rsAxisAlignedHull) Corners = {TPoint{X1, Y1}, TPoint{X1, Y2}, TPoint{X2, Y2}, TPoint{X2, Y1}};
         Bounds.push_back({TPoint{(U.X1 + U.X2) / 2 + C->X, (U.Y1 + U.Y2) / 2 + C->Y}, Corners});

@@ -4,11 +4,11 @@
 // around the components its scope takes in.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "model/base/BaseType.h"
 #include "services/ServiceCommand.h"
+
+#include <string>
+#include <vector>
 
 namespace trazelle {
 

@@ -1,10 +1,5 @@
 #include "tools/board/Teardrops.h"
 
-#include <algorithm>
-#include <cmath>
-#include <ctime>
-#include <memory>
-
 #include "geometry/plane/BaseGeometry.h"
 #include "geometry/plane/PrimShape.h"
 #include "model/base/Rt_FastParam.h"
@@ -24,6 +19,11 @@
 #include "services/server/ProgressServices.h"
 #include "tools/BoardToolCommands.h"
 #include "tools/ToolFiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <memory>
 
 namespace trazelle {
 
@@ -302,7 +302,8 @@ void TTearDroper::ArcSide(TPrimitive& Pad, TTrack& Track, double X, Integer Side
         Arc->StartAngle = Real.StartAngle, Arc->EndAngle = Real.EndAngle;
         Arc->StartX = Round(S.X), Arc->StartY = Round(S.Y), Arc->EndX = Round(E.X), Arc->EndY = Round(E.Y);
         Arc->Width = Track.Width, Arc->Layer = Track.Layer;
-        const bool Joins = (PointTouches(Pad, S) && PointTouches(Track, E)) || (PointTouches(Pad, E) && PointTouches(Track, S));
+        const bool Joins =
+            (PointTouches(Pad, S) && PointTouches(Track, E)) || (PointTouches(Pad, E) && PointTouches(Track, S));
         if (Joins) {
             Arcs.push_back(std::move(Arc));
             ++Made;

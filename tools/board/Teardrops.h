@@ -5,13 +5,13 @@
 // with the extension "REP") counts the pads and vias visited and lists those that failed.
 #pragma once
 
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "model/base/BaseType.h"
 #include "services/ServiceCommand.h"
 #include "services/dialogs/ToolRecords.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace trazelle {
 

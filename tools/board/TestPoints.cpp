@@ -30,7 +30,8 @@ public:
     }
 
     TTestPointCounts Run() {
-        Board.ForEachObject([](TPrimitive* P) { P->SetSelected(false); }, AllObjects, LayerSet::Range(1, LastObjectLayer), 0);
+        Board.ForEachObject([](TPrimitive* P) { P->SetSelected(false); }, AllObjects,
+                            LayerSet::Range(1, LastObjectLayer), 0);
         std::vector<TNet*> Nets;
         Board.ForEachNet([&](TPrimitive* P) { Nets.push_back(static_cast<TNet*>(P)); });
         Counts.Nets = static_cast<Integer>(Nets.size());

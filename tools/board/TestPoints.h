@@ -3,10 +3,10 @@
 // test point style rules; and the clearing of every test point mark.
 #pragma once
 
-#include <string>
-
 #include "model/base/BaseType.h"
 #include "services/ServiceCommand.h"
+
+#include <string>
 
 namespace trazelle {
 

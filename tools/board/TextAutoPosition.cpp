@@ -31,8 +31,8 @@ void AutopositionSelectedTexts(TBoard& Board, Byte DesignatorCode, Byte CommentC
 }
 
 bool RunAutopositionComponentTexts(const TServiceCommand& Command, std::string& /*Reply*/) {
-    static const char* Names[] = {"LEFT-ABOVE",   "LEFT-CENTER",   "LEFT-BELOW",  "CENTER-ABOVE", "CENTER-CENTER",
-                                  "CENTER-BELOW", "RIGHT-ABOVE",   "RIGHT-CENTER", "RIGHT-BELOW"};
+    static const char* Names[] = {"LEFT-ABOVE",   "LEFT-CENTER", "LEFT-BELOW",   "CENTER-ABOVE", "CENTER-CENTER",
+                                  "CENTER-BELOW", "RIGHT-ABOVE", "RIGHT-CENTER", "RIGHT-BELOW"};
     const bool Name = Command.Keyword == "NAME";
     if (!Name && Command.Keyword != "COMMENT") {
         RunAutopositionDialog(*Command.Board);

@@ -3,10 +3,10 @@
 // auto-position settings stay as they were.
 #pragma once
 
-#include <string>
-
 #include "model/base/BaseType.h"
 #include "services/ServiceCommand.h"
+
+#include <string>
 
 namespace trazelle {
 

@@ -1,10 +1,10 @@
 #include "tools/board/ToolDialogs.h"
 
-#include <string>
-
 #include "platform/gui/StdCtrls.h"
 #include "tools/board/Alignment.h"
 #include "tools/board/TextAutoPosition.h"
+
+#include <string>
 
 namespace trazelle {
 

@@ -4,10 +4,10 @@
 // interface identifier. Texts arrive as wide strings.
 #pragma once
 
-#include <string>
-
 #include "model/base/BaseType.h"
 #include "platform/core/Interfaces.h"
+
+#include <string>
 
 namespace trazelle {
 

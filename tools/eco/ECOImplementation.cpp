@@ -1,7 +1,5 @@
 #include "tools/eco/ECOImplementation.h"
 
-#include <exception>
-
 #include "model/board/Boardobj.h"
 #include "model/groups/Classobj.h"
 #include "model/groups/Compobj.h"
@@ -18,6 +16,8 @@
 #include "services/server/ModuleServices.h"
 #include "tools/ToolFiles.h"
 #include "tools/eco/DesignObjects.h"
+
+#include <exception>
 
 namespace trazelle {
 
@@ -235,8 +235,7 @@ void TECOImplementation::RemoveObject(Integer Mode, IUnknown* Object, bool& Done
     Guarded(Done, [&] {
         if (!KnownMode(Mode) || !Object) return false;
         const bool Known = As<IComponent>(Object) || As<INet>(Object) || As<IComponentClass>(Object) ||
-                           As<INetClass>(Object) || As<IChannelClass>(Object) || As<IRule>(Object) ||
-                           As<IRoom>(Object);
+                           As<INetClass>(Object) || As<IChannelClass>(Object) || As<IRule>(Object) || As<IRoom>(Object);
         if (!Known) return false;
         TPrimitive* Linked = LinkOf(Object);
         // A design object of a kind the board holds must name its board object.
@@ -531,9 +530,10 @@ bool TECOImplementation::ChangeComponentText(Integer Mode, Integer Kind, IUnknow
     TComp* C = FindComponentOf(*Old);
     const bool Comment = Kind == eckComment;
     std::string Text;
-    if (New) Text = HostText(Kind == eckAlternateDesignator ? New->SecondDesignator()
-                             : Comment                     ? New->Comment()
-                                                           : New->Designator());
+    if (New)
+        Text = HostText(Kind == eckAlternateDesignator ? New->SecondDesignator()
+                        : Comment                      ? New->Comment()
+                                                       : New->Designator());
     if (Mode == ecoCheck) {
         // The alternate designator never posts: the host sends it beside the designator.
         const bool Posts = Kind != eckAlternateDesignator;

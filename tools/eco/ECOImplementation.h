@@ -11,15 +11,15 @@
 // partial log behind. A line is written only for what was really added.
 #pragma once
 
+#include "model/base/BaseType.h"
+#include "platform/core/Interfaces.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include "model/base/BaseType.h"
-#include "platform/core/Interfaces.h"
 
 namespace trazelle {
 

@@ -150,7 +150,8 @@ void TConnectiveSubGraph::Expand(bool WithGraph) {
             Coord X1, Y1, X2, Y2;
             Q->GetBoundingRect(X1, Y1, X2, Y2);
             Analyzer->GrowIndex->Visit(
-                CoarseArea(X1, Y1, X2, Y2), GrowClass(Q), [](const TPrimitive* M) { return M->TestAttributes(AnalysisMark); },
+                CoarseArea(X1, Y1, X2, Y2), GrowClass(Q),
+                [](const TPrimitive* M) { return M->TestAttributes(AnalysisMark); },
                 [&](TPrimitive* M) {
                     if (!M->TestAttributes(AnalysisMark) && Analyzer->PrimitivesTouch(*M, *Q)) AddMember(M, false);
                 });
@@ -445,7 +446,8 @@ void TNetAnalyzer::NumberPolygonRegions(TPrimitive& Polygon) {
             };
             if (Indexed)
                 Index.Visit(
-                    CoarseArea(X1, Y1, X2, Y2), [](const TPrimitive* M) { return M->TestAttributes(ScratchMark); }, Reach);
+                    CoarseArea(X1, Y1, X2, Y2), [](const TPrimitive* M) { return M->TestAttributes(ScratchMark); },
+                    Reach);
             else
                 VisitInArea(Children, X1, Y1, X2, Y2, [&](TContainedObject* O) {
                     Reach(static_cast<TPrimitive*>(O));

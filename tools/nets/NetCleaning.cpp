@@ -1,8 +1,6 @@
 // Net cleaning: duplicated copper of a net is removed, overlapping or end-to-end collinear
 // tracks of one width are merged, and tracks and arcs are split wherever other copper of the
 // net joins them between their ends, so that routes can be followed primitive by primitive.
-#include "tools/nets/NetAnalyzer.h"
-
 #include "geometry/plane/BaseGeometry.h"
 #include "geometry/plane/DistanceGeometry.h"
 #include "model/base/SpatialStorage.h"
@@ -14,6 +12,7 @@
 #include "model/robots/Events.h"
 #include "model/robots/UndoRedo.h"
 #include "services/server/StatusBarServices.h"
+#include "tools/nets/NetAnalyzer.h"
 
 #include <algorithm>
 #include <cmath>

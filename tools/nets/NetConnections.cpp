@@ -1,8 +1,6 @@
 // Connection lines: the sub-graphs of an analysed net are joined by connection lines until one
 // is left. Topology pairs are joined first (path mode); the rest go by shortest Manhattan
 // distance, exhaustively for small nets and through a coarse 21 by 21 grid for large ones.
-#include "tools/nets/NetAnalyzer.h"
-
 #include "geometry/plane/BaseGeometry.h"
 #include "model/base/SpatialStorage.h"
 #include "model/board/Boardobj.h"
@@ -11,6 +9,7 @@
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Primitives.h"
 #include "platform/core/ScopeExit.h"
+#include "tools/nets/NetAnalyzer.h"
 
 #include <algorithm>
 #include <array>

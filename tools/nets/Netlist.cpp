@@ -1,8 +1,5 @@
 #include "tools/nets/Netlist.h"
 
-#include <algorithm>
-#include <unordered_set>
-
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
@@ -17,6 +14,9 @@
 #include "services/server/ProgressServices.h"
 #include "services/server/StatusBarServices.h"
 #include "tools/ToolFiles.h"
+
+#include <algorithm>
+#include <unordered_set>
 
 namespace trazelle {
 

@@ -1,10 +1,10 @@
 #include "tools/nets/SignalIntegrityBridge.h"
 
-#include <cstdint>
-#include <cstring>
-
 #include "platform/core/DynLib.h"
 #include "services/tools/SignalIntegrityServices.h"
+
+#include <cstdint>
+#include <cstring>
 
 namespace trazelle {
 

@@ -1,12 +1,12 @@
 // A fake editor module (libtrazelle.so of a folder of its own) that exports a few of the
 // editor's entries and records each call, so that the order and the arguments of the dialog
 // library's transfers can be seen. It exports none of the names the real module lacks.
+#include "FakeEditorState.h"
+#include "server/api/PcbApi.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
-
-#include "FakeEditorState.h"
-#include "server/api/PcbApi.h"
 
 namespace {
 fakeeditor::TState State;
@@ -130,8 +130,7 @@ FAKE I PcbApi_AddMemberToClass(H, const PcbApiShortString* Name) {
     State.Members.emplace_back(Name->Chars, Name->Length);
     return State.Members.size() > 2 ? 1 : 0;  // refuses to grow beyond two
 }
-FAKE I PcbApi_QueryText(B M, H, W*, W*, B*, H*, B*, H*, I*, I*, I*, W*, double*, B*, PcbApiShortString* S, I*, H*,
-                        H*) {
+FAKE I PcbApi_QueryText(B M, H, W*, W*, B*, H*, B*, H*, I*, I*, I*, W*, double*, B*, PcbApiShortString* S, I*, H*, H*) {
     Log("Text(" + std::to_string(M) + ")");
     if (M == 1) Put(S, State.Text);
     return 0;
@@ -195,8 +194,9 @@ FAKE I PcbApi_QueryBoardLayerPairsCount(H, I* Count) {
 }
 FAKE I PcbApi_QueryBoardLayerPairAt(B M, H, I Index, B* Low, B* High, B*, B*) {
     if (Index < 0 || static_cast<std::size_t>(Index) >= State.Pairs.size()) return 1;
-    if (M == 1) *Low = State.Pairs[static_cast<std::size_t>(Index)].first,
-                *High = State.Pairs[static_cast<std::size_t>(Index)].second;
+    if (M == 1)
+        *Low = State.Pairs[static_cast<std::size_t>(Index)].first,
+        *High = State.Pairs[static_cast<std::size_t>(Index)].second;
     else
         Log("PairAt(" + std::to_string(M) + "," + std::to_string(Index) + ")");
     return 0;

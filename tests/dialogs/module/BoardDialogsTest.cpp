@@ -2,11 +2,6 @@
 // editor module as the host runs it: OK without a change leaves the saved board as it was, the
 // changes typed are written and undone in one step, and each dialog is drawn into a picture.
 // Entries the module does not call yet are called in the library the module loaded.
-#include <dlfcn.h>
-
-#include <cstring>
-#include <filesystem>
-
 #include "ModuleSession.h"
 #include "dialogs/AnnotateSetup.h"
 #include "dialogs/BoardInfo.h"
@@ -23,6 +18,10 @@
 #include "dialogs/SplitPlane.h"
 #include "dialogs/TeardropOptions.h"
 #include "platform/gui/Forms.h"
+
+#include <cstring>
+#include <dlfcn.h>
+#include <filesystem>
 
 using namespace dialogtest;
 using namespace dorvatz;
@@ -272,9 +271,10 @@ TEST_F(BoardDialogs, EveryDialogDrawsIntoAPicture) {
     auto& Script = TModalScript::Instance();
     const auto Shoot = [&](const char* Form, const char* Button) {
         Script.Answer({.Form = Form,
-                       .Action = [Dir, Form](platform::TCustomForm& F) {
-                           platform::SaveControlImage(F, (Dir / (std::string(Form) + ".png")).string());
-                       },
+                       .Action =
+                           [Dir, Form](platform::TCustomForm& F) {
+                               platform::SaveControlImage(F, (Dir / (std::string(Form) + ".png")).string());
+                           },
                        .Button = Button});
     };
     Shoot("ChangeString", "Cancel");
@@ -298,8 +298,8 @@ TEST_F(BoardDialogs, EveryDialogDrawsIntoAPicture) {
     Entry<decltype(&DORVATZ_RunSetupAnnotateDialog)>("DORVATZ_RunSetupAnnotateDialog")(&Ok, &Order);
     Shoot("PCBInformation", "Close");
     const PcbApiShortString T = Short("12");
-    Entry<decltype(&DORVATZ_RunPCBInformationDialog)>("DORVATZ_RunPCBInformationDialog")(&T, &T, &T, &T, &T, &T, &T,
-                                                                                         &T, &T, &T, &T, &T, &T, &T, &T);
+    Entry<decltype(&DORVATZ_RunPCBInformationDialog)>("DORVATZ_RunPCBInformationDialog")(&T, &T, &T, &T, &T, &T, &T, &T,
+                                                                                         &T, &T, &T, &T, &T, &T, &T);
     Shoot("PasteSpecial", "PasteButton");
     std::uint8_t B[5] = {};
     Entry<decltype(&DORVATZ_RunPasteSpecialDialog)>("DORVATZ_RunPasteSpecialDialog")(1, &B[0], &B[1], &B[2], &B[3],

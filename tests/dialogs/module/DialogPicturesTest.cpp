@@ -1,8 +1,8 @@
 // A picture of every primitive and dimension dialog as it shows on the demo board, saved as PNG
 // (build/<preset>/pictures/dialogs/) for looking at; each must show its drawing of the object.
-#include <filesystem>
-
 #include "ModuleSession.h"
+
+#include <filesystem>
 
 using namespace dialogtest;
 using namespace dorvatz;
@@ -47,8 +47,8 @@ TEST_F(DialogPictures, PrimitiveDialogs) {
 
 TEST_F(DialogPictures, DimensionDialogs) {
     const std::pair<std::uint8_t, const char*> Kinds[] = {
-        {1, "Linear Dimension"}, {2, "Angular Dimension"}, {3, "Radial Dimension"},
-        {4, "Leader Dimension"}, {5, "Datum Dimension"},   {6, "Baseline Dimension"},
+        {1, "Linear Dimension"}, {2, "Angular Dimension"},         {3, "Radial Dimension"},
+        {4, "Leader Dimension"}, {5, "Datum Dimension"},           {6, "Baseline Dimension"},
         {7, "Center Dimension"}, {9, "Linear Diameter Dimension"}, {10, "Radial Diameter Dimension"}};
     for (const auto& [Kind, Caption] : Kinds) {
         std::string Name = Caption;

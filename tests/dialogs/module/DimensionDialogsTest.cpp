@@ -36,11 +36,9 @@ TEST_F(DimensionDialogs, EveryKindOpensItsOwnDialog) {
         bool ArrowLengthShown;
     };
     const Case Cases[] = {
-        {1, "Linear Dimension", true},          {2, "Angular Dimension", true},
-        {3, "Radial Dimension", false},         {4, "Leader Dimension", false},
-        {5, "Datum Dimension", false},          {6, "Baseline Dimension", true},
-        {7, "Center Dimension", false},         {9, "Linear Diameter Dimension", true},
-        {10, "Radial Diameter Dimension", true},
+        {1, "Linear Dimension", true},  {2, "Angular Dimension", true},         {3, "Radial Dimension", false},
+        {4, "Leader Dimension", false}, {5, "Datum Dimension", false},          {6, "Baseline Dimension", true},
+        {7, "Center Dimension", false}, {9, "Linear Diameter Dimension", true}, {10, "Radial Diameter Dimension", true},
     };
     for (const Case& C : Cases) {
         const THandle H = NewDimension(C.Kind);
@@ -59,14 +57,14 @@ TEST_F(DimensionDialogs, EveryKindOpensItsOwnDialog) {
 TEST_F(DimensionDialogs, TheDiameterKindsKeepTheirAngle) {
     const THandle H = NewDimension(9);
     double Angle = 30;
-    detail::CallOr<TEditorEntry::PcbApi_QueryLinearDiameterDimension,
-                   decltype(&::PcbApi_QueryLinearDiameterDimension), std::int32_t>(1, std::uint8_t{0}, H, &Angle);
+    detail::CallOr<TEditorEntry::PcbApi_QueryLinearDiameterDimension, decltype(&::PcbApi_QueryLinearDiameterDimension),
+                   std::int32_t>(1, std::uint8_t{0}, H, &Angle);
     auto D = Read<TPCBLinearDimension>(H);
     EXPECT_TRUE(Edit(*D, "Linear Diameter Dimension", {{"TextHeight", "70mil"}}));
     EXPECT_EQ("30.000", Shown().Value("Angle"));
     double Kept = 0;
-    detail::CallOr<TEditorEntry::PcbApi_QueryLinearDiameterDimension,
-                   decltype(&::PcbApi_QueryLinearDiameterDimension), std::int32_t>(1, std::uint8_t{1}, H, &Kept);
+    detail::CallOr<TEditorEntry::PcbApi_QueryLinearDiameterDimension, decltype(&::PcbApi_QueryLinearDiameterDimension),
+                   std::int32_t>(1, std::uint8_t{1}, H, &Kept);
     EXPECT_EQ(30, Kept);
     EXPECT_EQ(700000, Read<TPcbDimension>(H)->TextHeight);
 }
@@ -76,16 +74,16 @@ TEST_F(DimensionDialogs, TheSampleFollowsTheValueText) {
     auto D = Read<TPCBLinearDimension>(H);
     std::string Sample, Format;
     bool UnitEnabled = true;
-    Edit(*D, "Linear Dimension", {{"TextFormat", "#0"}, {"TextPrefix", "W="}}, "Cancel",
-         [&](platform::TCustomForm& F) {
-             Sample = platform::FindFormControl(F, "Sample")->GetScriptValue();
-             UnitEnabled = platform::FindFormControl(F, "TextDimensionUnit")->Enabled();
-         });
+    Edit(*D, "Linear Dimension", {{"TextFormat", "#0"}, {"TextPrefix", "W="}}, "Cancel", [&](platform::TCustomForm& F) {
+        Sample = platform::FindFormControl(F, "Sample")->GetScriptValue();
+        UnitEnabled = platform::FindFormControl(F, "TextDimensionUnit")->Enabled();
+    });
     // Format "None": only the prefix and suffix, and no unit or precision to choose.
     EXPECT_EQ("W=", Sample);
     EXPECT_FALSE(UnitEnabled);
     Edit(*D, "Linear Dimension", {{"TextFormat", "#3"}, {"TextDimensionUnit", "Automatic"}, {"TextPrecision", "1"}},
-         "Cancel", [&](platform::TCustomForm& F) { Sample = platform::FindFormControl(F, "Sample")->GetScriptValue(); });
+         "Cancel",
+         [&](platform::TCustomForm& F) { Sample = platform::FindFormControl(F, "Sample")->GetScriptValue(); });
     EXPECT_NE(Sample.find(" (mil)"), std::string::npos) << Sample;
 }
 

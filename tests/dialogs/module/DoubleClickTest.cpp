@@ -1,13 +1,13 @@
 // A double click in the board view on a track opens the Track dialog, on a component the
 // Component dialog: the view's own double click, at the place where the object shows once the
 // view is zoomed to it, in the offscreen window; the edit is one undo step.
+#include "ModuleSession.h"
+#include "platform/gui/Application.h"
+
 #include <array>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
-
-#include "ModuleSession.h"
-#include "platform/gui/Application.h"
 
 using namespace dialogtest;
 using namespace dorvatz;

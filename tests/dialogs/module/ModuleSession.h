@@ -4,20 +4,19 @@
 // program bound to the module, to read and set objects. Dialogs are answered by the modal script.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "WindowSession.h"
 #include "dialogs/EditorBinding.h"
 #include "dialogs/Proxies.h"
 #include "platform/core/MessageBox.h"
 #include "platform/gui/Modal.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace dialogtest {
 
@@ -81,7 +80,7 @@ protected:
         platform::TModalScript::Instance().Answer(std::move(A));
         // One command of the board, as a process of the module brackets it.
         Send(12, Board);  // begin operation
-        Send(7);          // begin batch
+        Send(7);  // begin batch
         const bool Changed = Object.EditInEditor();
         for (std::uint32_t Code : {8u, 10u, 11u}) Send(Code);  // end of batch, of the process, of the operation
         EXPECT_EQ(platform::TModalScript::Instance().PendingAnswers(), 0u) << Form << " was not shown";
@@ -92,9 +91,10 @@ protected:
         namespace d = dorvatz::detail;
         using dorvatz::TEditorEntry;
         const THandle O =
-            Dimension ? d::CallOr<TEditorEntry::PcbApi_CreateDimensionObject, decltype(&::PcbApi_CreateDimensionObject),
-                                  PcbApiHandle>(0, Id)
-                      : d::CallOr<TEditorEntry::PcbApi_CreateObject, decltype(&::PcbApi_CreateObject), PcbApiHandle>(0, Id);
+            Dimension
+                ? d::CallOr<TEditorEntry::PcbApi_CreateDimensionObject, decltype(&::PcbApi_CreateDimensionObject),
+                            PcbApiHandle>(0, Id)
+                : d::CallOr<TEditorEntry::PcbApi_CreateObject, decltype(&::PcbApi_CreateObject), PcbApiHandle>(0, Id);
         EXPECT_NE(O, 0u);
         Send(12, Board);
         Send(7);
@@ -108,7 +108,7 @@ protected:
     static void Send(std::uint32_t Code, THandle Primitive = 0) {
         dorvatz::detail::CallIfBound<dorvatz::TEditorEntry::PcbApi_EventRouter_SendMessage,
                                      decltype(&::PcbApi_EventRouter_SendMessage)>(THandle{0}, THandle{0}, Code,
-                                                                                 Primitive);
+                                                                                  Primitive);
     }
     // What the last dialog showed.
     const platform::TModalFormRecord& Shown() const { return platform::TModalScript::Instance().Shown().back(); }
@@ -135,8 +135,8 @@ protected:
         while (I < A.size() && I < B.size() && A[I] == B[I]) ++I;
         if (I == A.size() && I == B.size()) return {};
         const std::size_t Start = A.rfind('\n', I) == std::string::npos ? 0 : A.rfind('\n', I) + 1;
-        return "was: " + A.substr(Start, A.find('\n', I) - Start).substr(0, 300) + "\nnow: " +
-               B.substr(Start, B.find('\n', I) - Start).substr(0, 300);
+        return "was: " + A.substr(Start, A.find('\n', I) - Start).substr(0, 300) +
+               "\nnow: " + B.substr(Start, B.find('\n', I) - Start).substr(0, 300);
     }
 
     hosttest::TWindowSession Session;

@@ -2,10 +2,10 @@
 // (its property-dialog wrappers and change brackets) and answered by the modal script: what was
 // typed is written, one undo restores it, OK without edits leaves the saved board as it was, and
 // the dialogs' rules hold on the objects they show.
-#include <cstdlib>
-
 #include "ModuleSession.h"
 #include "dialogs/ProxiesBoard.h"
+
+#include <cstdlib>
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
 
@@ -94,8 +94,11 @@ TEST_F(ModuleDialogs, OkWithoutEditsLeavesTheSavedBoardAsItWas) {
         std::uint8_t Id;
         const char* Form;
     };
-    const Case Cases[] = {{IdTrack, "Track"},         {IdArc, "Arc"},     {IdVia, "Via"},
-                          {IdComponent, "ChangeComponent"}, {IdPolygon, "Polygon Plane"}};
+    const Case Cases[] = {{IdTrack, "Track"},
+                          {IdArc, "Arc"},
+                          {IdVia, "Via"},
+                          {IdComponent, "ChangeComponent"},
+                          {IdPolygon, "Polygon Plane"}};
     std::string Text = Before;
     const auto Check = [&](const std::string& Form) {
         const std::string Now = SavedText("board.txt");

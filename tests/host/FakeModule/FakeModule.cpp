@@ -3,13 +3,6 @@
 // server whose processes exercise what the host offers (replies, status panes and progress,
 // message boxes, modal forms, the host's file functions, failures), and prints what the host
 // asks of it as lines starting with "fake: ".
-#include <cstring>
-#include <iostream>
-#include <map>
-#include <stdexcept>
-#include <string>
-#include <vector>
-
 #include "platform/core/DynLib.h"
 #include "platform/core/Exception.h"
 #include "platform/core/MessageBox.h"
@@ -19,6 +12,13 @@
 #include "server/ProcessControl.h"
 #include "server/ServerBase.h"
 #include "server/VFSAPI.h"
+
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace trazelle;
 

@@ -2,11 +2,11 @@
 // answers as scripted. Like the real library it does not export the connection dialog; it
 // also lacks the via, options, board report and teardrop dialogs, so that the module's
 // answers for missing entries can be seen beside present ones.
-#include <cstring>
-#include <string>
-
 #include "FakeSiblings.h"
 #include "server/DialogLibraryBinding.h"
+
+#include <cstring>
+#include <string>
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A fake workspace manager: projects with their documents and a message list.
-#include <stdexcept>
-
 #include "FakeSiblings.h"
+
+#include <stdexcept>
 
 using namespace trazelle;
 

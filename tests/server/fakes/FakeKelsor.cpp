@@ -1,9 +1,9 @@
 // A fake schematic server: objects by handle with the fields of components and model
 // implementations, and the query entries the board module calls (but the redraw entry, which
 // it lacks).
-#include <cstring>
-
 #include "FakeSiblings.h"
+
+#include <cstring>
 
 using namespace trazelle;
 
@@ -152,8 +152,8 @@ FAKE_EXPORT Integer SchApiQuery_ImplementationDatafileCount(Byte Direction, TSch
     return 0;
 }
 
-FAKE_EXPORT Integer SchApiQuery_ImplementationDatafile(Byte Direction, TSchHandle Handle, Integer Index,
-                                                       char* Location, char* Name, char* Kind) {
+FAKE_EXPORT Integer SchApiQuery_ImplementationDatafile(Byte Direction, TSchHandle Handle, Integer Index, char* Location,
+                                                       char* Name, char* Kind) {
     fakes::TFakeSchObject* O = Find(Handle);
     if (!O || Index < 0 || static_cast<std::size_t>(Index) >= O->Links.size()) return 1;
     TModelDatafileLink& L = O->Links[static_cast<std::size_t>(Index)];

@@ -1,7 +1,7 @@
 // A fake integrated-library server: finds models in a table and answers a scripted browse.
-#include <cstring>
-
 #include "FakeSiblings.h"
+
+#include <cstring>
 
 using namespace trazelle;
 
@@ -27,8 +27,8 @@ public:
         if (State.Fail) return platform::E_FAIL;
         return Find(State.Integrated, A(Name), A(Library), FoundIn, Path);
     }
-    platform::HRESULT FindModel(const wchar_t* Name, const wchar_t* Kind, const wchar_t* Library,
-                                std::wstring& FoundIn, std::wstring& Path) override {
+    platform::HRESULT FindModel(const wchar_t* Name, const wchar_t* Kind, const wchar_t* Library, std::wstring& FoundIn,
+                                std::wstring& Path) override {
         State.Calls.push_back("Find(" + A(Name) + "," + A(Kind) + "," + A(Library) + ")");
         if (State.Fail) return platform::E_FAIL;
         return Find(State.Models, A(Name), A(Library), FoundIn, Path);

@@ -3,12 +3,12 @@
 // the exported entry "<Fake>_State" and sets what the fake answers or reads what it was given.
 #pragma once
 
+#include "server/SiblingModules.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
-
-#include "server/SiblingModules.h"
 
 namespace fakes {
 

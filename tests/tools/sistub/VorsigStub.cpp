@@ -17,16 +17,16 @@ const TNetValues Nets[] = {
 extern "C" {
 
 __attribute__((visibility("default"))) std::int32_t SigInt_API_GenerateScreeningData(const char*, const char*,
-                                                                                       std::int32_t* Count) {
+                                                                                     std::int32_t* Count) {
     *Count = 2;
     return 7;
 }
 
 __attribute__((visibility("default"))) void SigInt_API_GetScreeningInfo(std::int32_t Handle, std::int32_t Index,
-                                                                         unsigned char* NetName, double* V0, double* V1,
-                                                                         double* V2, double* V3, double* V4, double* V5,
-                                                                         double* V6, double* V7, double* V8, double* V9,
-                                                                         double* V10, double* V11, double* V12) {
+                                                                        unsigned char* NetName, double* V0, double* V1,
+                                                                        double* V2, double* V3, double* V4, double* V5,
+                                                                        double* V6, double* V7, double* V8, double* V9,
+                                                                        double* V10, double* V11, double* V12) {
     if (Handle != 7 || Index < 0 || Index > 1) return;
     const TNetValues& N = Nets[Index];
     NetName[0] = static_cast<unsigned char>(std::strlen(N.Name));
