@@ -21,13 +21,17 @@ namespace {
 std::unique_ptr<TEventRouter> Router;
 TSuppressedEvents Suppressed;
 
-// Calls Deliver for each robot; the first exception is kept and thrown again at the end.
+// Calls Deliver for each robot of Order, by index over the count read at the start (a robot
+// may register or unregister others meanwhile: the list is read again at each index, and an
+// index past the end of a list that shrank is skipped); the first exception is kept and
+// thrown again at the end.
 template <class F>
-void DeliverToAll(TSortedEventHandlers& Handlers, F&& Deliver) {
+void DeliverToAll(const std::vector<TRobot*>& Order, F&& Deliver) {
     std::exception_ptr First;
-    const Integer N = Handlers.Count();
-    for (Integer I = 0; I < N; ++I) {
-        auto* Robot = static_cast<TRobot*>(Handlers.GetItem(I));
+    const std::size_t N = Order.size();
+    for (std::size_t I = 0; I < N; ++I) {
+        if (I >= Order.size()) continue;
+        TRobot* Robot = Order[I];
         if (!Robot) continue;
         try {
             Deliver(*Robot);
@@ -168,12 +172,18 @@ Integer TSortedEventHandlers::Compare(const TContainedObject* Item, const void* 
 
 TEventRouter::~TEventRouter() { Handlers.Clear(); }
 
+void TEventRouter::TakeDeliveryOrder() {
+    Order.clear();
+    const Integer N = Handlers.Count();
+    for (Integer I = 0; I < N; ++I) Order.push_back(static_cast<TRobot*>(Handlers.GetItem(I)));
+}
+
 void TEventRouter::Dispatch(const TPCBEvent& Event) {
     if (Event.Target) {
         Event.Target->HandleEvent(Event);
         return;
     }
-    DeliverToAll(Handlers, [&Event](TRobot& Robot) { Robot.HandleEvent(Event); });
+    DeliverToAll(Order, [&Event](TRobot& Robot) { Robot.HandleEvent(Event); });
 }
 
 bool TEventRouter::IsRegistered(TRobot* Robot) { return Robot && Handlers.IndexOf(Robot) >= 0; }
@@ -181,10 +191,13 @@ bool TEventRouter::IsRegistered(TRobot* Robot) { return Robot && Handlers.IndexO
 void TEventRouter::Register(TRobot* Robot) {
     if (!Robot || IsRegistered(Robot)) return;
     Handlers.Add(Robot);
+    TakeDeliveryOrder();
 }
 
 void TEventRouter::Unregister(TRobot* Robot) {
-    if (Robot) Handlers.Remove(Robot);
+    if (!Robot) return;
+    Handlers.Remove(Robot);
+    TakeDeliveryOrder();
 }
 
 Integer TEventRouter::GetRobotsCount() { return Handlers.Count(); }
@@ -200,7 +213,7 @@ TRobot* TEventRouter::FindRobotByName(std::string_view Name) {
 }
 
 void TEventRouter::Resynchronise(const TSuppressedEvents& Record) {
-    DeliverToAll(Handlers, [&Record](TRobot& Robot) {
+    DeliverToAll(Order, [&Record](TRobot& Robot) {
         if (Robot.Enabled) Robot.OnEventsResynchronise(Record);
     });
 }

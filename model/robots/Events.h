@@ -220,7 +220,12 @@ public:
     void Resynchronise(const TSuppressedEvents& Suppressed);
 
 private:
+    void TakeDeliveryOrder();
+
     TSortedEventHandlers Handlers;
+    // The robots of Handlers in delivery order, taken again whenever the list changes: an
+    // event is told to every robot without asking the sorted list per robot.
+    std::vector<TRobot*> Order;
 };
 
 // ---------------------------------------------------------------------------------------------
