@@ -17,6 +17,7 @@
 #include "setup/preferences/SystemOptions.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -115,7 +116,6 @@ void TNetAnalyzer::ClearNodes() {
 void TConnectiveSubGraph::AddMember(TPrimitive* P, bool MakeNode) {
     P->SetAttributes(AnalysisMark);
     if (P->GetKeepout()) return;
-    Queue.push_back(P);
     Members.push_back(P);
     if (MakeNode) Analyzer->MakeNode(P, this);
 }
@@ -140,8 +140,8 @@ void TConnectiveSubGraph::GrowWithGraph(TPrimitive* Seed) {
 }
 
 void TConnectiveSubGraph::Expand(bool WithGraph) {
-    while (!Queue.empty()) {
-        TPrimitive* Q = Queue.front();
+    for (; Expanded < Members.size(); ++Expanded) {
+        TPrimitive* Q = Members[Expanded];
         if (Q->ObjectId == ePadObject ||
             (Q->ObjectId == eViaObject && (Analyzer->AllViasReachPlanes || !Q->GetMoveable())))
             AddPlaneNeighbours(Q, WithGraph);
@@ -155,7 +155,6 @@ void TConnectiveSubGraph::Expand(bool WithGraph) {
                 [&](TPrimitive* M) {
                     if (!M->TestAttributes(AnalysisMark) && Analyzer->PrimitivesTouch(*M, *Q)) AddMember(M, false);
                 });
-            Queue.pop_front();
             continue;
         }
         VisitNetChildrenIn(*Net, *Q, [&](TPrimitive* M) {
@@ -172,7 +171,6 @@ void TConnectiveSubGraph::Expand(bool WithGraph) {
             Analyzer->MakeNode(Q, this)->AddNeighbour(Analyzer->MakeNode(M, this));
             if (!M->TestAttributes(AnalysisMark)) AddMember(M, true);
         });
-        Queue.pop_front();
     }
 }
 

@@ -13,7 +13,8 @@
 #include "model/base/Layers.h"
 #include "tools/nets/Topology.h"
 
-#include <deque>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -85,10 +86,17 @@ public:
     bool HasRegionLink(const TSubPolygonConnection& L) const;
 
     std::vector<TPrimitive*> Members;  // not owned
-    std::deque<TPrimitive*> Queue;
+    // The members before this one have had their neighbours searched: the rest is the queue of
+    // the growth (every member joins both at once).
+    std::size_t Expanded = 0;
     TNetAnalyzer* Analyzer;
     TNet* Net;
     std::vector<TSubPolygonConnection> RegionLinks;
+    // The grid join's renaming: the sub-graph this one was joined into (nil: none, or not
+    // during a grid join), and the number of the join's group of points it stands for.
+    TConnectiveSubGraph* JoinedInto = nullptr;
+    std::uint32_t GroupStamp = 0;
+    std::size_t GroupIndex = 0;
 
 private:
     void AddPlaneNeighbours(TPrimitive* P, bool MakeNode);

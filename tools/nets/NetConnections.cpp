@@ -16,13 +16,16 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <unordered_map>
 
 namespace trazelle {
 
 namespace {
 
-Integer Manhattan(const TLayerPoint& A, const TLayerPoint& B) { return ManhattanDistance(A.X, A.Y, B.X, B.Y); }
+// ManhattanDistance of the two points, worked out in line: the joins measure millions of pairs.
+inline Integer Manhattan(const TLayerPoint& A, const TLayerPoint& B) {
+    const std::int64_t D = std::abs(std::int64_t{B.X} - A.X) + std::abs(std::int64_t{B.Y} - A.Y);
+    return static_cast<Integer>(std::min<std::int64_t>(D, MaxRoundedInt));
+}
 
 void ConnectionPointsOf(const TPrimitive& P, std::vector<TLayerPoint>& Points) {
     Points.clear();
@@ -254,7 +257,8 @@ public:
     }
 
     void AddSubGraph(TConnectiveSubGraph* S) {
-        std::vector<TLayerPoint> Points;
+        S->JoinedInto = nullptr;
+        S->GroupStamp = 0;
         for (TPrimitive* M : S->Members) {
             ConnectionPointsOf(*M, Points);
             for (const TLayerPoint& P : Points) {
@@ -312,19 +316,20 @@ private:
     }
 
     // The sub-graph a cell owner or a point's sub-graph stands for now: renaming a sub-graph
-    // in every cell and point is one link here, followed (and shortened) on reading.
-    TConnectiveSubGraph* Find(TConnectiveSubGraph* S) {
+    // in every cell and point is one link on it, followed (and shortened) on reading.
+    static TConnectiveSubGraph* Find(TConnectiveSubGraph* S) {
+        if (!S) return nullptr;
         TConnectiveSubGraph* Root = S;
-        for (auto It = Renamed.find(Root); It != Renamed.end(); It = Renamed.find(Root)) Root = It->second;
+        while (Root->JoinedInto) Root = Root->JoinedInto;
         while (S != Root) {
-            auto It = Renamed.find(S);
-            S = It->second;
-            It->second = Root;
+            TConnectiveSubGraph* Next = S->JoinedInto;
+            S->JoinedInto = Root;
+            S = Next;
         }
         return Root;
     }
-    void Rename(TConnectiveSubGraph* From, TConnectiveSubGraph* To) {
-        if (From != To) Renamed[From] = To;
+    static void Rename(TConnectiveSubGraph* From, TConnectiveSubGraph* To) {
+        if (From != To) From->JoinedInto = To;
     }
 
     // Joins the sub-graphs of the cell's points, closest points first (the first pair in point
@@ -336,9 +341,9 @@ private:
     void JoinInside(TCell& C) {
         if (!C.Occupied) return;
         GroupPoints(C);
-        if (Groups.size() < 2) return;
+        if (GroupCount < 2) return;
         std::size_t Largest = 0;
-        for (std::size_t G = 1; G < Groups.size(); ++G)
+        for (std::size_t G = 1; G < GroupCount; ++G)
             if (Groups[G].size() > Groups[Largest].size()) Largest = G;
         const std::size_t Outside = C.Points.size() - Groups[Largest].size();
         if (Outside > MaxSortedPairs / C.Points.size()) {
@@ -346,9 +351,9 @@ private:
             return;
         }
         Pairs.clear();
-        for (std::size_t G = 0; G < Groups.size(); ++G) {
+        for (std::size_t G = 0; G < GroupCount; ++G) {
             if (G == Largest) continue;
-            for (std::size_t H = 0; H < Groups.size(); ++H) {
+            for (std::size_t H = 0; H < GroupCount; ++H) {
                 // Two groups outside the largest are paired once.
                 if (H == G || (H != Largest && H < G)) continue;
                 for (std::size_t A : Groups[G])
@@ -364,7 +369,7 @@ private:
             return X.Distance != Y.Distance ? X.Distance > Y.Distance : X.I != Y.I ? X.I > Y.I : X.J > Y.J;
         };
         std::make_heap(Pairs.begin(), Pairs.end(), After);
-        for (std::size_t Left = Groups.size(); Left > 1 && !Pairs.empty();) {
+        for (std::size_t Left = GroupCount; Left > 1 && !Pairs.empty();) {
             std::pop_heap(Pairs.begin(), Pairs.end(), After);
             const TCellPair P = Pairs.back();
             Pairs.pop_back();
@@ -378,12 +383,12 @@ private:
     void JoinInsideByScans(TCell& C) {
         for (;;) {
             GroupPoints(C);
-            if (Groups.size() < 2) return;
+            if (GroupCount < 2) return;
             std::size_t BestI = 0, BestJ = 0;
             Integer Best = NoConnectionDistance;
             bool Found = false;
-            for (std::size_t G = 0; G < Groups.size(); ++G)
-                for (std::size_t H = G + 1; H < Groups.size(); ++H)
+            for (std::size_t G = 0; G < GroupCount; ++G)
+                for (std::size_t H = G + 1; H < GroupCount; ++H)
                     for (std::size_t A : Groups[G])
                         for (std::size_t B : Groups[H]) {
                             const std::size_t I = std::min(A, B), J = std::max(A, B);
@@ -395,14 +400,20 @@ private:
         }
     }
 
-    // The cell's points by the sub-graph they stand for now.
+    // The cell's points by the sub-graph they stand for now (the first GroupCount lists of
+    // Groups; the lists beyond stay allocated for the next cell).
     void GroupPoints(const TCell& C) {
-        Groups.clear();
-        GroupOf.clear();
+        ++Stamp;
+        GroupCount = 0;
         for (std::size_t I = 0; I < C.Points.size(); ++I) {
-            const auto [It, New] = GroupOf.try_emplace(Find(C.Points[I].SubGraph), Groups.size());
-            if (New) Groups.emplace_back();
-            Groups[It->second].push_back(I);
+            TConnectiveSubGraph* S = Find(C.Points[I].SubGraph);
+            if (S->GroupStamp != Stamp) {
+                S->GroupStamp = Stamp;
+                S->GroupIndex = GroupCount++;
+                if (Groups.size() < GroupCount) Groups.emplace_back();
+                Groups[S->GroupIndex].clear();
+            }
+            Groups[S->GroupIndex].push_back(I);
         }
     }
 
@@ -420,7 +431,7 @@ private:
         TConnectiveSubGraph* Absorbed = Find(N.Owner);
         const TCell& SC = Cell(C.SourceColumn, C.SourceRow);
         const TCell& SN = Cell(N.SourceColumn, N.SourceRow);
-        std::vector<TLayerPoint> PC, PN;
+        PC.clear(), PN.clear();
         for (const THolder& H : SC.Points) PC.push_back(H.Point);
         for (const THolder& H : SN.Points) PN.push_back(H.Point);
         const TPointPair Pair = ClosestPair(PC, PN);
@@ -434,9 +445,10 @@ private:
     std::array<TCell, GridCells * GridCells> Cells{};
     Coord StepX = 0;
     Coord StepY = 0;
-    std::unordered_map<TConnectiveSubGraph*, TConnectiveSubGraph*> Renamed;
     std::vector<std::vector<std::size_t>> Groups;  // JoinInside's points by sub-graph
-    std::unordered_map<TConnectiveSubGraph*, std::size_t> GroupOf;
+    std::size_t GroupCount = 0;
+    std::uint32_t Stamp = 0;
+    std::vector<TLayerPoint> Points, PC, PN;  // scratch lists
     struct TCellPair {
         Integer Distance;
         std::uint32_t I, J;
