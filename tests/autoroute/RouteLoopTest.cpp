@@ -48,17 +48,6 @@ protected:
         }
         return N;
     }
-    // Runs the check on the triangulated map of a Guide run.
-    void OnFullMap(const std::function<void(TAutorouter&)>& Check) {
-        bool Full = false;
-        Guide([&](TAutorouter& R) {
-            if (!R.Map || !R.Map->Triangulated || Full) return;
-            Full = true;
-            Check(R);
-            R.Loop.Steps = {};
-        });
-        EXPECT_TRUE(Full);
-    }
     static SmallInt ConnectionOf(const std::string& NetName) {
         for (Integer I = 1; I <= CurrentRouterRun()->ConnectionCount; ++I)
             if (GetConnection(I)->Net && GetConnection(I)->Net->GetName() == NetName) return SmallInt(I);
