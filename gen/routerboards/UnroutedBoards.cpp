@@ -204,6 +204,22 @@ TNet* AddTwoPinNets(TBoard& Board, Integer Count, Coord X, Coord Y) {
     return First;
 }
 
+TNet* AddPadPair(TBoard& Board, const std::string& Name, Coord X1, Coord Y1, Coord X2, Coord Y2, bool ThroughHole) {
+    TNet* N = NewNet(Board, Name);
+    for (const auto& [X, Y] : {std::pair{X1, Y1}, std::pair{X2, Y2}}) {
+        auto* P = new TPad;
+        P->SetName(X == X1 && Y == Y1 ? "1" : "2");
+        P->X = X, P->Y = Y;
+        P->Layer = ThroughHole ? eMultiLayer : eTopLayer;
+        P->HoleSize = ThroughHole ? 32 * Mil : 0;
+        P->SetTopShape(PadShape::Rectangular), P->SetTopXSize(40 * Mil), P->SetTopYSize(40 * Mil);
+        P->SetMidXSize(40 * Mil), P->SetMidYSize(40 * Mil), P->SetBotXSize(40 * Mil), P->SetBotYSize(40 * Mil);
+        Board.AddPrimitive(P);
+        N->AddPrimitive(P);
+    }
+    return N;
+}
+
 void AddCrossingPair(TBoard& Board, Coord X, Coord Y) {
     const Coord S = 1000 * Mil;
     const struct {

@@ -20,22 +20,8 @@ using namespace trazelle::autoroute;
 // The top layer runs horizontally, the bottom layer vertically (the router rules of the fixtures).
 class PatternRoutingTest : public GuideRunBoard {
 protected:
-    // A net of two pads: surface pads on the top layer, or through-hole pads.
-    void TwoPinNet(Coord X1, Coord Y1, Coord X2, Coord Y2, bool ThroughHole = false) {
-        auto* N = new TNet;
-        N->SetName("A");
-        Board->AddPrimitive(N);
-        for (const auto& [X, Y] : {std::pair{X1, Y1}, std::pair{X2, Y2}}) {
-            auto* P = new TPad;
-            P->SetName(X == X1 && Y == Y1 ? "1" : "2");
-            P->X = X, P->Y = Y;
-            P->Layer = ThroughHole ? eMultiLayer : eTopLayer;
-            P->HoleSize = ThroughHole ? 32 * Mil : 0;
-            P->SetTopShape(PadShape::Rectangular), P->SetTopXSize(40 * Mil), P->SetTopYSize(40 * Mil);
-            P->SetMidXSize(40 * Mil), P->SetMidYSize(40 * Mil), P->SetBotXSize(40 * Mil), P->SetBotYSize(40 * Mil);
-            Board->AddPrimitive(P);
-            N->AddPrimitive(P);
-        }
+    void TwoPinNet(Coord X1, Coord Y1, Coord X2, Coord Y2, bool ThroughHole = false, const char* Name = "A") {
+        gen::AddPadPair(*Board, Name, X1, Y1, X2, Y2, ThroughHole);
     }
     // A fixed track of no net on the top layer.
     void Wall(Coord X1, Coord Y1, Coord X2, Coord Y2) {
@@ -132,26 +118,32 @@ TEST_F(PatternRoutingTest, PinsOffsetAcrossBothDirectionsRouteByOneViaAndAreNotR
     });
 }
 
-TEST_F(PatternRoutingTest, AWallAcrossTheCorridorMakesThePatternFail) {
+TEST_F(PatternRoutingTest, AWallAcrossTheCorridorMakesThePatternFailAndLeavesTheTraceAsItWas) {
     TwoPinNet(0, 0, 1000 * Mil, 0);
-    // the way round the wall lies beyond the corridor's reach (a quarter inch)
-    Wall(500 * Mil, -600 * Mil, 500 * Mil, 600 * Mil);
+    // the way round the wall lies beyond the corridor's reach (a quarter inch), inside the map
+    Wall(500 * Mil, -300 * Mil, 500 * Mil, 300 * Mil);
+    TwoPinNet(-500 * Mil, -500 * Mil, 1500 * Mil, 500 * Mil, false, "B");
     OnFullMap([&](TAutorouter& R) {
         PatternTable(R, 1);
-        ExpectRefused(R, 1);
-        EXPECT_FALSE(R.Loop.State(1) & csTouched);
+        const SmallInt K = GetConnection(1)->Net->GetName() == "A" ? 1 : 2;
+        ExpectRefused(R, K);
+        EXPECT_FALSE(R.Loop.State(K) & csTouched);
     });
 }
 
 TEST_F(PatternRoutingTest, TheOffsetLimitRefusesEndsTooFarOffTheLayersDirection) {
     // 50 mil off the horizontal over 1000 mil
     TwoPinNet(0, 0, 1000 * Mil, 50 * Mil);
+    Wall(500 * Mil, -40 * Mil, 500 * Mil, 90 * Mil);
+    // a net that takes the routing area half an inch beyond the first
+    TwoPinNet(-500 * Mil, -500 * Mil, 1500 * Mil, 550 * Mil, false, "B");
     const struct {
         const char* Name;
         Integer OffsetMils, ReachMils;
         bool Routed;
     } Cases[] = {
         {"within both", 100, 250, true},
+        {"the way round the wall beyond the reach", 100, 20, false},
         {"offset beyond its limit", 40, 250, false},
     };
     for (const auto& Case : Cases) {
@@ -160,11 +152,12 @@ TEST_F(PatternRoutingTest, TheOffsetLimitRefusesEndsTooFarOffTheLayersDirection)
             PatternTable(R, 1);
             R.Parameters.CurrentCosts.MemoryOffsetLimit = Case.OffsetMils * Mil;
             R.Parameters.CurrentCosts.MemoryReachLimit = Case.ReachMils * Mil;
-            if (!Case.Routed) return ExpectRefused(R, 1);
+            const SmallInt K = GetConnection(1)->Net->GetName() == "A" ? 1 : 2;
+            if (!Case.Routed) return ExpectRefused(R, K);
             TTrace Working;
-            LoadConnectionTrace(1, Working);
-            EXPECT_TRUE(PatternRoute(R, 1, *GetConnection(1), Working));
-            ExpectInstalled(R, 1);
+            LoadConnectionTrace(K, Working);
+            EXPECT_TRUE(PatternRoute(R, K, *GetConnection(K), Working));
+            ExpectInstalled(R, K);
         });
     }
 }
