@@ -300,7 +300,7 @@ TRewind TryRewind(TAutorouter& R, TPathNode*& N, TZeltaMapVertex* V) {
         Last = Last->Next;
     }
     if (Turned <= (std::int64_t{1} << 29) + 1 || Last == N) return TRewind::Nothing;
-    const double Before = PathLength(Path);
+    const double Length = PathLength(Path);
     TPathNode* Saved = Path.SavePathCopy(N);
     if (!Saved) return TRewind::Nothing;
     while (N->Next != Last) Path.RemovePathNode(N->Next);
@@ -316,10 +316,15 @@ TRewind TryRewind(TAutorouter& R, TPathNode*& N, TZeltaMapVertex* V) {
         }
         At = AddWalkNode(R, At, E);
     }
-    if (Sound) {
-        StraightenThroughWindows(R, N);
+    if (Sound && At != N) {
+        // the run's two ends are redundant now: the node before the run shares a triangle with
+        // the first edge of the other side, the node after it one with the last
+        TPathNode* Before = N->Previous;
+        Path.RemovePathNode(N);
+        Path.RemovePathNode(Last);
+        StraightenThroughWindows(R, Before);
         const double After = PathLength(Path);
-        if (After < Before - (NextOrder ? 0.0 : 0.5)) {
+        if (After < Length - (NextOrder ? 0.0 : 0.5)) {
             Path.RestoreOrDropPathCopy(true);
             R.Pattern.PathLength = After;
             return TRewind::Kept;

@@ -3,6 +3,7 @@
 #include "GuideRunBoard.h"
 #include "TraceShape.h"
 #include "autoroute/CostTable.h"
+#include "autoroute/PatternWalks.h"
 #include "autoroute/Traces.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Trackobj.h"
@@ -11,6 +12,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace trazelle::test {
 namespace {
@@ -191,6 +193,47 @@ TEST_F(PatternRoutingTest, ShortenPathPullsASearchedPathStraightAndAnswersFalseO
         R.AbortFlags |= afStopRequested;
         EXPECT_FALSE(ShortenPath(R));
         R.AbortFlags = 0;
+        R.Path.ClearPathNodes();
+        R.Path.Context = nullptr;
+    });
+}
+
+TEST_F(PatternRoutingTest, APathWindingRoundAPadTheLongWayIsMovedToItsShorterSide) {
+    TwoPinNet(0, 0, 1000 * Mil, 0);
+    // a pad of another net in the middle, and a net that widens the routing area
+    TwoPinNet(500 * Mil, 300 * Mil, 500 * Mil, 700 * Mil, false, "C");
+    TwoPinNet(-500 * Mil, -500 * Mil, 1500 * Mil, 800 * Mil, false, "B");
+    OnFullMap([&](TAutorouter& R) {
+        PatternTable(R, 1);
+        R.Start.Current = {};
+        R.Pattern.Source = R.Pattern.Target = nullptr;
+        R.Pattern.TargetPrimitive = nullptr;
+        TSearchContext Context = R.SearchContextFor(1);
+        R.Path.Context = &Context;
+        // the pad's vertex and its ring of free edges
+        TZeltaMapVertex* V = R.Map->FindObjectAt(500 * Mil, 300 * Mil, eTopLayer);
+        ASSERT_TRUE(V);
+        ASSERT_GE(V->EdgeCount, 5);
+        std::vector<TZeltaMapEdge*> Ring;
+        for (TZeltaMapEdge* E = V->FirstEdge; E && Ring.size() < std::size_t(V->EdgeCount); E = E->NextEdgeAt(V)) {
+            ASSERT_FALSE(E->IsObstacle());
+            Ring.push_back(E);
+        }
+        // from the far end of the first edge round the pad the long way to the far end of the last
+        R.Path.ClearPathNodes();
+        R.Path.PathWidth = 10 * Mil;
+        TPathNode* N = R.Path.StartPathAtEdge(Ring.front());
+        N->X = Ring.front()->FarEnd(V)->X, N->Y = Ring.front()->FarEnd(V)->Y;
+        for (std::size_t I = 1; I + 1 < Ring.size(); ++I) N = AddWalkNode(R, N, Ring[I]);
+        TPathNode* End = R.Path.InsertPathNode(N, Ring.back()->FarEnd(V)->X, Ring.back()->FarEnd(V)->Y, false);
+        End->Flags = pnPreRouted;
+        End->Edge = nullptr;
+        const double Before = LengthOf(R.Path);
+        EXPECT_TRUE(ShortenPath(R));
+        EXPECT_LT(LengthOf(R.Path), Before / 2);
+        // no node is left on the long side
+        for (const TPathNode* M = R.Path.Head; M; M = M->Next)
+            for (std::size_t I = 2; I + 2 < Ring.size(); ++I) EXPECT_NE(M->Edge, Ring[I]) << I;
         R.Path.ClearPathNodes();
         R.Path.Context = nullptr;
     });
