@@ -2,6 +2,7 @@
 
 #include "TentativeRouteBoard.h"
 #include "autoroute/RouteLoop.h"
+#include "model/primitives/Trackobj.h"
 
 #include <gtest/gtest.h>
 #include <utility>
@@ -100,6 +101,37 @@ TEST_F(ImprovementPassesTest, SpreadMovesASqueezedSegmentOffItsNeighbourAndLeave
                                                                  SmallInt(GetConnection(High)->GetCornerCount() - 1)));
         EXPECT_EQ(R.Alternates.GetLevel(), 0);
     });
+}
+
+TEST_F(ImprovementPassesTest, TheCleanupPassesOnARoutedBoardLeaveNoViolation) {
+    gen::AddTwoPinNets(*Board, 3);
+    bool Ran = false;
+    OnFullMap([&](TAutorouter& R) {
+        // detours, right angles and a squeezed dip, each clear
+        Commit(R, 1, {{0, 0}, {300 * M, 0}, {300 * M, 40 * M}, {450 * M, 40 * M}, {450 * M, 0}, {1000 * M, 0}});
+        Commit(R, 2, {{0, 0}, {0, 30 * M}, {600 * M, 30 * M}, {600 * M, 0}, {1000 * M, 0}});
+        Commit(R, 3, {{0, 0}, {1000 * M, 0}});
+        for (SmallInt K = 1; K <= 3; ++K)
+            ASSERT_TRUE(R.CornerCheck.CheckTraceCornersForViolations(GetConnection(K), *GetConnection(K), 0,
+                                                                     SmallInt(GetConnection(K)->GetCornerCount() - 1)))
+                << K;
+        for (void (*Pass)(TAutorouter&) : {StraightenPass, HugPass, CleanPadEntriesPass, SpreadPass}) {
+            Pass(R);
+            EXPECT_EQ(R.Alternates.GetLevel(), 0);
+            for (SmallInt K = 1; K <= 3; ++K) {
+                const TTrace& T = *GetConnection(K);
+                EXPECT_TRUE(T.IsFullyRouted()) << K;
+                EXPECT_TRUE(R.CornerCheck.CheckTraceCornersForViolations(&T, T, 0, SmallInt(T.GetCornerCount() - 1)))
+                    << K;
+            }
+        }
+        Ran = true;
+    });
+    ASSERT_TRUE(Ran);
+    // the copper the run leaves on the board breaks no rule
+    Integer Copper = 0;
+    for (TPrimitive* P = Board->Tracks[eTopLayer]; P; P = P->Next, ++Copper) EXPECT_TRUE(Check(P).empty());
+    EXPECT_GT(Copper, 2);
 }
 
 TEST_F(ImprovementPassesTest, AStopRequestEndsEveryPassAtItsFirstPoll) {
