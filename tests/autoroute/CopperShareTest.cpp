@@ -71,6 +71,16 @@ protected:
         if (!FromShared) T.Reverse();
         R.Alternates.PutTrace(K, 0, T);
     }
+    // In a new level: the connection to the right straight, the one up 15 mil beside it for
+    // 600 mil, then up and back to the third pad.
+    static void SideBySide(TAutorouter& R, Integer& SX, Integer& SY, SmallInt& Right, SmallInt& Up) {
+        Right = ConnectionTo(1000 * M, 0, SX, SY);
+        Up = ConnectionTo(0, 1000 * M, SX, SY);
+        if (!Right || !Up) return;
+        R.Alternates.BeginLevel();
+        RouteFrom(R, Right, SX, SY, {{0, 0}, {1000 * M, 0}});
+        RouteFrom(R, Up, SX, SY, {{0, 0}, {15 * M, 15 * M}, {600 * M, 15 * M}, {600 * M, 1000 * M}, {0, 1000 * M}});
+    }
     // The tentative route of the connection from the shared pad, relative to it.
     static std::vector<std::pair<Integer, Integer>> FromShared(TAutorouter& R, SmallInt K, Integer SX, Integer SY) {
         TTrace T;
@@ -86,12 +96,9 @@ TEST_F(CopperShareTest, ARouteRunningBesideAnotherOfItsNetFollowsItAndLeavesItWi
     Fork();
     OnFullMap([&](TAutorouter& R) {
         Integer SX = 0, SY = 0;
-        const SmallInt Right = ConnectionTo(1000 * M, 0, SX, SY), Up = ConnectionTo(0, 1000 * M, SX, SY);
+        SmallInt Right = 0, Up = 0;
+        SideBySide(R, SX, SY, Right, Up);
         ASSERT_TRUE(Right && Up && Right != Up);
-        R.Alternates.BeginLevel();
-        RouteFrom(R, Right, SX, SY, {{0, 0}, {1000 * M, 0}});
-        // 15 mil beside the other route for 600 mil, then up and back to the third pad
-        RouteFrom(R, Up, SX, SY, {{0, 0}, {15 * M, 15 * M}, {600 * M, 15 * M}, {600 * M, 1000 * M}, {0, 1000 * M}});
         const auto Before = FromShared(R, Right, SX, SY);
         EXPECT_TRUE(CleanCopperShare(R));
         EXPECT_EQ(FromShared(R, Right, SX, SY), Before);
@@ -110,20 +117,24 @@ TEST_F(CopperShareTest, ARouteRunningBesideAnotherOfItsNetFollowsItAndLeavesItWi
     });
 }
 
-TEST_F(CopperShareTest, NothingChangesInTheFanOutToPlanePass) {
+TEST_F(CopperShareTest, NothingChangesInTheFanOutToPlanePassNorAfterAStopRequest) {
     Fork();
     OnFullMap([&](TAutorouter& R) {
         Integer SX = 0, SY = 0;
-        const SmallInt Right = ConnectionTo(1000 * M, 0, SX, SY), Up = ConnectionTo(0, 1000 * M, SX, SY);
-        ASSERT_TRUE(Right && Up);
-        R.Alternates.BeginLevel();
-        RouteFrom(R, Right, SX, SY, {{0, 0}, {1000 * M, 0}});
-        RouteFrom(R, Up, SX, SY, {{0, 0}, {15 * M, 15 * M}, {600 * M, 15 * M}, {600 * M, 1000 * M}, {0, 1000 * M}});
+        SmallInt Right = 0, Up = 0;
+        SideBySide(R, SX, SY, Right, Up);
+        ASSERT_TRUE(Right && Up && Right != Up);
         const auto Before = FromShared(R, Up, SX, SY);
+        const SmallInt Level = R.Alternates.GetLevel();
         R.PassName = "FAN OUT TO PLANE";
         EXPECT_TRUE(CleanCopperShare(R));
         EXPECT_EQ(FromShared(R, Up, SX, SY), Before);
         R.PassName.clear();
+        R.AbortFlags |= afStopRequested;
+        EXPECT_TRUE(CleanCopperShare(R));
+        R.AbortFlags = 0;
+        EXPECT_EQ(FromShared(R, Up, SX, SY), Before);
+        EXPECT_EQ(R.Alternates.GetLevel(), Level);
     });
 }
 
