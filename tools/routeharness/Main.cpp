@@ -1,6 +1,7 @@
 // routeharness: routes a board file through the router harness and tells the outcome.
 //
 //     routeharness BOARD [--sub-passes N] [--iterations N] [--save ROUTED.pcb]
+//     routeharness --fixture NAME ...      one of the generated fixtures in place of a file
 //
 // The module's units are started as the host starts them (with a settings folder of its own,
 // removed at the end), the board is read (ASCII or binary), its connections routed by the
@@ -12,6 +13,7 @@
 #include "formats/AsciiBoardFile.h"
 #include "formats/BoardFile34.h"
 #include "formats/BoardFile5.h"
+#include "gen/routerboards/UnroutedBoards.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Primitives.h"
 #include "platform/core/Paths.h"
@@ -30,7 +32,9 @@ using namespace trazelle;
 
 int Usage(const char* Why) {
     if (Why) std::fprintf(stderr, "routeharness: %s\n", Why);
-    std::fprintf(stderr, "usage: routeharness BOARD [--sub-passes N] [--iterations N] [--save ROUTED.pcb]\n");
+    std::fprintf(stderr,
+                 "usage: routeharness BOARD|--fixture NAME [--sub-passes N] [--iterations N] [--save ROUTED.pcb]\n"
+                 "fixtures: two-pin, crossing, planes, smd-grid, two-layer-board\n");
     return 2;
 }
 
@@ -50,6 +54,28 @@ bool LoadBoard(const std::string& PosixPath, TBoard& Board) {
     if (IsAsciiBoardFile(Name)) return LoadBoardFromAscii(Name, Board);
     if (IsBinaryV5BoardFile(Name)) return LoadBoardFromBinaryV5(Name, Board);
     return LoadBoardFromBinaryV4(Name, Board) || LoadBoardFromBinaryV3(Name, Board);
+}
+
+constexpr Coord Mil = 10000;
+
+// A generated fixture board; false for an unknown name.
+bool BuildFixture(std::string_view Name, TBoard& Board) {
+    if (Name == "two-layer-board") {
+        gen::BuildUnroutedBoard(Board, gen::TwoLayerBoard());
+        return true;
+    }
+    gen::AddRouterRules(Board);
+    if (Name == "two-pin")
+        gen::AddTwoPinNets(Board, 3);
+    else if (Name == "crossing")
+        gen::AddCrossingPair(Board);
+    else if (Name == "planes")
+        gen::AddTwoPlanes(Board), gen::AddCrossingPair(Board), gen::AddTwoPinNets(Board, 2, 0, 1500 * Mil);
+    else if (Name == "smd-grid")
+        gen::AddSMDGridComponent(Board, 3, 4);
+    else
+        return false;
+    return true;
 }
 
 // The module's units over a settings folder of the program's own.
@@ -74,13 +100,15 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string BoardPath, SavePath;
+    std::string BoardPath, SavePath, Fixture;
     routeharness::TRouteOptions Options;
     for (int I = 1; I < argc; ++I) {
         const std::string_view A = argv[I];
         const bool HasValue = I + 1 < argc;
         if (A == "--help" || A == "-h") return Usage(nullptr), 0;
-        if (A == "--save" && HasValue) {
+        if (A == "--fixture" && HasValue) {
+            Fixture = argv[++I];
+        } else if (A == "--save" && HasValue) {
             SavePath = argv[++I];
         } else if (A == "--sub-passes" && HasValue) {
             const long V = Count(argv[++I], 1, 100);
@@ -96,9 +124,9 @@ int main(int argc, char** argv) {
             return Usage(("unexpected argument " + std::string(A)).c_str());
         }
     }
-    if (BoardPath.empty()) return Usage("no board file given");
+    if (BoardPath.empty() == Fixture.empty()) return Usage("give one board file or one fixture");
     std::error_code Ec;
-    if (!std::filesystem::is_regular_file(BoardPath, Ec)) {
+    if (Fixture.empty() && !std::filesystem::is_regular_file(BoardPath, Ec)) {
         std::fprintf(stderr, "routeharness: %s: no such board file\n", BoardPath.c_str());
         return 2;
     }
@@ -111,7 +139,10 @@ int main(int argc, char** argv) {
     }
     TStartedModule Module;
     auto Board = std::make_unique<TBoard>();
-    if (!LoadBoard(BoardPath, *Board)) {
+    if (!Fixture.empty()) {
+        if (!BuildFixture(Fixture, *Board)) return Usage(("no fixture named " + Fixture).c_str());
+        BoardPath = "fixture " + Fixture;
+    } else if (!LoadBoard(BoardPath, *Board)) {
         std::fprintf(stderr, "routeharness: %s: not a board file that can be read\n", BoardPath.c_str());
         return 2;
     }

@@ -110,22 +110,30 @@ TCheckCounts CheckRoutedBoard(TBoard& Board) {
     for (Integer K : {ClearanceKind, ShortCircuitKind, UnroutedNetKind}) Kinds[std::size_t(K)] = true;
     RunDesignRuleCheckWith(Board, Kinds, false, true, false, "", false);
     TCheckCounts Counts;
+    std::vector<std::string> Unrouted;
     Board.ForEachObject(
         [&](TPrimitive* P) {
             const auto* V = static_cast<TViolation*>(P);
             const Integer Kind = V->Rule ? static_cast<const TRule*>(V->Rule)->GetRuleKind() : -1;
+            const char* Name = Kind == ClearanceKind      ? "clearance"
+                               : Kind == ShortCircuitKind ? "short circuit"
+                               : Kind == UnroutedNetKind  ? "un-routed net"
+                                                          : "other";
             if (Kind == ClearanceKind) ++Counts.Clearance;
             if (Kind == ShortCircuitKind) ++Counts.ShortCircuit;
             if (Kind == UnroutedNetKind) ++Counts.UnroutedNet;
-            if (Counts.Described.size() < 8) {
-                std::string Text, Second;
-                if (V->Primitive1) V->Primitive1->GetDescription(Text);
-                if (V->Primitive2) V->Primitive2->GetDescription(Second);
-                if (!Second.empty()) Text += " | " + Second;
-                Counts.Described.push_back(std::move(Text));
-            }
+            std::string Text = std::string(Name) + ": ", First, Second;
+            if (V->Primitive1) V->Primitive1->GetDescription(First);
+            if (V->Primitive2) V->Primitive2->GetDescription(Second);
+            Text += First;
+            if (!Second.empty()) Text += " | " + Second;
+            // the copper faults first: they say more than the nets left open
+            std::vector<std::string>& To = Kind == UnroutedNetKind ? Unrouted : Counts.Described;
+            if (To.size() < 8) To.push_back(std::move(Text));
         },
         MakeObjectSet({eViolationObject}), LayerSet::All(), 0);
+    for (std::string& U : Unrouted)
+        if (Counts.Described.size() < 8) Counts.Described.push_back(std::move(U));
     return Counts;
 }
 
