@@ -1,6 +1,8 @@
 #include "autoroute/PatternRouting.h"
 
 #include "autoroute/BoardImport.h"
+#include "autoroute/ConnectionCleanup.h"
+#include "autoroute/CopperShare.h"
 #include "autoroute/CostTable.h"
 #include "autoroute/PatternWalks.h"
 #include "autoroute/RouterControl.h"
@@ -384,8 +386,8 @@ bool PatternInstall(TAutorouter& R, SmallInt K, TTrace& Committed, TTrace& Worki
     if (Working.StartPin != Committed.StartPin && Working.EndPin == Committed.StartPin) Working.Reverse();
     for (Integer I = 0; I < Working.GetCornerCount(); ++I) Working.GetCorner(I)->Flags &= Byte(~pkKeepPlace);
     Store.PutTrace(K, 0, Working);
-    R.Loop.CleanUpChangedConnections();
-    if (R.Parameters.CurrentCosts.CleanUpAfterRoute) R.Loop.CleanCopperShare(K);
+    cleanUpChanged(R);
+    if (R.Parameters.CurrentCosts.CleanUpAfterRoute) CleanCopperShare(R);
     if (StopRequested(R)) return Drop();
     RouterTrace(dgPatternFinal);
     if (!R.CornerCheck.CheckTentativeRoutes(Store, true) || StopRequested(R)) return Drop();

@@ -1,5 +1,7 @@
 #include "autoroute/RouteLoop.h"
 
+#include "autoroute/ConnectionCleanup.h"
+#include "autoroute/CopperShare.h"
 #include "autoroute/CostTable.h"
 #include "autoroute/MapTraces.h"
 #include "autoroute/PatternRouting.h"
@@ -20,8 +22,6 @@ namespace trazelle::autoroute {
 namespace {
 
 // The silent diagnostics of the loop.
-constexpr Integer dgCleanUpKept = 9512101;  // the changed connections keep their routes
-constexpr Integer dgCopperShareKept = 9512201;  // the copper-share clean-up keeps the trace
 constexpr Integer dgRoutedBecomesUnrouted = 9512104;
 constexpr Integer dgRecoverWithoutLevel = 9512105;
 
@@ -377,9 +377,9 @@ bool TRouteLoop::RouteOneConnection(SmallInt K) {
         if (Route.StartPin != Committed->StartPin && Route.EndPin == Committed->StartPin) Route.Reverse();
         Route.ClearKeepFlags();
         Router.Alternates.PutTrace(K, 0, Route);
-        CleanUpChangedConnections();
+        cleanUpChanged(Router);
         if (StopCheck()) continue;
-        CleanCopperShare(K);
+        CleanCopperShare(Router);
         if (StopCheck()) continue;
         if (!Router.CornerCheck.CheckTentativeRoutes(Router.Alternates, true) || Aborted()) {
             Fail(TRouteOutcome::Check);
@@ -468,7 +468,7 @@ void TRouteLoop::StraightenOneConnection(SmallInt K) {
     T.ClearKeepFlags();
     T.Simplify();
     Store.PutTrace(K, 0, T);
-    CleanUpChangedConnections();
+    cleanUpChanged(Router);
     TTrace Result;
     Store.GetTrace(K, Result);
     if (Result.StartPin != Old.StartPin && Result.EndPin == Old.StartPin) Result.Reverse();
@@ -477,7 +477,7 @@ void TRouteLoop::StraightenOneConnection(SmallInt K) {
         if (Router.Conflicts) Router.Conflicts->CommitPendingConflicts();
         Store.CloseLevelsDownTo(Opened - 1);
     } else if (!WasRouted || Result.IsFullyRouted()) {
-        if (Router.Parameters.CurrentCosts.CleanUpAfterRoute) CleanCopperShare(K);
+        if (Router.Parameters.CurrentCosts.CleanUpAfterRoute) CleanCopperShare(Router);
         if (Router.Conflicts) Router.Conflicts->FilePendingConflicts(K);
         NrInstall();
         State(K) |= csNotStraightened;
@@ -493,11 +493,6 @@ void TRouteLoop::StraightenOneConnection(SmallInt K) {
     if (Router.CornerCheck.RecordTraceCornerViolations(Committed, Current, 0, SmallInt(Current.GetCornerCount() - 1)))
         Store.CloseLevelsDownTo(Check - 1);
 }
-
-// the clean-ups keep the routes as they are
-void TRouteLoop::CleanUpChangedConnections() { RouterTrace(dgCleanUpKept); }
-
-void TRouteLoop::CleanCopperShare(SmallInt) { RouterTrace(dgCopperShareKept); }
 
 void TRouteLoop::RerouteConflicts(SmallInt K) {
     TCostTable& Costs = Router.Parameters.CurrentCosts;

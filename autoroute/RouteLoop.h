@@ -108,10 +108,6 @@ public:
     void StraightenOneConnection(SmallInt Connection);
     // Puts the connection's committed route back into the map after a failed attempt.
     void RecoverFailedConnection(SmallInt Connection, TTrace& Trace);
-    // The clean-up of the connections the tentative routes changed, and the copper-share clean-up
-    // of the connection's tentative route (both keep the routes for now).
-    void CleanUpChangedConnections();
-    void CleanCopperShare(SmallInt Connection);
     // Routes again the connections a new route of the connection conflicts with.
     void RerouteConflicts(SmallInt Connection);
     // The map follows the tentative routes, then every open level closes keeping them; false
