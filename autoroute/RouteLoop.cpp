@@ -1,7 +1,10 @@
 #include "autoroute/RouteLoop.h"
 
+#include "autoroute/ConnectionCleanup.h"
+#include "autoroute/CopperShare.h"
 #include "autoroute/CostTable.h"
 #include "autoroute/MapTraces.h"
+#include "autoroute/PatternRouting.h"
 #include "autoroute/RouterControl.h"
 #include "autoroute/SpareVias.h"
 #include "autoroute/Traces.h"
@@ -19,10 +22,6 @@ namespace trazelle::autoroute {
 namespace {
 
 // The silent diagnostics of the loop.
-constexpr Integer dgCleanUpKept = 9512101;  // the changed connections keep their routes
-constexpr Integer dgCopperShareKept = 9512201;  // the copper-share clean-up keeps the trace
-constexpr Integer dgPathKept = 9512301;  // the path optimisation keeps the path
-constexpr Integer dgPatternNotRouted = 9512302;  // a pattern attempt routes nothing
 constexpr Integer dgRoutedBecomesUnrouted = 9512104;
 constexpr Integer dgRecoverWithoutLevel = 9512105;
 
@@ -262,9 +261,9 @@ bool TRouteLoop::RouteOneConnection(SmallInt K) {
     if (!Committed || !Router.Map) return false;
     if (Costs.Iterations == 0) {
         if (Costs.MemoryRouteMode) {
-            // pattern routing keeps the committed trace as it is
-            RouterTrace(dgPatternNotRouted);
-            return false;
+            TTrace Working;
+            LoadConnectionTrace(K, Working);
+            return PatternRoute(Router, K, *Committed, Working);
         }
         StraightenOneConnection(K);
         return true;
@@ -326,11 +325,7 @@ bool TRouteLoop::RouteOneConnection(SmallInt K) {
             ++Failed;
             continue;
         }
-        if (!RunStep(Steps.Optimize, [] {
-                // the path optimisation keeps the path as it is
-                RouterTrace(dgPathKept);
-                return true;
-            })) {
+        if (!RunStep(Steps.Optimize, [&] { return ShortenPath(Router); })) {
             Fail(TRouteOutcome::Optimize);
             Turn();
             ++Failed;
@@ -382,10 +377,9 @@ bool TRouteLoop::RouteOneConnection(SmallInt K) {
         if (Route.StartPin != Committed->StartPin && Route.EndPin == Committed->StartPin) Route.Reverse();
         Route.ClearKeepFlags();
         Router.Alternates.PutTrace(K, 0, Route);
-        // the clean-up of the changed connections and the copper-share clean-up keep the routes
-        RouterTrace(dgCleanUpKept);
+        cleanUpChanged(Router);
         if (StopCheck()) continue;
-        RouterTrace(dgCopperShareKept);
+        CleanCopperShare(Router);
         if (StopCheck()) continue;
         if (!Router.CornerCheck.CheckTentativeRoutes(Router.Alternates, true) || Aborted()) {
             Fail(TRouteOutcome::Check);
@@ -474,8 +468,7 @@ void TRouteLoop::StraightenOneConnection(SmallInt K) {
     T.ClearKeepFlags();
     T.Simplify();
     Store.PutTrace(K, 0, T);
-    // the clean-up of the changed connections keeps the routes as they are
-    RouterTrace(dgCleanUpKept);
+    cleanUpChanged(Router);
     TTrace Result;
     Store.GetTrace(K, Result);
     if (Result.StartPin != Old.StartPin && Result.EndPin == Old.StartPin) Result.Reverse();
@@ -484,7 +477,7 @@ void TRouteLoop::StraightenOneConnection(SmallInt K) {
         if (Router.Conflicts) Router.Conflicts->CommitPendingConflicts();
         Store.CloseLevelsDownTo(Opened - 1);
     } else if (!WasRouted || Result.IsFullyRouted()) {
-        if (Router.Parameters.CurrentCosts.CleanUpAfterRoute) RouterTrace(dgCopperShareKept);
+        if (Router.Parameters.CurrentCosts.CleanUpAfterRoute) CleanCopperShare(Router);
         if (Router.Conflicts) Router.Conflicts->FilePendingConflicts(K);
         NrInstall();
         State(K) |= csNotStraightened;

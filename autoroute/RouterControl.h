@@ -17,6 +17,7 @@
 #include "autoroute/PathClearing.h"
 #include "autoroute/PathNodes.h"
 #include "autoroute/PathThreader.h"
+#include "autoroute/PatternRouting.h"
 #include "autoroute/PinEscape.h"
 #include "autoroute/PotentialVias.h"
 #include "autoroute/PushLean.h"
@@ -217,6 +218,8 @@ public:
     TConnectionStart Start;
     // the route queue of a sub-pass and the attempts that route it
     TRouteLoop Loop{*this};
+    // the pattern walks of the connection in hand (the walk marker lasts from call to call)
+    TPatternState Pattern;
 
 private:
     struct TLifted {

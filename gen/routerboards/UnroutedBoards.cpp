@@ -204,6 +204,22 @@ TNet* AddTwoPinNets(TBoard& Board, Integer Count, Coord X, Coord Y) {
     return First;
 }
 
+TNet* AddPadPair(TBoard& Board, const std::string& Name, Coord X1, Coord Y1, Coord X2, Coord Y2, bool ThroughHole) {
+    TNet* N = NewNet(Board, Name);
+    for (const auto& [X, Y] : {std::pair{X1, Y1}, std::pair{X2, Y2}}) {
+        auto* P = new TPad;
+        P->SetName(X == X1 && Y == Y1 ? "1" : "2");
+        P->X = X, P->Y = Y;
+        P->Layer = ThroughHole ? eMultiLayer : eTopLayer;
+        P->HoleSize = ThroughHole ? 32 * Mil : 0;
+        P->SetTopShape(PadShape::Rectangular), P->SetTopXSize(40 * Mil), P->SetTopYSize(40 * Mil);
+        P->SetMidXSize(40 * Mil), P->SetMidYSize(40 * Mil), P->SetBotXSize(40 * Mil), P->SetBotYSize(40 * Mil);
+        Board.AddPrimitive(P);
+        N->AddPrimitive(P);
+    }
+    return N;
+}
+
 void AddCrossingPair(TBoard& Board, Coord X, Coord Y) {
     const Coord S = 1000 * Mil;
     const struct {
@@ -240,7 +256,9 @@ TComp* AddSMDGridComponent(TBoard& Board, Integer Rows, Integer Columns, Coord X
         N->AddPrimitive(Pin);
         auto* T = new TPad;
         T->SetName("TP");
-        T->X = X + Columns * 50 * Mil + 500 * Mil, T->Y = Pin->Y, T->Layer = eTopLayer, T->HoleSize = 0;
+        // one column of test points, 100 mil apart: the pads of a row must not share one
+        T->X = X + Columns * 50 * Mil + 500 * Mil, T->Y = Y + (I - 1) * 100 * Mil, T->Layer = eTopLayer;
+        T->HoleSize = 0;
         T->SetTopXSize(30 * Mil), T->SetTopYSize(30 * Mil);
         Board.AddPrimitive(T);
         N->AddPrimitive(T);

@@ -53,11 +53,16 @@ void AddKeepOutRectangle(TBoard& Board, Coord X1, Coord Y1, Coord X2, Coord Y2);
 // Count two-pin nets side by side: two surface pads on the top layer per net, 1000 mil apart,
 // 100 mil between nets. Answers the first net.
 TNet* AddTwoPinNets(TBoard& Board, Integer Count, Coord X = 0, Coord Y = 0);
+// A net of two square 40-mil pads at the two points: surface pads on the top layer, or through-hole
+// pads with 32-mil holes.
+TNet* AddPadPair(TBoard& Board, const std::string& Name, Coord X1, Coord Y1, Coord X2, Coord Y2, bool ThroughHole);
 // Two nets whose straight connections cross: one from lower left to upper right, one from
 // upper left to lower right of a 1000-mil square.
 void AddCrossingPair(TBoard& Board, Coord X = 0, Coord Y = 0);
 // A part of Rows x Columns surface pads on a 50-mil grid (a ball-grid-like footprint), each pad
-// in a net of its own with a test-point pad 500 mil to its right outside the grid.
+// in a net of its own with a test-point pad outside the grid: the test points stand in one
+// column 500 mil right of the grid's last column, 100 mil apart, the first at the first pad's
+// height.
 TComp* AddSMDGridComponent(TBoard& Board, Integer Rows, Integer Columns, Coord X = 0, Coord Y = 0);
 // A room rule round the rectangle whose scope names the part.
 void AddRoom(TBoard& Board, const std::string& Designator, Coord X1, Coord Y1, Coord X2, Coord Y2);

@@ -57,6 +57,17 @@ protected:
         autoroute::MapBuildHooks() = {};
         EXPECT_TRUE(Seen);
     }
+    // Runs the check on the triangulated map of a Guide run (the steps of the loop reset after).
+    void OnFullMap(const std::function<void(autoroute::TAutorouter&)>& Check) {
+        bool Full = false;
+        Guide([&](autoroute::TAutorouter& R) {
+            if (!R.Map || !R.Map->Triangulated || Full) return;
+            Full = true;
+            Check(R);
+            R.Loop.Steps = {};
+        });
+        EXPECT_TRUE(Full);
+    }
     ScratchSettingsFolder Settings;
     TSilentRouterMessages Messages;
 };
