@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -336,15 +337,15 @@ TEST_F(RouteLoopTest, ACrossingPairRoutesCompletelyThroughTheLoopWithAndWithoutP
             TCostTable::Assign(R.Parameters.CurrentCosts, SubPass);
             SubPass.FilterCount = R.Parameters.CurrentCosts.FilterCount;
             for (Integer Pass = 0; Pass < 3; ++Pass) EXPECT_TRUE(R.Loop.RunSubPassLoop(SubPass));
-            // the crossing is made on the other side of the board
-            Integer Vias = 0;
+            // the crossing is made on the other side of the board (the pins are through-hole)
+            std::set<Integer> Layers;
             for (Integer I = 1; I <= R.RouterRun.ConnectionCount; ++I) {
                 TTrace* T = GetConnection(I);
                 EXPECT_TRUE(T->IsFullyRouted()) << I << " " << RouteOutcomeText(R.Loop.LastOutcome);
-                for (Integer C = 0; C < T->GetCornerCount(); ++C) Vias += T->GetCorner(C)->Via ? 1 : 0;
+                for (Integer C = 0; C + 1 < T->GetCornerCount(); ++C) Layers.insert(T->GetCorner(C)->Layer);
                 EXPECT_TRUE(R.CornerCheck.CheckTraceCornersForViolations(T, *T, 0, SmallInt(T->GetCornerCount() - 1)));
             }
-            EXPECT_GE(Vias, 2);
+            EXPECT_EQ(Layers, (std::set<Integer>{eTopLayer, eBottomLayer}));
             EXPECT_EQ(R.Alternates.GetLevel(), 0);
             EXPECT_TRUE(CheckRoutingMap(*R.Map).empty());
         });
