@@ -297,8 +297,12 @@ void TPotentialVias::DropPotentialVias(TZeltaMapEdge& Edge) {
 
 Integer TPotentialVias::CellCost(TMapPoint P) const {
     const Integer H = Density ? Density->GetCellCost(P.X, P.Y) : 0;
-    if (H == 0) RouterTrace(9672059);
-    return H;
+    if (H != 0) return H;
+    RouterTrace(9672059);
+    // the cells have no costs before the density map is calculated (the map build costs its
+    // vias first): an empty cell's cost stands in, else every hop under the first cost step
+    // would compress to 0 and the search would change layer for nothing
+    return Table ? Table->Costs[0][0] : 0;
 }
 
 void TPotentialVias::CostPotentialVia(TZeltaMapPotentialVia& Via, TMapPoint Point) {

@@ -5,28 +5,61 @@
 
 #include "GuideRunBoard.h"
 #include "gen/routerboards/UnroutedBoards.h"
-#include "model/primitives/Trackobj.h"
 #include "tools/nets/NetToolUnit.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace trazelle::test {
 namespace {
+
+struct TFixture {
+    const char* Name;
+    std::function<void(TBoard&)> Build;
+    Integer Connections;
+    // the routes use both layers (the crossing is made on the other side)
+    bool BothLayers;
+};
 
 class RouteHarnessTest : public GuideRunBoard {
 protected:
     // the un-routed-net check needs the real analysis of the nets' pieces
     RouteHarnessTest() { InstallNetToolUnit(); }
+
+    void RouteAndCheck(const std::vector<TFixture>& Fixtures) {
+        for (const TFixture& Fixture : Fixtures) {
+            SCOPED_TRACE(Fixture.Name);
+            Board = std::make_unique<TBoard>();
+            gen::AddRouterRules(*Board);
+            Fixture.Build(*Board);
+            const routeharness::TRouteResult Routed = routeharness::RouteBoard(*Board);
+            ASSERT_TRUE(Routed.Ran);
+            EXPECT_EQ(Routed.Connections, Fixture.Connections);
+            EXPECT_EQ(Routed.Routed, Routed.Connections) << routeharness::DescribeRouteResult(Routed);
+            EXPECT_TRUE(Routed.MapFaults.empty()) << routeharness::DescribeRouteResult(Routed);
+            if (Fixture.BothLayers) {
+                Integer Top = 0, Bottom = 0;
+                for (TPrimitive* P = Board->Tracks[eTopLayer]; P; P = P->Next) ++Top;
+                for (TPrimitive* P = Board->Tracks[eBottomLayer]; P; P = P->Next) ++Bottom;
+                EXPECT_GT(Top, 0);
+                EXPECT_GT(Bottom, 0);
+            }
+            const routeharness::TCheckCounts Check = routeharness::CheckRoutedBoard(*Board);
+            EXPECT_EQ(Check.Clearance, 0);
+            EXPECT_EQ(Check.ShortCircuit, 0);
+            EXPECT_EQ(Check.UnroutedNet, 0);
+            for (const std::string& D : Check.Described) ADD_FAILURE() << D;
+            const routeharness::TImportCounts Again = routeharness::ImportRoutedBoard(*Board);
+            EXPECT_EQ(Again.Connections, Fixture.Connections);
+            EXPECT_EQ(Again.FullyRouted, Again.Connections);
+        }
+    }
 };
 
 TEST_F(RouteHarnessTest, TheFixtureBoardsAreRoutedCompletelyAndCleanly) {
-    const struct {
-        const char* Name;
-        std::function<void(TBoard&)> Build;
-        Integer Connections;
-        bool NeedsVias;
-    } Fixtures[] = {
+    RouteAndCheck({
+        {"two-pin nets side by side on one layer", [](TBoard& B) { gen::AddTwoPinNets(B, 3); }, 3, false},
         {"a crossing pair", [](TBoard& B) { gen::AddCrossingPair(B); }, 2, true},
         {"four layers with planes",
          [](TBoard& B) {
@@ -35,29 +68,13 @@ TEST_F(RouteHarnessTest, TheFixtureBoardsAreRoutedCompletelyAndCleanly) {
              gen::AddTwoPinNets(B, 2, 0, 1500 * Mil);
          },
          4, true},
-    };
-    for (const auto& Fixture : Fixtures) {
-        SCOPED_TRACE(Fixture.Name);
-        Board = std::make_unique<TBoard>();
-        gen::AddRouterRules(*Board);
-        Fixture.Build(*Board);
-        const routeharness::TRouteResult Routed = routeharness::RouteBoard(*Board);
-        ASSERT_TRUE(Routed.Ran);
-        EXPECT_EQ(Routed.Connections, Fixture.Connections);
-        EXPECT_EQ(Routed.Routed, Routed.Connections) << routeharness::DescribeRouteResult(Routed);
-        EXPECT_TRUE(Routed.MapFaults.empty()) << routeharness::DescribeRouteResult(Routed);
-        // the crossing is made on the other side: through vias or, where the clean-up saved them
-        // between through-hole pads, by a route wholly on the bottom layer
-        if (Fixture.NeedsVias) EXPECT_TRUE(Routed.Vias >= 2 || Board->Tracks[eBottomLayer] != nullptr);
-        const routeharness::TCheckCounts Check = routeharness::CheckRoutedBoard(*Board);
-        EXPECT_EQ(Check.Clearance, 0);
-        EXPECT_EQ(Check.ShortCircuit, 0);
-        EXPECT_EQ(Check.UnroutedNet, 0);
-        for (const std::string& D : Check.Described) ADD_FAILURE() << D;
-        const routeharness::TImportCounts Again = routeharness::ImportRoutedBoard(*Board);
-        EXPECT_EQ(Again.Connections, Fixture.Connections);
-        EXPECT_EQ(Again.FullyRouted, Again.Connections);
-    }
+    });
+}
+
+// Not yet: three of the grid's eight pads stay open; the clearing of the segments that leave
+// between the pads fails, and the searches then run out of paths.
+TEST_F(RouteHarnessTest, DISABLED_AnSMDGridIsRoutedCompletelyAndCleanly) {
+    RouteAndCheck({{"an SMD grid component", [](TBoard& B) { gen::AddSMDGridComponent(B, 2, 4); }, 8, false}});
 }
 
 }  // namespace

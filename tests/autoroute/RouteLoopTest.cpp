@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,17 @@ protected:
             N->AddPrimitive(P);
         }
         return N;
+    }
+    // Runs the check on the triangulated map of a Guide run.
+    void OnFullMap(const std::function<void(TAutorouter&)>& Check) {
+        bool Full = false;
+        Guide([&](TAutorouter& R) {
+            if (!R.Map || !R.Map->Triangulated || Full) return;
+            Full = true;
+            Check(R);
+            R.Loop.Steps = {};
+        });
+        EXPECT_TRUE(Full);
     }
     static SmallInt ConnectionOf(const std::string& NetName) {
         for (Integer I = 1; I <= CurrentRouterRun()->ConnectionCount; ++I)
@@ -325,19 +337,15 @@ TEST_F(RouteLoopTest, ACrossingPairRoutesCompletelyThroughTheLoopWithAndWithoutP
             TCostTable::Assign(R.Parameters.CurrentCosts, SubPass);
             SubPass.FilterCount = R.Parameters.CurrentCosts.FilterCount;
             for (Integer Pass = 0; Pass < 3; ++Pass) EXPECT_TRUE(R.Loop.RunSubPassLoop(SubPass));
-            // the crossing is made on the other side of the board: through vias, or (the clean-up
-            // saves the vias between through-hole pads) by a route wholly on the other side
-            Integer Vias = 0, OtherSide = 0;
+            // the crossing is made on the other side of the board (the pins are through-hole)
+            std::set<Integer> Layers;
             for (Integer I = 1; I <= R.RouterRun.ConnectionCount; ++I) {
                 TTrace* T = GetConnection(I);
                 EXPECT_TRUE(T->IsFullyRouted()) << I << " " << RouteOutcomeText(R.Loop.LastOutcome);
-                for (Integer C = 0; C < T->GetCornerCount(); ++C) {
-                    Vias += T->GetCorner(C)->Via ? 1 : 0;
-                    OtherSide += T->GetCorner(C)->Layer == eBottomLayer ? 1 : 0;
-                }
+                for (Integer C = 0; C + 1 < T->GetCornerCount(); ++C) Layers.insert(T->GetCorner(C)->Layer);
                 EXPECT_TRUE(R.CornerCheck.CheckTraceCornersForViolations(T, *T, 0, SmallInt(T->GetCornerCount() - 1)));
             }
-            EXPECT_TRUE(Vias >= 2 || OtherSide > 0);
+            EXPECT_EQ(Layers, (std::set<Integer>{eTopLayer, eBottomLayer}));
             EXPECT_EQ(R.Alternates.GetLevel(), 0);
             EXPECT_TRUE(CheckRoutingMap(*R.Map).empty());
         });

@@ -21,14 +21,38 @@ using namespace trazelle::autoroute;
 
 constexpr Integer ClearanceKind = 0, ShortCircuitKind = 15, UnroutedNetKind = 16;
 
-// The table of the harness's sub-passes: the default rows, the unrouted connections in
-// connection order, no pattern routing and no reroute rounds.
+// The default cost rows of a pass, by row (row 4 has no text and stays 0): the base step
+// costs, the costs per pitch along and across a layer's direction, the squeeze costs and the
+// via costs of the fit classes 1 to 3, each by iteration.
+constexpr std::pair<Integer, const char*> DefaultCostRows[] = {
+    {0, "200 200 200 200 200 200 200 200 200 200"},
+    {1, " 5    5    5    5    5    5    5    5    5    5"},
+    {2, "15   15   15   15   15   15   15   15   15   15"},
+    {3, "0   10  20  30  40  50  60  70  80  90"},
+    {5, "   0    0    0     0    0     0    0     0  9999      "},
+    {6, "  50  100  250   300  500  999     9                  "},
+    {7, " 100  200  350  9999                                  "},
+};
+
+// The table of the harness's sub-passes: the default rows and numbers of a pass, the unrouted
+// connections in connection order, no pattern routing.
 void PrepareTable(TAutorouter& R, SmallInt Iterations, TCostTable& Table) {
     TCostTable::Assign(R.Parameters.DefaultCosts, Table);
     for (auto& F : Table.Filters) F.reset();
     for (auto& S : Table.Sorters) S.reset();
     Table.FilterCount = Table.SortCount = 0;
     Table.SelectUnrouted = Table.SelectRouted = Table.SelectConflicting = false;
+    for (auto& Row : Table.Costs)
+        for (Integer& C : Row) C = 0;
+    for (const auto& [Row, Text] : DefaultCostRows) Table.ParseCostRow(Row, Text);
+    Table.RipUpBaseCost = 9999;
+    Table.OwnRoutePercent = 100;
+    Table.NetCopperPercent = 3;
+    Table.RescanInterval = 500;
+    Table.CleanUpAfterRoute = 1;
+    Table.PassFlags = 5;
+    Table.MapDistanceA = 2500000;
+    Table.MapDistanceB = 1000000;
     Table.AddFilterWords("Unrouted");
     Table.Iterations = Iterations;
     Table.MemoryRouteMode = 0;
