@@ -143,6 +143,7 @@ void TCopperShareCleaner::ProcessConn(SmallInt Other, bool Relaxed) {
             if (A.Reversed) A.Reverse();
             if (B.Reversed) B.Reverse();
         }
+    if (!Aborted && !A.Changed && !B.Changed) MergeNearbyVias();
     UpdateAlt(B);
 }
 
@@ -177,7 +178,12 @@ bool TCopperShareCleaner::HitConn1Conn2(bool Relaxed) {
             const TCorner& U = *S.GetCorner(I);
             const TCorner& V = *S.GetCorner(I + 1);
             if (U.Layer != P.Layer) continue;
-            const Integer D = GridSegmentToSegmentDistance(P.X, P.Y, Q.X, Q.Y, U.X, U.Y, V.X, V.Y, Grid);
+            // two segments leaving the common corner touch there: only their far ends tell
+            // whether they run together or fork
+            const bool Fork = K == J && I == J;
+            const Integer D = Fork ? std::min(GridPointToSegmentDistance(Q.X, Q.Y, U.X, U.Y, V.X, V.Y, Grid),
+                                              GridPointToSegmentDistance(V.X, V.Y, P.X, P.Y, Q.X, Q.Y, Grid))
+                                   : GridSegmentToSegmentDistance(P.X, P.Y, Q.X, Q.Y, U.X, U.Y, V.X, V.Y, Grid);
             if (D < RequiredDistance(A, B, U.Width, P.Width, Relaxed)) Hit = I + 1;
         }
         if (Hit < 0) break;
@@ -283,6 +289,53 @@ bool TCopperShareCleaner::UniteAndRepair(TCopperShareSide& Follower, const TCopp
     }
     Follower.Trace = std::move(N);
     Follower.Changed = true;
+    return true;
+}
+
+bool TCopperShareCleaner::MergeNearbyVias() {
+    const TTrace& S = *A.Trace;
+    const TTrace& T = *B.Trace;
+    const Integer Grid = std::max<Integer>(Router.Probes.DistanceGrid, 1);
+    const Integer Clearance = GetRouterPrimitivesClearance(GetConnection(A.Connection), GetConnection(B.Connection));
+    for (Integer I = 1; I + 1 < S.GetCornerCount(); ++I)
+        for (Integer J = 1; J + 1 < T.GetCornerCount(); ++J) {
+            const TCorner& P = *S.GetCorner(I);
+            const TCorner& Q = *T.GetCorner(J);
+            if (!P.Via || !Q.Via || Held(P) || Held(Q) || (P.X == Q.X && P.Y == Q.Y)) continue;
+            const Integer Need = Clearance + P.Via->Diameter / 2 + Q.Via->Diameter / 2;
+            if (GridSnappedDistance(P.X, P.Y, Q.X, Q.Y, Grid) >= Need) continue;
+            if (RunOntoVia(A, I, B, J) || RunOntoVia(B, J, A, I)) return true;
+        }
+    return false;
+}
+
+bool TCopperShareCleaner::RunOntoVia(TCopperShareSide& Side, Integer I, const TCopperShareSide& Other, Integer J) {
+    const TCorner& V = *Other.Trace->GetCorner(J);
+    const TTrace& T = *Side.Trace;
+    const Byte In = T.GetCorner(I - 1)->Layer, Out = T.GetCorner(I)->Layer;
+    if (In == 0 || Out == 0 || !ViaOnLayer(V.Via, In) || !ViaOnLayer(V.Via, Out)) return false;
+    // the corner stays where it was without its via, and a jog on the incoming layer runs on to
+    // the other via, from where the route goes on on its outgoing layer
+    auto N = T.Clone();
+    if (!N->InsertCorners(I, 1)) return false;
+    TCorner& Jog = *N->GetCorner(I);
+    Jog.SetVia(nullptr);
+    Jog.SetLayer(In);
+    Jog.SetWidth(T.GetCorner(I - 1)->Width);
+    TCorner& Moved = *N->GetCorner(I + 1);
+    Moved.SetX(V.X);
+    Moved.SetY(V.Y);
+    Moved.SetVia(V.Via);
+    Moved.SetLayer(Out);
+    const TCorner& Next = *N->GetCorner(I + 2);
+    if (!Octilinear(Jog, Moved) || !Octilinear(Moved, Next)) return false;
+    TTrace* Committed = GetConnection(Side.Connection);
+    if (!Router.Probes.IsSegmentClear(Jog.X, Jog.Y, Moved.X, Moved.Y, In, Jog.Width / 2, pkSegment, Committed, false) ||
+        !Router.Probes.IsSegmentClear(Moved.X, Moved.Y, Next.X, Next.Y, Out, Moved.Width / 2, pkSegment, Committed,
+                                      false))
+        return false;
+    Side.Trace = std::move(N);
+    Side.Changed = true;
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The copper share cleaner: two connections of one net that leave the same end and run close
 // together are made to share copper, the worse route following the better one along the common
-// stretch and leaving it with octilinear bends. It works on the tentative routes only, and a
+// stretch and leaving it with octilinear bends; of two vias of one net closer than their
+// clearance, one route runs on to the other's via. It works on the tentative routes only, and a
 // change is stored only when it keeps both traces' ends, stays octilinear, passes the rule check
 // over its changed corners (when the old route passed it) and keeps the vias apart.
 //
@@ -57,6 +58,9 @@ private:
     bool SharedEnd(const TCopperShareSide& P, Integer PEnd, const TCopperShareSide& Q, Integer QEnd) const;
     bool HitConn1Conn2(bool Relaxed);
     bool CleanShared();
+    // Two vias of the pair closer than their clearance: one route runs on to the other's via.
+    bool MergeNearbyVias();
+    bool RunOntoVia(TCopperShareSide& Side, Integer I, const TCopperShareSide& Other, Integer J);
     bool UniteAndRepair(TCopperShareSide& Follower, const TCopperShareSide& Leader, bool AcuteAllowed);
     bool FindExit(const TCopperShareSide& S, const TTrace& Leader, Integer Index, Integer FromCorner, Integer ToCorner,
                   bool AcuteAllowed, Integer& X, Integer& Y) const;

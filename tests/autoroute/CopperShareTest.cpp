@@ -1,10 +1,12 @@
 #include "autoroute/CopperShare.h"
 
 #include "TentativeRouteBoard.h"
+#include "autoroute/BoardImport.h"
 #include "autoroute/ConnectionCleanup.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -52,8 +54,13 @@ protected:
         return 0;
     }
     // A tentative route of the connection along points from the shared pad.
-    static void RouteFrom(TAutorouter& R, SmallInt K, Integer SX, Integer SY,
-                          const std::vector<std::pair<Integer, Integer>>& Points) {
+    // A corner of a route from the shared pad: its layer is that of the segment leaving it.
+    struct TPoint {
+        Integer X, Y;
+        Byte Layer = eTopLayer;
+        bool Via = false;
+    };
+    static void RouteFrom(TAutorouter& R, SmallInt K, Integer SX, Integer SY, const std::vector<TPoint>& Points) {
         TTrace T;
         LoadConnectionTrace(K, T);
         const bool FromShared = T.GetCorner(0)->X == SX && T.GetCorner(0)->Y == SY;
@@ -61,11 +68,11 @@ protected:
         T.SetCornerCount(Integer(Points.size()));
         for (std::size_t I = 0; I < Points.size(); ++I) {
             TCorner& C = *T.GetCorner(Integer(I));
-            C.SetX(SX + Points[I].first);
-            C.SetY(SY + Points[I].second);
-            C.SetLayer(I + 1 < Points.size() ? Byte(eTopLayer) : Byte(0));
+            C.SetX(SX + Points[I].X);
+            C.SetY(SY + Points[I].Y);
+            C.SetLayer(I + 1 < Points.size() ? Points[I].Layer : Byte(0));
             C.SetWidth(NetRoutingWidth(T.Net));
-            C.SetVia(nullptr);
+            C.SetVia(Points[I].Via ? FindViaTemplate(eTopLayer, eBottomLayer, T.Net) : nullptr);
             C.Flags = 0;
         }
         if (!FromShared) T.Reverse();
@@ -113,6 +120,37 @@ TEST_F(CopperShareTest, ARouteRunningBesideAnotherOfItsNetFollowsItAndLeavesItWi
             EXPECT_TRUE(IsOctilinearBend(After[I].first, After[I].second, After[I - 1].first, After[I - 1].second,
                                          After[I + 1].first, After[I + 1].second))
                 << "corner " << I;
+        EXPECT_TRUE(Clear(R, Up));
+    });
+}
+
+TEST_F(CopperShareTest, OfTwoViasOfOneNetCloserThanTheirClearanceOneRouteRunsOnToTheOther) {
+    Fork();
+    OnFullMap([&](TAutorouter& R) {
+        Integer SX = 0, SY = 0;
+        const SmallInt Right = ConnectionTo(1000 * M, 0, SX, SY), Up = ConnectionTo(0, 1000 * M, SX, SY);
+        ASSERT_TRUE(Right && Up && Right != Up);
+        const Byte Bottom = eBottomLayer;
+        R.Alternates.BeginLevel();
+        // to the right with a stretch on the bottom from a via 400 mil out
+        RouteFrom(R, Right, SX, SY, {{0, 0}, {400 * M, 0, Bottom, true}, {600 * M, 0, eTopLayer, true}, {1000 * M, 0}});
+        // up by way of a via 40 mil above the other one
+        RouteFrom(R, Up, SX, SY,
+                  {{0, 0},
+                   {0, 100 * M},
+                   {400 * M, 100 * M},
+                   {400 * M, 40 * M, Bottom, true},
+                   {400 * M, 500 * M, eTopLayer, true},
+                   {0, 900 * M},
+                   {0, 1000 * M}});
+        ASSERT_TRUE(Clear(R, Up));
+        const auto Before = FromShared(R, Right, SX, SY);
+        EXPECT_TRUE(CleanCopperShare(R));
+        EXPECT_EQ(FromShared(R, Right, SX, SY), Before);
+        const auto After = FromShared(R, Up, SX, SY);
+        EXPECT_NE(std::find(After.begin(), After.end(), std::pair<Integer, Integer>{400 * M, 0}), After.end())
+            << testing::PrintToString(After);
+        EXPECT_EQ(std::find(After.begin(), After.end(), std::pair<Integer, Integer>{400 * M, 40 * M}), After.end());
         EXPECT_TRUE(Clear(R, Up));
     });
 }
