@@ -72,7 +72,8 @@ inline TNet* Join(TBoard& Board, const std::string& Name, std::initializer_list<
 // "Jog": two parts whose pads are 50 mil out of line over 600 mil (less than their pitch);
 // "Apart": the same 150 mil out of line (more than the pitch);
 // "Adjacent": two neighbouring surface pads of a two-row part;
-// "Around": two pads of that part two pitches apart with a pad between them (no neighbours).
+// "Around": two pads of that part two pitches apart with a pad between them, too close to it for
+// the legs of a detour.
 inline void AddMemoryFixture(TBoard& Board) {
     TComp* J1 = AddPart(Board, "J1", {{1000, 1000}, {1000, 1200}, {1000, 1400}});
     Join(Board, "Detour", {{J1, "1"}, {J1, "3"}});
