@@ -140,6 +140,24 @@ TEST_F(MemoryPassesTest, TheAdjacentMemoryPassJoinsNeighbouringPadsOfOnePartByAU
     });
 }
 
+TEST_F(MemoryPassesTest, APlaneNetIsLeftByThePureAndNearPassesButJoinedByTheAdjacentPass) {
+    gen::AddTwoPlanes(*Board);
+    // a column of three surface pads, the outer two in the plane net, and two neighbours in it
+    TComp* P1 = memory::AddPart(*Board, "P1", {{1000, 1000}, {1000, 1100}, {1000, 1200}}, false);
+    memory::Join(*Board, "GND", {{P1, "1"}, {P1, "3"}});
+    TComp* P2 = memory::AddPart(*Board, "P2", {{1500, 1000}, {1550, 1000}, {1500, 1200}, {1550, 1200}}, false);
+    memory::Join(*Board, "VCC", {{P2, "1"}, {P2, "2"}});
+    OnFullMap([&](TAutorouter& R) {
+        ASSERT_EQ(GetPlaneNetKind(Route("GND")->Net), 4);
+        TMemoryPass(R).Run();
+        TNearMemoryPass(R).Run();
+        EXPECT_FALSE(Routed("GND"));
+        EXPECT_FALSE(Routed("VCC"));
+        TAdjacentMemoryPass(R).Run();
+        EXPECT_TRUE(Routed("VCC"));
+    });
+}
+
 TEST_F(MemoryPassesTest, ACandidateWhoseShapeViolatesAClearanceIsRefusedAndTheBoardKeepsItsCopper) {
     AddMemoryFixture(*Board);
     // pads beside the middle pin, clear of the straight line but on both detour lines
