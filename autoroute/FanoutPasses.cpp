@@ -1,6 +1,7 @@
 #include "autoroute/FanoutPasses.h"
 
 #include "autoroute/BoardImport.h"
+#include "autoroute/ConnectionCleanup.h"
 #include "autoroute/CornerChecks.h"
 #include "autoroute/CostTable.h"
 #include "autoroute/DirectionCosts.h"
@@ -22,12 +23,26 @@ namespace trazelle::autoroute {
 
 namespace {
 
-// the clean-up of the changed connections and the copper-share clean-up keep the routes
-constexpr Integer dgFanoutCleanUpKept = 9512001;
+// the copper-share clean-up keeps the routes
 constexpr Integer dgFanoutCopperShareKept = 9512002;
 constexpr Integer dgFanoutContention = 9512003;
 // at most this many tries at one pad
 constexpr Integer MaxPadTries = 50;
+
+// The pin a stub starts at; nil when it does not start at one.
+const TZeltaPin* StubPin(const TTrace& Stub) {
+    return Stub.StartPin && Stub.StartPin->Kind == rkPin ? static_cast<const TZeltaPin*>(Stub.StartPin) : nullptr;
+}
+
+// Walking back from the pad at the trace's end, the first unrouted segment; -1 when there is
+// none, or (ViaStops) when a via comes first.
+Integer LastUnroutedSegment(const TTrace& T, bool ViaStops) {
+    for (Integer I = T.GetCornerCount() - 2; I >= 0; --I) {
+        if (T.GetCorner(I)->Layer == 0) return I;
+        if (ViaStops && T.GetCorner(I)->Via) return -1;
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -67,6 +82,17 @@ bool TDispersionPass::OrientedTrace(SmallInt Connection, const TZeltaPin* Pin, b
     if (Far != Pin) return false;
     Trace.Reverse();
     return Trace.GetCornerCount() >= 2;
+}
+
+bool TDispersionPass::ForEachPadRoute(const TZeltaPin* Pin, bool StartAtPin,
+                                      const std::function<bool(const TTrace&, TTrace&)>& Visit) const {
+    if (!Pin) return true;
+    TTrace T;
+    for (const TTrace* C : Pin->Connections) {
+        if (!C || C->Kind != rkTrace || !OrientedTrace(C->ConnectionIndex, Pin, StartAtPin, T)) continue;
+        if (!Visit(*C, T)) return false;
+    }
+    return true;
 }
 
 void TDispersionPass::SetLockMarks(const TZeltaPin* Pin, bool Set, std::vector<Word>* Saved) {
@@ -173,7 +199,7 @@ void TDispersionPass::Run() {
                 DropAllLevels();
             } else {
                 if (Stage >= 2) {
-                    RouterTrace(dgFanoutCleanUpKept);
+                    cleanUpChanged(Router);
                     RouterTrace(dgFanoutCopperShareKept);
                 }
                 Install();
@@ -217,10 +243,7 @@ bool TDispersionPass::SplitAtFanoutVia(const TPad& Pad, TTrace& Stub, TTrace& Ba
     Connection = 0;
     bool HaveStub = false;
     if (!Pin) return false;
-    TTrace T;
-    for (const TTrace* C : Pin->Connections) {
-        if (!C || C->Kind != rkTrace) continue;
-        if (!OrientedTrace(C->ConnectionIndex, Pin, true, T)) continue;
+    ForEachPadRoute(Pin, true, [&](const TTrace& C, TTrace& T) {
         const Integer Count = T.GetCornerCount();
         for (Integer I = 0; I + 1 < Count; ++I) {
             if (I > 0 && T.GetCorner(I)->Via) {
@@ -235,7 +258,7 @@ bool TDispersionPass::SplitAtFanoutVia(const TPad& Pad, TTrace& Stub, TTrace& Ba
             }
             if (T.GetCorner(I)->Layer == 0) {
                 if (Needing++ == 0) {
-                    Connection = C->ConnectionIndex;
+                    Connection = C.ConnectionIndex;
                     T.CopyTo(Bare);
                     if (Count > 2) Bare.DeleteCorners(1, Count - 2);
                     Bare.GetCorner(0)->SetLayer(0);
@@ -244,7 +267,8 @@ bool TDispersionPass::SplitAtFanoutVia(const TPad& Pad, TTrace& Stub, TTrace& Ba
                 break;
             }
         }
-    }
+        return true;
+    });
     return HaveStub;
 }
 
@@ -298,8 +322,7 @@ bool TDispersionPass::copyDispersion(const TTrace& StubIn, Integer& Copied) {
     Copied = 0;
     TTrace Stub;
     StubIn.CopyTo(Stub);
-    const TZeltaPin* Pin =
-        Stub.StartPin && Stub.StartPin->Kind == rkPin ? static_cast<const TZeltaPin*>(Stub.StartPin) : nullptr;
+    const TZeltaPin* Pin = StubPin(Stub);
     if (!Pin) return false;
     // from the via to the pad
     Stub.Reverse();
@@ -308,22 +331,12 @@ bool TDispersionPass::copyDispersion(const TTrace& StubIn, Integer& Copied) {
         From = 1;
     else if (Stub.GetCornerCount() >= 1 && Stub.GetCorner(0)->Via)
         From = 0;
-    TTrace T;
-    for (const TTrace* C : Pin->Connections) {
-        if (!C || C->Kind != rkTrace) continue;
-        const SmallInt K = C->ConnectionIndex;
-        if (!OrientedTrace(K, Pin, false, T)) continue;
+    return ForEachPadRoute(Pin, false, [&](const TTrace& C, TTrace& T) {
+        const SmallInt K = C.ConnectionIndex;
         const Integer Count = T.GetCornerCount();
         // walking back from the pad, an unrouted segment must come before any via
-        Integer Open = -1;
-        for (Integer I = Count - 2; I >= 0; --I) {
-            if (T.GetCorner(I)->Layer == 0) {
-                Open = I;
-                break;
-            }
-            if (T.GetCorner(I)->Via) break;
-        }
-        if (Open < 0) continue;
+        const Integer Open = LastUnroutedSegment(T, true);
+        if (Open < 0) return true;
         if (From < 0) return false;
         T.DeleteCorners(Open + 1, Count - Open - 1);
         const Integer Base = T.GetCornerCount();
@@ -332,7 +345,7 @@ bool TDispersionPass::copyDispersion(const TTrace& StubIn, Integer& Copied) {
         for (Integer I = 0; I < Add; ++I) T.GetCorner(Base + I)->Assign(*Stub.GetCorner(From + I));
         T.GetCorner(Base - 1)->SetLayer(0);
         T.Simplify();
-        if (!Router.CornerCheck.CheckTraceCornersForViolations(C, T, 0, SmallInt(T.GetCornerCount() - 1))) {
+        if (!Router.CornerCheck.CheckTraceCornersForViolations(&C, T, 0, SmallInt(T.GetCornerCount() - 1))) {
             OrientedTrace(K, Pin, false, T);
             if (!ReattachConnection(T, StubIn)) {
                 Say("copyDispersion");
@@ -341,8 +354,8 @@ bool TDispersionPass::copyDispersion(const TTrace& StubIn, Integer& Copied) {
         }
         ++Copied;
         Router.Alternates.PutTrace(K, 0, T);
-    }
-    return true;
+        return true;
+    });
 }
 
 bool TDispersionPass::ReattachConnection(TTrace& T, const TTrace& Stub) {
@@ -379,27 +392,20 @@ bool TDispersionPass::ReattachConnection(TTrace& T, const TTrace& Stub) {
 }
 
 bool TDispersionPass::replaceDispersion(const TTrace& Stub) {
-    const TZeltaPin* Pin =
-        Stub.StartPin && Stub.StartPin->Kind == rkPin ? static_cast<const TZeltaPin*>(Stub.StartPin) : nullptr;
+    const TZeltaPin* Pin = StubPin(Stub);
     if (!Pin) return false;
-    TTrace T;
-    for (const TTrace* C : Pin->Connections) {
-        if (!C || C->Kind != rkTrace) continue;
-        const SmallInt K = C->ConnectionIndex;
-        if (!OrientedTrace(K, Pin, false, T)) continue;
+    const bool Clear = ForEachPadRoute(Pin, false, [&](const TTrace& C, TTrace& T) {
         const Integer Count = T.GetCornerCount();
-        Integer Open = -1;
-        for (Integer I = Count - 2; I >= 0; --I)
-            if (T.GetCorner(I)->Layer == 0) {
-                Open = I;
-                break;
-            }
-        if (Open < 0 || Open == Count - 2) continue;
+        const Integer Open = LastUnroutedSegment(T, false);
+        if (Open < 0 || Open == Count - 2) return true;
         T.DeleteCorners(Open + 1, Count - Open - 2);
         T.Simplify();
-        if (!Router.CornerCheck.CheckTraceCornersForViolations(C, T, 0, SmallInt(T.GetCornerCount() - 1))) return false;
-        Router.Alternates.PutTrace(K, 0, T);
-    }
+        if (!Router.CornerCheck.CheckTraceCornersForViolations(&C, T, 0, SmallInt(T.GetCornerCount() - 1)))
+            return false;
+        Router.Alternates.PutTrace(C.ConnectionIndex, 0, T);
+        return true;
+    });
+    if (!Clear) return false;
     // the pad takes its new stub in place of the old one
     Integer Copied = 0;
     return copyDispersion(Stub, Copied);
@@ -415,7 +421,7 @@ void TDispersionPass::straightenOnePin(const TPad& Pad) {
         Router.Alternates.GetTrace(C->ConnectionIndex, T);
         Router.Alternates.PutTrace(C->ConnectionIndex, 0, T);
     }
-    RouterTrace(dgFanoutCleanUpKept);
+    cleanUpChanged(Router);
     RouterTrace(dgFanoutCopperShareKept);
     Say("straightenOnePin: final");
     Install();

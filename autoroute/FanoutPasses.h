@@ -117,6 +117,10 @@ private:
     void Install();
     TZeltaPin* PinOf(const TPad& Pad) const;
     bool OrientedTrace(SmallInt Connection, const TZeltaPin* Pin, bool StartAtPin, TTrace& Trace) const;
+    // Visits each connection of the pin with its tentative route oriented to start (or end)
+    // there; false as soon as a visit answers false.
+    bool ForEachPadRoute(const TZeltaPin* Pin, bool StartAtPin,
+                         const std::function<bool(const TTrace&, TTrace&)>& Visit) const;
     void SetLockMarks(const TZeltaPin* Pin, bool Set, std::vector<Word>* Saved);
     bool AnyLocked(const TZeltaPin* Pin) const;
     bool PrepareWavefrontFanout();

@@ -1,5 +1,6 @@
 #include "autoroute/WavefrontFanout.h"
 
+#include "autoroute/ConnectionCleanup.h"
 #include "autoroute/CornerChecks.h"
 #include "autoroute/CostTable.h"
 #include "autoroute/PathNodes.h"
@@ -14,13 +15,6 @@
 #include <algorithm>
 
 namespace trazelle::autoroute {
-
-namespace {
-
-// the clean-up of the changed connections keeps the routes as they are
-constexpr Integer dgFanoutCleanUpKept = 9516601;
-
-}  // namespace
 
 void CutPathAtFirstVia(TAutorouter& Router, const TTrace& Trace) {
     TPathNodeList& Path = Router.Path;
@@ -116,7 +110,7 @@ bool WavefrontFanOut(TAutorouter& Router, const TTrace& Connection, TTrace& Trac
         Scratch.Reverse();
         Scratch.Simplify();
         Store.PutTrace(N, 0, Scratch);
-        RouterTrace(dgFanoutCleanUpKept);
+        cleanUpChanged(Router);
         if (Aborted()) break;
         if (!Router.CornerCheck.CheckTentativeRoutes(Store, true)) break;
         while (Store.GetLevel() > 1) Store.EndLevel(true);

@@ -7,6 +7,7 @@
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Trackobj.h"
+#include "model/primitives/Viaobj.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,10 +29,6 @@ struct TStub {
 };
 
 bool ReadStub(const TTrace& T, TStub& Stub) {
-    TTrace R;
-    T.CopyTo(R);
-    const TZeltaPrimitive* Start = R.StartPin;
-    if (!Start || Start->Kind != rkPin || !static_cast<const TZeltaPin*>(Start)->GetPad()->Component) R.Reverse();
     const Integer N = T.GetCornerCount();
     Integer Vias = 0;
     for (Integer I = 0; I < N; ++I) Vias += T.GetCorner(I)->Via ? 1 : 0;
@@ -52,16 +49,6 @@ bool ReadStub(const TTrace& T, TStub& Stub) {
 
 class FanoutPassTest : public GuideRunBoard {
 protected:
-    // Runs the check on the triangulated map of a Guide run.
-    void OnFullMap(const std::function<void(TAutorouter&)>& Check) {
-        bool Full = false;
-        Guide([&](TAutorouter& R) {
-            if (!R.Map || !R.Map->Triangulated || Full) return;
-            Full = true;
-            Check(R);
-        });
-        EXPECT_TRUE(Full);
-    }
     // The connections whose trace is a fan-out stub, each checked against the rules.
     static std::vector<SmallInt> Stubs(TAutorouter& R) {
         std::vector<SmallInt> Found;
@@ -87,7 +74,7 @@ protected:
 TEST_F(FanoutPassTest, TheSmdGridsOuterPadsGetStubsEndingInViasJustBeyondTheirEdges) {
     gen::AddSMDGridComponent(*Board, 3, 3);
     std::vector<SmallInt> Fanned;
-    OnFullMap([&](TAutorouter& R) {
+    OnTriangulatedMap([&](TAutorouter& R) {
         R.Parameters.Fanout.Rule = 2;
         TDispersionPass Pass(R);
         Pass.Run();
@@ -141,7 +128,7 @@ TEST_F(FanoutPassTest, TheModeListsPlanePadsOrSignalPadsAndTheSwitchTurnsThePass
             });
         }
         ASSERT_EQ(PlanePads.size(), 2u);
-        OnFullMap([&](TAutorouter& R) {
+        OnTriangulatedMap([&](TAutorouter& R) {
             R.Parameters.Fanout.Rule = Case.Mode;
             R.Settings.HEURDISPERSE = Case.Switch;
             TDispersionPass Pass(R);
@@ -158,6 +145,158 @@ TEST_F(FanoutPassTest, TheModeListsPlanePadsOrSignalPadsAndTheSwitchTurnsThePass
             EXPECT_EQ(Signal > 0, Case.SignalPadsFanned);
             EXPECT_EQ(R.Alternates.GetLevel(), 0);
         });
+    }
+}
+
+// The via positions of the connections' routes, each once.
+std::vector<std::pair<Integer, Integer>> ViaSites(TAutorouter& R) {
+    std::vector<std::pair<Integer, Integer>> Sites;
+    for (Integer I = 1; I <= R.RouterRun.ConnectionCount; ++I) {
+        const TTrace* T = GetConnection(I);
+        for (Integer C = 0; C < T->GetCornerCount(); ++C)
+            if (T->GetCorner(C)->Via) Sites.emplace_back(T->GetCorner(C)->X, T->GetCorner(C)->Y);
+    }
+    std::sort(Sites.begin(), Sites.end());
+    Sites.erase(std::unique(Sites.begin(), Sites.end()), Sites.end());
+    return Sites;
+}
+
+TEST_F(FanoutPassTest, ThePadsOtherConnectionsShareItsFanOutVia) {
+    // pad 1 of a row of two gets a second test point on its left, so that two connections leave it
+    const auto Build = [&] {
+        Board = std::make_unique<TBoard>();
+        gen::AddRouterRules(*Board);
+        gen::AddSMDGridComponent(*Board, 1, 2);
+        auto* Net = static_cast<TNet*>(Board->FindNetByName("G1"));
+        auto* Second = new TPad;
+        Second->SetName("TP2");
+        Second->X = -500 * Mil, Second->Y = 0, Second->Layer = eTopLayer, Second->HoleSize = 0;
+        Second->SetTopXSize(30 * Mil), Second->SetTopYSize(30 * Mil);
+        Board->AddPrimitive(Second);
+        Net->AddPrimitive(Second);
+        return Net;
+    };
+    const struct {
+        const char* Name;
+        bool Prerouted;
+    } Cases[] = {{"both connections fanned out at once", false}, {"a via the pad already leaves through", true}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TNet* Net = Build();
+        if (Case.Prerouted) {
+            // a track from pad 1 down to a via of the net
+            auto* V = new TVia;
+            V->X = 0, V->Y = -150 * Mil;
+            Board->AddPrimitive(V);
+            Net->AddPrimitive(V);
+            auto* T = new TTrack;
+            T->X1 = 0, T->Y1 = 0, T->X2 = 0, T->Y2 = -150 * Mil, T->Width = 10 * Mil, T->Layer = eTopLayer;
+            Board->AddPrimitive(T);
+            Net->AddPrimitive(T);
+        }
+        OnTriangulatedMap([&](TAutorouter& R) {
+            R.Parameters.Fanout.Rule = 2;
+            const auto Before = ViaSites(R);
+            TDispersionPass Pass(R);
+            Pass.Run();
+            EXPECT_EQ(R.Alternates.GetLevel(), 0);
+            // every connection of the two pads is a stub, and pad 1's two share their via
+            const std::vector<SmallInt> Fanned = Stubs(R);
+            EXPECT_EQ(Fanned.size(), 3u);
+            std::vector<std::pair<Integer, Integer>> PadOneVias;
+            for (SmallInt C : Fanned) {
+                TStub S;
+                ReadStub(*GetConnection(C), S);
+                if (S.Pad->X == 0 && S.Pad->Y == 0) PadOneVias.emplace_back(S.Via->X, S.Via->Y);
+            }
+            ASSERT_EQ(PadOneVias.size(), 2u);
+            EXPECT_EQ(PadOneVias[0], PadOneVias[1]);
+            if (Case.Prerouted) {
+                ASSERT_EQ(Before.size(), 1u);
+                EXPECT_EQ(PadOneVias[0], Before[0]);
+            }
+            EXPECT_EQ(ViaSites(R).size(), 2u);
+        });
+    }
+}
+
+TEST_F(FanoutPassTest, ALockedPadIsRefusedAndAStopEndsThePassAtItsNextPoll) {
+    gen::AddSMDGridComponent(*Board, 3, 3);
+    OnTriangulatedMap([&](TAutorouter& R) {
+        R.Parameters.Fanout.Rule = 2;
+        TDispersionPass Pass(R);
+        std::vector<std::string> Said;
+        Integer Clear = 0;
+        // the stop arrives while the second pad is placed
+        Pass.Diagnostic = [&](std::string_view Text) {
+            Said.emplace_back(Text);
+            if (Text == "NrDisperseShove: Pattern is clear" && ++Clear == 2) R.AbortFlags |= afStopRequested;
+        };
+        Pass.Run();
+        EXPECT_EQ(R.Alternates.GetLevel(), 0);
+        const std::vector<SmallInt> Fanned = Stubs(R);
+        ASSERT_EQ(Fanned.size(), 1u);
+        R.AbortFlags = 0;
+
+        // the first pad's stub: moving its via is refused while the pad's connections carry
+        // the lock mark, and the trace stays as it was
+        const SmallInt C = Fanned[0];
+        TTrace Copy;
+        GetConnection(C)->CopyTo(Copy);
+        Integer Via = 0;
+        while (!Copy.GetCorner(Via)->Via) ++Via;
+        Said.clear();
+        R.Loop.Record(C)->Flags |= cmPushing;
+        std::vector<TReservedVia> Reserved;
+        R.Alternates.BeginLevel();
+        EXPECT_FALSE(Pass.NrDispersionMove(C, Copy, Via, Reserved, 1));
+        EXPECT_NE(std::find(Said.begin(), Said.end(), "NrDispersionMove: Already part of recursion"), Said.end());
+        EXPECT_EQ(R.Alternates.GetLevel(), 1);
+        R.Loop.Record(C)->Flags &= ~cmPushing;
+        // without the mark the pad is fanned out again, clear of the rules
+        GetConnection(C)->CopyTo(Copy);
+        EXPECT_TRUE(Pass.NrDispersionMove(C, Copy, Via, Reserved, 1));
+        EXPECT_EQ(R.Alternates.GetLevel(), 1);
+        TTrace Now;
+        R.Alternates.GetTrace(C, Now);
+        TStub S;
+        EXPECT_TRUE(ReadStub(Now, S));
+        EXPECT_TRUE(
+            R.CornerCheck.CheckTraceCornersForViolations(GetConnection(C), Now, 0, SmallInt(Now.GetCornerCount() - 1)));
+        R.Alternates.CloseLevelsDownTo(0);
+    });
+}
+
+TEST_F(FanoutPassTest, DisabledStagesAreSkipped) {
+    const struct {
+        const char* Name;
+        bool Heuristic, Shove, Wave1, Wave2;
+        bool Fanned;
+    } Cases[] = {
+        {"every stage disabled", true, true, true, true, false},
+        {"only the wavefront stages", true, true, false, false, true},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Board = std::make_unique<TBoard>();
+        gen::AddRouterRules(*Board);
+        gen::AddSMDGridComponent(*Board, 3, 3);
+        OnTriangulatedMap([&](TAutorouter& R) {
+            auto& F = R.Parameters.Fanout;
+            F.Rule = 2;
+            F.HeuristicDisable = Case.Heuristic, F.ShoveDisable = Case.Shove;
+            F.WavefrontDisable1 = Case.Wave1, F.WavefrontDisable2 = Case.Wave2;
+            TDispersionPass Pass(R);
+            std::vector<std::string> Said;
+            Pass.Diagnostic = [&](std::string_view Text) { Said.emplace_back(Text); };
+            Pass.Run();
+            // the placement never ran
+            EXPECT_EQ(std::count(Said.begin(), Said.end(), "NrDisperseShove: Pattern is clear"), 0);
+            EXPECT_EQ(!Stubs(R).empty(), Case.Fanned);
+            EXPECT_EQ(R.Alternates.GetLevel(), 0);
+            EXPECT_TRUE(CheckRoutingMap(*R.Map).empty());
+        });
+        EXPECT_EQ(CheckBoardCopper() > 0, Case.Fanned);
     }
 }
 
