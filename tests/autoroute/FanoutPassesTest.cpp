@@ -300,5 +300,68 @@ TEST_F(FanoutPassTest, DisabledStagesAreSkipped) {
     }
 }
 
+TEST_F(FanoutPassTest, APadLeavesAlongItsShapeTowardItsFarEndInAStraightStub) {
+    const struct {
+        const char* Name;
+        Coord XSize, YSize;
+        Coord FarX, FarY;  // the test point, from the pad
+        bool Vertical;  // the stub runs along y
+        Integer Sign;  // toward +y (+x) or -y (-x); 0 either way
+    } Cases[] = {
+        {"a wide pad", 60 * Mil, 20 * Mil, 0, 800 * Mil, false, 0},
+        {"a tall pad", 20 * Mil, 60 * Mil, 0, 800 * Mil, true, 1},
+        {"a tall pad with its far end beside it", 20 * Mil, 60 * Mil, 800 * Mil, 0, true, 0},
+        {"a square pad, far end north", 40 * Mil, 40 * Mil, 0, 800 * Mil, true, 1},
+        {"a square pad, far end south", 40 * Mil, 40 * Mil, 0, -800 * Mil, true, -1},
+    };
+    const Coord X = 1000 * Mil, Y = 1000 * Mil;
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Board = std::make_unique<TBoard>();
+        gen::AddRouterRules(*Board);
+        auto* Part = new TComp;
+        Part->X = X, Part->Y = Y, Part->Layer = eTopLayer;
+        Part->Pattern.SetText("ONE");
+        auto* Pad = new TPad;
+        Pad->SetName("1");
+        Pad->X = X, Pad->Y = Y, Pad->Layer = eTopLayer, Pad->HoleSize = 0;
+        Pad->SetTopShape(PadShape::Rectangular), Pad->SetTopXSize(Case.XSize), Pad->SetTopYSize(Case.YSize);
+        Part->AddPrimitive(Pad);
+        Part->Designator->SetText("U1");
+        Board->AddPrimitive(Part);
+        auto* Net = new TNet;
+        Net->SetName("S");
+        Board->AddPrimitive(Net);
+        Net->AddPrimitive(Pad);
+        auto* Far = new TPad;
+        Far->SetName("TP");
+        Far->X = X + Case.FarX, Far->Y = Y + Case.FarY, Far->Layer = eTopLayer, Far->HoleSize = 0;
+        Far->SetTopXSize(30 * Mil), Far->SetTopYSize(30 * Mil);
+        Board->AddPrimitive(Far);
+        Net->AddPrimitive(Far);
+        OnTriangulatedMap([&](TAutorouter& R) {
+            R.Parameters.Fanout.Rule = 2;
+            TDispersionPass Pass(R);
+            Pass.Run();
+            const std::vector<SmallInt> Fanned = Stubs(R);
+            ASSERT_EQ(Fanned.size(), 1u);
+            TStub S;
+            ReadStub(*GetConnection(Fanned[0]), S);
+            const Integer DX = S.Via->X - S.Pad->X, DY = S.Via->Y - S.Pad->Y;
+            EXPECT_EQ(Case.Vertical ? DX : DY, 0) << DX << " " << DY;
+            const Integer Along = Case.Vertical ? DY : DX;
+            EXPECT_NE(Along, 0);
+            if (Case.Sign) EXPECT_EQ(Along > 0 ? 1 : -1, Case.Sign);
+            // a straight stub: every corner from the pad to the via on their line
+            const TTrace& T = *GetConnection(Fanned[0]);
+            for (Integer I = 0; I < T.GetCornerCount(); ++I) {
+                const TCorner& C = *T.GetCorner(I);
+                if (C.Layer == 0 && !C.Via) continue;  // the far pin (or the pad, at the trace's end)
+                EXPECT_EQ(Case.Vertical ? C.X : C.Y, Case.Vertical ? S.Pad->X : S.Pad->Y) << I;
+            }
+        });
+    }
+}
+
 }  // namespace
 }  // namespace trazelle::test
