@@ -1,5 +1,6 @@
 #include "autoroute/RouteLoop.h"
 
+#include "autoroute/ConnectionCleanup.h"
 #include "autoroute/CostTable.h"
 #include "autoroute/MapTraces.h"
 #include "autoroute/RouterControl.h"
@@ -19,7 +20,6 @@ namespace trazelle::autoroute {
 namespace {
 
 // The silent diagnostics of the loop.
-constexpr Integer dgCleanUpKept = 9512101;  // the changed connections keep their routes
 constexpr Integer dgCopperShareKept = 9512201;  // the copper-share clean-up keeps the trace
 constexpr Integer dgPathKept = 9512301;  // the path optimisation keeps the path
 constexpr Integer dgPatternNotRouted = 9512302;  // a pattern attempt routes nothing
@@ -382,9 +382,9 @@ bool TRouteLoop::RouteOneConnection(SmallInt K) {
         if (Route.StartPin != Committed->StartPin && Route.EndPin == Committed->StartPin) Route.Reverse();
         Route.ClearKeepFlags();
         Router.Alternates.PutTrace(K, 0, Route);
-        // the clean-up of the changed connections and the copper-share clean-up keep the routes
-        RouterTrace(dgCleanUpKept);
+        cleanUpChanged(Router);
         if (StopCheck()) continue;
+        // the copper-share clean-up keeps the routes
         RouterTrace(dgCopperShareKept);
         if (StopCheck()) continue;
         if (!Router.CornerCheck.CheckTentativeRoutes(Router.Alternates, true) || Aborted()) {
@@ -474,8 +474,7 @@ void TRouteLoop::StraightenOneConnection(SmallInt K) {
     T.ClearKeepFlags();
     T.Simplify();
     Store.PutTrace(K, 0, T);
-    // the clean-up of the changed connections keeps the routes as they are
-    RouterTrace(dgCleanUpKept);
+    cleanUpChanged(Router);
     TTrace Result;
     Store.GetTrace(K, Result);
     if (Result.StartPin != Old.StartPin && Result.EndPin == Old.StartPin) Result.Reverse();

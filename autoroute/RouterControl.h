@@ -144,6 +144,12 @@ public:
     Integer ViaCount = 0;
     IPCBGraphicalViewInterface* View = nullptr;
     bool FanoutDone = false;
+    // the progress of the pass in hand, in percent
+    Integer PassProgress = 0;
+    // the stage of the fan-out pass in hand (1 to 4, 0 outside it)
+    Integer FanoutStage = 0;
+    // the window the fan-out search of one pin stays in; left as the last search set it
+    Integer FanoutMinX = 0, FanoutMinY = 0, FanoutMaxX = 0, FanoutMaxY = 0;
     double PassStartTime = 0;
     std::string PassName;
     std::string BoardFileName;

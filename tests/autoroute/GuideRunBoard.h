@@ -57,6 +57,16 @@ protected:
         autoroute::MapBuildHooks() = {};
         EXPECT_TRUE(Seen);
     }
+    // Runs the check once, on the triangulated map of a Guide run.
+    void OnTriangulatedMap(const std::function<void(autoroute::TAutorouter&)>& Check) {
+        bool Full = false;
+        Guide([&](autoroute::TAutorouter& R) {
+            if (!R.Map || !R.Map->Triangulated || Full) return;
+            Full = true;
+            Check(R);
+        });
+        EXPECT_TRUE(Full);
+    }
     ScratchSettingsFolder Settings;
     TSilentRouterMessages Messages;
 };

@@ -336,15 +336,19 @@ TEST_F(RouteLoopTest, ACrossingPairRoutesCompletelyThroughTheLoopWithAndWithoutP
             TCostTable::Assign(R.Parameters.CurrentCosts, SubPass);
             SubPass.FilterCount = R.Parameters.CurrentCosts.FilterCount;
             for (Integer Pass = 0; Pass < 3; ++Pass) EXPECT_TRUE(R.Loop.RunSubPassLoop(SubPass));
-            // the crossing is made on the other side of the board
-            Integer Vias = 0;
+            // the crossing is made on the other side of the board: through vias, or (the clean-up
+            // saves the vias between through-hole pads) by a route wholly on the other side
+            Integer Vias = 0, OtherSide = 0;
             for (Integer I = 1; I <= R.RouterRun.ConnectionCount; ++I) {
                 TTrace* T = GetConnection(I);
                 EXPECT_TRUE(T->IsFullyRouted()) << I << " " << RouteOutcomeText(R.Loop.LastOutcome);
-                for (Integer C = 0; C < T->GetCornerCount(); ++C) Vias += T->GetCorner(C)->Via ? 1 : 0;
+                for (Integer C = 0; C < T->GetCornerCount(); ++C) {
+                    Vias += T->GetCorner(C)->Via ? 1 : 0;
+                    OtherSide += T->GetCorner(C)->Layer == eBottomLayer ? 1 : 0;
+                }
                 EXPECT_TRUE(R.CornerCheck.CheckTraceCornersForViolations(T, *T, 0, SmallInt(T->GetCornerCount() - 1)));
             }
-            EXPECT_GE(Vias, 2);
+            EXPECT_TRUE(Vias >= 2 || OtherSide > 0);
             EXPECT_EQ(R.Alternates.GetLevel(), 0);
             EXPECT_TRUE(CheckRoutingMap(*R.Map).empty());
         });
