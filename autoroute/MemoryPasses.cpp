@@ -91,7 +91,7 @@ Integer TMemoryPassBase::PadPitch(const TComp* Component) {
     return Pitch;
 }
 
-void TMemoryPassBase::SetProgress(Integer Percent) const { Router.Progress = Percent; }
+void TMemoryPassBase::SetProgress(Integer Percent) const { Router.PassProgress = Percent; }
 
 void TMemoryPassBase::ClearCounters() const {
     Router.ConnectionTime = 0;

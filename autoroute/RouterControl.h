@@ -175,8 +175,6 @@ public:
     // the map build's progress in percent (0 at its start, 100 when the map is ready)
     Integer MapProgress = 0;
     void SetMapProgress(Integer Percent);
-    // the progress of the engine pass in hand in percent
-    Integer Progress = 0;
     // the connections of the last choice of a single-object action
     Integer ChosenCount = 0;
     std::uint64_t LastPollTick = 0;

@@ -79,7 +79,7 @@ protected:
 TEST_F(MemoryPassesTest, ThePureMemoryPassDetoursRoundTheOnePinInTheWayOnTheLayerAlongTheColumn) {
     WithBothCornerStyles([&](TAutorouter& R, bool Diagonal) {
         TMemoryPass(R).Run();
-        EXPECT_EQ(R.Progress, 50);
+        EXPECT_EQ(R.PassProgress, 50);
         const TTrace& T = *Route("Detour");
         ASSERT_TRUE(T.IsFullyRouted());
         EXPECT_TRUE(AllOnLayer(T, eBottomLayer));
@@ -103,7 +103,7 @@ TEST_F(MemoryPassesTest, ThePureMemoryPassDetoursRoundTheOnePinInTheWayOnTheLaye
 TEST_F(MemoryPassesTest, TheNearMemoryPassJogsBetweenPinsOffsetByLessThanTheirPitch) {
     WithBothCornerStyles([&](TAutorouter& R, bool Diagonal) {
         TNearMemoryPass(R).Run();
-        EXPECT_EQ(R.Progress, 100);
+        EXPECT_EQ(R.PassProgress, 100);
         const TTrace& Jog = *Route("Jog");
         ASSERT_TRUE(Jog.IsFullyRouted());
         EXPECT_TRUE(AllOnLayer(Jog, eBottomLayer));
@@ -129,7 +129,7 @@ TEST_F(MemoryPassesTest, TheAdjacentMemoryPassJoinsNeighbouringPadsOfOnePartByAU
     AddMemoryFixture(*Board);
     OnFullMap([&](TAutorouter& R) {
         TAdjacentMemoryPass(R).Run();
-        EXPECT_EQ(R.Progress, 50);
+        EXPECT_EQ(R.PassProgress, 50);
         const TTrace& T = *Route("Adjacent");
         ASSERT_TRUE(T.IsFullyRouted());
         EXPECT_TRUE(AllOnLayer(T, eTopLayer));
@@ -241,7 +241,7 @@ TEST_F(MemoryPassesTest, AStopRequestEndsThePassAtItsNextPoll) {
         // every poll reaches the host's messages; the first route brings the stop
         RouterHostHooks().ProcessMessages = [&] {
             Clock.Advance(1000);
-            Progress.push_back(R.Progress);
+            Progress.push_back(R.PassProgress);
             if (RoutedNow() > 0) RequestRouterStop();
         };
         R.LastPollTick = 0;
@@ -251,7 +251,7 @@ TEST_F(MemoryPassesTest, AStopRequestEndsThePassAtItsNextPoll) {
         ASSERT_FALSE(Progress.empty());
         EXPECT_TRUE(std::is_sorted(Progress.begin(), Progress.end()));
         EXPECT_GE(Progress.front(), 50);
-        EXPECT_LT(R.Progress, 100);
+        EXPECT_LT(R.PassProgress, 100);
         EXPECT_EQ(R.Alternates.GetLevel(), 0);
         R.AbortFlags = 0;
     });
