@@ -4,9 +4,10 @@
 // that keeps the user interface alive and lets Stop and Pause reach a running pass, and the
 // reports to the host's message list ("Zelta Event" and "Routing Status") and status bar.
 //
-// The run builds the routing map of the board's pins and obstacles; the pass dispatcher comes
-// later: a strategy's passes post their start and completion and route nothing. Setup and Start
-// open the setup dialog (services/autoroute/RouterDialogServices.h) first.
+// The run builds the routing map of the board's pins and obstacles and runs the board's strategy
+// through the pass dispatcher (autoroute/PassDispatcher.h); the single-object actions route their
+// choice through RouteSelectedConnections. Setup and Start open the setup dialog
+// (services/autoroute/RouterDialogServices.h) first.
 #pragma once
 
 #include "autoroute/ClearanceProbes.h"
@@ -49,6 +50,8 @@ class IPCBGraphicalViewInterface;
 }  // namespace trazelle
 
 namespace trazelle::autoroute {
+
+class TPickRule;
 
 // The AutoRoute actions.
 inline constexpr Byte raSetup = 0;
@@ -145,6 +148,12 @@ public:
     Integer ViaCount = 0;
     IPCBGraphicalViewInterface* View = nullptr;
     bool FanoutDone = false;
+    // the progress of the pass in hand, in percent
+    Integer PassProgress = 0;
+    // the stage of the fan-out pass in hand (1 to 4, 0 outside it)
+    Integer FanoutStage = 0;
+    // the window the fan-out search of one pin stays in; left as the last search set it
+    Integer FanoutMinX = 0, FanoutMinY = 0, FanoutMaxX = 0, FanoutMaxY = 0;
     double PassStartTime = 0;
     std::string PassName;
     std::string BoardFileName;
@@ -220,6 +229,8 @@ public:
     TRouteLoop Loop{*this};
     // the pattern walks of the connection in hand (the walk marker lasts from call to call)
     TPatternState Pattern;
+    // the pick of the Main pass's steps (its class flags last the run)
+    std::unique_ptr<TPickRule> PickRule;
 
 private:
     struct TLifted {

@@ -77,10 +77,13 @@ private:
 
 // ---- The fan-out pad order -------------------------------------------------------------------
 
-// One pad a fan-out pass works on: the pad and the pad's layer.
+// One pad a fan-out pass works on: the pad and the pad's layer, whether the pad has its fan-out
+// and whether it got it in the pass in hand.
 struct TDispersionInfo {
     TPad* Pad = nullptr;  // not owned
     Integer Layer = 0;
+    bool Done = false;
+    bool FannedInPass = false;
 };
 
 // Whether the pad is fanned out in the mode (1 to the planes, 2 to the signal layers, any other

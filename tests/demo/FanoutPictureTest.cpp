@@ -1,0 +1,75 @@
+// A picture of the fan-out of a grid of surface pads, saved under the build folder's pictures
+// (fanout-smd-grid.png): a Guide run of the started module fans the pads out to the signal
+// layers, and the board view paints the stubs it left as copper.
+#include "autoroute/FanoutPasses.h"
+#include "autoroute/RouterControl.h"
+#include "gen/routerboards/UnroutedBoards.h"
+#include "model/board/Boardobj.h"
+#include "platform/core/Paths.h"
+#include "render/BoardView.h"
+#include "render/ViewState.h"
+#include "server/Main.h"
+#include "tests/render/RenderFixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace trazelle::test {
+namespace {
+
+constexpr Coord Mil = 10000;
+
+struct TQuietOwner : TPcbViewOwner {};
+
+TEST(FanoutPicture, TheFannedOutSmdGrid) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::string Settings = platform::CreateTempFolder("trazelle-fanout-picture");
+    setenv("TRAZELLE_SETTINGS_DIR", platform::ToPosixPath(Settings).c_str(), 1);
+    InitModuleUnits();
+    {
+        auto Board = std::make_unique<TBoard>();
+        gen::AddRouterRules(*Board);
+        gen::AddSMDGridComponent(*Board, 4, 4, 1000 * Mil, 1000 * Mil);
+        bool Ran = false;
+        autoroute::MapBuildHooks().AfterBuild = [&](autoroute::TAutorouter& R) {
+            if (!R.Map->Triangulated || Ran) return;
+            Ran = true;
+            R.Parameters.Fanout.Rule = 2;
+            autoroute::TDispersionPass Pass(R);
+            Pass.Run();
+        };
+        autoroute::RunAutoRoute(*Board, autoroute::raGuide, false, nullptr);
+        autoroute::MapBuildHooks() = {};
+        ASSERT_TRUE(Ran);
+        Integer Vias = 0;
+        for (TPrimitive* P = Board->Vias; P; P = P->Next) ++Vias;
+        EXPECT_GE(Vias, 12);
+
+        TQuietOwner Owner;
+        auto* View = platform::TComponent::Create<TPcbView>(nullptr, &Owner, Board.get());
+        View->SetBounds(0, 0, 900, 700);
+        (void)View->Handle();
+        View->ZoomFitBoard(true);
+        const double Scale = View->Scale() * 2;
+        View->SetView(Scale, CenteredWindow(1200 * Mil, 1100 * Mil, 900, 700, Scale));
+        render_test::TRaster Raster(900, 700);
+        View->Paint(Raster.Dc);
+        const std::filesystem::path Folder = TRAZELLE_PICTURE_DIR;
+        std::filesystem::create_directories(Folder);
+        const std::string File = (Folder / "fanout-smd-grid.png").string();
+        platform::SavePng(Raster.Dc, File);
+        EXPECT_TRUE(std::filesystem::exists(File));
+        delete View;
+    }
+    FinalizeModuleUnits();
+    unsetenv("TRAZELLE_SETTINGS_DIR");
+    std::error_code Ignored;
+    std::filesystem::remove_all(platform::ToPosixPath(Settings), Ignored);
+}
+
+}  // namespace
+}  // namespace trazelle::test
