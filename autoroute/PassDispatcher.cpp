@@ -139,8 +139,6 @@ constexpr TMainStep MainSteps[] = {
 };
 // clang-format on
 
-bool SameName(std::string_view A, std::string_view B) { return UpperText(A) == UpperText(B); }
-
 bool StopRequested(const TAutorouter& R) { return (R.AbortFlags & afStopRequested) != 0; }
 
 bool EverythingRouted(TAutorouter& R) {
@@ -227,8 +225,8 @@ Integer RunCostSubPass(TAutorouter& Router, std::string_view Filter, std::string
     Router.Start.Current = {};
     Router.Loop.Iteration = 0;
     const bool Routed = EverythingRouted(Router);
-    const bool Skip = (SameName(CurrentPassName, "Main") && Routed) ||
-                      (SameName(CurrentPassName, "Completion") && Router.ContentionCount == 0 && Routed);
+    const bool Skip = (SamePassName(CurrentPassName, "Main") && Routed) ||
+                      (SamePassName(CurrentPassName, "Completion") && Router.ContentionCount == 0 && Routed);
     if (!Skip) {
         TakePickSortKeys(Router, Table);
         Router.Parameters.CurrentCosts = Table;
@@ -453,25 +451,25 @@ void RunMemoryPasses(TAutorouter& Router) {
 
 void RunPatternsPass(TAutorouter& Router) { RunLayerPatternsPass(Router); }
 
-// The strategy's pass names (upper case) and their work; "Fan out to Plane" is none of them.
+// The strategy's pass names and their work; "Fan out to Plane" is none of them.
 struct TNamedPass {
     const char* Name;
     void (*Run)(TAutorouter&);
 };
 
 constexpr TNamedPass NamedPasses[] = {
-    {"ADJACENT MEMORY", RunAdjacentMemoryPass},
-    {"FAN OUT SIGNAL", RunSignalFanout},
-    {"LAYER PATTERNS", RunPatternsPass},
-    {"MAIN", RunMainPass},
-    {"COMPLETION", RunCompletionPass},
-    {"MANHATTEN", RunManhattenPass},
-    {"STRAIGHTEN", StraightenPass},
-    {"HUG", HugPass},
-    {"SPREAD", SpreadPass},
-    {"CLEAN PAD ENTRIES", CleanPadEntriesPass},
-    {"SMOOTH", RunSmoothPass},
-    {"MEMORY", RunMemoryPasses},
+    {"Adjacent Memory", RunAdjacentMemoryPass},
+    {"Fan out Signal", RunSignalFanout},
+    {"Layer Patterns", RunPatternsPass},
+    {"Main", RunMainPass},
+    {"Completion", RunCompletionPass},
+    {"Manhatten", RunManhattenPass},
+    {"Straighten", StraightenPass},
+    {"Hug", HugPass},
+    {"Spread", SpreadPass},
+    {"Clean Pad Entries", CleanPadEntriesPass},
+    {"Smooth", RunSmoothPass},
+    {"Memory", RunMemoryPasses},
 };
 
 }  // namespace
@@ -484,9 +482,8 @@ void DispatchPass(TAutorouter& Router, std::string_view Name) {
         Router.FanoutDone = true;
     }
     CurrentPassName = Name;
-    const std::string Pass = UpperText(Name);
     for (const TNamedPass& P : NamedPasses)
-        if (Pass == P.Name) {
+        if (SamePassName(Name, P.Name)) {
             P.Run(Router);
             break;
         }
