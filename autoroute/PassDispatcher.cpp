@@ -12,6 +12,7 @@
 #include "autoroute/Traces.h"
 #include "model/board/Boardobj.h"
 
+#include <initializer_list>
 #include <span>
 #include <string>
 
@@ -72,18 +73,14 @@ constexpr TSubPassStep ScheduleB[] = {
     {KeepCosts, 0, 0, "Conflicting", PS, 20, 2},
 };
 
-constexpr TSubPassStep ScheduleC[] = {
+// schedule C: its own first two lines, then the third to tenth of schedule B
+constexpr TSubPassStep ScheduleCHead[] = {
     {200, 0, 0, "Unrouted, SelectedConnections, Hotter:0", PS, 20, 2, 1, Row0Steep, RowAlongRamp, RowAlongRamp},
     {KeepCosts, 0, 0, "Conflicting", PS, 4, 2},
-    {KeepCosts, 0, 0, "Routed, NotStraightened", PS, 0, 0},
-    {KeepCosts, 0, 0, "Unrouted, Failed", PS, 20, 2},
-    {200, 0, 1000, "Conflicting", PS, 4, 2},
-    {9999, 0, 0, "Conflicting", PS, 20, 2},
-    {200, 0, 50, "Unrouted, SelectedConnections", PS, 20, 2},
-    {200, 0, 500, "Conflicting", PS, 4, 2},
-    {200, 1000, 1000, "Conflicting", PS, 4, 2},
-    {9999, 0, 500, "Conflicting", PS, 20, 2},
 };
+constexpr std::span<const TSubPassStep> ScheduleCTail = std::span(ScheduleB).subspan(2, 8);
+static_assert(std::string_view(ScheduleCTail.front().Filter) == "Routed, NotStraightened" &&
+              ScheduleCTail.back().Cost == 9999 && ScheduleCTail.back().Repeat == 500);
 
 constexpr TSubPassStep CompletionSchedule[] = {
     {9999, 5000, 1000, "Routed                  ", PS, 4, 0},
@@ -139,8 +136,6 @@ constexpr TMainStep MainSteps[] = {
 };
 // clang-format on
 
-bool SameName(std::string_view A, std::string_view B) { return UpperText(A) == UpperText(B); }
-
 bool StopRequested(const TAutorouter& R) { return (R.AbortFlags & afStopRequested) != 0; }
 
 bool EverythingRouted(TAutorouter& R) {
@@ -158,9 +153,9 @@ void RunSteps(TAutorouter& Router, std::span<const TSubPassStep> Steps) {
     }
 }
 
-void RunSchedule(TAutorouter& Router, std::span<const TSubPassStep> Steps) {
+void RunSchedule(TAutorouter& Router, std::initializer_list<std::span<const TSubPassStep>> Parts) {
     ScheduleDefaults();
-    RunSteps(Router, Steps);
+    for (const auto& Steps : Parts) RunSteps(Router, Steps);
 }
 
 template <class TPass>
@@ -227,8 +222,8 @@ Integer RunCostSubPass(TAutorouter& Router, std::string_view Filter, std::string
     Router.Start.Current = {};
     Router.Loop.Iteration = 0;
     const bool Routed = EverythingRouted(Router);
-    const bool Skip = (SameName(CurrentPassName, "Main") && Routed) ||
-                      (SameName(CurrentPassName, "Completion") && Router.ContentionCount == 0 && Routed);
+    const bool Skip = (SamePassName(CurrentPassName, "Main") && Routed) ||
+                      (SamePassName(CurrentPassName, "Completion") && Router.ContentionCount == 0 && Routed);
     if (!Skip) {
         TakePickSortKeys(Router, Table);
         Router.Parameters.CurrentCosts = Table;
@@ -323,11 +318,11 @@ void MainStep(TAutorouter& Router, std::string_view PickFilter, std::string_view
     do {
         if (!PreparePick(Router, Continuing)) continue;
         if (P.CompletionPercent < 30)
-            RunSchedule(Router, ScheduleA);
+            RunSchedule(Router, {ScheduleA});
         else if (P.CompletionPercent < 90)
-            RunSchedule(Router, ScheduleB);
+            RunSchedule(Router, {ScheduleB});
         else
-            RunSchedule(Router, ScheduleC);
+            RunSchedule(Router, {ScheduleCHead, ScheduleCTail});
     } while (Continuing && !StopRequested(Router));
     ResetPickFields();
 }
@@ -453,25 +448,25 @@ void RunMemoryPasses(TAutorouter& Router) {
 
 void RunPatternsPass(TAutorouter& Router) { RunLayerPatternsPass(Router); }
 
-// The strategy's pass names (upper case) and their work; "Fan out to Plane" is none of them.
+// The strategy's pass names and their work; "Fan out to Plane" is none of them.
 struct TNamedPass {
     const char* Name;
     void (*Run)(TAutorouter&);
 };
 
 constexpr TNamedPass NamedPasses[] = {
-    {"ADJACENT MEMORY", RunAdjacentMemoryPass},
-    {"FAN OUT SIGNAL", RunSignalFanout},
-    {"LAYER PATTERNS", RunPatternsPass},
-    {"MAIN", RunMainPass},
-    {"COMPLETION", RunCompletionPass},
-    {"MANHATTEN", RunManhattenPass},
-    {"STRAIGHTEN", StraightenPass},
-    {"HUG", HugPass},
-    {"SPREAD", SpreadPass},
-    {"CLEAN PAD ENTRIES", CleanPadEntriesPass},
-    {"SMOOTH", RunSmoothPass},
-    {"MEMORY", RunMemoryPasses},
+    {"Adjacent Memory", RunAdjacentMemoryPass},
+    {"Fan out Signal", RunSignalFanout},
+    {"Layer Patterns", RunPatternsPass},
+    {"Main", RunMainPass},
+    {"Completion", RunCompletionPass},
+    {"Manhatten", RunManhattenPass},
+    {"Straighten", StraightenPass},
+    {"Hug", HugPass},
+    {"Spread", SpreadPass},
+    {"Clean Pad Entries", CleanPadEntriesPass},
+    {"Smooth", RunSmoothPass},
+    {"Memory", RunMemoryPasses},
 };
 
 }  // namespace
@@ -484,9 +479,8 @@ void DispatchPass(TAutorouter& Router, std::string_view Name) {
         Router.FanoutDone = true;
     }
     CurrentPassName = Name;
-    const std::string Pass = UpperText(Name);
     for (const TNamedPass& P : NamedPasses)
-        if (Pass == P.Name) {
+        if (SamePassName(Name, P.Name)) {
             P.Run(Router);
             break;
         }

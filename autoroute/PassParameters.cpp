@@ -1,9 +1,18 @@
 #include "autoroute/PassParameters.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace trazelle::autoroute {
 
 TPassParameters PassParameters;
 std::string CurrentPassName;
+
+bool SamePassName(std::string_view A, std::string_view B) {
+    return std::equal(A.begin(), A.end(), B.begin(), B.end(), [](char X, char Y) {
+        return std::toupper(static_cast<unsigned char>(X)) == std::toupper(static_cast<unsigned char>(Y));
+    });
+}
 
 void SetPassParameterDefaults() {
     TPassParameters& P = PassParameters;

@@ -9,6 +9,7 @@
 #include "model/base/BaseType.h"
 
 #include <string>
+#include <string_view>
 
 namespace trazelle::autoroute {
 
@@ -63,6 +64,9 @@ extern TPassParameters PassParameters;
 // The strategy pass in hand ("Fan out to Plane" while the automatic plane fan-out runs); empty
 // between passes.
 extern std::string CurrentPassName;
+
+// Whether two pass names are the same without regard to case.
+bool SamePassName(std::string_view A, std::string_view B);
 
 // The cost part's defaults and the default cost rows.
 void SetPassParameterDefaults();

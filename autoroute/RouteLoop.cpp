@@ -137,7 +137,7 @@ bool TRouteLoop::QueueTest(SmallInt Connection) {
     if (!T || T->HasKeptCorner()) return false;
     const TCostTable& Table = Router.Parameters.CurrentCosts;
     // plane nets take part only in the plane fan-out
-    if (GetPlaneNetKind(T->Net) != 0 && UpperText(CurrentPassName) != "FAN OUT TO PLANE") return false;
+    if (GetPlaneNetKind(T->Net) != 0 && !SamePassName(CurrentPassName, "Fan out to Plane")) return false;
     switch (Classify(Connection, *T)) {
         case TConnectionClass::Unrouted:
             if (!Table.SelectUnrouted) return false;

@@ -3,6 +3,7 @@
 // prints with their classes) and leaves the saved board as it was.
 #include "HostTestSupport.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
@@ -88,4 +89,73 @@ TEST(AutoRouteEndToEnd, ARoomIsChosenInTheViewAndRouted) {
     EXPECT_TRUE(
         std::regex_search(R.Output, std::regex(R"(\[Zelta Event\] Routing finished  with 0 contentions\(s\)\.)")))
         << R.Output;
+}
+
+namespace {
+
+// How often a record of the kind stands in a saved ASCII board.
+std::size_t RecordCount(const std::string& Text, const std::string& Kind) {
+    std::size_t N = 0;
+    for (std::size_t At = Text.find("RECORD=" + Kind + "|"); At != std::string::npos;
+         At = Text.find("RECORD=" + Kind + "|", At + 1))
+        ++N;
+    return N;
+}
+
+}  // namespace
+
+// The whole strategy on the demo board takes minutes in the sanitizer build: the test runs when
+// TRAZELLE_ROUTE_DEMO is set (scripts or a release-like build), and is skipped otherwise.
+TEST(AutoRouteEndToEnd, RouteAllRoutesTheUnroutedDemoBoardByItsStrategy) {
+    if (!std::getenv("TRAZELLE_ROUTE_DEMO")) GTEST_SKIP() << "set TRAZELLE_ROUTE_DEMO=1 to route the demo board";
+    TTempFolder Settings;
+    Settings.Write("TRAZELLE.INI", "[SystemOptions]\r\n");
+    const std::string Answers = Settings.Write("answers.txt", "[ZeltaSetup]\n@press=Button_OK\n");
+    const std::string Report = Settings.Path + "/routed.DRC";
+    const std::string Unrouted = Settings.Path + "/unrouted.pcb";
+    const std::string Routed = Settings.Path + "/routed.pcb";
+    const std::string Again = Settings.Path + "/again.pcb";
+    TRun R =
+        RunVexlor(Settings, {"--headless", DemoBoard, "--answers", Answers, "--run", "PCB:UnRoute|Object=ALL",
+                             "--format", "ascii", "--save-as", Unrouted, "--run", "PCB:AutoRoute|Action=Start", "--run",
+                             "PCB:DesignRuleCheck|Parametric=True|RuleKind1=Clearance|RuleKind2=ShortCircuit|"
+                             "DRCFileName=" +
+                                 Report,
+                             "--save-as", Routed});
+    ASSERT_EQ(R.Status, 0) << R.Output;
+    EXPECT_EQ(R.Output.find("not available"), std::string::npos) << R.Output;
+    // the passes of the board's strategy in its order, each started and completed once, after
+    // the routing started (the plane fan-out runs inside the first)
+    std::vector<std::string> Events;
+    static const std::regex Event(R"(\[Zelta Event\] ([^\n]*?)( in \d+ [^\n]*)?\n)");
+    for (std::sregex_iterator It(R.Output.begin(), R.Output.end(), Event), End; It != End; ++It)
+        Events.push_back((*It)[1]);
+    std::vector<std::string> Expected = {"Routing Started "};
+    for (const char* Pass :
+         {"Memory", "Fan out to Plane", "Layer Patterns", "Main", "Completion", "Straighten", "Smooth"})
+        Expected.insert(Expected.end(), {std::string("Starting ") + Pass, std::string("Completed ") + Pass});
+    ASSERT_EQ(Events.size(), Expected.size() + 1) << R.Output;
+    EXPECT_EQ(std::vector<std::string>(Events.begin(), Events.end() - 1), Expected);
+    // the final report names the connections the last status line leaves
+    std::smatch Status;
+    std::string::const_iterator From = R.Output.begin();
+    std::smatch M;
+    static const std::regex StatusLine(R"(\[Routing Status\] (\d+) of (\d+) connections routed)");
+    while (std::regex_search(From, R.Output.cend(), M, StatusLine)) {
+        Status = M;
+        From = M[0].second;
+    }
+    ASSERT_FALSE(Status.empty()) << R.Output;
+    const int Left = std::stoi(Status[2]) - std::stoi(Status[1]);
+    EXPECT_EQ(Events.back().rfind("Routing finished  with ", 0), 0u) << Events.back();
+    EXPECT_NE(Events.back().find(". Failed to complete " + std::to_string(Left) + " connection(s)"), std::string::npos)
+        << Events.back();
+    // no clearance or short-circuit violation on the routed board
+    EXPECT_NE(ReadFile(Report).find("Violations Detected : 0"), std::string::npos) << ReadFile(Report);
+    // the saved board opens with its routes
+    R = RunVexlor(Settings, {"--headless", Routed, "--format", "ascii", "--save-as", Again});
+    ASSERT_EQ(R.Status, 0) << R.Output;
+    const std::size_t Tracks = RecordCount(ReadFile(Routed), "Track");
+    EXPECT_GT(Tracks, RecordCount(ReadFile(Unrouted), "Track"));
+    EXPECT_EQ(RecordCount(ReadFile(Again), "Track"), Tracks);
 }
