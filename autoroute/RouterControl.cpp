@@ -73,6 +73,28 @@ TSignature SignatureOf(const TTrace& T) {
     return S;
 }
 
+// The signature of the same route walked from its other end: the positions and vias reversed,
+// each segment's layer and width moved to its new first corner.
+TSignature Reversed(const TSignature& S) {
+    TSignature R(S.size());
+    const std::size_t N = S.size();
+    for (std::size_t I = 0; I < N; ++I) {
+        const auto& From = S[N - 1 - I];
+        R[I] = {From[0], From[1], 0, 0, From[4]};
+        if (I + 1 < N) {
+            R[I][2] = S[N - 2 - I][2];
+            R[I][3] = S[N - 2 - I][3];
+        }
+    }
+    return R;
+}
+
+// Whether the trace is the imported route, in either direction.
+bool SameRoute(const TTrace& T, const TSignature& Imported) {
+    const TSignature S = SignatureOf(T);
+    return S == Imported || Reversed(S) == Imported;
+}
+
 std::string DocumentName(const TBoard& Board) {
     std::string Name;
     Board.GetFileName(Name);
@@ -286,7 +308,7 @@ void TAutorouter::RestoreBoard() {
         TTrace* T = GetConnection(I);
         if (!T) continue;
         const bool Same =
-            static_cast<std::size_t>(I) < Imported.size() && SignatureOf(*T) == Imported[static_cast<std::size_t>(I)];
+            static_cast<std::size_t>(I) < Imported.size() && SameRoute(*T, Imported[static_cast<std::size_t>(I)]);
         Unchanged[static_cast<std::size_t>(I)] = Same;
         if (Same) {
             T->RemoveShadowsFromBoard();
