@@ -363,5 +363,27 @@ TEST_F(FanoutPassTest, APadLeavesAlongItsShapeTowardItsFarEndInAStraightStub) {
     }
 }
 
+TEST_F(FanoutPassTest, ACollidingViaOfAnotherNetIsMovedOnlyWhileTheRecursionAllowsIt) {
+    for (const Integer Recursion : {0, 1}) {
+        SCOPED_TRACE(Recursion);
+        Board = std::make_unique<TBoard>();
+        gen::AddRouterRules(*Board);
+        gen::AddSMDGridComponent(*Board, 3, 3);
+        OnTriangulatedMap([&](TAutorouter& R) {
+            R.Parameters.Fanout.Rule = 2;
+            R.Parameters.Fanout.Recursion = Recursion;
+            TDispersionPass Pass(R);
+            Integer Moves = 0;
+            Pass.Diagnostic = [&](std::string_view Text) { Moves += Text == "NrDispersion"; };
+            Pass.Run();
+            // a via site too near another net's via makes that pad fan out again elsewhere
+            EXPECT_EQ(Moves > 0, Recursion > 0);
+            EXPECT_EQ(Stubs(R).size(), 8u);
+            EXPECT_EQ(R.Alternates.GetLevel(), 0);
+        });
+        EXPECT_GE(CheckBoardCopper(), 16);
+    }
+}
+
 }  // namespace
 }  // namespace trazelle::test
