@@ -177,7 +177,8 @@ Byte TDispersionPass::DirectionBias(const TFanoutInfo& Info) const {
     if (!Router.Parameters.Fanout.DirectionBiasOff) {
         Integer North = 0, South = 0, East = 0, West = 0;
         const TZeltaPin* Pin = GetPadPin(Info.Pad);
-        for (const TTrace* T : Pin ? Pin->Connections : std::vector<TTrace*>{}) {
+        static const std::vector<TTrace*> None;
+        for (const TTrace* T : Pin ? Pin->Connections : None) {
             if (!T || T->Kind != rkTrace || T->GetCornerCount() < 2) continue;
             const TCorner* Far = T->StartPin == Pin ? T->LastCorner() : T->GetCorner(0);
             North += Far->Y > Info.PadY, South += Far->Y < Info.PadY;
