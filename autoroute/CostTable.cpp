@@ -1,5 +1,6 @@
 #include "autoroute/CostTable.h"
 
+#include "autoroute/PassParameters.h"
 #include "autoroute/RouterObjects.h"
 #include "autoroute/RouterRun.h"
 
@@ -51,17 +52,23 @@ std::vector<std::string> RowTokens(std::string_view Text) {
     return Tokens;
 }
 
-// The text's comma-separated words, each split into key and value.
+// The text's words, each split into key and value. Words are separated by commas; a piece
+// without a value ("LeastAngle Longest") holds one word per blank-separated token.
 template <class F>
 void ForEachWord(std::string_view Text, F&& Proc) {
     std::size_t Start = 0;
     while (Start <= Text.size()) {
         std::size_t End = Text.find(',', Start);
         if (End == std::string_view::npos) End = Text.size();
-        std::string Key, Value;
-        char Separator = 0;
-        SplitKeyValue(Text.substr(Start, End - Start), Key, Separator, Value);
-        if (!Key.empty()) Proc(Key, Value);
+        const std::string_view Piece = Text.substr(Start, End - Start);
+        if (Piece.find_first_of(":=") != std::string_view::npos) {
+            std::string Key, Value;
+            char Separator = 0;
+            SplitKeyValue(Piece, Key, Separator, Value);
+            if (!Key.empty()) Proc(Key, Value);
+        } else {
+            for (const std::string& Token : RowTokens(Piece)) Proc(Token, std::string());
+        }
         Start = End + 1;
     }
 }
@@ -121,6 +128,36 @@ void TCostTable::AddSortWords(std::string_view Text) {
 void TCostTable::ApplyViaBias(Integer ViaBias) {
     for (Integer C = 0; C < ColumnCount; ++C)
         Costs[0][C] = static_cast<Integer>(std::int64_t{Costs[0][C]} * ViaBias / 100);
+}
+
+void TCostTable::LoadFromPassParameters(const TPassParameters& P, Integer ViaBias) {
+    SingleObjectSeeding = P.SingleObjectSeeding;
+    RerouteRounds = P.RerouteRounds;
+    DirectionLayersSwitch = P.DirectionLayersSwitch;
+    CleanUpAfterRoute = P.CleanUpAfterRoute;
+    PatternGrouping = P.PatternGrouping;
+    HotSpotThreshold = P.HotSpotThreshold;
+    QueueLimit = P.QueueLimit;
+    QueuePercent = P.QueuePercent;
+    OwnRoutePercent = P.OwnRoutePercent;
+    PassFlags = P.PassFlags;
+    RescanInterval = P.RescanInterval;
+    RipUpBaseCost = P.RipUpBaseCost;
+    NetCopperPercent = P.NetCopperPercent;
+    Iterations = P.Iterations;
+    MutualConflictCost = P.MutualConflictCost;
+    RepeatConflictCost = P.RepeatConflictCost;
+    MemoryRouteMode = P.MemoryRouteMode;
+    MemoryAllLayers = P.MemoryAllLayers;
+    MemoryReachLimit = P.MemoryReachLimit;
+    MemoryOffsetLimit = P.MemoryOffsetLimit;
+    MapDistanceA = P.MapDistanceA;
+    MapDistanceB = P.MapDistanceB;
+    for (Integer Row = 0; Row < RowCount; ++Row)
+        if (Row != 4) ParseCostRow(Row, P.CostRows[Row]);
+    AddFilterWords(P.CostFilter);
+    AddSortWords(P.CostSort);
+    ApplyViaBias(ViaBias);
 }
 
 // ---- Distance texts ----------------------------------------------------------------------------

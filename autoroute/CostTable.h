@@ -13,6 +13,7 @@
 
 namespace trazelle::autoroute {
 
+struct TPassParameters;
 struct TRouterUnits;
 
 class TCostTable {
@@ -58,6 +59,10 @@ public:
     void AddSortWords(std::string_view Text);
     // Every column c of row 0 becomes c x ViaBias / 100.
     void ApplyViaBias(Integer ViaBias);
+    // The table of a sub-pass: the switches and numbers of the pass parameters, their cost rows
+    // (row 4 stays zero), the class and filter words of CostFilter, the sort words of CostSort,
+    // and row 0 scaled by the strategy's via bias.
+    void LoadFromPassParameters(const TPassParameters& Parameters, Integer ViaBias);
 };
 
 // The value of an invalid distance text.

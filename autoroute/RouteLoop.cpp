@@ -3,6 +3,7 @@
 #include "autoroute/ConnectionCleanup.h"
 #include "autoroute/CostTable.h"
 #include "autoroute/MapTraces.h"
+#include "autoroute/PassParameters.h"
 #include "autoroute/RouterControl.h"
 #include "autoroute/SpareVias.h"
 #include "autoroute/Traces.h"
@@ -116,63 +117,87 @@ void TRouteLoop::RaiseCounter(TRouteOutcome Outcome) const {
 
 // ---- the queue -------------------------------------------------------------------------------------
 
+TConnectionClass TRouteLoop::Classify(SmallInt Connection, const TTrace& T) {
+    Word& S = State(Connection);
+    bool Routed = true;
+    for (Integer I = 0; I + 1 < T.GetCornerCount() && Routed; ++I) Routed = T.GetCorner(I)->Layer != 0;
+    if (!Routed) {
+        S &= ~csClassRoutedClean;
+        return TConnectionClass::Unrouted;
+    }
+    if (HasConflicts(Connection)) {
+        S |= csClassConflicting;
+        return TConnectionClass::Conflicting;
+    }
+    S |= csClassRoutedClean;
+    return TConnectionClass::RoutedClean;
+}
+
 bool TRouteLoop::QueueTest(SmallInt Connection) {
     TTrace* T = GetConnection(Connection);
     if (!T || T->HasKeptCorner()) return false;
     const TCostTable& Table = Router.Parameters.CurrentCosts;
-    if (GetPlaneNetKind(T->Net) != 0 && Router.PassName != "Fan out to Plane") return false;
-    Word& S = State(Connection);
-    bool Routed = true;
-    for (Integer I = 0; I + 1 < T->GetCornerCount() && Routed; ++I) Routed = T->GetCorner(I)->Layer != 0;
-    if (!Routed) {
-        S &= ~csClassRoutedClean;
-        if (!Table.SelectUnrouted) return false;
-    } else if (HasConflicts(Connection)) {
-        S |= csClassConflicting;
-        if (!Table.SelectConflicting) return false;
-    } else {
-        S |= csClassRoutedClean;
-        if (!Table.SelectRouted) return false;
+    // plane nets take part only in the plane fan-out
+    if (GetPlaneNetKind(T->Net) != 0 && UpperText(CurrentPassName) != "FAN OUT TO PLANE") return false;
+    switch (Classify(Connection, *T)) {
+        case TConnectionClass::Unrouted:
+            if (!Table.SelectUnrouted) return false;
+            break;
+        case TConnectionClass::Conflicting:
+            if (!Table.SelectConflicting) return false;
+            break;
+        case TConnectionClass::RoutedClean:
+            if (!Table.SelectRouted) return false;
+            break;
     }
     if (AtAttemptLimit(Connection)) {
         ++Router.GivenUpCount;
         return false;
     }
-    for (Integer F = 0; F < Table.FilterCount && F < TCostTable::MaxWords; ++F)
-        if (Table.Filters[F] && !Table.Filters[F]->Test(Connection, *T)) return false;
+    // the filled slots (an assigned table shares the slots but keeps its own counts)
+    for (const auto& Filter : Table.Filters)
+        if (Filter && !Filter->Test(Connection, *T)) return false;
     return true;
+}
+
+void OrderByKeys(std::vector<SmallInt>& Connections, const std::shared_ptr<TTraceSorter>* Sorters, Integer Slots) {
+    struct TCandidate {
+        std::array<Integer, TCostTable::MaxWords> Keys{};
+        SmallInt Connection = 0;
+    };
+    std::vector<TCandidate> Candidates;
+    Candidates.reserve(Connections.size());
+    for (const SmallInt K : Connections) {
+        TCandidate C;
+        C.Connection = K;
+        for (Integer I = 0; I < Slots && I < TCostTable::MaxWords; ++I)
+            if (Sorters[I]) C.Keys[std::size_t(I)] = Sorters[I]->Key(*GetConnection(K));
+        Candidates.push_back(C);
+    }
+    std::sort(Candidates.begin(), Candidates.end(), [](const TCandidate& A, const TCandidate& B) {
+        if (A.Keys != B.Keys) return A.Keys > B.Keys;
+        return A.Connection > B.Connection;
+    });
+    for (std::size_t I = 0; I < Candidates.size(); ++I) Connections[I] = Candidates[I].Connection;
 }
 
 Integer TRouteLoop::BuildRouteQueue() {
     const SmallInt Count = CurrentRouterRun() ? CurrentRouterRun()->ConnectionCount : 0;
     QueueLinks.assign(std::size_t(Count) + 1, 0);
     QueueHead = 0;
-    struct TCandidate {
-        std::array<Integer, TCostTable::MaxWords> Keys{};
-        SmallInt Connection = 0;
-    };
-    std::vector<TCandidate> Candidates;
+    std::vector<SmallInt> Candidates;
     const TCostTable& Table = Router.Parameters.CurrentCosts;
     for (SmallInt K = 1; K <= Count; ++K) {
         State(K) &= ~csQueueScratch;
-        if (!QueueTest(K)) continue;
-        TCandidate C;
-        C.Connection = K;
-        for (Integer I = 0; I < Table.SortCount && I < TCostTable::MaxWords; ++I)
-            if (Table.Sorters[I]) C.Keys[std::size_t(I)] = Table.Sorters[I]->Key(*GetConnection(K));
-        Candidates.push_back(C);
+        if (QueueTest(K)) Candidates.push_back(K);
     }
-    // greater keys first, key by key; equal keys: the higher connection number first
-    std::sort(Candidates.begin(), Candidates.end(), [](const TCandidate& A, const TCandidate& B) {
-        if (A.Keys != B.Keys) return A.Keys > B.Keys;
-        return A.Connection > B.Connection;
-    });
+    OrderByKeys(Candidates, Table.Sorters, TCostTable::MaxWords);
     std::size_t Kept = Candidates.size();
     if (Table.QueuePercent > 0) Kept = Kept * Table.QueuePercent / 100;
     if (Table.QueueLimit > 0 && std::size_t(Table.QueueLimit) < Kept) Kept = std::size_t(Table.QueueLimit);
     for (std::size_t I = Kept; I-- > 0;) {
-        QueueLinks[std::size_t(Candidates[I].Connection)] = QueueHead;
-        QueueHead = Word(Candidates[I].Connection);
+        QueueLinks[std::size_t(Candidates[I])] = QueueHead;
+        QueueHead = Word(Candidates[I]);
     }
     return Integer(Kept);
 }

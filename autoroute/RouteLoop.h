@@ -15,6 +15,7 @@
 #include "model/base/BaseType.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ namespace trazelle::autoroute {
 class TAutorouter;
 class TCostTable;
 class TTrace;
+class TTraceSorter;
 struct TConnectionMapRecord;
 struct TZeltaMapEdge;
 
@@ -39,6 +41,13 @@ inline constexpr Word csDone = 1 << 11;
 inline constexpr Word csPicked = 1 << 12;
 inline constexpr Word csTouched = 1 << 13;
 inline constexpr Word csNotStraightened = 1 << 14;
+
+// The classes of a connection for the route queue and the pick.
+enum class TConnectionClass : Byte { Unrouted, RoutedClean, Conflicting };
+
+// Puts the connections in the order of the route queue: greater keys of the sort keys first,
+// key by key (empty slots give no key); equal keys, the higher connection number first.
+void OrderByKeys(std::vector<SmallInt>& Connections, const std::shared_ptr<TTraceSorter>* Sorters, Integer Slots);
 
 // How an attempt ended.
 enum class TRouteOutcome : Byte {
@@ -96,6 +105,9 @@ public:
     // The connection's record in the map and its state word (a scratch word without a map).
     TConnectionMapRecord* Record(SmallInt Connection) const;
     Word& State(SmallInt Connection);
+    // The connection's class (some segment without a layer: unrouted; else by its conflicts),
+    // kept in its state bits.
+    TConnectionClass Classify(SmallInt Connection, const TTrace& Trace);
     // Whether the connection joins the queue of the current cost table (its class bits set on
     // the way; a connection at its attempt limit counts in GivenUpCount).
     bool QueueTest(SmallInt Connection);

@@ -3,6 +3,9 @@
 #include "autoroute/BoardImport.h"
 #include "autoroute/MapBuild.h"
 #include "autoroute/MapBuildSteps.h"
+#include "autoroute/PassDispatcher.h"
+#include "autoroute/PassParameters.h"
+#include "autoroute/PickRule.h"
 #include "autoroute/RouterClearance.h"
 #include "autoroute/RouterGeometry.h"
 #include "autoroute/RouterObjects.h"
@@ -160,6 +163,9 @@ TAutorouter::TAutorouter(TBoard& ABoard, bool ARecordTestResults, Byte AAction)
     Vias.Walk = &Walk;
     Vias.AbortFlags = &AbortFlags;
     Vias.Poll = [] { return PollRouterMessages(); };
+    PassParameters = {};
+    CurrentPassName.clear();
+    PickRule = std::make_unique<TPickRule>(*this);
 }
 
 TPathGrids TAutorouter::PathGrids() const {
@@ -524,13 +530,9 @@ bool TAutorouter::InitialiseRouterRun() {
 }
 
 void TAutorouter::RunStrategy(const TZeltaStrategy& Strategy) {
-    for (const std::string& Pass : Strategy.Passes) {
-        PostPassStarted(Pass);
-        // the pass dispatcher comes later: every pass returns at its first poll
-        PollRouterMessages();
-        ++PassCounter;
-        PostPassCompleted(Pass);
-    }
+    SetPassParameterDefaults();
+    ResetFanoutParameters();
+    for (const std::string& Pass : Strategy.Passes) DispatchPass(*this, Pass);
 }
 
 Integer TAutorouter::RouteConnections(bool SelectedOnly) {
@@ -553,8 +555,10 @@ Integer TAutorouter::RouteConnections(bool SelectedOnly) {
                 ShowInformation(Rebuilt ? "Unable to prepare board for routing"
                                         : "Problem preparing board for routing");
         } else if (!(AbortFlags & afStopRequested)) {
-            if (!SelectedOnly)
-                if (TZeltaStrategy* Strategy = Board->GetAutorouterStrategy()) RunStrategy(*Strategy);
+            if (SelectedOnly)
+                RouteSelectedConnections(*this);
+            else if (TZeltaStrategy* Strategy = Board->GetAutorouterStrategy())
+                RunStrategy(*Strategy);
         }
     }
     RunPhase = 0;

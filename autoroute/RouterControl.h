@@ -4,9 +4,10 @@
 // that keeps the user interface alive and lets Stop and Pause reach a running pass, and the
 // reports to the host's message list ("Zelta Event" and "Routing Status") and status bar.
 //
-// The run builds the routing map of the board's pins and obstacles; the pass dispatcher comes
-// later: a strategy's passes post their start and completion and route nothing. Setup and Start
-// open the setup dialog (services/autoroute/RouterDialogServices.h) first.
+// The run builds the routing map of the board's pins and obstacles and runs the board's strategy
+// through the pass dispatcher (autoroute/PassDispatcher.h); the single-object actions route their
+// choice through RouteSelectedConnections. Setup and Start open the setup dialog
+// (services/autoroute/RouterDialogServices.h) first.
 #pragma once
 
 #include "autoroute/ClearanceProbes.h"
@@ -48,6 +49,8 @@ class IPCBGraphicalViewInterface;
 }  // namespace trazelle
 
 namespace trazelle::autoroute {
+
+class TPickRule;
 
 // The AutoRoute actions.
 inline constexpr Byte raSetup = 0;
@@ -223,6 +226,8 @@ public:
     TConnectionStart Start;
     // the route queue of a sub-pass and the attempts that route it
     TRouteLoop Loop{*this};
+    // the pick of the Main pass's steps (its class flags last the run)
+    std::unique_ptr<TPickRule> PickRule;
 
 private:
     struct TLifted {

@@ -221,7 +221,9 @@ TEST_F(RouterControlTest, PauseHoldsTheRunUntilRestartAndStopEndsThePasses) {
 TEST_F(RouterControlTest, TheCopperOfAChangedConnectionStaysAndReplacesTheOld) {
     TwoNets();
     int EventsAfterRun = -1;
-    // a pass that routes B on the top layer and widens A
+    // no pass of the strategy routes: the poll below stands in for one that routes B on the top
+    // layer and widens A
+    Board->GetAutorouterStrategy()->Passes.clear();
     RouterHostHooks().ProcessMessages = [&] {
         if (!CurrentAutorouter || CurrentAutorouter->RoutedCount != 1) return;
         for (Integer I = 1; I <= 2; ++I) {
