@@ -240,7 +240,9 @@ TComp* AddSMDGridComponent(TBoard& Board, Integer Rows, Integer Columns, Coord X
         N->AddPrimitive(Pin);
         auto* T = new TPad;
         T->SetName("TP");
-        T->X = X + Columns * 50 * Mil + 500 * Mil, T->Y = Pin->Y, T->Layer = eTopLayer, T->HoleSize = 0;
+        // one column of test points, 100 mil apart: the pads of a row must not share one
+        T->X = X + Columns * 50 * Mil + 500 * Mil, T->Y = Y + (I - 1) * 100 * Mil, T->Layer = eTopLayer;
+        T->HoleSize = 0;
         T->SetTopXSize(30 * Mil), T->SetTopYSize(30 * Mil);
         Board.AddPrimitive(T);
         N->AddPrimitive(T);

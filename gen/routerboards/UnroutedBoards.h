@@ -57,7 +57,9 @@ TNet* AddTwoPinNets(TBoard& Board, Integer Count, Coord X = 0, Coord Y = 0);
 // upper left to lower right of a 1000-mil square.
 void AddCrossingPair(TBoard& Board, Coord X = 0, Coord Y = 0);
 // A part of Rows x Columns surface pads on a 50-mil grid (a ball-grid-like footprint), each pad
-// in a net of its own with a test-point pad 500 mil to its right outside the grid.
+// in a net of its own with a test-point pad outside the grid: the test points stand in one
+// column 500 mil right of the grid's last column, 100 mil apart, the first at the first pad's
+// height.
 TComp* AddSMDGridComponent(TBoard& Board, Integer Rows, Integer Columns, Coord X = 0, Coord Y = 0);
 // A room rule round the rectangle whose scope names the part.
 void AddRoom(TBoard& Board, const std::string& Designator, Coord X1, Coord Y1, Coord X2, Coord Y2);
