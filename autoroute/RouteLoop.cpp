@@ -1,6 +1,7 @@
 #include "autoroute/RouteLoop.h"
 
 #include "autoroute/ConnectionCleanup.h"
+#include "autoroute/CopperShare.h"
 #include "autoroute/CostTable.h"
 #include "autoroute/MapTraces.h"
 #include "autoroute/PassParameters.h"
@@ -21,7 +22,6 @@ namespace trazelle::autoroute {
 namespace {
 
 // The silent diagnostics of the loop.
-constexpr Integer dgCopperShareKept = 9512201;  // the copper-share clean-up keeps the trace
 constexpr Integer dgPathKept = 9512301;  // the path optimisation keeps the path
 constexpr Integer dgPatternNotRouted = 9512302;  // a pattern attempt routes nothing
 constexpr Integer dgRoutedBecomesUnrouted = 9512104;
@@ -409,8 +409,7 @@ bool TRouteLoop::RouteOneConnection(SmallInt K) {
         Router.Alternates.PutTrace(K, 0, Route);
         cleanUpChanged(Router);
         if (StopCheck()) continue;
-        // the copper-share clean-up keeps the routes
-        RouterTrace(dgCopperShareKept);
+        CleanCopperShare(Router);
         if (StopCheck()) continue;
         if (!Router.CornerCheck.CheckTentativeRoutes(Router.Alternates, true) || Aborted()) {
             Fail(TRouteOutcome::Check);
@@ -508,7 +507,7 @@ void TRouteLoop::StraightenOneConnection(SmallInt K) {
         if (Router.Conflicts) Router.Conflicts->CommitPendingConflicts();
         Store.CloseLevelsDownTo(Opened - 1);
     } else if (!WasRouted || Result.IsFullyRouted()) {
-        if (Router.Parameters.CurrentCosts.CleanUpAfterRoute) RouterTrace(dgCopperShareKept);
+        if (Router.Parameters.CurrentCosts.CleanUpAfterRoute) CleanCopperShare(Router);
         if (Router.Conflicts) Router.Conflicts->FilePendingConflicts(K);
         NrInstall();
         State(K) |= csNotStraightened;

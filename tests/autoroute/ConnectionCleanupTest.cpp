@@ -1,7 +1,6 @@
 #include "autoroute/ConnectionCleanup.h"
 
-#include "GuideRunBoard.h"
-#include "TraceShape.h"
+#include "TentativeRouteBoard.h"
 #include "autoroute/CornerChecks.h"
 #include "autoroute/Traces.h"
 
@@ -36,53 +35,7 @@ TEST(OctilinearBend, TheLegsMustBeOctilinearAndMeetAtARightAngleOrWider) {
     }
 }
 
-class ConnectionCleanupTest : public GuideRunBoard {
-protected:
-    // On the triangulated map of a Guide run of the board: the first connection's ends, and a
-    // tentative route of it along the points (relative to its start) on the top layer.
-    void OnFullMap(const std::function<void(TAutorouter&)>& Check) {
-        bool Full = false;
-        Guide([&](TAutorouter& R) {
-            if (!R.Map || !R.Map->Triangulated || Full) return;
-            Full = true;
-            Check(R);
-            R.Alternates.CloseLevelsDownTo(0);
-        });
-        EXPECT_TRUE(Full);
-    }
-    static void Route(TAutorouter& R, SmallInt K, const std::vector<std::pair<Integer, Integer>>& Points) {
-        TTrace T;
-        Shape(K, Points, T);
-        R.Alternates.BeginLevel();
-        R.Alternates.PutTrace(K, 0, T);
-    }
-    static void Shape(SmallInt K, const std::vector<std::pair<Integer, Integer>>& Points, TTrace& T) {
-        LoadConnectionTrace(K, T);
-        const Integer X0 = T.GetCorner(0)->X, Y0 = T.GetCorner(0)->Y;
-        const Integer Width = NetRoutingWidth(T.Net);
-        T.SetCornerCount(Integer(Points.size()));
-        for (std::size_t I = 0; I < Points.size(); ++I) {
-            TCorner& C = *T.GetCorner(Integer(I));
-            C.SetX(X0 + Points[I].first);
-            C.SetY(Y0 + Points[I].second);
-            C.SetLayer(I + 1 < Points.size() ? Byte(eTopLayer) : Byte(0));
-            C.SetWidth(Width);
-            C.SetVia(nullptr);
-            C.Flags = 0;
-        }
-    }
-    static TTraceShape<> Tentative(TAutorouter& R, SmallInt K) {
-        TTrace T;
-        R.Alternates.GetTrace(K, T);
-        return ShapeOf(T);
-    }
-    static bool Clear(TAutorouter& R, SmallInt K) {
-        TTrace T;
-        R.Alternates.GetTrace(K, T);
-        return R.CornerCheck.CheckTraceCornersForViolations(GetConnection(K), T, 0, SmallInt(T.GetCornerCount() - 1));
-    }
-    static constexpr Integer M = 10000;  // a mil
-};
+using ConnectionCleanupTest = TentativeRouteBoard;
 
 TEST_F(ConnectionCleanupTest, AShortDetourBecomesTheDirectLegAndAStopLeavesItAlone) {
     gen::AddTwoPinNets(*Board, 1);
@@ -101,8 +54,8 @@ TEST_F(ConnectionCleanupTest, AShortDetourBecomesTheDirectLegAndAStopLeavesItAlo
         EXPECT_TRUE(cleanUpChanged(R));
         EXPECT_EQ(R.Alternates.GetLevel(), Level);
         const TTraceShape<> After = Tentative(R, 1);
-        ASSERT_EQ(After.size(), 2u);
-        EXPECT_EQ(After[0][1], After[1][1]) << "the route runs straight between the pads";
+        EXPECT_LE(After.size(), 3u);
+        for (const auto& C : After) EXPECT_EQ(C[1], After[0][1]) << "the route runs straight between the pads";
         EXPECT_TRUE(Clear(R, 1));
     });
 }

@@ -5,6 +5,7 @@
 
 #include "GuideRunBoard.h"
 #include "gen/routerboards/UnroutedBoards.h"
+#include "model/primitives/Trackobj.h"
 #include "tools/nets/NetToolUnit.h"
 
 #include <functional>
@@ -45,7 +46,9 @@ TEST_F(RouteHarnessTest, TheFixtureBoardsAreRoutedCompletelyAndCleanly) {
         EXPECT_EQ(Routed.Connections, Fixture.Connections);
         EXPECT_EQ(Routed.Routed, Routed.Connections) << routeharness::DescribeRouteResult(Routed);
         EXPECT_TRUE(Routed.MapFaults.empty()) << routeharness::DescribeRouteResult(Routed);
-        if (Fixture.NeedsVias) EXPECT_GE(Routed.Vias, 2);
+        // the crossing is made on the other side: through vias or, where the clean-up saved them
+        // between through-hole pads, by a route wholly on the bottom layer
+        if (Fixture.NeedsVias) EXPECT_TRUE(Routed.Vias >= 2 || Board->Tracks[eBottomLayer] != nullptr);
         const routeharness::TCheckCounts Check = routeharness::CheckRoutedBoard(*Board);
         EXPECT_EQ(Check.Clearance, 0);
         EXPECT_EQ(Check.ShortCircuit, 0);
