@@ -2,6 +2,7 @@
 
 #include "autoroute/BoardImport.h"
 #include "autoroute/ConnectionCleanup.h"
+#include "autoroute/CopperShare.h"
 #include "autoroute/CornerChecks.h"
 #include "autoroute/CostTable.h"
 #include "autoroute/DirectionCosts.h"
@@ -23,8 +24,6 @@ namespace trazelle::autoroute {
 
 namespace {
 
-// the copper-share clean-up keeps the routes
-constexpr Integer dgFanoutCopperShareKept = 9512002;
 constexpr Integer dgFanoutContention = 9512003;
 // at most this many tries at one pad
 constexpr Integer MaxPadTries = 50;
@@ -200,7 +199,7 @@ void TDispersionPass::Run() {
             } else {
                 if (Stage >= 2) {
                     cleanUpChanged(Router);
-                    RouterTrace(dgFanoutCopperShareKept);
+                    CleanCopperShare(Router);
                 }
                 Install();
                 if (!HandleEngineFailure()) {
@@ -422,7 +421,7 @@ void TDispersionPass::straightenOnePin(const TPad& Pad) {
         Router.Alternates.PutTrace(C->ConnectionIndex, 0, T);
     }
     cleanUpChanged(Router);
-    RouterTrace(dgFanoutCopperShareKept);
+    CleanCopperShare(Router);
     Say("straightenOnePin: final");
     Install();
 }
