@@ -2,6 +2,8 @@
 
 #include "GuideRunBoard.h"
 #include "autoroute/CornerChecks.h"
+#include "autoroute/PassDispatcher.h"
+#include "autoroute/PassParameters.h"
 #include "autoroute/Traces.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
@@ -97,6 +99,20 @@ TEST_F(FanoutPassTest, TheSmdGridsOuterPadsGetStubsEndingInViasJustBeyondTheirEd
     Integer Vias = 0;
     for (TPrimitive* P = Board->Vias; P; P = P->Next) ++Vias;
     EXPECT_EQ(Vias, 8);
+}
+
+TEST_F(FanoutPassTest, TheStrategyPassFanOutSignalFansTheGridOutThroughTheDispatcher) {
+    gen::AddSMDGridComponent(*Board, 3, 3);
+    OnTriangulatedMap([&](TAutorouter& R) {
+        SetPassParameterDefaults();
+        ResetFanoutParameters();
+        // the plane fan-out goes first and finds no plane pad; the signal fan-out does the work
+        DispatchPass(R, "fan out SIGNAL");
+        EXPECT_TRUE(R.FanoutDone);
+        EXPECT_EQ(Stubs(R).size(), 8u);
+        EXPECT_EQ(R.Alternates.GetLevel(), 0);
+    });
+    EXPECT_GE(CheckBoardCopper(), 16);
 }
 
 TEST_F(FanoutPassTest, TheModeListsPlanePadsOrSignalPadsAndTheSwitchTurnsThePassOff) {

@@ -54,8 +54,9 @@ TEST(FanoutPicture, TheFannedOutSmdGrid) {
         View->SetBounds(0, 0, 900, 700);
         (void)View->Handle();
         View->ZoomFitBoard(true);
-        const double Scale = View->Scale() * 2;
-        View->SetView(Scale, CenteredWindow(1200 * Mil, 1100 * Mil, 900, 700, Scale));
+        // the grid and its vias
+        const double Scale = View->Scale() * 3;
+        View->SetView(Scale, CenteredWindow(1075 * Mil, 1075 * Mil, 900, 700, Scale));
         render_test::TRaster Raster(900, 700);
         View->Paint(Raster.Dc);
         const std::filesystem::path Folder = TRAZELLE_PICTURE_DIR;
