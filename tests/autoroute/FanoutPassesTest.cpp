@@ -367,7 +367,9 @@ TEST_F(FanoutPassTest, APadLeavesAlongItsShapeTowardItsFarEndInAStraightStub) {
             EXPECT_EQ(Case.Vertical ? DX : DY, 0) << DX << " " << DY;
             const Integer Along = Case.Vertical ? DY : DX;
             EXPECT_NE(Along, 0);
-            if (Case.Sign) EXPECT_EQ(Along > 0 ? 1 : -1, Case.Sign);
+            if (Case.Sign) {
+                EXPECT_EQ(Along > 0 ? 1 : -1, Case.Sign);
+            }
             // a straight stub: every corner from the pad to the via on their line
             const TTrace& T = *GetConnection(Fanned[0]);
             for (Integer I = 0; I < T.GetCornerCount(); ++I) {
