@@ -404,7 +404,10 @@ bool TDispersionPass::replaceDispersion(const TTrace& Stub) {
         Router.Alternates.PutTrace(C.ConnectionIndex, 0, T);
         return true;
     });
-    if (!Clear) return false;
+    if (!Clear) {
+        Say("replaceDispersion");
+        return false;
+    }
     // the pad takes its new stub in place of the old one
     Integer Copied = 0;
     return copyDispersion(Stub, Copied);
