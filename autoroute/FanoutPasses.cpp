@@ -187,7 +187,8 @@ void TDispersionPass::Run() {
                         break;
                     }
                     DropAllLevels();
-                    if (StopRequested()) {
+                    // a stop, or a failure the rebuild does not repair, ends the pass
+                    if (StopRequested() || Router.AbortFlags != 0) {
                         End = true;
                         break;
                     }
