@@ -2,6 +2,7 @@
 
 #include "autoroute/BoardImport.h"
 #include "autoroute/ConnectionCleanup.h"
+#include "autoroute/CopperShare.h"
 #include "autoroute/CornerChecks.h"
 #include "autoroute/CostTable.h"
 #include "autoroute/DirectionCosts.h"
@@ -23,8 +24,6 @@ namespace trazelle::autoroute {
 
 namespace {
 
-// the copper-share clean-up keeps the routes
-constexpr Integer dgFanoutCopperShareKept = 9512002;
 constexpr Integer dgFanoutContention = 9512003;
 // at most this many tries at one pad
 constexpr Integer MaxPadTries = 50;
@@ -188,7 +187,8 @@ void TDispersionPass::Run() {
                         break;
                     }
                     DropAllLevels();
-                    if (StopRequested()) {
+                    // a stop, or a failure the rebuild does not repair, ends the pass
+                    if (StopRequested() || Router.AbortFlags != 0) {
                         End = true;
                         break;
                     }
@@ -200,7 +200,7 @@ void TDispersionPass::Run() {
             } else {
                 if (Stage >= 2) {
                     cleanUpChanged(Router);
-                    RouterTrace(dgFanoutCopperShareKept);
+                    CleanCopperShare(Router);
                 }
                 Install();
                 if (!HandleEngineFailure()) {
@@ -405,7 +405,10 @@ bool TDispersionPass::replaceDispersion(const TTrace& Stub) {
         Router.Alternates.PutTrace(C.ConnectionIndex, 0, T);
         return true;
     });
-    if (!Clear) return false;
+    if (!Clear) {
+        Say("replaceDispersion");
+        return false;
+    }
     // the pad takes its new stub in place of the old one
     Integer Copied = 0;
     return copyDispersion(Stub, Copied);
@@ -422,7 +425,7 @@ void TDispersionPass::straightenOnePin(const TPad& Pad) {
         Router.Alternates.PutTrace(C->ConnectionIndex, 0, T);
     }
     cleanUpChanged(Router);
-    RouterTrace(dgFanoutCopperShareKept);
+    CleanCopperShare(Router);
     Say("straightenOnePin: final");
     Install();
 }

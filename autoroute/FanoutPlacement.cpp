@@ -177,7 +177,8 @@ Byte TDispersionPass::DirectionBias(const TFanoutInfo& Info) const {
     if (!Router.Parameters.Fanout.DirectionBiasOff) {
         Integer North = 0, South = 0, East = 0, West = 0;
         const TZeltaPin* Pin = GetPadPin(Info.Pad);
-        for (const TTrace* T : Pin ? Pin->Connections : std::vector<TTrace*>{}) {
+        static const std::vector<TTrace*> None;
+        for (const TTrace* T : Pin ? Pin->Connections : None) {
             if (!T || T->Kind != rkTrace || T->GetCornerCount() < 2) continue;
             const TCorner* Far = T->StartPin == Pin ? T->LastCorner() : T->GetCorner(0);
             North += Far->Y > Info.PadY, South += Far->Y < Info.PadY;
@@ -372,8 +373,17 @@ Integer TDispersionPass::SnapToNearbyVia(TFanoutInfo& Info, Integer& X, Integer&
         std::size_t Size;
         ~TPop() { Sites.resize(Size - 1); }
     } Pop{*Info.ReservedVias, Info.ReservedVias->size()};
+    // what lies within the largest clearance of the via's copper (a bare point would reach only
+    // vias that already overlap it, never the spacing the test below asks for)
     TPooledObstacleList List;
-    Router.Probes.CollectSegmentObstacles(X, Y, X, Y, pkVia, Info.Layer, Info.ViaRadius, *List);
+    TTrace Probe;
+    Probe.SetCornerCount(1);
+    TCorner& At = *Probe.GetCorner(0);
+    At.X = X, At.Y = Y, At.Via = Info.ViaTemplate;
+    if (Info.ViaTemplate)
+        Router.Probes.CollectTraceObstacles(GetConnection(Info.Connection), Probe, 0, *List, 0);
+    else
+        Router.Probes.CollectSegmentObstacles(X, Y, X, Y, pkVia, Info.Layer, Info.ViaRadius, *List);
     const Integer DB = Router.Parameters.DatabaseGrid > 0 ? Router.Parameters.DatabaseGrid : 1;
     const Integer Reach = 2 * Info.ViaRadius + 2 * NetClearance();
     const TNet* Net = Info.Trace->Net;

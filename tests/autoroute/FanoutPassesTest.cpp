@@ -2,6 +2,8 @@
 
 #include "GuideRunBoard.h"
 #include "autoroute/CornerChecks.h"
+#include "autoroute/PassDispatcher.h"
+#include "autoroute/PassParameters.h"
 #include "autoroute/Traces.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
@@ -97,6 +99,20 @@ TEST_F(FanoutPassTest, TheSmdGridsOuterPadsGetStubsEndingInViasJustBeyondTheirEd
     Integer Vias = 0;
     for (TPrimitive* P = Board->Vias; P; P = P->Next) ++Vias;
     EXPECT_EQ(Vias, 8);
+}
+
+TEST_F(FanoutPassTest, TheStrategyPassFanOutSignalFansTheGridOutThroughTheDispatcher) {
+    gen::AddSMDGridComponent(*Board, 3, 3);
+    OnFullMap([&](TAutorouter& R) {
+        SetPassParameterDefaults();
+        ResetFanoutParameters();
+        // the plane fan-out goes first and finds no plane pad; the signal fan-out does the work
+        DispatchPass(R, "fan out SIGNAL");
+        EXPECT_TRUE(R.FanoutDone);
+        EXPECT_EQ(Stubs(R).size(), 8u);
+        EXPECT_EQ(R.Alternates.GetLevel(), 0);
+    });
+    EXPECT_GE(CheckBoardCopper(), 16);
 }
 
 TEST_F(FanoutPassTest, TheModeListsPlanePadsOrSignalPadsAndTheSwitchTurnsThePassOff) {
@@ -351,7 +367,9 @@ TEST_F(FanoutPassTest, APadLeavesAlongItsShapeTowardItsFarEndInAStraightStub) {
             EXPECT_EQ(Case.Vertical ? DX : DY, 0) << DX << " " << DY;
             const Integer Along = Case.Vertical ? DY : DX;
             EXPECT_NE(Along, 0);
-            if (Case.Sign) EXPECT_EQ(Along > 0 ? 1 : -1, Case.Sign);
+            if (Case.Sign) {
+                EXPECT_EQ(Along > 0 ? 1 : -1, Case.Sign);
+            }
             // a straight stub: every corner from the pad to the via on their line
             const TTrace& T = *GetConnection(Fanned[0]);
             for (Integer I = 0; I < T.GetCornerCount(); ++I) {
@@ -360,6 +378,28 @@ TEST_F(FanoutPassTest, APadLeavesAlongItsShapeTowardItsFarEndInAStraightStub) {
                 EXPECT_EQ(Case.Vertical ? C.X : C.Y, Case.Vertical ? S.Pad->X : S.Pad->Y) << I;
             }
         });
+    }
+}
+
+TEST_F(FanoutPassTest, ACollidingViaOfAnotherNetIsMovedOnlyWhileTheRecursionAllowsIt) {
+    for (const Integer Recursion : {0, 1}) {
+        SCOPED_TRACE(Recursion);
+        Board = std::make_unique<TBoard>();
+        gen::AddRouterRules(*Board);
+        gen::AddSMDGridComponent(*Board, 3, 3);
+        OnFullMap([&](TAutorouter& R) {
+            R.Parameters.Fanout.Rule = 2;
+            R.Parameters.Fanout.Recursion = Recursion;
+            TDispersionPass Pass(R);
+            Integer Moves = 0;
+            Pass.Diagnostic = [&](std::string_view Text) { Moves += Text == "NrDispersion"; };
+            Pass.Run();
+            // a via site too near another net's via makes that pad fan out again elsewhere
+            EXPECT_EQ(Moves > 0, Recursion > 0);
+            EXPECT_EQ(Stubs(R).size(), 8u);
+            EXPECT_EQ(R.Alternates.GetLevel(), 0);
+        });
+        EXPECT_GE(CheckBoardCopper(), 16);
     }
 }
 

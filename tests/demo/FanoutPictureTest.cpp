@@ -1,8 +1,12 @@
 // A picture of the fan-out of a grid of surface pads, saved under the build folder's pictures
 // (fanout-smd-grid.png): a Guide run of the started module fans the pads out to the signal
-// layers, and the board view paints the stubs it left as copper.
+// layers, and the board view paints the stubs it left as copper. The demo board's fan-out is
+// checked against the rules the same way.
 #include "autoroute/FanoutPasses.h"
+#include "autoroute/PassDispatcher.h"
+#include "autoroute/PassParameters.h"
 #include "autoroute/RouterControl.h"
+#include "demo/DemoBoard.h"
 #include "gen/routerboards/UnroutedBoards.h"
 #include "model/board/Boardobj.h"
 #include "platform/core/Paths.h"
@@ -10,6 +14,7 @@
 #include "render/ViewState.h"
 #include "server/Main.h"
 #include "tests/render/RenderFixture.h"
+#include "tools/routeharness/RouteHarness.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,7 +30,7 @@ constexpr Coord Mil = 10000;
 
 struct TQuietOwner : TPcbViewOwner {};
 
-TEST(FanoutPicture, TheFannedOutSmdGrid) {
+TEST(FanoutBoards, TheFannedOutSmdGrid) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const std::string Settings = platform::CreateTempFolder("trazelle-fanout-picture");
     setenv("TRAZELLE_SETTINGS_DIR", platform::ToPosixPath(Settings).c_str(), 1);
@@ -54,8 +59,9 @@ TEST(FanoutPicture, TheFannedOutSmdGrid) {
         View->SetBounds(0, 0, 900, 700);
         (void)View->Handle();
         View->ZoomFitBoard(true);
-        const double Scale = View->Scale() * 2;
-        View->SetView(Scale, CenteredWindow(1200 * Mil, 1100 * Mil, 900, 700, Scale));
+        // the grid and its vias
+        const double Scale = View->Scale() * 3;
+        View->SetView(Scale, CenteredWindow(1075 * Mil, 1075 * Mil, 900, 700, Scale));
         render_test::TRaster Raster(900, 700);
         View->Paint(Raster.Dc);
         const std::filesystem::path Folder = TRAZELLE_PICTURE_DIR;
@@ -64,6 +70,42 @@ TEST(FanoutPicture, TheFannedOutSmdGrid) {
         platform::SavePng(Raster.Dc, File);
         EXPECT_TRUE(std::filesystem::exists(File));
         delete View;
+    }
+    FinalizeModuleUnits();
+    unsetenv("TRAZELLE_SETTINGS_DIR");
+    std::error_code Ignored;
+    std::filesystem::remove_all(platform::ToPosixPath(Settings), Ignored);
+}
+
+TEST(FanoutBoards, TheDemoBoardsFanOutBreaksNoRule) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const std::string Settings = platform::CreateTempFolder("trazelle-fanout-demo");
+    setenv("TRAZELLE_SETTINGS_DIR", platform::ToPosixPath(Settings).c_str(), 1);
+    InitModuleUnits();
+    {
+        auto Board = std::make_unique<TBoard>();
+        demo::BuildDemoBoard(*Board);
+        const routeharness::TCheckCounts Before = routeharness::CheckRoutedBoard(*Board);
+        Integer ViasBefore = 0, Vias = 0;
+        for (TPrimitive* P = Board->Vias; P; P = P->Next) ++ViasBefore;
+        bool Ran = false;
+        autoroute::MapBuildHooks().AfterBuild = [&](autoroute::TAutorouter& R) {
+            if (!R.Map->Triangulated || Ran) return;
+            Ran = true;
+            autoroute::SetPassParameterDefaults();
+            autoroute::ResetFanoutParameters();
+            // the plane fan-out first, then the signal fan-out
+            autoroute::DispatchPass(R, "Fan out Signal");
+        };
+        autoroute::RunAutoRoute(*Board, autoroute::raGuide, false, nullptr);
+        autoroute::MapBuildHooks() = {};
+        ASSERT_TRUE(Ran);
+        for (TPrimitive* P = Board->Vias; P; P = P->Next) ++Vias;
+        EXPECT_GT(Vias, ViasBefore);
+        const routeharness::TCheckCounts After = routeharness::CheckRoutedBoard(*Board);
+        // the stubs add no violation to those the demo board has
+        EXPECT_LE(After.Clearance, Before.Clearance);
+        EXPECT_LE(After.ShortCircuit, Before.ShortCircuit);
     }
     FinalizeModuleUnits();
     unsetenv("TRAZELLE_SETTINGS_DIR");
