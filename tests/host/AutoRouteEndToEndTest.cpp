@@ -3,6 +3,7 @@
 // prints with their classes) and leaves the saved board as it was.
 #include "HostTestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
@@ -266,3 +267,34 @@ INSTANTIATE_TEST_SUITE_P(
                       TChoiceCase{"Component", "move 700mil 2350mil\nclick\nkey Escape\n"},
                       TChoiceCase{"Area", "move 300mil 1700mil\nclick\nmove 500mil 2300mil\nclick\nkey Escape\n"}),
     [](const ::testing::TestParamInfo<TChoiceCase>& Info) { return std::string(Info.param.Action); });
+
+// "Simple Cleanup" chosen in the setup form on the routed demo board runs its three passes in
+// order, and the check finds the same violations after it as before.
+TEST(AutoRouteEndToEnd, SimpleCleanupOnTheRoutedBoardLeavesNoNewViolation) {
+    TTempFolder Settings;
+    Settings.Write("TRAZELLE.INI", "[SystemOptions]\r\n");
+    const std::string Answers =
+        Settings.Write("answers.txt", "[ZeltaSetup]\nGrid_Strategies=Simple Cleanup\n@press=Button_OK\n");
+    const auto Check = [&](const std::string& Report) {
+        return "PCB:DesignRuleCheck|Parametric=True|RuleKind1=Clearance|RuleKind2=ShortCircuit|DRCFileName=" +
+               Settings.Path + "/" + Report;
+    };
+    TRun R = RunVexlor(Settings, {"--headless", DemoBoard, "--answers", Answers, "--run", Check("before.DRC"), "--run",
+                                  "PCB:AutoRoute|Action=Start", "--run", Check("after.DRC")});
+    ASSERT_EQ(R.Status, 0) << R.Output;
+    std::vector<std::string> Events;
+    static const std::regex Event(R"(\[Zelta Event\] (Starting|Completed) (\w+))");
+    for (std::sregex_iterator It(R.Output.begin(), R.Output.end(), Event), End; It != End; ++It)
+        Events.push_back((*It)[1].str() + " " + (*It)[2].str());
+    EXPECT_EQ(Events, (std::vector<std::string>{"Starting Straighten", "Completed Straighten", "Starting Smooth",
+                                                "Completed Smooth", "Starting Spread", "Completed Spread"}))
+        << R.Output;
+    // the reports from their first rule to the time taken: the same rules, the same violations
+    const auto Violations = [&](const std::string& Report) {
+        const std::string Text = ReadFile(Settings.Path + "/" + Report);
+        const std::size_t From = std::min(Text.find("Processing Rule"), Text.size());
+        return Text.substr(From, Text.find("Time Elapsed", From) - From);
+    };
+    ASSERT_FALSE(Violations("before.DRC").empty());
+    EXPECT_EQ(Violations("after.DRC"), Violations("before.DRC"));
+}
