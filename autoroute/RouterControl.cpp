@@ -25,10 +25,10 @@
 #include "platform/core/Text.h"
 #include "rules/RoomRules.h"
 #include "rules/Rule.h"
+#include "rules/RuleScopes.h"
 #include "services/autoroute/RouterDialogServices.h"
 #include "services/editing/ChooseLocationServices.h"
 #include "services/render/GraphicalViewInterface.h"
-#include "services/rules/RuleObjectServices.h"
 #include "services/server/MessageListServices.h"
 #include "services/server/StatusBarServices.h"
 #include "tools/nets/NetAnalyzer.h"
@@ -787,7 +787,7 @@ void TAutorouter::Run(IPCBGraphicalViewInterface* AView) {
             if (const TTrace* T = GetConnection(I)) Imported[static_cast<std::size_t>(I)] = SignatureOf(*T);
         CountRoutedConnections();
         LiftRoutableCopper();
-        RuleObjectServices().CompileBoardRuleScopes(*Board);
+        RuleScopes().CompileBoard(*Board);
         CreateScratchPrimitives();
         if (!CreateTopologyMap(false) && (AbortFlags & afEngineFailure)) RebuildTopologyMap();
         // every action prepares the run in full: the triangulated map
@@ -870,7 +870,7 @@ void RunAutoRoute(TBoard& Board, Byte Action, bool RecordTestResults, IPCBGraphi
         return;
     }
     ShowRouterSplash();
-    RuleObjectServices().CompileBoardRuleScopes(Board);
+    RuleScopes().CompileBoard(Board);
     if (Action == raSetup) {
         RouterDialogServices().ShowSetupDialog(Board, "OK");
         return;

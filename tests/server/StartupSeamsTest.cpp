@@ -89,7 +89,6 @@
 #include "services/setup/TextDisplayOptions.h"
 #include "services/tools/BoardToolCommandServices.h"
 #include "services/tools/NetToolServices.h"
-#include "services/tools/SignalIntegrityServices.h"
 #include "services/tools/TreeListReportServices.h"
 #include "setup/preferences/SystemOptions.h"
 #include "tools/eco/DesignObjects.h"
@@ -216,7 +215,6 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(PanelHostServices, "server (the host user-interface manager)", Installed),
         SEAM(TreeListReportServices, "server reports (the report-generator bridge)", Installed),
         SEAM(BoardToolCommandServices, "tools", Installed),
-        SEAM(SignalIntegrityServices, "tools (the signal-integrity bridge)", Installed),
         SEAM(SetupCommandServices, "server (the rule dialogs; the setup dialogs hand theirs on)", Installed),
         SEAM(DesignRuleCheckCommandServices, "rules", Installed),
         SEAM(RuleFileServices, "server (the rule-kind chooser and the catalogue's rule-file entries)", Installed),
