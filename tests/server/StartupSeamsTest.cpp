@@ -35,12 +35,10 @@
 #include "services/editing/GraphicalEditServices.h"
 #include "services/editing/HandleServices.h"
 #include "services/editing/OutlineEditServices.h"
-#include "services/formats/BoardFileServices.h"
 #include "services/formats/DefaultPrimitiveServices.h"
 #include "services/formats/FootprintLibraryServices.h"
 #include "services/formats/FormatCommandServices.h"
 #include "services/formats/IntegratedLibraryServices.h"
-#include "services/formats/LibraryFileServices.h"
 #include "services/formats/ParameterRecordServices.h"
 #include "services/geometry/PlaneGeometry.h"
 #include "services/geometry/PolygonPourServices.h"
@@ -207,8 +205,6 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(AutoRouteStateServices, "autoroute", Installed),
         SEAM(RouterDialogServices, "server (the router's setup dialog)", Installed),
         SEAM(NetToolServices, "tools", Installed),
-        SEAM(BoardFileServices, "formats", Installed),
-        SEAM(LibraryFileServices, "formats (the earlier library editions)", Installed),
         SEAM(FormatCommandServices, "server (Export and Import over the formats)", Installed),
         SEAM(EditingServices, "editing", Installed),
         SEAM(EditingCommandServices, "editing", Installed),
