@@ -58,13 +58,16 @@ void OpenThroughTheDocument(benchmark::State& State, const std::string& File) {
                             static_cast<std::int64_t>(std::filesystem::file_size(platform::ToPosixPath(File))));
 }
 
-void BM_OpenRoadToAnEditableBoard(benchmark::State& State) {
-    TModule M("benchDocument");
-    const std::string File = M.Folder + "\\Grid.pcb";
-    WriteGridBoardFile(File, State.range(0));
+// A board of State.range(0) objects written by Write, opened through the document.
+void OpenWrittenBoard(benchmark::State& State, const char* Name, void (*Write)(const std::string&, std::int64_t)) {
+    TModule M("benchOpen");
+    const std::string File = M.Folder + "\\" + Name;
+    Write(File, State.range(0));
     OpenThroughTheDocument(State, File);
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
+
+void BM_OpenRoadToAnEditableBoard(benchmark::State& State) { OpenWrittenBoard(State, "Grid.pcb", WriteGridBoardFile); }
 BENCHMARK(BM_OpenRoadToAnEditableBoard)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void BM_OpenDemoBoardFile(benchmark::State& State) {
@@ -113,11 +116,7 @@ void WriteGeneratedBoardFile(const std::string& File, std::int64_t Count) {
 }
 
 void BM_OpenGeneratedBoardFile(benchmark::State& State) {
-    TModule M("benchOpen");
-    const std::string File = M.Folder + "\\Generated.pcb";
-    WriteGeneratedBoardFile(File, State.range(0));
-    OpenThroughTheDocument(State, File);
-    State.SetItemsProcessed(State.iterations() * State.range(0));
+    OpenWrittenBoard(State, "Generated.pcb", WriteGeneratedBoardFile);
 }
 BENCHMARK(BM_OpenGeneratedBoardFile)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
