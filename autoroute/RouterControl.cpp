@@ -766,6 +766,14 @@ std::string TAutorouter::FinalReportText(Integer Contentions, Integer Failed) co
            std::to_string(Failed) + " connection(s) in " + FormatRouteDuration(StartTime, RouterNow());
 }
 
+void TAutorouter::TakeBoardExtents() {
+    // the routing boundary holds the keep-out box as well as the connections' box: a route may
+    // leave the connections' box to get round the pads at its rim, as far as the board's outline
+    if (RouterRun.KeepOutMinX > RouterRun.KeepOutMaxX || RouterRun.KeepOutMinY > RouterRun.KeepOutMaxY) return;
+    ExtendBoardExtents(RouterRun.KeepOutMinX, RouterRun.KeepOutMinY);
+    ExtendBoardExtents(RouterRun.KeepOutMaxX, RouterRun.KeepOutMaxY);
+}
+
 void TAutorouter::Run(IPCBGraphicalViewInterface* AView) {
     View = AView;
     StartTime = RouterNow();
@@ -782,6 +790,7 @@ void TAutorouter::Run(IPCBGraphicalViewInterface* AView) {
         // the import's removal of the connection lines is the run's own business too
         DisableRobots();
         TAdvancedRouteImporter(BoardFileName).Run(RouterRun, Geometry.Layers, Parameters);
+        TakeBoardExtents();
         Imported.assign(static_cast<std::size_t>(RouterRun.ConnectionCount) + 1, TSignature{});
         for (Integer I = 1; I <= RouterRun.ConnectionCount; ++I)
             if (const TTrace* T = GetConnection(I)) Imported[static_cast<std::size_t>(I)] = SignatureOf(*T);
