@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace hosttest;
@@ -97,12 +98,15 @@ TEST(AutoRouteEndToEnd, ARoomIsChosenInTheViewAndRouted) {
 
 namespace {
 
-// How often a record of the kind stands in a saved ASCII board.
-std::size_t RecordCount(const std::string& Text, const std::string& Kind) {
+// The tracks of a saved ASCII board that are no pieces of a poured polygon (those carry the
+// polygon's index): a board opened again pours its polygons anew, so their pieces may differ.
+std::size_t TrackCountOutsidePolygons(const std::string& Text) {
     std::size_t N = 0;
-    for (std::size_t At = Text.find("RECORD=" + Kind + "|"); At != std::string::npos;
-         At = Text.find("RECORD=" + Kind + "|", At + 1))
-        ++N;
+    for (std::size_t At = Text.find("RECORD=Track|"); At != std::string::npos;
+         At = Text.find("RECORD=Track|", At + 1)) {
+        const std::string_view Record = std::string_view(Text).substr(At, Text.find('\n', At) - At);
+        N += Record.find("|POLYGON=") == std::string_view::npos;
+    }
     return N;
 }
 
@@ -159,9 +163,9 @@ TEST(AutoRouteEndToEnd, RouteAllRoutesTheUnroutedDemoBoardByItsStrategy) {
     // the saved board opens with its routes
     R = RunVexlor(Settings, {"--headless", Routed, "--format", "ascii", "--save-as", Again});
     ASSERT_EQ(R.Status, 0) << R.Output;
-    const std::size_t Tracks = RecordCount(ReadFile(Routed), "Track");
-    EXPECT_GT(Tracks, RecordCount(ReadFile(Unrouted), "Track"));
-    EXPECT_EQ(RecordCount(ReadFile(Again), "Track"), Tracks);
+    const std::size_t Tracks = TrackCountOutsidePolygons(ReadFile(Routed));
+    EXPECT_GT(Tracks, TrackCountOutsidePolygons(ReadFile(Unrouted)));
+    EXPECT_EQ(TrackCountOutsidePolygons(ReadFile(Again)), Tracks);
 }
 
 namespace {
