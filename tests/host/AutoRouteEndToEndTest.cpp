@@ -4,7 +4,6 @@
 #include "HostTestSupport.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
@@ -112,10 +111,8 @@ std::size_t TrackCountOutsidePolygons(const std::string& Text) {
 
 }  // namespace
 
-// The whole strategy on the demo board takes minutes in the sanitizer build: the test runs when
-// TRAZELLE_ROUTE_DEMO is set (scripts or a release-like build), and is skipped otherwise.
+// The whole strategy on the unrouted demo board (about a minute in the sanitizer build).
 TEST(AutoRouteEndToEnd, RouteAllRoutesTheUnroutedDemoBoardByItsStrategy) {
-    if (!std::getenv("TRAZELLE_ROUTE_DEMO")) GTEST_SKIP() << "set TRAZELLE_ROUTE_DEMO=1 to route the demo board";
     TTempFolder Settings;
     Settings.Write("TRAZELLE.INI", "[SystemOptions]\r\n");
     const std::string Answers = Settings.Write("answers.txt", "[ZeltaSetup]\n@press=Button_OK\n");
