@@ -932,7 +932,7 @@ bool LoadBoardFromAscii(std::string_view FileName, TBoard& Board) {
 bool IsAsciiBoardFile(std::string_view FileName) {
     std::string Data;
     try {
-        if (!platform::ReadWholeFile(FileName, Data)) return false;
+        if (!platform::ReadFileHead(FileName, 256, Data)) return false;
     } catch (const platform::EInOutError&) {
         return false;
     }

@@ -318,7 +318,7 @@ std::string ReadFileBytes(std::string_view FileName) {
 bool FirstSectionName(std::string_view FileName, std::string& Name) {
     std::string Data;
     try {
-        if (!platform::ReadWholeFile(FileName, Data)) return false;
+        if (!platform::ReadFileHead(FileName, SectionHeaderSize, Data)) return false;
     } catch (const platform::Exception&) {
         return false;
     }

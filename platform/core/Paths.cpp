@@ -12,6 +12,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <pwd.h>
@@ -328,8 +329,9 @@ bool DirectoryExists(std::string_view Path) {
 namespace {
 
 // ReadWholeFile into Out, which the caller has emptied: the bytes are read straight into Out's
-// own memory, which grows only when the file is larger than its capacity.
-bool ReadWholeFileTo(std::string_view Path, std::string& Out) {
+// own memory, which grows only when the file is larger than its capacity. Up to Limit bytes.
+bool ReadWholeFileTo(std::string_view Path, std::string& Out,
+                     std::size_t Limit = std::numeric_limits<std::size_t>::max()) {
     std::string P;
     if (!FindExistingPath(Path, P)) return false;
     // Without blocking: a FIFO must not hang the reader (a regular file ignores the flag).
@@ -349,11 +351,11 @@ bool ReadWholeFileTo(std::string_view Path, std::string& Out) {
         if (S_ISDIR(St.st_mode)) ThrowIO("Cannot read", Path, EISDIR, false);
         throw EInOutError("Cannot read \"" + std::string(Path) + "\": it is not a regular file", 5);
     }
-    const std::size_t Expected = static_cast<std::size_t>(St.st_size) + 1;
-    for (std::size_t Got = 0;;) {
+    const std::size_t Expected = std::min(static_cast<std::size_t>(St.st_size) + 1, Limit);
+    for (std::size_t Got = 0; Got < Limit;) {
         // Room for the file and one byte more (a read that fills it is followed by one that
         // finds the end, or what was appended since), then twice as much each time.
-        const std::size_t Want = Got < Expected ? Expected : 2 * Got;
+        const std::size_t Want = Got < Expected ? Expected : std::min(2 * Got, Limit);
         Out.resize(Want);
         const ssize_t N = ::read(Fd, Out.data() + Got, Want - Got);
         Out.resize(N > 0 ? Got + static_cast<std::size_t>(N) : Got);
@@ -375,6 +377,13 @@ bool ReadWholeFileTo(std::string_view Path, std::string& Out) {
 bool ReadWholeFile(std::string_view Path, std::string& Data) {
     std::string Out;
     if (!ReadWholeFileTo(Path, Out)) return false;
+    Data = std::move(Out);
+    return true;
+}
+
+bool ReadFileHead(std::string_view Path, std::size_t Bytes, std::string& Data) {
+    std::string Out;
+    if (!ReadWholeFileTo(Path, Out, Bytes)) return false;
     Data = std::move(Out);
     return true;
 }

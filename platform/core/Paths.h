@@ -75,6 +75,9 @@ bool ReadWholeFile(std::string_view Path, std::string& Data);
 // holds exactly the file afterwards (nothing when there is no file or the read fails) and
 // grows only past its capacity.
 bool ReadWholeFileInto(std::string_view Path, std::string& Data);
+// The first Bytes bytes of a file (all of a shorter one), as ReadWholeFile reads: for a look
+// at a file's header that need not read the rest.
+bool ReadFileHead(std::string_view Path, std::size_t Bytes, std::string& Data);
 // Writes a whole file atomically: a hidden temporary file in the same folder (see
 // IsSaveTempName), opened close-on-exec, flushed to the disk, then renamed over the target; a
 // link is followed and the old file's permissions are kept. A target that is a folder, not a

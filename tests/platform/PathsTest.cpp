@@ -152,6 +152,24 @@ TEST_F(PathsTest, ReadIntoAKeptBuffer) {
     EXPECT_THROW(ReadWholeFileInto(Win(""), Data), EInOutError);
 }
 
+TEST_F(PathsTest, AFileHeadIsItsFirstBytesOrAllOfAShorterFile) {
+    std::string Large(300000, 'L');
+    for (std::size_t I = 0; I < Large.size(); I += 997) Large[I] = static_cast<char>('a' + I % 26);
+    WriteFileAtomic(Win("large.txt"), Large);
+    WriteFileAtomic(Win("small.txt"), std::string("a\0b", 3));
+    std::string Data;
+    for (const std::size_t Bytes : {std::size_t{0}, std::size_t{1}, std::size_t{266}, Large.size(), Large.size() + 1}) {
+        ASSERT_TRUE(ReadFileHead(Win("LARGE.TXT"), Bytes, Data));
+        EXPECT_EQ(Data, Large.substr(0, Bytes));
+    }
+    ASSERT_TRUE(ReadFileHead(Win("small.txt"), 266, Data));
+    EXPECT_EQ(Data, std::string("a\0b", 3));
+    Data = "kept";
+    EXPECT_FALSE(ReadFileHead(Win("missing.txt"), 266, Data));
+    EXPECT_EQ(Data, "kept");
+    EXPECT_THROW(ReadFileHead(Win(""), 266, Data), EInOutError);
+}
+
 TEST_F(PathsTest, FailedWriteLeavesTheOldFileIntact) {
     WriteFileAtomic(Win("board.txt"), "old contents");
     int Code = 0;
