@@ -644,7 +644,20 @@ void TTrace::ClearKeepFlags() {
 }
 
 void TTrace::SwapXY() {
-    for (Integer I = 0; I < GetCornerCount(); ++I) GetCorner(I)->SwapXY();
+    // The corners are swapped first and their shadows refreshed after, once each: those of a
+    // corner that moved, and the segment of a corner whose next one moved, as moving them one
+    // by one would leave them.
+    const Integer N = GetCornerCount();
+    TCorner** Slots = Corners->Slots;
+    bool NextMoved = false;
+    for (Integer I = N - 1; I >= 0; --I) {
+        TCorner& C = *Slots[I];
+        const bool Moved = C.X != C.Y;
+        std::swap(C.X, C.Y);
+        if (Moved || NextMoved) C.RefreshSegmentShadow();
+        if (Moved) C.RefreshViaShadow();
+        NextMoved = Moved;
+    }
 }
 void TTrace::MirrorX() {
     for (Integer I = 0; I < GetCornerCount(); ++I) GetCorner(I)->SetX(-GetCorner(I)->X);
@@ -685,9 +698,10 @@ void TTrace::GetArcPoints(Integer Index, TArcPoints& Points) const {
 }
 
 TComp* TTrace::GetEndComponent(Integer End) const {
-    TZeltaPrimitive* Pin = End == 0 ? StartPin : EndPin;
-    auto* Static = dynamic_cast<TZeltaStaticPrimitive*>(Pin);
-    return Static ? Static->GetComponent() : nullptr;
+    const TZeltaPrimitive* Pin = End == 0 ? StartPin : EndPin;
+    // pins and obstacles are the static primitives (the clearance probes ask this for every hit)
+    if (!Pin || (Pin->Kind != rkPin && Pin->Kind != rkObstacle)) return nullptr;
+    return static_cast<const TZeltaStaticPrimitive*>(Pin)->GetComponent();
 }
 
 bool TTrace::EndIsPin(Integer End) const {
@@ -700,7 +714,8 @@ bool TTrace::EndIsPin(Integer End) const {
 Integer GetPlaneNetKind(const TNet* Net) {
     if (!Net || !Net->Board) return 0;
     const TBoard& Board = *Net->Board;
-    const std::string Name = Net->GetName();
+    // the name is read in place: Simplify asks this on every call
+    const std::string_view Name = Net->GetNameView();
     if (Board.LayerStack) {
         for (Integer L = eInternalPlane1; L <= eInternalPlane16; ++L) {
             const TInternalPlane* Plane = Board.LayerStack->GetPlane(L);
@@ -710,7 +725,7 @@ Integer GetPlaneNetKind(const TNet* Net) {
     for (Integer L = eInternalPlane1; L <= eInternalPlane16; ++L)
         for (auto* P = Board.Polygons[L]; P; P = static_cast<TPrimitive*>(P->Next)) {
             auto* Poly = static_cast<const TPoly*>(P);
-            if (Poly->PolygonType == 1 && Poly->Net && Poly->Net->GetName() == Name) return 4;
+            if (Poly->PolygonType == 1 && Poly->Net && Poly->Net->GetNameView() == Name) return 4;
         }
     return 0;
 }
