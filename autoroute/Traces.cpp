@@ -449,12 +449,13 @@ void TTrace::Reverse() {
     Corners->RefreshAllShadows();
 }
 
-bool TTrace::RemoveRedundantVias(bool PlaneNet) {
-    if (PlaneNet) return false;
+bool TTrace::RemoveRedundantVias(TPlaneNetQuery& PlaneNet) {
     bool Changed = false;
     for (Integer I = 1; I + 1 < GetCornerCount(); ++I) {
         TCorner& C = *GetCorner(I);
         if (C.Via && GetCorner(I - 1)->Layer == C.Layer && !(C.Flags & cfAnyHeld)) {
+            // a plane net keeps all its vias
+            if (PlaneNet()) return false;
             C.SetVia(nullptr);
             Changed = true;
         }
@@ -462,7 +463,7 @@ bool TTrace::RemoveRedundantVias(bool PlaneNet) {
     return Changed;
 }
 
-bool TTrace::MergeCoincidentCorners(bool PlaneNet) {
+bool TTrace::MergeCoincidentCorners(TPlaneNetQuery& PlaneNet) {
     bool Changed = false;
     for (Integer I = 1; I < GetCornerCount() - 1 && GetCornerCount() >= 3; ++I) {
         const Integer N = GetCornerCount();
@@ -476,7 +477,7 @@ bool TTrace::MergeCoincidentCorners(bool PlaneNet) {
         if (BIsLast && A.Via && Arriving != B.Layer) break;
         TVia* Chosen = nullptr;
         if (A.Via == B.Via) {
-            if (PlaneNet) continue;
+            if (PlaneNet()) continue;
             Chosen = A.Via;
         } else if (I != N - 2 && Arriving == Leaving) {
             Chosen = nullptr;
@@ -500,7 +501,7 @@ bool TTrace::MergeCoincidentCorners(bool PlaneNet) {
     return Changed;
 }
 
-bool TTrace::RemoveCollinearCorners(bool PlaneNet) {
+bool TTrace::RemoveCollinearCorners(TPlaneNetQuery& PlaneNet) {
     bool Changed = false;
     Integer P = 0;
     while (P < GetCornerCount() - 3) {
@@ -513,7 +514,7 @@ bool TTrace::RemoveCollinearCorners(bool PlaneNet) {
             const std::int64_t RX = std::int64_t{R.X} - A.X, RY = std::int64_t{R.Y} - A.Y;
             const bool OnLine =
                 (QX == 0 && RX == 0) || (QY == 0 && RY == 0) || (QX == QY && RX == RY) || (QX == -QY && RX == -RY);
-            Remove = OnLine && !(Q.Via && PlaneNet);
+            Remove = OnLine && !(Q.Via && PlaneNet());
         }
         if (Remove) {
             DeleteCorners(P + 1, 1);
@@ -555,7 +556,7 @@ bool TTrace::RemoveShortDetours() {
 }
 
 bool TTrace::Simplify() {
-    const bool PlaneNet = GetPlaneNetKind(Net) == 4;
+    TPlaneNetQuery PlaneNet(Net);
     bool Any = false;
     for (;;) {
         bool Changed = RemoveRedundantVias(PlaneNet);
@@ -710,6 +711,11 @@ bool TTrace::EndIsPin(Integer End) const {
 }
 
 // ---- Nets --------------------------------------------------------------------------------------
+
+bool TPlaneNetQuery::operator()() {
+    if (Known < 0) Known = GetPlaneNetKind(Net) == 4;
+    return Known != 0;
+}
 
 Integer GetPlaneNetKind(const TNet* Net) {
     if (!Net || !Net->Board) return 0;
