@@ -33,10 +33,12 @@ void TRouteBoxes::TBox::Add(const TBox& B) {
 
 void TRouteBoxes::Cover(const TTrace& Trace) {
     Runs.clear();
+    Pieces.clear();
     const Integer N = Trace.GetCornerCount();
     for (Integer K = 0; K + 1 < N; ++K) {
         const TCorner& C = *Trace.GetCorner(K);
         const TCorner& D = *Trace.GetCorner(K + 1);
+        Pieces.push_back({C.X, C.Y, D.X, D.Y, C.Width / 2, C.Via, C.Layer});
         const std::int64_t Grow = std::max<std::int64_t>(C.Width / 2, C.Via ? C.Via->Diameter / 2 : 0);
         TBox Piece{std::int64_t{std::min(C.X, D.X)} - Grow, std::int64_t{std::min(C.Y, D.Y)} - Grow,
                    std::int64_t{std::max(C.X, D.X)} + Grow, std::int64_t{std::max(C.Y, D.Y)} + Grow, LayerBit(C.Layer)};
