@@ -279,37 +279,46 @@ bool TClearanceProbes::WalkTentativeRoutes(TClearanceProbe& Probe, TProbeCallbac
     const Integer G = DistanceGrid;
     TProbeHit Hit;
     // a piece of a route whose box grown by its half width and the grid meets the probe's box
-    const auto Offer = [&](TZeltaPrimitive* Owner, Integer K, const TCorner& C, const TCorner& D, Integer H,
-                           Integer Kind) {
+    const auto Offer = [&](const TAlternateDatabaseEntry& Entry, Integer K, Integer X1, Integer Y1, Integer X2,
+                           Integer Y2, Integer H, Integer Kind) {
         const std::int64_t Mg = std::int64_t{H} + G;
-        if (!Overlap(std::int64_t{std::min(C.X, D.X)} - Mg, std::int64_t{std::max(C.X, D.X)} + Mg, Probe.BoxXMin,
+        if (!Overlap(std::int64_t{std::min(X1, X2)} - Mg, std::int64_t{std::max(X1, X2)} + Mg, Probe.BoxXMin,
                      Probe.BoxXMax) ||
-            !Overlap(std::int64_t{std::min(C.Y, D.Y)} - Mg, std::int64_t{std::max(C.Y, D.Y)} + Mg, Probe.BoxYMin,
+            !Overlap(std::int64_t{std::min(Y1, Y2)} - Mg, std::int64_t{std::max(Y1, Y2)} + Mg, Probe.BoxYMin,
                      Probe.BoxYMax))
             return false;
+        // the hits stand for the connection's committed trace
+        TZeltaPrimitive* Owner = GetConnection(Entry.Connection);
         Hit = TProbeHit{};
-        Hit.Primitive = Owner;
+        Hit.Primitive = Owner ? Owner : Entry.Trace.get();
         Hit.Piece = static_cast<Word>(K);
         Hit.HalfWidth = Probe.Kind == pkBare ? 0 : H;
         Hit.HitKind = Kind;
-        Hit.X1 = C.X, Hit.Y1 = C.Y, Hit.X2 = D.X, Hit.Y2 = D.Y;
+        Hit.X1 = X1, Hit.Y1 = Y1, Hit.X2 = X2, Hit.Y2 = Y2;
         Hit.Layer = Probe.Layer;
-        Hit.PieceData = &C;
+        Hit.PieceData = Entry.Trace->GetCorner(K);
         return Callback(*this, Probe, Hit);
     };
     for (Integer I = 1; I <= Alternates->GetLastEntryIndex(); ++I) {
         const TAlternateDatabaseEntry* Entry = Alternates->Entry(I);
         if (!Entry || !Entry->Trace) continue;
-        const TTrace& T = *Entry->Trace;
-        // the hits stand for the connection's committed trace
-        TZeltaPrimitive* Committed = GetConnection(Entry->Connection);
-        if (!Committed) Committed = Entry->Trace.get();
-        for (Integer K = 0; K + 1 < T.GetCornerCount(); ++K) {
-            const TCorner& C = *T.GetCorner(K);
-            if (C.Via && ViaOnLayer(C.Via, Probe.Layer) && Offer(Committed, K, C, C, C.Via->Diameter / 2, hkVia))
-                return true;
-            if (C.Layer == Probe.Layer && Offer(Committed, K, C, *T.GetCorner(K + 1), C.Width / 2, hkSegment))
-                return true;
+        const TRouteBoxes& Boxes = Entry->Boxes;
+        const auto Meets = [&](Integer Run) {
+            return Boxes.Meets(Run, Probe.Layer, G, Probe.BoxXMin, Probe.BoxYMin, Probe.BoxXMax, Probe.BoxYMax);
+        };
+        if (!Meets(TRouteBoxes::Whole)) continue;
+        // the runs of pieces none of which can meet the probe are passed over whole
+        for (Integer Run = 0; Run < Boxes.RunCount(); ++Run) {
+            if (!Meets(Run)) continue;
+            const Integer End = std::min(Boxes.PieceCount(), (Run + 1) * TRouteBoxes::RunLength);
+            for (Integer K = Run * TRouteBoxes::RunLength; K < End; ++K) {
+                const TRouteBoxes::TPiece& P = Boxes.Piece(K);
+                if (P.Via && ViaOnLayer(P.Via, Probe.Layer) &&
+                    Offer(*Entry, K, P.X1, P.Y1, P.X1, P.Y1, P.Via->Diameter / 2, hkVia))
+                    return true;
+                if (P.Layer == Probe.Layer && Offer(*Entry, K, P.X1, P.Y1, P.X2, P.Y2, P.HalfWidth, hkSegment))
+                    return true;
+            }
         }
     }
     return false;

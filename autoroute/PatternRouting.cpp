@@ -241,7 +241,7 @@ void ViaPatternWalks(TAutorouter& R, TZeltaMapPotentialVia* Site, TMapPoint At, 
         N->Layer = Byte(L);
         N->Width = R.Path.PathWidth;
         E->SearchStamp = S.WalkMarker;
-        E->Vertices[0]->Flags |= vfChanged;
+        MarkVertex(*E->Vertices[0], vfChanged);
         return N;
     };
     for (const Word First : {Word(pfBelowWhenLeft | pfTurnBackward), Word(pfAboveWhenLeft | pfTurnForward)}) {

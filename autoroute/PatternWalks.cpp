@@ -412,7 +412,7 @@ TPathNode* AddWalkNode(TAutorouter& R, TPathNode* After, TZeltaMapEdge* E) {
     N->Layer = E->Vertices[0]->Layer;
     N->Width = R.Path.PathWidth;
     E->SearchStamp = R.Pattern.WalkMarker;
-    E->Vertices[0]->Flags |= vfChanged;
+    MarkVertex(*E->Vertices[0], vfChanged);
     return N;
 }
 

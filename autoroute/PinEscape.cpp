@@ -174,7 +174,7 @@ bool TPinEscapes::ResetMapEdgeMarks(bool ClearPushMarks) {
         if ((Poll && Poll()) || StopRequested()) return true;
         Map->ForEachCell(L, [ClearPushMarks](TMapCell& Cell) {
             for (TZeltaMapVertex* V : Cell.Vertices) {
-                V->Flags |= vfChanged;
+                MarkVertex(*V, vfChanged);
                 for (TZeltaMapEdge* E = V->FirstEdge; E; E = V->NextRingEdge(E)) {
                     E->Flags &= ~(efEscape0 | efEscape1);
                     if (ClearPushMarks && E->IsObstacle()) E->KindBits &= ~kbPushBlocked;

@@ -742,11 +742,11 @@ void TPushLean::MarkPushBlockedEdge(const TProbeHit& Hit, Integer Direction, boo
         Mark = SwapXY ? kbPushBlockedDown : kbPushBlockedLeft;
     if (E.KindBits & Mark) return;
     E.KindBits |= Mark;
-    if (E.Vertices[0]) E.Vertices[0]->Flags |= vfChanged;
+    if (E.Vertices[0]) MarkVertex(*E.Vertices[0], vfChanged);
     const auto Touch = [](TZeltaMapEdge* F) {
         if (!F) return;
         F->Flags |= efChanged;
-        if (F->Vertices[0]) F->Vertices[0]->Flags |= vfChanged;
+        if (F->Vertices[0]) MarkVertex(*F->Vertices[0], vfChanged);
     };
     for (TZeltaMapVertex* V : E.Vertices) {
         if (!V || (V->Flags & vfFixed)) continue;

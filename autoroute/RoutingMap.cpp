@@ -145,6 +145,8 @@ void TRoutingMap::BuildCells() {
     CellHeight = Size(5 * RoutingPitch, MaxY - MinY);
     RowCount = (MaxY - MinY) / CellHeight + 1;
     for (Byte L : Layers) Cells[L].assign(std::size_t(ColumnCount) * RowCount, TMapCell{});
+    // the new cells list none of the vertices there are
+    for (TZeltaMapObject* O = Vertices; O; O = O->NextInList) static_cast<TZeltaMapVertex*>(O)->Cell = nullptr;
 }
 
 TZeltaMapVertex* TRoutingMap::AddVertex(Integer X, Integer Y, Integer Layer) {
@@ -153,7 +155,10 @@ TZeltaMapVertex* TRoutingMap::AddVertex(Integer X, Integer Y, Integer Layer) {
     V->X = X;
     V->Y = Y;
     V->Layer = static_cast<Byte>(Layer);
-    if (TMapCell* Cell = CellAt(X, Y, Layer)) Cell->Vertices.push_back(V);
+    if (TMapCell* Cell = CellAt(X, Y, Layer)) {
+        Cell->Vertices.push_back(V);
+        V->Cell = Cell;
+    }
     Link(Vertices, V);
     ++VertexTotal;
     return V;
@@ -259,7 +264,7 @@ void TRoutingMap::AttachEdge(TZeltaMapVertex* End0, TZeltaMapVertex* End1, TZelt
         }
         for (TZeltaMapVertex* V : {End0, End1}) {
             V->InsertRingEdge(Edge);
-            V->Flags |= vfChanged;
+            MarkVertex(*V, vfChanged);
             V->BackEdge = nullptr;
             MarkChanged(Edge->NextEdgeAt(V));
             MarkChanged(Edge->PrevEdgeAt(V));
@@ -279,7 +284,7 @@ void TRoutingMap::AttachOffPlaneEdge(TZeltaMapEdge* Edge) {
         N->Edge = Edge;
         N->Next = V->OffPlane;
         V->OffPlane = N;
-        V->Flags |= vfChanged;
+        MarkVertex(*V, vfChanged);
     }
 }
 
@@ -307,7 +312,7 @@ void TRoutingMap::DetachEdge(TZeltaMapEdge* Edge) {
                 V->RemoveRingEdge(Edge);
             }
         }
-        V->Flags |= vfChanged;
+        MarkVertex(*V, vfChanged);
     }
     if (Edge->IsObstacle()) {
         TouchVertex(Edge->Vertices[0]);
@@ -382,7 +387,7 @@ TZeltaMapEdge* TRoutingMap::FindWedgeEdge(const TZeltaMapVertex* V, BinaryAngle 
 }
 
 void TRoutingMap::TouchVertex(TZeltaMapVertex* V) {
-    V->Flags |= vfChanged;
+    MarkVertex(*V, vfChanged);
     bool Fixed = false;
     const auto Judge = [&](TZeltaMapEdge* E) {
         if (E->IsObstacle() && ((E->KindBits & kbFixed) || (E->KindBits & kbPushBlocked) == kbPushBlocked))
@@ -393,7 +398,7 @@ void TRoutingMap::TouchVertex(TZeltaMapVertex* V) {
         for (TZeltaMapEdge* P : {E->Prev[0], E->Prev[1]})
             if (P) {
                 P->Flags |= efChanged;
-                if (P->Vertices[0]) P->Vertices[0]->Flags |= vfChanged;
+                if (P->Vertices[0]) MarkVertex(*P->Vertices[0], vfChanged);
             }
         Judge(E);
     }

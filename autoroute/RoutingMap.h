@@ -84,6 +84,8 @@ struct TZeltaMapObject {
     TZeltaMapObject* PrevInList = nullptr;
 };
 
+struct TMapCell;
+
 struct TZeltaMapVertex : TZeltaMapObject {
     Integer EdgeCount = 0;
     TZeltaMapEdge* FirstEdge = nullptr;
@@ -92,6 +94,7 @@ struct TZeltaMapVertex : TZeltaMapObject {
     Integer X = 0, Y = 0;
     Byte Layer = 0;
     Byte Flags = 0;
+    TMapCell* Cell = nullptr;  // the cell that lists the vertex, nil when none
 
     bool IsLattice() const { return (Flags & vfLattice) != 0; }
     Integer GetEdgeCount() const { return EdgeCount; }
@@ -170,7 +173,17 @@ struct TConnectionMapRecord {
 struct TMapCell {
     std::vector<TZeltaMapVertex*> Vertices;
     std::vector<TZeltaMapEdge*> Edges;
+    // whether a vertex listed here may carry vfChanged or vfVisited: the sweep that clears the
+    // marks passes over the other cells (a new cell is not known to be clean)
+    bool Marked = true;
 };
+
+// Sets the marks (vfChanged, vfVisited, vfSearchMark) on the vertex; the first of them notes
+// the vertex's cell for the next sweep of the marks.
+inline void MarkVertex(TZeltaMapVertex& V, Byte Marks) {
+    if (V.Cell && !(V.Flags & (vfChanged | vfVisited))) V.Cell->Marked = true;
+    V.Flags |= Marks;
+}
 
 class TRoutingMap {
 public:

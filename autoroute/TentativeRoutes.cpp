@@ -10,6 +10,7 @@
 #include "autoroute/SegmentGeometry.h"
 #include "autoroute/Traces.h"
 #include "model/groups/Netobj.h"
+#include "model/primitives/Viaobj.h"
 #include "rules/Rule.h"
 #include "rules/RuleChoice.h"
 #include "rules/RuleKinds.h"
@@ -23,6 +24,40 @@ namespace trazelle::autoroute {
 
 TAlternateDatabaseEntry::TAlternateDatabaseEntry() : Trace(std::make_unique<TTrace>()) {}
 TAlternateDatabaseEntry::~TAlternateDatabaseEntry() = default;
+
+void TRouteBoxes::TBox::Add(const TBox& B) {
+    XMin = std::min(XMin, B.XMin), YMin = std::min(YMin, B.YMin);
+    XMax = std::max(XMax, B.XMax), YMax = std::max(YMax, B.YMax);
+    Layers |= B.Layers;
+}
+
+void TRouteBoxes::Cover(const TTrace& Trace) {
+    Runs.clear();
+    Pieces.clear();
+    const Integer N = Trace.GetCornerCount();
+    for (Integer K = 0; K + 1 < N; ++K) {
+        const TCorner& C = *Trace.GetCorner(K);
+        const TCorner& D = *Trace.GetCorner(K + 1);
+        Pieces.push_back({C.X, C.Y, D.X, D.Y, C.Width / 2, C.Via, C.Layer});
+        const std::int64_t Grow = std::max<std::int64_t>(C.Width / 2, C.Via ? C.Via->Diameter / 2 : 0);
+        TBox Piece{std::int64_t{std::min(C.X, D.X)} - Grow, std::int64_t{std::min(C.Y, D.Y)} - Grow,
+                   std::int64_t{std::max(C.X, D.X)} + Grow, std::int64_t{std::max(C.Y, D.Y)} + Grow, LayerBit(C.Layer)};
+        if (C.Via) {
+            const Integer Low = std::min<Integer>(C.Via->StartLayer, C.Via->EndLayer);
+            const Integer High = std::max<Integer>(C.Via->StartLayer, C.Via->EndLayer);
+            // the bits from Low's to High's
+            Piece.Layers |= (LayerBit(High) - LayerBit(Low)) | LayerBit(High);
+        }
+        if (K % RunLength == 0)
+            Runs.push_back(Piece);
+        else
+            Runs.back().Add(Piece);
+        if (K == 0)
+            All = Piece;
+        else
+            All.Add(Piece);
+    }
+}
 
 TAlternateDatabase::TAlternateDatabase() { Items.emplace_back(); }
 
@@ -83,6 +118,7 @@ void TAlternateDatabase::EndLevel(bool Commit) {
             if (E.Level != L || !E.Saved) continue;
             std::unique_ptr<TAlternateDatabaseEntry> Saved = std::move(E.Saved);
             E.Trace = std::move(Saved->Trace);
+            std::swap(E.Boxes, Saved->Boxes);
             E.Saved = std::move(Saved->Saved);
             E.Level = Saved->Level;
             E.Flags = static_cast<Word>((Saved->Flags & ~aeStickyFlags) | (E.Flags & aeStickyFlags));
@@ -200,6 +236,7 @@ Integer TAlternateDatabase::PutTrace(SmallInt Connection, Word Flags, const TTra
             auto Saved = std::make_unique<TAlternateDatabaseEntry>();
             Saved->Saved = std::move(E->Saved);
             std::swap(Saved->Trace, E->Trace);
+            std::swap(Saved->Boxes, E->Boxes);
             Saved->Index = E->Index;
             Saved->Level = E->Level;
             Saved->Kind = E->Kind;
@@ -210,6 +247,7 @@ Integer TAlternateDatabase::PutTrace(SmallInt Connection, Word Flags, const TTra
         }
         Trace.CopyTo(*E->Trace);
         E->Trace->Flags &= ~pfHiddenByAlternate;
+        E->Boxes.Cover(*E->Trace);
         PublishOpenRoutes();
         return E->Index;
     }
@@ -222,6 +260,7 @@ Integer TAlternateDatabase::PutTrace(SmallInt Connection, Word Flags, const TTra
     E->Flags = Flags;
     Trace.CopyTo(*E->Trace);
     E->Trace->Flags &= ~pfHiddenByAlternate;
+    E->Boxes.Cover(*E->Trace);
     if (!(Flags & aeKeepCommittedVisible)) HideCommitted(Connection, true);
     const Integer Index = E->Index;
     Items.back() = std::move(E);

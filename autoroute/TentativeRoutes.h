@@ -20,6 +20,8 @@
 #include "autoroute/RoutingMap.h"
 #include "model/base/BaseType.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,6 +29,7 @@
 namespace trazelle {
 class TNet;
 class TPrimitive;
+class TVia;
 }  // namespace trazelle
 
 namespace trazelle::autoroute {
@@ -55,9 +58,56 @@ struct TAlternateEntryInfo {
     Word Flags = 0;
 };
 
+// The boxes of a stored route's pieces in runs of RunLength corners (each corner's via and the
+// segment leaving it, grown by the half width or the via's radius) with the layers they are on,
+// and the box of them all: a probe whose box or layer misses a run's meets none of its pieces.
+// The pieces themselves are kept too, side by side.
+class TRouteBoxes {
+public:
+    static constexpr Integer RunLength = 8;
+    // the index of the box of the whole route
+    static constexpr Integer Whole = -1;
+
+    // A corner's via and the segment leaving it, as the route's corner K holds them.
+    struct TPiece {
+        Integer X1, Y1, X2, Y2;
+        Integer HalfWidth;
+        const TVia* Via;
+        Byte Layer;
+    };
+
+    void Cover(const TTrace& Trace);
+    Integer RunCount() const { return static_cast<Integer>(Runs.size()); }
+    Integer PieceCount() const { return static_cast<Integer>(Pieces.size()); }
+    const TPiece& Piece(Integer K) const { return Pieces[static_cast<std::size_t>(K)]; }
+    // Whether the run (or the whole route) may hold a piece on the layer whose box grown by
+    // Margin meets the given one.
+    bool Meets(Integer Run, Integer Layer, std::int64_t Margin, std::int64_t BXMin, std::int64_t BYMin,
+               std::int64_t BXMax, std::int64_t BYMax) const {
+        if (Run >= RunCount() || Runs.empty()) return false;
+        const TBox& B = Run < 0 ? All : Runs[static_cast<std::size_t>(Run)];
+        return (B.Layers & LayerBit(Layer)) && B.XMin - Margin <= BXMax && B.XMax + Margin >= BXMin &&
+               B.YMin - Margin <= BYMax && B.YMax + Margin >= BYMin;
+    }
+
+private:
+    struct TBox {
+        std::int64_t XMin, YMin, XMax, YMax;
+        std::uint64_t Layers;
+        void Add(const TBox& B);
+    };
+    // layers from 63 up share the last bit
+    static std::uint64_t LayerBit(Integer Layer) { return std::uint64_t{1} << std::clamp<Integer>(Layer, 0, 63); }
+    std::vector<TBox> Runs;
+    TBox All{};
+    // the pieces in one list, read by the probes in place of the corners
+    std::vector<TPiece> Pieces;
+};
+
 struct TAlternateDatabaseEntry {
     std::unique_ptr<TAlternateDatabaseEntry> Saved;  // the version of the level below
     std::unique_ptr<TTrace> Trace;
+    TRouteBoxes Boxes;  // of Trace, renewed whenever Trace changes
     SmallInt Index = 0;
     SmallInt Level = 0;
     Byte Kind = aeTraceKind;

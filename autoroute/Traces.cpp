@@ -449,12 +449,13 @@ void TTrace::Reverse() {
     Corners->RefreshAllShadows();
 }
 
-bool TTrace::RemoveRedundantVias(bool PlaneNet) {
-    if (PlaneNet) return false;
+bool TTrace::RemoveRedundantVias(TPlaneNetQuery& PlaneNet) {
     bool Changed = false;
     for (Integer I = 1; I + 1 < GetCornerCount(); ++I) {
         TCorner& C = *GetCorner(I);
         if (C.Via && GetCorner(I - 1)->Layer == C.Layer && !(C.Flags & cfAnyHeld)) {
+            // a plane net keeps all its vias
+            if (PlaneNet()) return false;
             C.SetVia(nullptr);
             Changed = true;
         }
@@ -462,7 +463,7 @@ bool TTrace::RemoveRedundantVias(bool PlaneNet) {
     return Changed;
 }
 
-bool TTrace::MergeCoincidentCorners(bool PlaneNet) {
+bool TTrace::MergeCoincidentCorners(TPlaneNetQuery& PlaneNet) {
     bool Changed = false;
     for (Integer I = 1; I < GetCornerCount() - 1 && GetCornerCount() >= 3; ++I) {
         const Integer N = GetCornerCount();
@@ -476,7 +477,7 @@ bool TTrace::MergeCoincidentCorners(bool PlaneNet) {
         if (BIsLast && A.Via && Arriving != B.Layer) break;
         TVia* Chosen = nullptr;
         if (A.Via == B.Via) {
-            if (PlaneNet) continue;
+            if (PlaneNet()) continue;
             Chosen = A.Via;
         } else if (I != N - 2 && Arriving == Leaving) {
             Chosen = nullptr;
@@ -500,7 +501,7 @@ bool TTrace::MergeCoincidentCorners(bool PlaneNet) {
     return Changed;
 }
 
-bool TTrace::RemoveCollinearCorners(bool PlaneNet) {
+bool TTrace::RemoveCollinearCorners(TPlaneNetQuery& PlaneNet) {
     bool Changed = false;
     Integer P = 0;
     while (P < GetCornerCount() - 3) {
@@ -513,7 +514,7 @@ bool TTrace::RemoveCollinearCorners(bool PlaneNet) {
             const std::int64_t RX = std::int64_t{R.X} - A.X, RY = std::int64_t{R.Y} - A.Y;
             const bool OnLine =
                 (QX == 0 && RX == 0) || (QY == 0 && RY == 0) || (QX == QY && RX == RY) || (QX == -QY && RX == -RY);
-            Remove = OnLine && !(Q.Via && PlaneNet);
+            Remove = OnLine && !(Q.Via && PlaneNet());
         }
         if (Remove) {
             DeleteCorners(P + 1, 1);
@@ -555,7 +556,7 @@ bool TTrace::RemoveShortDetours() {
 }
 
 bool TTrace::Simplify() {
-    const bool PlaneNet = GetPlaneNetKind(Net) == 4;
+    TPlaneNetQuery PlaneNet(Net);
     bool Any = false;
     for (;;) {
         bool Changed = RemoveRedundantVias(PlaneNet);
@@ -644,7 +645,20 @@ void TTrace::ClearKeepFlags() {
 }
 
 void TTrace::SwapXY() {
-    for (Integer I = 0; I < GetCornerCount(); ++I) GetCorner(I)->SwapXY();
+    // The corners are swapped first and their shadows refreshed after, once each: those of a
+    // corner that moved, and the segment of a corner whose next one moved, as moving them one
+    // by one would leave them.
+    const Integer N = GetCornerCount();
+    TCorner** Slots = Corners->Slots;
+    bool NextMoved = false;
+    for (Integer I = N - 1; I >= 0; --I) {
+        TCorner& C = *Slots[I];
+        const bool Moved = C.X != C.Y;
+        std::swap(C.X, C.Y);
+        if (Moved || NextMoved) C.RefreshSegmentShadow();
+        if (Moved) C.RefreshViaShadow();
+        NextMoved = Moved;
+    }
 }
 void TTrace::MirrorX() {
     for (Integer I = 0; I < GetCornerCount(); ++I) GetCorner(I)->SetX(-GetCorner(I)->X);
@@ -685,9 +699,10 @@ void TTrace::GetArcPoints(Integer Index, TArcPoints& Points) const {
 }
 
 TComp* TTrace::GetEndComponent(Integer End) const {
-    TZeltaPrimitive* Pin = End == 0 ? StartPin : EndPin;
-    auto* Static = dynamic_cast<TZeltaStaticPrimitive*>(Pin);
-    return Static ? Static->GetComponent() : nullptr;
+    const TZeltaPrimitive* Pin = End == 0 ? StartPin : EndPin;
+    // pins and obstacles are the static primitives (the clearance probes ask this for every hit)
+    if (!Pin || (Pin->Kind != rkPin && Pin->Kind != rkObstacle)) return nullptr;
+    return static_cast<const TZeltaStaticPrimitive*>(Pin)->GetComponent();
 }
 
 bool TTrace::EndIsPin(Integer End) const {
@@ -697,10 +712,16 @@ bool TTrace::EndIsPin(Integer End) const {
 
 // ---- Nets --------------------------------------------------------------------------------------
 
+bool TPlaneNetQuery::operator()() {
+    if (Known < 0) Known = GetPlaneNetKind(Net) == 4;
+    return Known != 0;
+}
+
 Integer GetPlaneNetKind(const TNet* Net) {
     if (!Net || !Net->Board) return 0;
     const TBoard& Board = *Net->Board;
-    const std::string Name = Net->GetName();
+    // the name is read in place: Simplify asks this on every call
+    const std::string_view Name = Net->GetNameView();
     if (Board.LayerStack) {
         for (Integer L = eInternalPlane1; L <= eInternalPlane16; ++L) {
             const TInternalPlane* Plane = Board.LayerStack->GetPlane(L);
@@ -710,7 +731,7 @@ Integer GetPlaneNetKind(const TNet* Net) {
     for (Integer L = eInternalPlane1; L <= eInternalPlane16; ++L)
         for (auto* P = Board.Polygons[L]; P; P = static_cast<TPrimitive*>(P->Next)) {
             auto* Poly = static_cast<const TPoly*>(P);
-            if (Poly->PolygonType == 1 && Poly->Net && Poly->Net->GetName() == Name) return 4;
+            if (Poly->PolygonType == 1 && Poly->Net && Poly->Net->GetNameView() == Name) return 4;
         }
     return 0;
 }

@@ -113,6 +113,18 @@ public:
     TTrace* Trace = nullptr;
 };
 
+// Whether a net is a plane net (GetPlaneNetKind 4), found out the first time it is asked: the
+// clean-ups of Simplify need it only where a via would go.
+class TPlaneNetQuery {
+public:
+    explicit TPlaneNetQuery(const TNet* ANet) : Net(ANet) {}
+    bool operator()();
+
+private:
+    const TNet* Net;
+    signed char Known = -1;
+};
+
 class TTrace : public TZeltaPrimitive {
 public:
     TTrace();
@@ -166,9 +178,9 @@ public:
     bool Hidden = true;
 
 private:
-    bool RemoveRedundantVias(bool PlaneNet);
-    bool MergeCoincidentCorners(bool PlaneNet);
-    bool RemoveCollinearCorners(bool PlaneNet);
+    bool RemoveRedundantVias(TPlaneNetQuery& PlaneNet);
+    bool MergeCoincidentCorners(TPlaneNetQuery& PlaneNet);
+    bool RemoveCollinearCorners(TPlaneNetQuery& PlaneNet);
     bool RemoveShortDetours();
 };
 

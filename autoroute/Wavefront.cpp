@@ -205,7 +205,13 @@ void TAbstractWavefront::Reset() {
     for (Byte Layer : Context.LayerStack) {
         if (Context.StopTest()) break;
         if (Context.LayerHas(Layer, lfRouting))
-            Map.ForEachCell(Layer, [this](TMapCell& C) { ClearCellSearchMarks(C); });
+            Map.ForEachCell(Layer, [this](TMapCell& C) {
+                // a cell whose vertices carry no marks is passed over; the note goes before the
+                // sweep, so that marks the sweep sets again are found the next time
+                if (!C.Marked) return;
+                C.Marked = false;
+                ClearCellSearchMarks(C);
+            });
     }
 }
 
@@ -247,7 +253,7 @@ void TAbstractWavefront::ClearCellSearchMarks(TMapCell& Cell) {
 
 void TAbstractWavefront::Stamp(TZeltaMapEdge& E, Byte Kind) {
     E.SearchStamp = Kind;
-    E.Vertices[0]->Flags |= vfChanged;
+    MarkVertex(*E.Vertices[0], vfChanged);
 }
 
 // ---- seeding -------------------------------------------------------------------------------------
@@ -314,12 +320,12 @@ void TAbstractWavefront::StartAtObject(TZeltaPrimitive* Object, bool SkipClosed)
 void TAbstractWavefront::MarkGoalObject(TZeltaPrimitive* Object, bool SkipClosed) {
     ForEachSeedEdge(Object, SkipClosed, [&](TZeltaMapEdge& E) {
         E.KindBits |= kbGoal;
-        for (TZeltaMapVertex* V : E.Vertices) V->Flags |= vfChanged | vfSearchMark;
+        for (TZeltaMapVertex* V : E.Vertices) MarkVertex(*V, vfChanged | vfSearchMark);
     });
 }
 
 void TAbstractWavefront::FloodSeed(TZeltaMapVertex* V, TZeltaMapEdge* StartEdge) {
-    V->Flags |= vfChanged | vfVisited;
+    MarkVertex(*V, vfChanged | vfVisited);
     bool NoSeed = false;
     auto Follow = [&](TZeltaMapEdge* E, bool OffPlane) {
         if (E == StartEdge || !E->IsObstacle()) return;
@@ -398,7 +404,7 @@ bool TAbstractWavefront::EntryCost(TZeltaMapEdge& N, Byte Kind, Integer PivotOfN
     }
     if ((N.KindBits & kbBoardObstacle) && N.PotentialVias) {
         // the layer may change where the obstacle's edge crosses another layer's
-        N.Vertices[0]->Flags |= vfChanged;
+        MarkVertex(*N.Vertices[0], vfChanged);
         N.SearchStamp = Kind;
         const Integer SavedSide = ViaSide;
         ViaSide = PivotOfN;
@@ -686,7 +692,7 @@ TZeltaMapEdge* TAbstractWavefront::ReachRingEdges(TZeltaMapVertex* Vertex, bool 
 }
 
 TZeltaMapEdge* TRoutingWavefront::Reach(TZeltaMapVertex* Vertex, TZeltaMapEdge* Arriving) {
-    Vertex->Flags |= vfVisited | vfChanged;
+    MarkVertex(*Vertex, vfVisited | vfChanged);
     SetBackEdge(Vertex, Arriving);
     bool Closed = false;
     const bool ArrivedBySpareVia = IsSpareVia(*Arriving);
@@ -743,7 +749,7 @@ TZeltaMapEdge* TDispersionWavefront::ExpandStep() {
 }
 
 TZeltaMapEdge* TDispersionWavefront::Reach(TZeltaMapVertex* Vertex, TZeltaMapEdge* Arriving) {
-    Vertex->Flags |= vfChanged | vfVisited;
+    MarkVertex(*Vertex, vfChanged | vfVisited);
     SetBackEdge(Vertex, Arriving);
     bool Closed = false;
     for (TEdgeNode* Link = Vertex->OffPlane; Link; Link = Link->Next) {
@@ -756,7 +762,7 @@ TZeltaMapEdge* TDispersionWavefront::Reach(TZeltaMapVertex* Vertex, TZeltaMapEdg
         if (Free ? !Visited(L->Vertices[1 - I])
                  : !IsOtherNet(*L) && !(L->KindBits & (kbGoal | kbShared)) &&
                        L->Vertices[0]->Layer != L->Vertices[1]->Layer) {
-            Vertex->Flags |= vfChanged | vfSearchMark;
+            MarkVertex(*Vertex, vfChanged | vfSearchMark);
             Stamp(*L, Kind);
             return L;
         }

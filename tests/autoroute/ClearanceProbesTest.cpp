@@ -146,6 +146,51 @@ TEST_F(ClearanceProbesTest, ATentativeRouteStandsInForItsCommittedTrace) {
     EXPECT_EQ(Hit.TraceConflict, 1);
 }
 
+TEST_F(ClearanceProbesTest, EveryPieceOfALongTentativeRouteIsSeenAndAThrownLevelBringsBackItsPlace) {
+    TTrace* A = Connection(Net("A"), {{0, 1000000, 1, 100000}, {2000000, 1000000}});
+    TTrace* B = Connection(Net("B"), {{0, 9000000, 1, 100000}, {100000, 9000000}});
+    // a staircase of 20 corners on the top layer with a via through the board at corner 12
+    std::vector<TCornerSpec> Stairs;
+    for (Integer I = 0; I < 20; ++I) Stairs.push_back({I * 400000, 3000000 + I * 400000, 1, 100000, I == 12});
+    Stairs.back().Layer = 0;
+    TTrace Long;
+    Long.Net = A->Net;
+    Fill(Long, Stairs, ViaTemplate.get());
+    const auto ViaProbe = [&](Integer X, Integer Y, Integer Layer, TProbeHit* Hit = nullptr) {
+        return Probes.FindFirstSegmentConflict(X, Y, X, Y, Layer, 250000, pkVia, pgExact, B, false, 0, Hit);
+    };
+    TAlternateLevel Outer(Alternates);
+    Alternates.PutTrace(A->ConnectionIndex, 0, Long);
+    struct Case {
+        Integer Corner, Layer;
+        bool Conflict;
+        Integer Piece, HitKind;
+    };
+    // the pieces of the first, the second and the last run of corners; the via on the bottom layer
+    for (const Case& C : {Case{1, 1, true, 0, hkSegment}, Case{9, 1, true, 8, hkSegment},
+                          Case{18, 1, true, 17, hkSegment}, Case{12, 32, true, 12, hkVia}, Case{18, 32, false, 0, 0}}) {
+        TProbeHit Hit;
+        ASSERT_EQ(ViaProbe(Stairs[C.Corner].X, Stairs[C.Corner].Y, C.Layer, &Hit), C.Conflict) << C.Corner;
+        if (!C.Conflict) continue;
+        EXPECT_EQ(Hit.Primitive, A) << C.Corner;
+        EXPECT_EQ(Hit.Piece, C.Piece) << C.Corner;
+        EXPECT_EQ(Hit.HitKind, C.HitKind) << C.Corner;
+    }
+    {
+        // an inner level moves the route far away and is thrown away
+        TAlternateLevel Inner(Alternates);
+        TTrace Far;
+        A->CopyTo(Far);
+        Far.GetCorner(0)->SetY(20000000);
+        Far.GetCorner(1)->SetY(20000000);
+        Alternates.PutTrace(A->ConnectionIndex, 0, Far);
+        EXPECT_FALSE(ViaProbe(Stairs[18].X, Stairs[18].Y, 1));
+        EXPECT_TRUE(ViaProbe(1000000, 20000000, 1));
+    }
+    EXPECT_TRUE(ViaProbe(Stairs[18].X, Stairs[18].Y, 1));
+    EXPECT_FALSE(ViaProbe(1000000, 20000000, 1));
+}
+
 TEST_F(ClearanceProbesTest, CollectorsHoldEachPrimitiveOnceAndRefuseTheThousandAndFirst) {
     TNet* Other = Net("OTHER");
     Obstacle(Other, {{0, 100000}, {500000, 100000}, {1000000, 100000}, {1500000, 100000}}, 20000);

@@ -84,6 +84,31 @@ TEST_F(TraceTest, ReverseMovesSegmentsToTheCornerTheyNowLeave) {
     EXPECT_FALSE(T.GetCorner(2)->TrackValid);
 }
 
+TEST_F(TraceTest, SwapXYCarriesTheShadowsAlong) {
+    TTrace T;
+    // the second corner lies on the diagonal and stays where it is
+    Fill(T, {{0, 30, 1, 10}, {20, 20, 2, 20, TopToBottom.get()}, {50, 40, 1, 10, TopToBottom.get()}, {70, 40}});
+    T.SwapXY();
+    using S = std::tuple<Integer, Integer, int, Integer, bool>;
+    EXPECT_EQ(
+        Shape(T),
+        (std::vector<S>{{30, 0, 1, 10, false}, {20, 20, 2, 20, true}, {40, 50, 1, 10, true}, {40, 70, 0, 0, false}}));
+    for (Integer I = 0; I + 1 < T.GetCornerCount(); ++I) {
+        const TCorner& K = *T.GetCorner(I);
+        const TCorner& N = *T.GetCorner(I + 1);
+        ASSERT_TRUE(K.TrackValid) << I;
+        EXPECT_EQ(std::tuple(K.ShadowTrack->X1, K.ShadowTrack->Y1, K.ShadowTrack->X2, K.ShadowTrack->Y2),
+                  std::tuple(K.X, K.Y, N.X, N.Y))
+            << I;
+    }
+    for (Integer I : {1, 2}) {
+        const TCorner& K = *T.GetCorner(I);
+        ASSERT_TRUE(K.ViaValid) << I;
+        EXPECT_EQ(std::tuple(K.ShadowVia->X, K.ShadowVia->Y), std::tuple(K.X, K.Y)) << I;
+    }
+    EXPECT_FALSE(T.GetCorner(3)->TrackValid);
+}
+
 TEST_F(TraceTest, SimplifyRemovesViasBetweenSegmentsOfOneLayer) {
     TVia* V = TopToBottom.get();
     TTrace Plain;

@@ -286,6 +286,19 @@ TEST_F(WavefrontRunTest, AStraightTwoPinNetIsFoundOnItsLayerAndReadBackIntoATrac
         Next.Reset();
         EXPECT_EQ(MarksLeft(*R.Map), 0);
         EXPECT_TRUE(CheckRoutingMap(*R.Map).empty());
+
+        // marks set after a clearing are found by the next one: a search's again, and a map
+        // change's at a vertex the search left unmarked
+        ASSERT_TRUE(R.SearchConnection(C));
+        for (const TZeltaMapObject* O = R.Map->VertexList(); O; O = O->NextInList) {
+            auto* V = const_cast<TZeltaMapVertex*>(static_cast<const TZeltaMapVertex*>(O));
+            if (!(V->Flags & (vfChanged | vfVisited))) {
+                R.Map->TouchVertex(V);
+                break;
+            }
+        }
+        Next.Reset();
+        EXPECT_EQ(MarksLeft(*R.Map), 0);
     });
 }
 
