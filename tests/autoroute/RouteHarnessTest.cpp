@@ -87,6 +87,9 @@ TEST_F(RouteHarnessTest, TheFixtureBoardsAreRoutedCompletelyAndCleanly) {
     });
 }
 
+// Not yet: six of the eight pads route; the two inner pads of the lower row stay open. The first
+// route of that row runs close under it, and the clearing of the later ones does not push it
+// aside (the walk goes round the neighbouring pad on the side of the upper row instead).
 TEST_F(RouteHarnessTest, DISABLED_AnSMDGridIsRoutedCompletelyAndCleanly) {
     RouteAndCheck({{"an SMD grid component",
                     [](TBoard& B) {
