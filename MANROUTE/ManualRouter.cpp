@@ -18,10 +18,10 @@
 #include "model/primitives/Viaobj.h"
 #include "model/robots/Events.h"
 #include "platform/core/Exception.h"
-#include "services/rules/PrimitiveOverlap.h"
+#include "rules/RuleChoice.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
-#include "services/tools/NetToolServices.h"
+#include "tools/nets/NetToolUnit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,7 +186,7 @@ std::vector<TPrimitive*> TManualRouter::ObjectsAtPoint(Coord X, Coord Y, ObjectS
                 return;
             }
             if (!Listed || !(Kinds & ObjectBit(P->ObjectId))) return;
-            if (PrimitivesOverlapWithClearance(Probe, *P, Tolerance)) Add(P);
+            if (OverlapWithClearance(Probe, *P, Tolerance)) Add(P);
         });
     }
     return Found;
@@ -455,7 +455,7 @@ bool TManualRouter::RouteDone() {
     if (Cluster->State != csFinish && Cluster->State != csCommitAndFinish) return false;
     if (TNet* RouteNet = Cluster->Net) {
         RemoveRouteLoops();
-        AnalyzeNet(*RouteNet);
+        NetToolUnit().AnalyzeNet(*RouteNet);
     }
     return true;
 }

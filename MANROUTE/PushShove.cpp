@@ -11,8 +11,8 @@
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 #include "platform/core/Exception.h"
-#include "services/rules/PrimitiveOverlap.h"
-#include "services/rules/RuleChoice.h"
+#include "rules/ObjectCheck.h"
+#include "rules/RuleChoice.h"
 #include "services/server/ViewManagerServices.h"
 
 #include <algorithm>
@@ -168,13 +168,12 @@ TPrimitive* TPushShove::Keep(std::unique_ptr<TPrimitive> P) {
 }
 
 Coord TPushShove::MaxClearance() const {
-    if (const std::optional<Coord> Gap = RuleChoiceServices().LargestClearanceGap(Board))
-        return std::max(*Gap, DefaultSlamJamGap);
+    if (const std::optional<Coord> Gap = LargestClearanceGap(Board)) return std::max(*Gap, DefaultSlamJamGap);
     return DefaultSlamJamGap;
 }
 
 bool TPushShove::OverlapsWithGap(const TPrimitive& A, const TPrimitive& B, Coord Gap) const {
-    return PrimitivesOverlapWithClearance(A, B, Gap);
+    return OverlapWithClearance(A, B, Gap);
 }
 
 bool TPushShove::CentreLinesTouch(const TPrimitive& A, const TPrimitive& B) const {

@@ -15,8 +15,6 @@
 #include "rules/RoomRules.h"
 #include "rules/RuleChoice.h"
 #include "rules/RuleKinds.h"
-#include "services/editing/CleanViewServices.h"
-#include "services/rules/PrimitiveOverlap.h"
 #include "services/server/ViewManagerServices.h"
 
 #include <algorithm>
@@ -276,7 +274,7 @@ bool TScissors::CrossesOutline(std::span<const TPolySegment> Outline, Integer Co
     Integer Touching = 0;
     for (const auto& O : Pieces)
         for (TPrimitive* C : CutPath)
-            if (PrimitivesOverlapWithClearance(*O, *C, 0) && ++Touching >= 2) return true;
+            if (OverlapWithClearance(*O, *C, 0) && ++Touching >= 2) return true;
     return false;
 }
 
@@ -392,8 +390,7 @@ void CutPolygonsAlongPath(TBoard* Board, IPCBGraphicalViewInterface* View) {
     if (!Board || !View) return;
     // Polygons are cut on a signal or other layer: an internal plane has split planes instead.
     if (IsInternalPlane(View->GetCurrentLayer())) View->SetCurrentLayer(eTopLayer);
-    if (!CleanViewServices().IsLayerShown(*View, View->GetCurrentLayer()))
-        CleanViewServices().SetLayerShown(*View, View->GetCurrentLayer(), true);
+    if (!View->GetLayerShown(View->GetCurrentLayer())) View->SetLayerShown(View->GetCurrentLayer(), true);
     RunCut(Board, View, TCutKind::Polygons, nullptr);
 }
 

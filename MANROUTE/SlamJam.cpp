@@ -6,7 +6,7 @@
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
-#include "services/rules/RuleChoice.h"
+#include "rules/ObjectCheck.h"
 #include "setup/preferences/SystemOptions.h"
 
 #include <algorithm>
@@ -54,7 +54,7 @@ double SignOfReal(double V) { return V > 0 ? 1.0 : (V < 0 ? -1.0 : 0.0); }
 }  // namespace
 
 Coord SlamJamClearance(const TPrimitive& A, const TPrimitive& B) {
-    if (const std::optional<Coord> Gap = RuleChoiceServices().ClearanceGap(A, B)) return *Gap;
+    if (const std::optional<Coord> Gap = PairClearanceGap(A, B)) return *Gap;
     return DefaultSlamJamGap;
 }
 

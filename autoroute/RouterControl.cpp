@@ -25,9 +25,10 @@
 #include "platform/core/Text.h"
 #include "rules/RoomRules.h"
 #include "rules/Rule.h"
+#include "rules/RuleScopes.h"
 #include "services/autoroute/RouterDialogServices.h"
 #include "services/editing/ChooseLocationServices.h"
-#include "services/rules/RuleObjectServices.h"
+#include "services/render/GraphicalViewInterface.h"
 #include "services/server/MessageListServices.h"
 #include "services/server/StatusBarServices.h"
 #include "tools/nets/NetAnalyzer.h"
@@ -615,6 +616,20 @@ bool EndWithin(const TTrace& T, Integer End, Coord X1, Coord Y1, Coord X2, Coord
     return P && P->GetX() >= X1 && P->GetX() <= X2 && P->GetY() >= Y1 && P->GetY() <= Y2;
 }
 
+// The pick mode of an object to change, as the view's own picks use.
+constexpr Integer PickToChange = 2;
+
+// The layers a connection is chosen on: those the view shows and the connection layer, where
+// the connection lines lie and which a plain pick in the view does not look at.
+LayerSet ConnectionPickLayers(IPCBGraphicalViewInterface* View) {
+    if (!View) return LayerSet::All();
+    LayerSet Layers;
+    for (Integer L = 1; L <= eMultiLayer; ++L)
+        if (View->GetLayerShown(L)) Layers.Include(L);
+    Layers.Include(eConnectLayer);
+    return Layers;
+}
+
 // The room the user points at, asked again while the object there is no room; nil when the
 // user cancels.
 TConfinementConstraint* ChooseRoomToRoute(TChooseLocationServices& Choose, IPCBGraphicalViewInterface* View) {
@@ -677,7 +692,10 @@ void TAutorouter::AutoRouteChosen() {
             Coord X, Y;
             if (!Choose.ChooseLocation(View, Prompt, X, Y)) break;
             const ObjectSet Objects = Action == raComponent ? ObjectBit(eComponentObject) : AllObjects;
-            TPrimitive* Picked = Choose.ObjectAtPoint(View, X, Y, LayerSet::All(), Objects);
+            TPrimitive* Picked =
+                Action == raConnection && Board
+                    ? Choose.PickObjectAtPoint(*Board, View, PickToChange, ConnectionPickLayers(View), Objects, X, Y)
+                    : Choose.ObjectAtPoint(View, X, Y, LayerSet::All(), Objects);
             if (Action == raConnection) {
                 const TZeltaPrimitive* Tag = Picked ? static_cast<TZeltaPrimitive*>(Picked->RouterLink) : nullptr;
                 Takes = [=](const TTrace& T) {
@@ -778,7 +796,7 @@ void TAutorouter::Run(IPCBGraphicalViewInterface* AView) {
             if (const TTrace* T = GetConnection(I)) Imported[static_cast<std::size_t>(I)] = SignatureOf(*T);
         CountRoutedConnections();
         LiftRoutableCopper();
-        RuleObjectServices().CompileBoardRuleScopes(*Board);
+        RuleScopes().CompileBoard(*Board);
         CreateScratchPrimitives();
         if (!CreateTopologyMap(false) && (AbortFlags & afEngineFailure)) RebuildTopologyMap();
         // every action prepares the run in full: the triangulated map
@@ -861,7 +879,7 @@ void RunAutoRoute(TBoard& Board, Byte Action, bool RecordTestResults, IPCBGraphi
         return;
     }
     ShowRouterSplash();
-    RuleObjectServices().CompileBoardRuleScopes(Board);
+    RuleScopes().CompileBoard(Board);
     if (Action == raSetup) {
         RouterDialogServices().ShowSetupDialog(Board, "OK");
         return;

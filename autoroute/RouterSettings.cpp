@@ -12,7 +12,7 @@
 #include "rules/RuleKinds.h"
 #include "rules/ViolationReport.h"
 #include "services/server/ModuleServices.h"
-#include "services/tools/NetToolServices.h"
+#include "tools/nets/NetToolUnit.h"
 
 #include <algorithm>
 #include <chrono>
@@ -306,7 +306,7 @@ void TZeltaTestInfo::CountRunResults() {
     for (const TViolation* V : Report.GetViolations(UnroutedNetKind)) {
         if (!V->Primitive1 || V->Primitive1->ObjectId != eNetObject) continue;
         SubNets.clear();
-        if (!NetToolServices().AnalyzeSubNets(static_cast<TNet&>(*V->Primitive1), true, SubNets)) continue;
+        if (!NetToolUnit().AnalyzeSubNets(static_cast<TNet&>(*V->Primitive1), true, SubNets)) continue;
         ConnectionCount += std::max<Integer>(PadPieceCount(SubNets) - 1, 0);
     }
     // pieces of free pads can outnumber what the component pads need: never below 0

@@ -10,7 +10,7 @@
 #include "model/groups/Netobj.h"
 #include "model/primitives/Rectobj.h"
 #include "platform/core/Text.h"
-#include "services/setup/NetDialogServices.h"
+#include "setup/dialogs/EditNetDialog.h"
 
 #include <array>
 #include <cstdio>
@@ -496,7 +496,7 @@ bool TExploreNet::EditAttributeWithDialog(TPrimitive& Object, Integer Attribute)
         N->Color = Color;
         return true;
     }
-    if (Attribute == ea::Nodes) return N->Board && RunEditNetDialog(*N, N->Board);
+    if (Attribute == ea::Nodes) return N->Board && RunEditNetDialog(nullptr, *N, N->Board);
     return TExploreGroup::EditAttributeWithDialog(Object, Attribute);
 }
 

@@ -19,8 +19,8 @@
 #include "services/server/ModuleServices.h"
 #include "services/server/ProgressServices.h"
 #include "services/server/StatusBarServices.h"
-#include "services/tools/SignalIntegrityServices.h"
 #include "tools/nets/NetAnalyzer.h"
+#include "tools/nets/SignalIntegrityBridge.h"
 
 #include <cstdio>
 #include <ctime>
@@ -245,8 +245,7 @@ bool ScreenSignalIntegrity(const std::array<bool, RuleKindCount>& Kinds, TSIResu
     for (Integer K = 0; K < RuleKindCount; ++K) AnyLimit = AnyLimit || (Kinds[K] && IsSignalLimitKind(K));
     if (!AnyLimit || CurrentSIResults()) return false;
     std::vector<TSIScreenedNet> Nets;
-    if (!SignalIntegrityServices().ScreenNets("SITempNetClass", platform::GetTempFolder() + "\\SITempNets", Nets))
-        return false;
+    if (!ScreenSignalIntegrityNets("SITempNetClass", platform::GetTempFolder() + "\\SITempNets", Nets)) return false;
     for (const TSIScreenedNet& N : Nets) {
         const auto& V = N.Values;
         TSINetData D;

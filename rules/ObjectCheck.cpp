@@ -387,15 +387,10 @@ public:
                                          R->PolygonReliefAngle};
     }
     std::optional<Coord> ClearanceGap(const TPrimitive& A, const TPrimitive& B) override {
-        auto& MA = const_cast<TPrimitive&>(A);
-        auto& MB = const_cast<TPrimitive&>(B);
-        const auto* R = dynamic_cast<const TClearanceConstraint*>(GetDominantBinaryRule(MA, MB, 0));
-        if (!R) return std::nullopt;
-        return R->Gap;
+        return PairClearanceGap(A, B);
     }
     std::optional<Coord> LargestClearanceGap(const TBoard& Board) override {
-        if (!HasRules(Board, 0)) return std::nullopt;
-        return LargestSearchDistance(Board, 0);
+        return trazelle::LargestClearanceGap(Board);
     }
 
 private:
@@ -419,6 +414,19 @@ void ResetIfOurs(T& Current, T* Ours, void (*Reset)()) {
 }
 
 }  // namespace
+
+std::optional<Coord> PairClearanceGap(const TPrimitive& A, const TPrimitive& B) {
+    auto& MA = const_cast<TPrimitive&>(A);
+    auto& MB = const_cast<TPrimitive&>(B);
+    const auto* R = dynamic_cast<const TClearanceConstraint*>(GetDominantBinaryRule(MA, MB, 0));
+    if (!R) return std::nullopt;
+    return R->Gap;
+}
+
+std::optional<Coord> LargestClearanceGap(const TBoard& Board) {
+    if (!HasRules(Board, 0)) return std::nullopt;
+    return LargestSearchDistance(Board, 0);
+}
 
 void InstallRuleChecks() {
     GlobalReport = std::make_unique<TRuleViolationReport>(KindsOf({0, 1, 22, 23, 24, 48}));

@@ -14,6 +14,7 @@
 #include "model/base/BaseType.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace trazelle {
@@ -59,6 +60,11 @@ bool VisitCachedComponents(Coord X1, Coord Y1, Coord X2, Coord Y2, const std::fu
 // own references cleared, so Object may be a temporary the caller frees). Empty for a nil
 // object or one without a board.
 void GetViolationList(std::vector<TPrimitive*>& Found, TPrimitive* Object);
+
+// The gap of the clearance rule that governs the pair, and the largest gap any clearance rule
+// of the board asks for; nothing without such a rule.
+std::optional<Coord> PairClearanceGap(const TPrimitive& A, const TPrimitive& B);
+std::optional<Coord> LargestClearanceGap(const TBoard& Board);
 
 // The rule checks as the lower layers reach them (online check, rule values, overlap and
 // touching tests, dominant net rules): installed at module start-up, removed at unload with

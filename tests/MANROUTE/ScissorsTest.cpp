@@ -166,6 +166,16 @@ TEST_F(Scissors, APolygonCutAcrossBecomesTwoPolygonsOfItsNet) {
     EXPECT_EQ(Counter->Batches, 0);
 }
 
+TEST_F(Scissors, ACutOnAHiddenLayerShowsTheLayerFirst) {
+    Polygon();
+    View->SetLayerShown(eTopLayer, false);
+    DrawLine(0, -80 * Mil, 0, 80 * Mil);
+    platform::ScriptMessageAnswer(platform::IDYES, "Confirm");
+    CutPolygonsAlongPath(Board.get(), View);
+    EXPECT_TRUE(View->GetLayerShown(eTopLayer));
+    EXPECT_EQ(Polygons().size(), 2u);
+}
+
 TEST_F(Scissors, NoKeepsTheAreasAndAPathEndingInsideSelectsNothing) {
     Polygon();
     DrawLine(0, -80 * Mil, 0, 80 * Mil);

@@ -162,6 +162,7 @@ TEST_F(RunStatisticsTest, CountsComeFromTheChecks) {
     ComponentPad(*U2, 0, 1000 * Mil, "1", B);
     ComponentPad(*U2, 1000 * Mil, 1000 * Mil, "2", B);
     Add(U2);
+    Track(0, 1000 * Mil, 1000 * Mil, 1000 * Mil, B);
     FreePad("X", 3000 * Mil, 3000 * Mil, eTopLayer, B);
     // two tracks of A and B 8 mil apart
     Track(0, 5000 * Mil, 1000 * Mil, 5000 * Mil, A);

@@ -1,6 +1,7 @@
 #include "panels/ExploreGroup.h"
 
 #include "model/board/Selection.h"
+#include "platform/gui/Modal.h"
 #include "tests/panels/ExploreTestBoard.h"
 
 #include <gtest/gtest.h>
@@ -162,6 +163,16 @@ TEST_F(ExploreGroupTest, NetNamesColoursAndConnections) {
     EXPECT_EQ(Swatch.Height, 11);
     EXPECT_EQ(Swatch.Palette[Swatch.Pixels[std::size_t(1 * 16 + 1)]], 0x000000u);
     EXPECT_EQ(Swatch.Palette[Swatch.Pixels[std::size_t(5 * 16 + 5)]], 0xF0F0F0u);
+
+    // The Nodes cell edits the net in the net dialog: OK writes the name back, Cancel nothing.
+    platform::TModalScript::Instance().Answer(
+        {.Form = "EditNet", .Values = {{"Edit_NetName", "GND2"}}, .Button = "Button_OK"});
+    EXPECT_TRUE(Nets().EditAttributeWithDialog(*Gnd, ea::Nodes));
+    EXPECT_EQ(Gnd->GetName(), "GND2");
+    platform::TModalScript::Instance().Answer(
+        {.Form = "EditNet", .Values = {{"Edit_NetName", "GND3"}}, .Button = "Button_Cancel"});
+    EXPECT_FALSE(Nets().EditAttributeWithDialog(*Gnd, ea::Nodes));
+    EXPECT_EQ(Gnd->GetName(), "GND2");
 
     TNet Loose;  // no board: no dialog, no rename
     EXPECT_FALSE(Nets().EditAttributeWithDialog(Loose, ea::Nodes));

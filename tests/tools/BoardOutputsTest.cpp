@@ -1,6 +1,7 @@
 // The aperture table, the density map's grid, the board tables, rotation recalculation and
 // via-pad conversion.
 #include "ToolFixture.h"
+#include "formats/FootprintLibrary.h"
 #include "model/board/LayerStack.h"
 #include "model/primitives/Viaobj.h"
 #include "services/server/StatusBarServices.h"
@@ -132,6 +133,22 @@ TEST_F(BoardOutputsTest, ViasBecomePadsAndBack) {
 }
 
 TEST_F(BoardOutputsTest, RotationsAreRecalculatedFromTheLibrary) {
+    // The open library holds R0805 unrotated: pad 2 80 mil right of pad 1.
+    TBoard LibraryBoard;
+    TPCBComponentLibrary Library(&LibraryBoard, Folder + "\\Parts.PcbLib");
+    TLibComponent* Footprint = Library.NewFootprint();
+    Footprint->SetName("R0805");
+    for (const auto& [Name, X] : {std::pair{"1", Coord(0)}, std::pair{"2", 80 * Mil}}) {
+        auto* P = new TPad;
+        P->SetName(Name);
+        P->X = X, P->Layer = eTopLayer, P->HoleSize = 0;
+        Footprint->AddPrimitive(P);
+    }
+    RegisterOpenLibrary(&Library);
+    struct TClose {
+        TPCBComponentLibrary* L;
+        ~TClose() { UnregisterOpenLibrary(L); }
+    } Close{&Library};
     TComp* R = Component("R1", "R0805", 0, 0);
     R->RotateAroundXY(0, 0, 90);
     R->Rotation = 0;  // a stale stored value

@@ -6,7 +6,6 @@
 #include "rules/BatchDRC.h"
 #include "rules/DRCSettings.h"
 #include "rules/SignalIntegrityRules.h"
-#include "services/tools/SignalIntegrityServices.h"
 #include "tests/rules/RuleCheckBoard.h"
 
 #include <filesystem>
@@ -36,7 +35,7 @@ protected:
 TEST_F(SignalIntegrityBridgeTest, TheStubsTwoNetsAreScreenedAndJudged) {
     ASSERT_TRUE(StartSignalIntegrityBridge(SI_STUB_INSTALL_FOLDER));
     std::vector<TSIScreenedNet> Nets;
-    ASSERT_TRUE(SignalIntegrityServices().ScreenNets("SITempNetClass", "base", Nets));
+    ASSERT_TRUE(ScreenSignalIntegrityNets("SITempNetClass", "base", Nets));
     ASSERT_EQ(Nets.size(), 2u);
     EXPECT_EQ(Nets[0].NetName, "CLK");
     EXPECT_DOUBLE_EQ(Nets[0].Values[7], 1.5);
@@ -58,7 +57,7 @@ TEST_F(SignalIntegrityBridgeTest, WithoutTheModuleTheCheckCompletesWithNoSignalI
     std::filesystem::current_path(Old);
     EXPECT_FALSE(Bound);
     std::vector<TSIScreenedNet> Nets;
-    EXPECT_FALSE(SignalIntegrityServices().ScreenNets("SITempNetClass", "base", Nets));
+    EXPECT_FALSE(ScreenSignalIntegrityNets("SITempNetClass", "base", Nets));
     Net("CLK");
     Rule(29);
     EXPECT_EQ(RunCheck(), 0);

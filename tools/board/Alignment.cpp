@@ -7,9 +7,10 @@
 #include "model/groups/Compobj.h"
 #include "model/robots/Events.h"
 #include "platform/core/Text.h"
+#include "rules/Rule.h"
+#include "rules/RuleChoice.h"
 #include "rules/RuleKinds.h"
 #include "services/editing/ChooseLocationServices.h"
-#include "services/rules/RuleObjectServices.h"
 #include "services/server/ModuleServices.h"
 #include "services/server/ViewManagerServices.h"
 #include "tools/board/MoveToGrid.h"
@@ -325,8 +326,9 @@ void ArrangeComponentsInRoom(TBoard& Board, TPrimitive& Room) {
     Coord X1, Y1, X2, Y2;
     Room.GetBoundingRect(X1, Y1, X2, Y2);
     TNodeArranger A(Board, akRectangle);
+    const TRule* Rule = AsRule(&Room);
     for (TComp* C : Components(Board, false, true))
-        if (RuleObjectServices().Scope1Matches(Room, *C)) A.Add(C);
+        if (Rule && Scope1Matches(*Rule, *C)) A.Add(C);
     A.ArrangeInRectangle(X1, Y1, X2, Y2, false);
 }
 

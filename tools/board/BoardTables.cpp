@@ -1,5 +1,6 @@
 #include "tools/board/BoardTables.h"
 
+#include "formats/FootprintLibrary.h"
 #include "geometry/plane/BaseGeometry.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/Rt_FastParam.h"
@@ -12,7 +13,6 @@
 #include "model/primitives/Viaobj.h"
 #include "platform/core/Text.h"
 #include "services/editing/ChooseLocationServices.h"
-#include "services/formats/FootprintLibraryServices.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/ProgressServices.h"
 #include "services/server/ViewManagerServices.h"
@@ -152,7 +152,7 @@ Integer RecalculateSelectedRotations(TBoard& Board, bool Ask) {
         }
         NormalizeAngle(BoardAngle);
         auto Scratch = std::make_unique<TComp>();
-        if (LoadComponentFromLibraryFile(&Board, *Scratch, C->Pattern.GetText())) {
+        if (LoadFootprintIntoComponent(&Board, *Scratch, C->Pattern.GetText())) {
             const double Library = Unique ? PadAngle(*Scratch, A, B) : 0;
             double R = BoardAngle - Library;
             NormalizeAngle(R);

@@ -6,10 +6,9 @@
 #include "platform/core/Paths.h"
 #include "rules/BatchDRC.h"
 #include "rules/ObjectCheck.h"
+#include "rules/RuleChoice.h"
 #include "rules/RuleKinds.h"
 #include "rules/ViolationReport.h"
-#include "services/rules/RuleObjectServices.h"
-#include "services/rules/TouchingPrimitives.h"
 #include "services/server/ProgressServices.h"
 #include "services/server/ViewManagerServices.h"
 #include "tools/ToolFiles.h"
@@ -122,7 +121,7 @@ private:
         Piece.Board = &Board;
         Piece.Net = &Net;
         std::vector<TPrimitive*> Touching;
-        CollectTouchingPrimitives(Piece, Touching, true);
+        CollectTouchingObjects(Piece, Touching, true);
         if (!Touching.empty()) return false;
         Report->FreeViolations();
         CheckPrimitiveRules(&Piece, Report.get(), false);
@@ -211,8 +210,7 @@ void EqualizeNet(TBoard& Board, TNet& Net, double Target, const TMatchedNetLengt
 void EqualizeForRule(TBoard& Board, const TMatchedNetLengthsConstraint& Rule) {
     std::vector<TNet*> Nets;
     Board.ForEachNet([&](TPrimitive* P) {
-        if (RuleObjectServices().Scope1Matches(const_cast<TMatchedNetLengthsConstraint&>(Rule), *P))
-            Nets.push_back(static_cast<TNet*>(P));
+        if (Scope1Matches(Rule, *P)) Nets.push_back(static_cast<TNet*>(P));
     });
     TNet* Longest = nullptr;
     for (TNet* N : Nets)

@@ -15,7 +15,7 @@
 #include "rules/RoomRules.h"
 #include "rules/RuleChoice.h"
 #include "rules/RuleKinds.h"
-#include "services/rules/RuleObjectServices.h"
+#include "rules/RuleScopes.h"
 #include "services/server/ViewManagerServices.h"
 
 #include <algorithm>
@@ -146,7 +146,7 @@ TPrimitive* CreateRoomFromSelection(TBoard& Board, Byte Kind, Coord Margin) {
     if (!Added) return nullptr;
     Board.MakeRuleNameUnique(Added);
     ViewManagerServices().RepaintPrimitive(Board, *Added);
-    RuleObjectServices().CompileBoardRuleScopes(Board);
+    RuleScopes().CompileBoard(Board);
     return Added;
 }
 
@@ -155,7 +155,7 @@ bool FitRoom(TBoard& Board, TPrimitive& Room, Byte Kind, Coord Margin) {
     if (!R) return false;
     std::vector<TComp*> Matched;
     Board.ForEachComponent([&](TPrimitive* P) {
-        if (auto* C = dynamic_cast<TComp*>(P); C && RuleObjectServices().Scope1Matches(Room, *C)) Matched.push_back(C);
+        if (auto* C = dynamic_cast<TComp*>(P); C && Scope1Matches(*R, *C)) Matched.push_back(C);
     });
     if (Matched.empty()) return false;
     const std::vector<TPolySegment> Outline = MakeRoomOutline(Board, Matched, Kind, Margin);

@@ -12,9 +12,9 @@
 #include "platform/core/IniFile.h"
 #include "platform/core/Text.h"
 #include "rules/ObjectCheck.h"
+#include "rules/RuleChoice.h"
 #include "rules/ViolationReport.h"
 #include "services/dialogs/DialogServices.h"
-#include "services/rules/TouchingPrimitives.h"
 #include "services/server/MessageListServices.h"
 #include "services/server/ProgressServices.h"
 #include "tools/BoardToolCommands.h"
@@ -372,7 +372,7 @@ void TTearDroper::AddForTrack(TPrimitive& Pad, TTrack& Track) {
 
 void TTearDroper::AddToPad(TPrimitive& Pad) {
     std::vector<TPrimitive*> Touching;
-    CollectTouchingPrimitives(Pad, Touching, true);
+    CollectTouchingObjects(Pad, Touching, true);
     for (TPrimitive* P : Touching) {
         if (P->ObjectId != eTrackObject || P->GetTearDrop()) continue;
         Pad.SetTempFlag1(true);
@@ -382,7 +382,7 @@ void TTearDroper::AddToPad(TPrimitive& Pad) {
 
 void TTearDroper::RemoveFromPad(TPrimitive& Pad) {
     std::vector<TPrimitive*> Touching;
-    CollectTouchingPrimitives(Pad, Touching, true);
+    CollectTouchingObjects(Pad, Touching, true);
     for (TPrimitive* P : Touching) {
         if (P->ObjectId != eTrackObject && P->ObjectId != eArcObject) continue;
         if (!P->GetTearDrop() || P->TestAttributes(32) || !P->GetInBoard()) continue;

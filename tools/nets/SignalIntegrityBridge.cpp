@@ -1,7 +1,6 @@
 #include "tools/nets/SignalIntegrityBridge.h"
 
 #include "platform/core/DynLib.h"
-#include "services/tools/SignalIntegrityServices.h"
 
 #include <cstdint>
 #include <cstring>
@@ -18,7 +17,7 @@ using TGetScreeningInfo = void (*)(std::int32_t Handle, std::int32_t Index, unsi
 using TFreeScreeningData = void (*)(std::int32_t Handle);
 }
 
-class TBridge : public TSignalIntegrityServices {
+class TBridge {
 public:
     bool Bind(const std::string& Folder) {
         Library.Reset(platform::LoadLibraryFromFolder("System\\Vorsig.DLL", Folder));
@@ -38,8 +37,7 @@ public:
         Library.Reset();
     }
 
-    bool ScreenNets(std::string_view NetClassName, std::string_view FileBase,
-                    std::vector<TSIScreenedNet>& Nets) override {
+    bool ScreenNets(std::string_view NetClassName, std::string_view FileBase, std::vector<TSIScreenedNet>& Nets) {
         Nets.clear();
         if (!Generate) return false;
         const std::string Class(NetClassName), Base(FileBase);
@@ -71,15 +69,13 @@ TBridge Bridge;
 
 }  // namespace
 
-bool StartSignalIntegrityBridge(const std::string& Folder) {
-    const bool Bound = Bridge.Bind(Folder);
-    InstallSignalIntegrityServices(&Bridge);
-    return Bound;
-}
+bool StartSignalIntegrityBridge(const std::string& Folder) { return Bridge.Bind(Folder); }
 
-void StopSignalIntegrityBridge() {
-    if (&SignalIntegrityServices() == &Bridge) ResetSignalIntegrityServices();
-    Bridge.Unbind();
+void StopSignalIntegrityBridge() { Bridge.Unbind(); }
+
+bool ScreenSignalIntegrityNets(std::string_view NetClassName, std::string_view FileBase,
+                               std::vector<TSIScreenedNet>& Nets) {
+    return Bridge.ScreenNets(NetClassName, FileBase, Nets);
 }
 
 }  // namespace trazelle
