@@ -9,6 +9,7 @@
 #include "model/primitives/Viaobj.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -119,6 +120,50 @@ bool TPathThreader::ThreadToVertex(TPathNode* A, const TZeltaMapVertex* V) {
     return ThreadToPoint(A);
 }
 
+namespace {
+
+// Whether the only copper at the vertex is other connections' traces that a push may move.
+bool OnlyMovableTracesAt(const TZeltaMapVertex& V, const TTrace* Own) {
+    bool Any = false, Fixed = false;
+    const auto Take = [&](const TZeltaMapEdge& E) {
+        if (!E.IsObstacle()) return;
+        Any = true;
+        Fixed |= !E.Primitive || E.Primitive->Kind != rkTrace || E.Primitive == Own || (E.KindBits & kbFixed);
+    };
+    for (const TZeltaMapEdge* E = V.FirstEdge; E; E = V.NextRingEdge(E)) Take(*E);
+    for (const TEdgeNode* N = V.OffPlane; N; N = N->Next) Take(*N->Edge);
+    return Any && !Fixed;
+}
+
+}  // namespace
+
+bool TPathThreader::ClearanceWindow(const TZeltaMapEdge& E, TThreadWindow& W) const {
+    const Integer Half = Connection.PathWidth / 2;
+    // the gap with the clearance kept to both ends
+    if (Probes.ClearedEdgeSpan(E, pkSegment, Half, Connection.Committed, W.X1, W.Y1, W.X2, W.Y2)) return true;
+    // a squeezed gap between fixed copper and traces that can be pushed: the clearance is kept
+    // to the fixed end only, and the clearing pushes the traces aside (a point within a pin's
+    // clearance could never be cleared)
+    const bool Movable0 = OnlyMovableTracesAt(*E.Vertices[0], Connection.Committed);
+    const bool Movable1 = OnlyMovableTracesAt(*E.Vertices[1], Connection.Committed);
+    if (Movable0 != Movable1) {
+        const Integer Fixed = Movable0 ? 1 : 0;
+        const double Reach = Probes.VertexClearanceReach(E, Fixed, pkSegment, Half, Connection.Committed);
+        const TZeltaMapVertex& F = *E.Vertices[Fixed];
+        const TZeltaMapVertex& M = *E.Vertices[1 - Fixed];
+        const double L = std::hypot(double(M.X) - F.X, double(M.Y) - F.Y);
+        if (L > 0 && Reach < L) {
+            const double T = Reach / L;
+            W.X1 = Integer(std::trunc(F.X + T * (double(M.X) - F.X)));
+            W.Y1 = Integer(std::trunc(F.Y + T * (double(M.Y) - F.Y)));
+            W.X2 = M.X, W.Y2 = M.Y;
+            return true;
+        }
+    }
+    // the copper kept off both ends, the clearing finds the rest
+    return Probes.ClearedEdgeSpan(E, pkBare, Half, Connection.Committed, W.X1, W.Y1, W.X2, W.Y2);
+}
+
 bool TPathThreader::ThreadAcrossEdge(TPathNode* A, TPathNode* B) {
     const TZeltaMapEdge& E = *B->Edge;
     if (!E.Vertices[0] || !E.Vertices[1]) return ThreadPlainNode(A, B);  // the edge left the map
@@ -126,9 +171,7 @@ bool TPathThreader::ThreadAcrossEdge(TPathNode* A, TPathNode* B) {
     const TZeltaMapVertex& E1 = *E.Vertices[1];
     const bool OwnNet = E.IsObstacle() && E.Primitive && GetZeltaPrimitiveNet(E.Primitive) == Connection.Net;
     TThreadWindow Span;
-    if (OwnNet || !Probes.ClearedEdgeSpan(E, pkBare, Connection.PathWidth / 2, Connection.Committed, Span.X1, Span.Y1,
-                                          Span.X2, Span.Y2))
-        Span = {E0.X, E0.Y, E1.X, E1.Y};
+    if (OwnNet || !ClearanceWindow(E, Span)) Span = {E0.X, E0.Y, E1.X, E1.Y};
     Window = Span;
     WindowActive = false;
     const Integer G = Grids.MinimumGrid;

@@ -95,6 +95,10 @@ public:
 private:
     bool ThreadToVertex(TPathNode* A, const TZeltaMapVertex* V);
     bool ThreadAcrossEdge(TPathNode* A, TPathNode* B);
+    // The usable part of the edge a node may cross at: clear of both ends by their clearance,
+    // else clear of the fixed end of a gap whose other end is movable traces (the clearing
+    // pushes them), else clear of the copper at both ends; false when there is none.
+    bool ClearanceWindow(const TZeltaMapEdge& E, TThreadWindow& W) const;
     bool ThreadViaNode(TPathNode* A, TPathNode* B);
     bool ThreadPlainNode(TPathNode* A, TPathNode* B);
     bool ThreadToPoint(TPathNode* A);

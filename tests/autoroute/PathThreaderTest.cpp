@@ -172,3 +172,36 @@ TEST_F(PathThreaderTest, AlignerDropsTheMiddleOfThreeNodesInLine) {
 
 }  // namespace
 }  // namespace trazelle::test
+
+namespace trazelle::test {
+namespace {
+
+using namespace trazelle::autoroute;
+
+TEST_F(PathThreaderTest, ASqueezedGapKeepsTheClearanceToThePadAndLeavesTheTraceToBePushed) {
+    // a pad of another net above another connection's trace, closer than a track between them
+    // with its clearance needs: the node crosses the gap just clear of the pad (the clearing
+    // pushes the trace), not in the middle of the gap, inside the pad's clearance
+    ForeignPad(400000, 500000, 250000, PadShape::Round);
+    TTrace* Other = Connection(Net("THIRD"), {{0, 220000, 1, Width}, {400000, 220000, 1, Width}, {900000, 220000}});
+    MapTrace(*Other);
+    TZeltaMapVertex* PadEnd = Map.FindObjectAt(400000, 500000, 1);
+    TZeltaMapVertex* TraceEnd = Map.FindObjectAt(400000, 220000, 1);
+    ASSERT_TRUE(PadEnd && TraceEnd);
+    TZeltaMapEdge* Gap = Map.AddFreeEdge(PadEnd, TraceEnd, AngleOfVector(0, -1));
+    Build({{0, 250000}, {400000, 300000}, {900000, 250000}});
+    Node(1)->Edge = Gap;
+    ASSERT_TRUE(Threader.Thread(Path, Grids()));
+    const Integer PadReach = Width / 2 + 125000 + RouterProbeBoard::Gap;
+    bool Crossed = false;
+    for (const TPathNode* N = Path.Head; N; N = N->Next)
+        if (N->X == 400000) {
+            Crossed = true;
+            EXPECT_LE(N->Y, 500000 - PadReach);
+            EXPECT_GT(N->Y, 220000);
+        }
+    EXPECT_TRUE(Crossed);
+}
+
+}  // namespace
+}  // namespace trazelle::test

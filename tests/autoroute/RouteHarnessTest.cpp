@@ -41,13 +41,13 @@ protected:
     // the un-routed-net check needs the real analysis of the nets' pieces
     RouteHarnessTest() { InstallNetToolUnit(); }
 
-    void RouteAndCheck(const std::vector<TFixture>& Fixtures) {
+    void RouteAndCheck(const std::vector<TFixture>& Fixtures, const routeharness::TRouteOptions& Options = {}) {
         for (const TFixture& Fixture : Fixtures) {
             SCOPED_TRACE(Fixture.Name);
             Board = std::make_unique<TBoard>();
             gen::AddRouterRules(*Board);
             Fixture.Build(*Board);
-            const routeharness::TRouteResult Routed = routeharness::RouteBoard(*Board);
+            const routeharness::TRouteResult Routed = routeharness::RouteBoard(*Board, Options);
             ASSERT_TRUE(Routed.Ran);
             EXPECT_EQ(Routed.Connections, Fixture.Connections);
             EXPECT_EQ(Routed.Routed, Routed.Connections) << routeharness::DescribeRouteResult(Routed);
@@ -87,13 +87,19 @@ TEST_F(RouteHarnessTest, TheFixtureBoardsAreRoutedCompletelyAndCleanly) {
     });
 }
 
-TEST_F(RouteHarnessTest, DISABLED_AnSMDGridIsRoutedCompletelyAndCleanly) {
+// The lower row's pads leave downward only, nested: the first route runs close under the row, and
+// the later ones get out only by crossing it, at a rip-up cost the search will pay, while the
+// clearing pushes it aside (with crossings never taken the inner two pads stay open).
+TEST_F(RouteHarnessTest, AnSMDGridIsRoutedCompletelyAndCleanly) {
+    routeharness::TRouteOptions CrossingsAllowed;
+    CrossingsAllowed.RipUpCost = 3000;
     RouteAndCheck({{"an SMD grid component",
                     [](TBoard& B) {
                         gen::AddSMDGridComponent(B, 2, 4);
                         gen::AddKeepOutRectangle(B, -300 * Mil, -300 * Mil, 1000 * Mil, 1000 * Mil);
                     },
-                    8, false}});
+                    8, false}},
+                  CrossingsAllowed);
 }
 
 }  // namespace

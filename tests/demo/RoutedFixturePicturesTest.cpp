@@ -1,7 +1,11 @@
-// Pictures of the router's fixture boards after the route loop (through the harness), drawn by
+// Pictures of the router's fixture boards after the route loop (through the harness; the SMD
+// grid with crossings of other routes allowed at a rip-up cost of 3000), drawn by
 // the board view into the off-screen raster and saved under the build folder's pictures
-// (routed-two-pin.png, routed-crossing.png, routed-planes.png, routed-smd-grid.png). Each
-// picture frames the fixture's copper, so the routes can be looked at.
+// (routed-two-pin.png, routed-crossing.png, routed-planes.png, routed-smd-grid.png), and the SMD
+// grid routed by AutoRoute Start with the multi-layer strategy, whose passes fan it out first
+// (routed-smd-grid-by-strategy.png). Each picture frames the fixture's copper.
+#include "autoroute/RouterControl.h"
+#include "autoroute/Strategies.h"
 #include "gen/routerboards/UnroutedBoards.h"
 #include "model/board/Boardobj.h"
 #include "platform/core/Paths.h"
@@ -29,6 +33,10 @@ struct TQuietOwner : TPcbViewOwner {};
 struct TPictureFixture {
     const char* File;
     std::function<void(TBoard&)> Build;
+    // routed by AutoRoute Start with this built-in strategy, else by the harness's route loop
+    const char* Strategy = nullptr;
+    // the harness's rip-up base cost
+    Word RipUpCost = 9999;
 };
 
 // The box of the pads, tracks and vias on the board, widened by a margin.
@@ -67,7 +75,14 @@ TEST(RoutedFixturePictures, TheFixturesAfterTheRouteLoop) {
          [](TBoard& B) {
              gen::AddSMDGridComponent(B, 2, 4, 1000 * Mil, 1000 * Mil);
              gen::AddKeepOutRectangle(B, 700 * Mil, 700 * Mil, 2000 * Mil, 2000 * Mil);
-         }},
+         },
+         nullptr, 3000},
+        {"routed-smd-grid-by-strategy.png",
+         [](TBoard& B) {
+             gen::AddSMDGridComponent(B, 2, 4, 1000 * Mil, 1000 * Mil);
+             gen::AddKeepOutRectangle(B, 700 * Mil, 700 * Mil, 2000 * Mil, 2000 * Mil);
+         },
+         "Default Multi Layer Board"},
     };
     const std::filesystem::path Folder = TRAZELLE_PICTURE_DIR;
     std::filesystem::create_directories(Folder);
@@ -76,7 +91,17 @@ TEST(RoutedFixturePictures, TheFixturesAfterTheRouteLoop) {
         auto Board = std::make_unique<TBoard>();
         gen::AddRouterRules(*Board);
         Fixture.Build(*Board);
-        ASSERT_TRUE(routeharness::RouteBoard(*Board).Ran);
+        if (Fixture.Strategy) {
+            autoroute::TZeltaStrategies All;
+            All.AddBuiltIns();
+            ASSERT_NE(All.Find(Fixture.Strategy), nullptr);
+            Board->GetAutorouterStrategy()->Passes = All.Find(Fixture.Strategy)->Passes;
+            autoroute::RunAutoRoute(*Board, autoroute::raStart, false, nullptr);
+        } else {
+            routeharness::TRouteOptions Options;
+            Options.RipUpCost = Fixture.RipUpCost;
+            ASSERT_TRUE(routeharness::RouteBoard(*Board, Options).Ran);
+        }
 
         Coord X1, Y1, X2, Y2;
         CopperBox(*Board, X1, Y1, X2, Y2);

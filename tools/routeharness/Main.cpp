@@ -1,6 +1,6 @@
 // routeharness: routes a board file through the router harness and tells the outcome.
 //
-//     routeharness BOARD [--sub-passes N] [--iterations N] [--save ROUTED.pcb]
+//     routeharness BOARD [--sub-passes N] [--iterations N] [--rip-up COST] [--save ROUTED.pcb]
 //     routeharness --fixture NAME ...      one of the generated fixtures in place of a file
 //
 // The module's units are started as the host starts them (with a settings folder of its own,
@@ -33,7 +33,8 @@ using namespace trazelle;
 int Usage(const char* Why) {
     if (Why) std::fprintf(stderr, "routeharness: %s\n", Why);
     std::fprintf(stderr,
-                 "usage: routeharness BOARD|--fixture NAME [--sub-passes N] [--iterations N] [--save ROUTED.pcb]\n"
+                 "usage: routeharness BOARD|--fixture NAME [--sub-passes N] [--iterations N] [--rip-up COST] "
+                 "[--save ROUTED.pcb]\n"
                  "fixtures: two-pin, crossing, planes, smd-grid, two-layer-board\n");
     return 2;
 }
@@ -119,6 +120,10 @@ int main(int argc, char** argv) {
             const long V = Count(argv[++I], 1, 100);
             if (V < 0) return Usage("--iterations takes a number from 1 to 100");
             Options.Iterations = SmallInt(V);
+        } else if (A == "--rip-up" && HasValue) {
+            const long V = Count(argv[++I], 0, 9999);
+            if (V < 0) return Usage("--rip-up takes a number from 0 to 9999");
+            Options.RipUpCost = Word(V);
         } else if (!A.empty() && A[0] != '-' && BoardPath.empty()) {
             BoardPath = A;
         } else {

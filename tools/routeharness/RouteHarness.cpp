@@ -34,9 +34,9 @@ constexpr std::pair<Integer, const char*> DefaultCostRows[] = {
     {7, " 100  200  350  9999                                  "},
 };
 
-// The table of the harness's sub-passes: the default rows and numbers of a pass, the unrouted
-// connections in connection order, no pattern routing.
-void PrepareTable(TAutorouter& R, SmallInt Iterations, TCostTable& Table) {
+// The table of the harness's sub-passes: the default rows and numbers of a pass (the rip-up
+// base cost the options'), the unrouted connections in connection order, no pattern routing.
+void PrepareTable(TAutorouter& R, const TRouteOptions& Options, TCostTable& Table) {
     TCostTable::Assign(R.Parameters.DefaultCosts, Table);
     for (auto& F : Table.Filters) F.reset();
     for (auto& S : Table.Sorters) S.reset();
@@ -45,7 +45,7 @@ void PrepareTable(TAutorouter& R, SmallInt Iterations, TCostTable& Table) {
     for (auto& Row : Table.Costs)
         for (Integer& C : Row) C = 0;
     for (const auto& [Row, Text] : DefaultCostRows) Table.ParseCostRow(Row, Text);
-    Table.RipUpBaseCost = 9999;
+    Table.RipUpBaseCost = Options.RipUpCost;
     Table.OwnRoutePercent = 100;
     Table.NetCopperPercent = 3;
     Table.RescanInterval = 500;
@@ -54,13 +54,27 @@ void PrepareTable(TAutorouter& R, SmallInt Iterations, TCostTable& Table) {
     Table.MapDistanceA = 2500000;
     Table.MapDistanceB = 1000000;
     Table.AddFilterWords("Unrouted");
-    Table.Iterations = Iterations;
+    Table.Iterations = Options.Iterations;
     Table.MemoryRouteMode = 0;
     Table.RerouteRounds = 0;
     // the loop assigns the table to the current one for every connection; the counts stay
     TCostTable::Assign(Table, R.Parameters.CurrentCosts);
     R.Parameters.CurrentCosts.FilterCount = Table.FilterCount;
     R.Parameters.CurrentCosts.SortCount = Table.SortCount;
+}
+
+// The sub-passes over the conflicting connections after each sub-pass that may cross routes.
+constexpr Integer ConflictRounds = 3;
+
+// The table that routes the conflicting connections again, rerouting those their new routes
+// conflict with.
+void PrepareConflictTable(TAutorouter& R, const TRouteOptions& Options, TCostTable& Table) {
+    PrepareTable(R, Options, Table);
+    for (auto& F : Table.Filters) F.reset();
+    Table.FilterCount = 0;
+    Table.SelectUnrouted = false;
+    Table.AddFilterWords("Conflicting");
+    Table.RerouteRounds = 2;
 }
 
 Integer RoutedConnections(const TRouterRun& Run) {
@@ -86,6 +100,7 @@ void TakeResult(TAutorouter& R, TRouteResult& Result) {
         Result.PathAlignF = Info->PathAlignF, Result.FinalCheckF = Info->FinalCheckF;
     }
     Result.GivenUp = R.GivenUpCount;
+    Result.Contentions = R.ContentionCount;
     if (R.Map) Result.MapFaults = CheckRoutingMap(*R.Map);
 }
 
@@ -114,12 +129,18 @@ TRouteResult RouteBoard(TBoard& Board, const TRouteOptions& Options) {
     TRouteResult Result;
     OnTriangulatedMap(Board, [&](TAutorouter& R) {
         Result.Ran = true;
-        TCostTable Table;
-        PrepareTable(R, Options.Iterations, Table);
+        TCostTable Table, Conflicting;
+        PrepareConflictTable(R, Options, Conflicting);
+        PrepareTable(R, Options, Table);
         Integer Routed = RoutedConnections(R.RouterRun);
         for (Integer Pass = 0; Pass < Options.SubPasses && Routed < R.RouterRun.ConnectionCount; ++Pass) {
             if (!R.Loop.RunSubPassLoop(Table) || R.AbortFlags) break;
             ++Result.SubPassesRun;
+            // the routes the sub-pass crossed are routed again until no contention is left (a
+            // sub-pass that never crosses routes leaves the loop's counters as they are)
+            const Integer Rounds = Options.RipUpCost < 9999 ? ConflictRounds : 0;
+            for (Integer K = 0; K < Rounds && R.ContentionCount > 0; ++K)
+                if (!R.Loop.RunSubPassLoop(Conflicting) || R.AbortFlags) break;
             const Integer Now = RoutedConnections(R.RouterRun);
             if (Now == Routed) break;
             Routed = Now;
@@ -191,10 +212,10 @@ std::string DescribeRouteResult(const TRouteResult& R) {
     Line("vias", R.Vias);
     Line("sub-passes", R.SubPassesRun);
     const std::pair<const char*, Integer> Counters[] = {
-        {"no more paths", R.WaveFrontF}, {"backtrack", R.BackTrackF},   {"optimize", R.PathOptF},
-        {"thread", R.PathThreadF},       {"vias failed", R.ClearViasF}, {"clearing", R.ClearSegmentsF},
-        {"too many crns", R.GetConnF},   {"align", R.PathAlignF},       {"final check", R.FinalCheckF},
-        {"given up", R.GivenUp},
+        {"no more paths", R.WaveFrontF}, {"backtrack", R.BackTrackF},    {"optimize", R.PathOptF},
+        {"thread", R.PathThreadF},       {"vias failed", R.ClearViasF},  {"clearing", R.ClearSegmentsF},
+        {"too many crns", R.GetConnF},   {"align", R.PathAlignF},        {"final check", R.FinalCheckF},
+        {"given up", R.GivenUp},         {"contentions", R.Contentions},
     };
     for (const auto& [Name, Value] : Counters) Line(Name, Value);
     if (!R.Unrouted.empty()) {

@@ -27,6 +27,11 @@ struct TRouteOptions {
     Integer SubPasses = 3;
     // wavefront searches per connection and attempt
     SmallInt Iterations = 10;
+    // the rip-up base cost of the sub-passes: at 9999 (above every step cost) a search never
+    // crosses another connection's route; below it, a crossing is taken at about that cost, and
+    // after each sub-pass up to three sub-passes route the conflicting connections again (with
+    // two reroute rounds) while contentions are left
+    Word RipUpCost = 9999;
 };
 
 struct TRouteResult {
@@ -38,6 +43,8 @@ struct TRouteResult {
     // the outcome counters of the run: the failures of each step of the attempts
     Integer WaveFrontF = 0, BackTrackF = 0, PathOptF = 0, PathThreadF = 0, ClearViasF = 0, ClearSegmentsF = 0,
             GetConnF = 0, PathAlignF = 0, FinalCheckF = 0, GivenUp = 0;
+    // the contentions left after the loop
+    Integer Contentions = 0;
     // the nets of the connections left unrouted, in connection order
     std::vector<std::string> Unrouted;
     // the faults of the map after the loop (empty when it is sound)
