@@ -72,7 +72,7 @@ private:
     void FindChannelClasses(const TPrimitive& Source, const TPrimitive& Destination);
     void CollectRoom(TPrimitive& Room, std::vector<TComp*>& Components, std::vector<TPrimitive*>& Routed);
     void CopyComponentFormat(TComp& C, TComp& M, TPrimitive& S, TPrimitive& R);
-    void UnRouteRoom(TPrimitive& Room, const std::vector<TComp*>& Components);
+    void UnRouteRoom(const std::vector<TComp*>& Components);
     void CopyRouting(const std::vector<TPrimitive*>& Routed, Coord DX, Coord DY);
 
     TBoard& Board;
