@@ -1,5 +1,6 @@
 #include "server/ChannelCopier.h"
 
+#include "editing/ChooseLocation.h"
 #include "editing/SelectionTransforms.h"
 #include "geometry/plane/PolyTools.h"
 #include "model/base/MessageBoxes.h"
@@ -19,7 +20,6 @@
 #include "rules/RuleKinds.h"
 #include "server/UnRoute.h"
 #include "server/ViewManager.h"
-#include "services/editing/ChooseLocationServices.h"
 
 #include <algorithm>
 #include <memory>
@@ -69,7 +69,7 @@ bool IsRoutedCopper(const TPrimitive& P) {
 // Lets the user click a room; nil when cancelled. A click beside every room asks again.
 TPrimitive* ChooseRoom(TBoard& Board, IPCBGraphicalViewInterface* View, std::string_view Prompt) {
     Coord X = 0, Y = 0;
-    while (ChooseLocation(View, Prompt, X, Y)) {
+    while (ChooseLocation(&Board, View, X, Y, Prompt)) {
         TPrimitive* Found = nullptr;
         ForEachRoom(Board, [&](TConfinementConstraint& Room) {
             if (!Found && Room.VertexCount > 0 && PointInPolySegments(Room.GetOutline(), Room.VertexCount, X, Y))
@@ -210,17 +210,16 @@ bool ConfirmChannelFormatCopy(TBoard& /*Board*/, const TPrimitive& Source, const
 
 // ---- The copier -------------------------------------------------------------------------------------------
 
-bool RunChannelFormatCopier(TBoard& Board, IPCBGraphicalViewInterface* View, const std::string& Parameters) {
+void RunChannelFormatCopier(TBoard& Board, IPCBGraphicalViewInterface* View, const std::string& Parameters) {
     GetBooleanParameter(Parameters, "REPEAT", ChannelFormatOptions().Repeat);
     TChannelFormatCopier Copier(Board, View);
-    return Copier.ChooseAndCopy();
+    Copier.ChooseAndCopy();
 }
 
-bool TChannelFormatCopier::ChooseAndCopy() {
-    // Rooms are chosen by a click in the board view, which graphical editing offers.
-    if (!ChooseLocationServicesInstalled()) return false;
+void TChannelFormatCopier::ChooseAndCopy() {
+    // Rooms are chosen by a click in the board view.
     TPrimitive* Source = ChooseRoom(Board, View, "Choose Source Room");
-    if (!Source) return true;
+    if (!Source) return;
     while (TPrimitive* Destination = ChooseRoom(Board, View, "Choose Destination Room")) {
         FindChannelClasses(*Source, *Destination);
         if (Destination == Source) {
@@ -235,7 +234,6 @@ bool TChannelFormatCopier::ChooseAndCopy() {
         }
         SourceClass = DestinationClass = nullptr;
     }
-    return true;
 }
 
 void TChannelFormatCopier::FindChannelClasses(const TPrimitive& Source, const TPrimitive& Destination) {

@@ -1,6 +1,7 @@
 // The processes that move objects through the module clipboard, delete them, and undo and redo
 // whole process steps, with the states the host asks before it enables their menu entries.
 #include "editing/BoardClipboard.h"
+#include "editing/ChooseLocation.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
@@ -13,7 +14,6 @@
 #include "server/Document.h"
 #include "server/ProcessSupport.h"
 #include "server/ViewManager.h"
-#include "services/editing/ChooseLocationServices.h"
 #include "services/server/ProcessControl.h"
 #include "services/server/ViewServices.h"
 
@@ -57,7 +57,7 @@ void TDocument::Copy(IUnknown* Context, std::string& Parameters) {
     if (!View) return;
     // The room format goes to the rooms of a channel; rooms are chosen in the view.
     if (Action == 0) {
-        if (!RunChannelFormatCopier(*Board, View, Parameters)) ReportProcessNotAvailable("Copy", Parameters);
+        RunChannelFormatCopier(*Board, View, Parameters);
         return;
     }
     CopySelectionToClipboard(*View, *Board, Parameters);
@@ -108,11 +108,7 @@ void TDocument::DeleteObjects(IUnknown* Context, std::string& Parameters) {
         DeletePickedObject(*Board, Views.PickPrimitiveAt(*View, X, Y, 3, AllPrimitiveLayers(), Objects));
         return;
     }
-    if (!ChooseLocationServicesInstalled()) {
-        ReportProcessNotAvailable("DeleteObjects", Parameters);
-        return;
-    }
-    while (ChooseLocation(View, "Delete Object", X, Y))
+    while (ChooseLocation(Board.get(), View, X, Y, "Delete Object"))
         if (!DeletePickedObject(*Board, Views.PickPrimitiveAt(*View, X, Y, 3, AllPrimitiveLayers(), Objects))) return;
 }
 

@@ -1,6 +1,7 @@
 // The processes that change what the board view shows and where its cursor stands, and the
 // snap grid and relative origin of the board: Zoom, MoveCursor, SetCurrentLayer, Jump,
 // SnapGrid, SnapGridXY, SetOrigin and ResetOrigin.
+#include "editing/ChooseLocation.h"
 #include "editing/JumpCommands.h"
 #include "editing/ValuePrompts.h"
 #include "model/base/PcbParam.h"
@@ -13,7 +14,6 @@
 #include "server/ProcessSupport.h"
 #include "server/Progress.h"
 #include "server/ViewManager.h"
-#include "services/editing/ChooseLocationServices.h"
 #include "services/server/ViewServices.h"
 
 #include <string>
@@ -235,11 +235,7 @@ void TDocument::SetOrigin(IUnknown* Context, std::string& Parameters) {
           GetCoordParameter(Imperial, Parameters, "Location.Y", Y))) {
         IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "SetOrigin", Parameters);
         if (!View) return;
-        if (!ChooseLocationServicesInstalled()) {
-            ReportProcessNotAvailable("SetOrigin", Parameters);
-            return;
-        }
-        if (!ChooseLocation(View, "Select New Relative Origin", X, Y)) return;
+        if (!ChooseLocation(Board.get(), View, X, Y, "Select New Relative Origin")) return;
         ViewServices().GetCursorLocation(*View, X, Y);
     }
     Board->OriginX = X;

@@ -8,7 +8,6 @@
 #include "platform/core/Text.h"
 #include "server/CommandProcesses.h"
 #include "services/autoroute/AutoRouteCommandServices.h"
-#include "services/editing/ChooseLocationServices.h"
 #include "services/server/StatusBarServices.h"
 
 #include <algorithm>
@@ -18,8 +17,6 @@ namespace trazelle {
 
 namespace {
 
-// Toggling the selection of picked objects needs the location chooser.
-bool ToggleSelectionAvailable() { return ChooseLocationServicesInstalled(); }
 // The footprint is placed by the board's PlaceComponent.
 bool PlaceFromLibraryAvailable() { return CommandProcessAvailable("PlaceComponent"); }
 
@@ -126,7 +123,7 @@ const TProcessTableRow PCBProcessTable[PCBProcessCount] = {
     {"SnapGrid", &IPCBCommands::SnapGrid, nullptr},
     {"SnapGridXY", &IPCBCommands::SnapGridXY, nullptr},
     {"TearDropSelectedPads", &IPCBCommands::TearDropSelectedPads, nullptr},
-    {"ToggleSelection", &IPCBCommands::ToggleSelection, nullptr, &ToggleSelectionAvailable},
+    {"ToggleSelection", &IPCBCommands::ToggleSelection, nullptr},
     {"Undo", &IPCBCommands::Undo, &IPCBCommands::UndoState},
     {"UnRoute", &IPCBCommands::UnRoute, nullptr},
     {"UpdateRotationOnSelectedComponents", &IPCBCommands::UpdateRotationOnSelectedComponents, nullptr},

@@ -1,5 +1,6 @@
 // The processes that choose which objects are selected, toggled or filtered: Select, DeSelect,
 // ToggleSelection, RunQuery, FilterSelect and PrimitiveSelect, with the state of FilterSelect.
+#include "editing/ChooseLocation.h"
 #include "editing/JumpCommands.h"
 #include "editing/SelectionScopes.h"
 #include "model/base/PcbParam.h"
@@ -15,7 +16,6 @@
 #include "server/Document.h"
 #include "server/ProcessSupport.h"
 #include "server/ViewManager.h"
-#include "services/editing/ChooseLocationServices.h"
 #include "services/server/ModuleServices.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/SystemOptions.h"
@@ -116,13 +116,9 @@ void TDocument::ToggleSelection(IUnknown* Context, std::string& Parameters) {
         ToggleNetSelection(*View, *Board);
         return;
     }
-    if (!ChooseLocationServicesInstalled()) {
-        ReportProcessNotAvailable("ToggleSelection", Parameters);
-        return;
-    }
     const ObjectSet Objects = ObjectSetOfKeyword(Object);
     Coord X = 0, Y = 0;
-    while (ChooseLocation(View, "Change Any Object", X, Y)) {
+    while (ChooseLocation(Board.get(), View, X, Y, "Change Any Object")) {
         TPrimitive* Found = ViewServices().PickPrimitiveAt(*View, X, Y, 4, AllPrimitiveLayers(), Objects);
         if (!Found) continue;
         ToggleObjectSelection(*Found, *View);

@@ -19,7 +19,6 @@
 #include "server/Document.h"
 #include "server/ProcessSupport.h"
 #include "server/ViewManager.h"
-#include "services/editing/ChooseLocationServices.h"
 #include "services/server/StatusBarServices.h"
 
 #include <memory>
@@ -137,10 +136,6 @@ void TPCBDocument::UnRoute(IUnknown* Context, std::string& Parameters) {
     IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "UnRoute", Parameters);
     if (!View) return;
     if (Object == "ROOM") {
-        if (!ChooseLocationServicesInstalled()) {
-            ReportProcessNotAvailable("UnRoute", Parameters);
-            return;
-        }
         TConfinementConstraint* Room = nullptr;
         while (ChooseRoomInteractively(*Board, View, "Choose room to Un-Route", Room)) {
             Run.UnRouteRoom(*Board, *Room, true);

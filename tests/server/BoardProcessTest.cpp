@@ -24,7 +24,6 @@
 #include "render/DrawPrimitive.h"
 #include "server/Document.h"
 #include "server/ProcessSupport.h"
-#include "services/editing/ChooseLocationServices.h"
 #include "services/server/ProcessControl.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/SystemOptions.h"
@@ -369,8 +368,12 @@ TEST_F(BoardProcesses, DeleteObjectsWithoutPromptTakesTheObjectUnderTheMouseOfTh
     Run(&TDocument::DeleteObjects, "PROMPT=FALSE|OBJECT=VIA");
     EXPECT_EQ(Board->Vias, nullptr);
     EXPECT_EQ(Views.Log, std::vector<std::string>{"Pick 3"});
-    // Prompting needs the editor's location choice, which this version does not have.
-    EXPECT_EQ(Run(&TDocument::DeleteObjects, "OBJECT=VIA"), "OBJECT=VIA|Result=False");
+    // Prompting asks in the board view; a cancelled choice deletes nothing.
+    auto* Other = new TVia;
+    Board->AddPrimitive(Other);
+    Views.UnderMouse = Other;
+    EXPECT_EQ(Run(&TDocument::DeleteObjects, "OBJECT=VIA"), "OBJECT=VIA");
+    EXPECT_EQ(Board->Vias, Other);
 }
 
 TEST_F(BoardProcesses, ZoomMoveCursorAndLayerKeywordsFallToTheirDefaults) {
@@ -518,40 +521,26 @@ TEST_F(BoardProcesses, ADeletionIsUndoneAndRedoneAsWholeCommands) {
     UnregisterRobot(&Recorder);
 }
 
-namespace {
-
-// Hands out the queued clicks, then cancels.
-class TClicks : public TChooseLocationServices {
-public:
-    std::vector<std::pair<Coord, Coord>> Queue;
-    std::vector<std::string> Prompts;
-    bool ChooseLocation(IPCBGraphicalViewInterface*, std::string_view Prompt, Coord& X, Coord& Y) override {
-        Prompts.emplace_back(Prompt);
-        if (Queue.empty()) return false;
-        X = Queue.front().first, Y = Queue.front().second;
-        Queue.erase(Queue.begin());
-        return true;
-    }
-};
-
-}  // namespace
+namespace {}  // namespace
 
 TEST_F(BoardProcesses, ChoiceLoopsAskUntilTheUserCancels) {
-    TClicks Clicks;
-    InstallChooseLocationServices(&Clicks);
+    test::TPromptLog Prompts;
     GlobalSystemOptions->ClickClearsSelection = false;
     TTrack* T = AddTrack(0);
     Views.UnderMouse = T;
-    // Each click toggles the selection of what it hits.
-    Clicks.Queue = {{1, 1}, {2, 2}, {3, 3}};
+    const auto Clicks = [&](int N) {
+        for (int I = 0; I < N; ++I) Scripted->ClickAt(1000000 + I * 10000, 1000000);
+    };
+    // Each click toggles the selection of what it hits, until the user gives up.
+    Clicks(3);
     Run(&TDocument::ToggleSelection, "OBJECT=track");
     EXPECT_TRUE(T->GetSelected());
-    EXPECT_EQ(Clicks.Prompts, std::vector<std::string>(4, "Change Any Object"));
-    Clicks.Queue = {{1, 1}};
+    EXPECT_EQ(Prompts.Prompts, std::vector<std::string>(4, "Change Any Object"));
+    Clicks(1);
     Run(&TDocument::ToggleSelection, "OBJECT=track");
     EXPECT_FALSE(T->GetSelected());
     // Objects of another kind are not found; the loop asks again.
-    Clicks.Queue = {{1, 1}};
+    Clicks(1);
     Run(&TDocument::ToggleSelection, "OBJECT=Via");
     EXPECT_FALSE(T->GetSelected());
     // Where a click clears the selection, the toggle starts from none.
@@ -561,21 +550,22 @@ TEST_F(BoardProcesses, ChoiceLoopsAskUntilTheUserCancels) {
     EXPECT_FALSE(T->GetSelected());
 
     // Deleting: each click deletes what it hits.
-    Clicks.Prompts.clear();
-    Clicks.Queue = {{1, 1}};
+    Prompts.Prompts.clear();
+    Clicks(1);
     Run(&TDocument::DeleteObjects, "");
     EXPECT_EQ(Board->Tracks[eTopLayer], nullptr);
-    EXPECT_EQ(Clicks.Prompts, std::vector<std::string>(2, "Delete Object"));
+    EXPECT_EQ(Prompts.Prompts, std::vector<std::string>(2, "Delete Object"));
     Views.UnderMouse = nullptr;
 
     // A new relative origin where the user clicks; cancelling changes nothing.
-    Clicks.Queue = {{5, 6}};
+    Scripted->ClickAt(1050000, 1020000);
     Run(&TDocument::SetOrigin, "");
-    EXPECT_EQ(Clicks.Prompts.back(), "Select New Relative Origin");
+    EXPECT_EQ(Prompts.Prompts.back(), "Select New Relative Origin");
+    EXPECT_EQ((std::pair{Board->OriginX, Board->OriginY}), (std::pair<Coord, Coord>{1050000, 1020000}));
     Board->ClearModified();
     Run(&TDocument::SetOrigin, "Location.X=1mil");
     EXPECT_FALSE(Board->Modified);
-    ResetChooseLocationServices();
+    EXPECT_TRUE(Scripted->Idle());
 }
 
 TEST_F(BoardProcesses, UnRouteAllTakesTheFreeRoutedCopperOfEveryNet) {

@@ -5,7 +5,6 @@
 #include "model/robots/Events.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Text.h"
-#include "services/editing/ChooseLocationServices.h"
 #include "services/editing/EditingCommandServices.h"
 #include "services/tools/BoardToolCommandServices.h"
 
@@ -171,7 +170,7 @@ TEST_F(ProcessTable, AvailabilityFollowsTheSubsystemsInstalledWhenAsked) {
         for (const auto& [Name, Yes] : Cases) EXPECT_EQ(Available(Name), Yes) << Step << ": " << Name;
     };
     EXPECT_TRUE(Launcher.GetProcessAvailable(-1));
-    // The selection, clipboard and jump processes are the editor's own, always there.
+    // The selection, clipboard, jump and choice processes are the editor's own, always there.
     Expect("none installed", {{"Zoom", true},
                               {"UnRoute", true},
                               {"RunQuery", true},
@@ -180,14 +179,10 @@ TEST_F(ProcessTable, AvailabilityFollowsTheSubsystemsInstalledWhenAsked) {
                               {"Select", true},
                               {"Copy", true},
                               {"Jump", true},
-                              {"ToggleSelection", false},
+                              {"ToggleSelection", true},
                               {"AlignComponents", false},
                               {"DesignRuleCheck", false},
                               {"PlaceComponentFromLibraryEditor", false}});
-    TChooseLocationServices Location;
-    InstallChooseLocationServices(&Location);
-    Expect("location chooser", {{"ToggleSelection", true}, {"Cut", true}});
-    ResetChooseLocationServices();
     TCommandServices Tools, Placing;
     InstallBoardToolCommandServices(&Tools);
     InstallEditingCommandServices(&Placing);

@@ -9,10 +9,12 @@
 #include "render/GraphicalView.h"
 #include "render/ViewState.h"
 #include "services/render/GraphicalViewInterface.h"
+#include "services/server/StatusBarServices.h"
 #include "tests/editing/StepInput.h"
 
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace trazelle::test {
@@ -70,6 +72,40 @@ public:
     ~TScriptedView() { delete Frame; }
 
     TGraphicalViewFrame* Frame = nullptr;
+};
+
+// The prompts that choices show in the status bar's prompt pane (pane 2), in order; every text
+// goes on to the status bar installed before.
+class TPromptLog : public TStatusBarServices {
+public:
+    TPromptLog() : Previous(StatusBarServicesInstalled() ? &StatusBarServices() : nullptr) {
+        InstallStatusBarServices(this);
+    }
+    ~TPromptLog() override { InstallStatusBarServices(Previous); }
+    TPromptLog(const TPromptLog&) = delete;
+    TPromptLog& operator=(const TPromptLog&) = delete;
+
+    void SetStatusPaneText(Integer Pane, std::string_view Text) override {
+        if (Pane == 2 && Text != " " && !Text.empty()) Prompts.emplace_back(Text);
+        if (Previous) Previous->SetStatusPaneText(Pane, Text);
+    }
+    void SetStatusBusy(bool Busy) override {
+        if (Previous) Previous->SetStatusBusy(Busy);
+    }
+    void SetStickyStatusText(TBoard* Board, std::string_view Text) override {
+        if (Previous) Previous->SetStickyStatusText(Board, Text);
+    }
+    void ClearStickyStatusText(TBoard* Board) override {
+        if (Previous) Previous->ClearStickyStatusText(Board);
+    }
+    void RefreshStatusBar(TBoard* Board) override {
+        if (Previous) Previous->RefreshStatusBar(Board);
+    }
+
+    std::vector<std::string> Prompts;
+
+private:
+    TStatusBarServices* Previous;
 };
 
 }  // namespace trazelle::test
