@@ -78,6 +78,9 @@ void FreeModuleClipboard();
 bool CopySelectionToClipboard(IPCBGraphicalViewInterface& View, TBoard& Board);
 // The copy with a given reference point.
 void CopySelectionToClipboardAt(TBoard& Board, Coord X, Coord Y);
+// The copy of the Copy process: "Location.X" and "Location.Y" of the parameters (absolute, as
+// the paste reads them) give the reference point; without both the user chooses it.
+bool CopySelectionToClipboard(IPCBGraphicalViewInterface& View, TBoard& Board, const std::string& Parameters);
 // Takes the selected objects off the board (kept for undo), asking first when one is locked
 // or a member of a locked component. False when the user declined.
 bool DeleteSelection(TBoard& Board);
@@ -124,7 +127,7 @@ bool ReadArrayPasteParameters(const TBoard& Board, std::string_view Parameters, 
 // Count"; a count of 0 pastes nothing.
 void ArrayPaste(TBoard& Board, IPCBGraphicalViewInterface* View, TArrayPasteRequest Request);
 
-// The clipboard's editing services and process rows (the editing unit's start and end).
+// The module clipboard and the clipboard's process rows (the editing unit's start and end).
 void InstallBoardClipboard();
 void ResetBoardClipboard();
 

@@ -26,11 +26,9 @@ TEditorHandleServices EditorHandles;
 
 void InstallEditingUnit() {
     CreateEditorTable();
-    // The selection scopes and the copper walks, under every other editing service.
-    InstallSelectionScopes();
-    // The clipboard, deletion and jumps, under the choices installed next.
+    // The module clipboard and the selection's jump walk.
     InstallBoardClipboard();
-    // The location and rectangle choices over the board editor's picks.
+    // The location and rectangle choices over the board editor's picks, and the net choice.
     InstallChooseServices();
     InstallHandleServices(&EditorHandles);
     RegisterGraphicalEditCommands();
@@ -61,7 +59,6 @@ void FinalizeEditingUnit() {
     ResetHandleServices();
     ResetChooseServices();
     ResetBoardClipboard();
-    ResetSelectionScopes();
     FreeEditorTable();
 }
 

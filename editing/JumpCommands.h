@@ -10,7 +10,6 @@
 #pragma once
 
 #include "model/base/BaseType.h"
-#include "services/editing/EditingServices.h"
 
 #include <string>
 
@@ -18,6 +17,20 @@ namespace trazelle {
 
 class TBoard;
 class IPCBGraphicalViewInterface;
+
+// The jumps of the Jump process; Marker is the marker number 1 to 10 of the two marker jumps.
+enum class TJumpTarget {
+    Component,
+    Net,
+    Pad,
+    Text,
+    Point,
+    NextError,
+    Selected,
+    SetLocationMarker,
+    LocationMarker,
+    Location
+};
 
 // Puts the view's cursor on the point, centring the view on it when it lies outside.
 void JumpTo(IPCBGraphicalViewInterface& View, Coord X, Coord Y);

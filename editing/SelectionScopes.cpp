@@ -299,38 +299,6 @@ bool IsUnaryRuleKind(Integer K) {
     return (K >= 2 && K <= 14) || (K >= 16 && K <= 20) || K == 22 || K == 23 || (K >= 25 && K <= 48);
 }
 
-// The scopes, the net toggle and the copper collection behind the other editing services.
-class TSelectionScopeServices final : public TEditingServices {
-public:
-    TEditingServices* Previous = nullptr;
-
-    bool OffersSelectionAndClipboard() override { return Previous && Previous->OffersSelectionAndClipboard(); }
-    bool Select(TSelectScope Scope, IPCBGraphicalViewInterface* View, TBoard& Board,
-                const std::string& Parameters) override {
-        return RunSelectScope(Scope, View, Board, Parameters);
-    }
-    bool Deselect(TSelectScope Scope, IPCBGraphicalViewInterface* View, TBoard& Board,
-                  const std::string& Parameters) override {
-        return RunDeselectScope(Scope, View, Board, Parameters);
-    }
-    bool ToggleNetSelection(IPCBGraphicalViewInterface& View, TBoard& Board) override {
-        trazelle::ToggleNetSelection(View, Board);
-        return true;
-    }
-    bool ToggleSelection(TPrimitive& Object, IPCBGraphicalViewInterface& View) override {
-        TGraphicallyEditPrimitive* Editor = EditorOf(Object);
-        if (!Editor) return false;
-        Editor->ToggleSelection(Object, &View);
-        return true;
-    }
-    bool CollectConnectedCopper(TPrimitive& Object, std::vector<TPrimitive*>& Copper) override {
-        CollectNetCopperToPads(&Object, Copper);
-        return true;
-    }
-};
-
-TSelectionScopeServices Services;
-
 }  // namespace
 
 void DeselectAllWithRefresh(TBoard* Board) {
@@ -439,15 +407,11 @@ void ToggleNetSelection(IPCBGraphicalViewInterface& View, TBoard& Board) {
     }
 }
 
-void InstallSelectionScopes() {
-    if (&EditingServices() == &Services) return;
-    Services.Previous = EditingServicesInstalled() ? &EditingServices() : nullptr;
-    InstallEditingServices(&Services);
-}
-
-void ResetSelectionScopes() {
-    if (&EditingServices() == &Services) InstallEditingServices(Services.Previous);
-    Services.Previous = nullptr;
+void ToggleObjectSelection(TPrimitive& Object, IPCBGraphicalViewInterface& View) {
+    if (TGraphicallyEditPrimitive* Editor = EditorOf(Object))
+        Editor->ToggleSelection(Object, &View);
+    else
+        Object.SetSelected(!Object.GetSelected());
 }
 
 }  // namespace trazelle

@@ -9,7 +9,6 @@
 #pragma once
 
 #include "model/base/BaseType.h"
-#include "services/editing/EditingServices.h"
 
 #include <string>
 
@@ -19,6 +18,21 @@ class TBoard;
 class TPrimitive;
 class TRule;
 class IPCBGraphicalViewInterface;
+
+// The scopes of the Select and DeSelect processes. All and InsideBoard need no view.
+enum class TSelectScope {
+    All,
+    InsideBoard,
+    Locked,
+    OffGridPads,
+    Free,
+    OnLayer,
+    Net,
+    ConnectedCopper,
+    PhysicalConnection,
+    InsideArea,
+    OutsideArea
+};
 
 // Clears the selection, refreshing the selection display first when more than 500 objects are
 // selected. Nil does nothing.
@@ -42,10 +56,8 @@ bool RunDeselectScope(TSelectScope Scope, IPCBGraphicalViewInterface* View, TBoa
                       const std::string& Parameters);
 // Nets chosen one after another have their selection toggled, until the user cancels.
 void ToggleNetSelection(IPCBGraphicalViewInterface& View, TBoard& Board);
-
-// Installs the scopes, the net toggle and the connected-copper collection as the bottom of the
-// editing services (the clipboard's and the choices' services pass them on to it).
-void InstallSelectionScopes();
-void ResetSelectionScopes();
+// The editor of the object's kind selects or deselects it by its current state; an object of
+// a kind without an editor has its selection flipped.
+void ToggleObjectSelection(TPrimitive& Object, IPCBGraphicalViewInterface& View);
 
 }  // namespace trazelle

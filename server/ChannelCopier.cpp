@@ -1,5 +1,6 @@
 #include "server/ChannelCopier.h"
 
+#include "editing/ChooseLocation.h"
 #include "editing/SelectionTransforms.h"
 #include "geometry/plane/PolyTools.h"
 #include "model/base/MessageBoxes.h"
@@ -19,7 +20,6 @@
 #include "rules/RuleKinds.h"
 #include "server/UnRoute.h"
 #include "server/ViewManager.h"
-#include "services/editing/ChooseLocationServices.h"
 
 #include <algorithm>
 #include <memory>
@@ -66,17 +66,10 @@ bool IsRoutedCopper(const TPrimitive& P) {
     }
 }
 
-bool RectsOverlap(const TPrimitive& A, const TPrimitive& B) {
-    Coord AX1, AY1, AX2, AY2, BX1, BY1, BX2, BY2;
-    A.GetBoundingRect(AX1, AY1, AX2, AY2);
-    B.GetBoundingRect(BX1, BY1, BX2, BY2);
-    return AX1 <= BX2 && BX1 <= AX2 && AY1 <= BY2 && BY1 <= AY2;
-}
-
 // Lets the user click a room; nil when cancelled. A click beside every room asks again.
 TPrimitive* ChooseRoom(TBoard& Board, IPCBGraphicalViewInterface* View, std::string_view Prompt) {
     Coord X = 0, Y = 0;
-    while (ChooseLocation(View, Prompt, X, Y)) {
+    while (ChooseLocation(&Board, View, X, Y, Prompt)) {
         TPrimitive* Found = nullptr;
         ForEachRoom(Board, [&](TConfinementConstraint& Room) {
             if (!Found && Room.VertexCount > 0 && PointInPolySegments(Room.GetOutline(), Room.VertexCount, X, Y))
@@ -217,17 +210,16 @@ bool ConfirmChannelFormatCopy(TBoard& /*Board*/, const TPrimitive& Source, const
 
 // ---- The copier -------------------------------------------------------------------------------------------
 
-bool RunChannelFormatCopier(TBoard& Board, IPCBGraphicalViewInterface* View, const std::string& Parameters) {
+void RunChannelFormatCopier(TBoard& Board, IPCBGraphicalViewInterface* View, const std::string& Parameters) {
     GetBooleanParameter(Parameters, "REPEAT", ChannelFormatOptions().Repeat);
     TChannelFormatCopier Copier(Board, View);
-    return Copier.ChooseAndCopy();
+    Copier.ChooseAndCopy();
 }
 
-bool TChannelFormatCopier::ChooseAndCopy() {
-    // Rooms are chosen by a click in the board view, which graphical editing offers.
-    if (!ChooseLocationServicesInstalled()) return false;
+void TChannelFormatCopier::ChooseAndCopy() {
+    // Rooms are chosen by a click in the board view.
     TPrimitive* Source = ChooseRoom(Board, View, "Choose Source Room");
-    if (!Source) return true;
+    if (!Source) return;
     while (TPrimitive* Destination = ChooseRoom(Board, View, "Choose Destination Room")) {
         FindChannelClasses(*Source, *Destination);
         if (Destination == Source) {
@@ -242,7 +234,6 @@ bool TChannelFormatCopier::ChooseAndCopy() {
         }
         SourceClass = DestinationClass = nullptr;
     }
-    return true;
 }
 
 void TChannelFormatCopier::FindChannelClasses(const TPrimitive& Source, const TPrimitive& Destination) {
@@ -315,7 +306,7 @@ void TChannelFormatCopier::CopyRoomFormat(TPrimitive& Source, TPrimitive& Destin
             EndObjectChange(To);
         }
         // The old routing goes while it still touches the pads, before the placement moves them.
-        if (O.CopyRouting) UnRouteRoom(*R, Components);
+        if (O.CopyRouting) UnRouteRoom(Components);
         if (O.CopyPlacement)
             for (TComp* C : SourceComponents) {
                 if (C->ChannelOffset < 0) continue;
@@ -370,32 +361,14 @@ void TChannelFormatCopier::CopyComponentFormat(TComp& C, TComp& M, TPrimitive& S
     if (Views) Views->RepaintPrimitive(&M);
 }
 
-void TChannelFormatCopier::UnRouteRoom(TPrimitive& Room, const std::vector<TComp*>& Components) {
+void TChannelFormatCopier::UnRouteRoom(const std::vector<TComp*>& Components) {
     // The old routing goes without asking, also copper that leaves the room: every copper
-    // object connected to the room's pads, as graphical editing finds it; without that search,
-    // the routed copper of the pads' nets that reaches into the room.
+    // object connected to the room's pads, as graphical editing finds it.
     TUnRouteRun Run;
-    std::unordered_set<const TNet*> Nets;
-    bool Connected = true;
     for (TComp* C : Components)
         C->ForEachChild([&](TPrimitive* P) {
-            if (P->ObjectId != ePadObject || !P->Net) return;
-            Nets.insert(P->Net);
-            if (Connected) Connected = Run.UnRouteConnectedCopper(Board, *P);
+            if (P->ObjectId == ePadObject && P->Net) Run.UnRouteConnectedCopper(Board, *P);
         });
-    if (Connected) return;
-    std::vector<TPrimitive*> Doomed;
-    Board.ForEachObject(
-        [&](TPrimitive* P) {
-            if (IsRoutedCopper(*P) && Nets.count(P->Net) && RectsOverlap(Room, *P)) Doomed.push_back(P);
-        },
-        MakeObjectSet({eArcObject, eViaObject, eTrackObject, eFillObject}), LayerSet::Range(1, LastObjectLayer), 0);
-    TViewManager* Views = GetViewManager(Board);
-    for (TPrimitive* P : Doomed) {
-        if (Views) Views->RepaintPrimitive(P);
-        Board.RemovePrimitive(P);
-        Board.ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(P));
-    }
 }
 
 void TChannelFormatCopier::CopyRouting(const std::vector<TPrimitive*>& Routed, Coord DX, Coord DY) {

@@ -56,9 +56,8 @@ class TChannelFormatCopier {
 public:
     TChannelFormatCopier(TBoard& ABoard, IPCBGraphicalViewInterface* AView) : Board(ABoard), View(AView) {}
 
-    // The user chooses the source room, then destinations until cancelling; false when the
-    // rooms cannot be chosen in this version.
-    bool ChooseAndCopy();
+    // The user chooses the source room, then destinations until cancelling.
+    void ChooseAndCopy();
     // Copies the source room's format to the destination (or to every other room of the
     // source's channel class, with the apply-to-all option), then tells the user what changed.
     void CopyRoomFormat(TPrimitive& Source, TPrimitive& Destination);
@@ -72,7 +71,7 @@ private:
     void FindChannelClasses(const TPrimitive& Source, const TPrimitive& Destination);
     void CollectRoom(TPrimitive& Room, std::vector<TComp*>& Components, std::vector<TPrimitive*>& Routed);
     void CopyComponentFormat(TComp& C, TComp& M, TPrimitive& S, TPrimitive& R);
-    void UnRouteRoom(TPrimitive& Room, const std::vector<TComp*>& Components);
+    void UnRouteRoom(const std::vector<TComp*>& Components);
     void CopyRouting(const std::vector<TPrimitive*>& Routed, Coord DX, Coord DY);
 
     TBoard& Board;
@@ -83,8 +82,8 @@ private:
 // class, and stores the options back on OK.
 bool ConfirmChannelFormatCopy(TBoard& Board, const TPrimitive& Source, const TPrimitive& Destination,
                               const TObjectClass* Class);
-// The copier for the Copy process; false when the rooms cannot be chosen in this version.
-bool RunChannelFormatCopier(TBoard& Board, IPCBGraphicalViewInterface* View, const std::string& Parameters);
+// The copier for the Copy process.
+void RunChannelFormatCopier(TBoard& Board, IPCBGraphicalViewInterface* View, const std::string& Parameters);
 
 // The room rule of that name (case ignored); nil when none.
 TPrimitive* FindRoomByName(const TBoard& Board, std::string_view Name);

@@ -1,5 +1,7 @@
 // The processes that move objects through the module clipboard, delete them, and undo and redo
 // whole process steps, with the states the host asks before it enables their menu entries.
+#include "editing/BoardClipboard.h"
+#include "editing/ChooseLocation.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
@@ -12,8 +14,6 @@
 #include "server/Document.h"
 #include "server/ProcessSupport.h"
 #include "server/ViewManager.h"
-#include "services/editing/ChooseLocationServices.h"
-#include "services/editing/EditingServices.h"
 #include "services/server/ProcessControl.h"
 #include "services/server/ViewServices.h"
 
@@ -46,7 +46,7 @@ Integer EnabledValue(bool Enabled) { return Enabled ? -1 : 0; }
 
 void TDocument::Cut(IUnknown* Context, std::string& Parameters) {
     if (IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "Cut", Parameters))
-        if (!EditingServices().ClipboardCut(*View, *Board)) ReportProcessNotAvailable("Cut", Parameters);
+        CutSelectionToClipboard(*View, *Board);
 }
 
 void TDocument::Copy(IUnknown* Context, std::string& Parameters) {
@@ -57,11 +57,10 @@ void TDocument::Copy(IUnknown* Context, std::string& Parameters) {
     if (!View) return;
     // The room format goes to the rooms of a channel; rooms are chosen in the view.
     if (Action == 0) {
-        if (!RunChannelFormatCopier(*Board, View, Parameters)) ReportProcessNotAvailable("Copy", Parameters);
+        RunChannelFormatCopier(*Board, View, Parameters);
         return;
     }
-    if (!EditingServices().ClipboardCopy(*View, *Board, std::string(Parameters)))
-        ReportProcessNotAvailable("Copy", Parameters);
+    CopySelectionToClipboard(*View, *Board, Parameters);
 }
 
 void TDocument::Paste(IUnknown* Context, std::string& Parameters) {
@@ -70,31 +69,24 @@ void TDocument::Paste(IUnknown* Context, std::string& Parameters) {
     if (!ReadKeyword("Paste", Parameters, "Action", Actions, TKeywordNeed::Optional, Action)) return;
     IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "Paste", Parameters);
     if (!View) return;
-    TEditingServices& Editing = EditingServices();
-    bool Available = true;
     if (Action == 0) {
         // The copy and the pastes see no parameters: the user picks the reference point and
         // places one copy after another until a placement is cancelled.
         Parameters.clear();
-        Available = Editing.ClipboardCopy(*View, *Board, {});
-        bool Pasted = Available;
-        while (Available && Pasted) Available = Editing.ClipboardPaste(*View, *Board, {}, Pasted);
-    } else {
-        bool Array = false;
-        GetBooleanParameter(Parameters, "Array", Array);
-        const std::string Given = Parameters;
-        bool Pasted = false;
-        Available =
-            Array ? Editing.ArrayPaste(*View, *Board, Given) : Editing.ClipboardPaste(*View, *Board, Given, Pasted);
-    }
-    if (!Available) ReportProcessNotAvailable("Paste", Parameters);
-}
-
-void TDocument::Clear(IUnknown* /*View*/, std::string& Parameters) {
-    if (!EditingServices().DeleteSelectedObjects(*Board)) {
-        ReportProcessNotAvailable("Clear", Parameters);
+        CopySelectionToClipboard(*View, *Board, Parameters);
+        while (PasteClipboard(*View, Parameters, *Board)) {}
         return;
     }
+    bool Array = false;
+    GetBooleanParameter(Parameters, "Array", Array);
+    if (Array)
+        ArrayPasteCommand(*View, *Board, Parameters);
+    else
+        PasteClipboard(*View, Parameters, *Board);
+}
+
+void TDocument::Clear(IUnknown* /*View*/, std::string& /*Parameters*/) {
+    DeleteSelection(*Board);
     EndBatchProcess();
 }
 
@@ -116,11 +108,7 @@ void TDocument::DeleteObjects(IUnknown* Context, std::string& Parameters) {
         DeletePickedObject(*Board, Views.PickPrimitiveAt(*View, X, Y, 3, AllPrimitiveLayers(), Objects));
         return;
     }
-    if (!ChooseLocationServicesInstalled()) {
-        ReportProcessNotAvailable("DeleteObjects", Parameters);
-        return;
-    }
-    while (ChooseLocation(View, "Delete Object", X, Y))
+    while (ChooseLocation(Board.get(), View, X, Y, "Delete Object"))
         if (!DeletePickedObject(*Board, Views.PickPrimitiveAt(*View, X, Y, 3, AllPrimitiveLayers(), Objects))) return;
 }
 
@@ -163,7 +151,7 @@ void TDocument::ClearState(IUnknown* /*View*/, std::string& /*Parameters*/, Inte
 void TDocument::PasteState(IUnknown* /*View*/, std::string& Parameters, Integer& Enabled, Integer& /*Second*/,
                            Integer& /*Third*/, std::string& /*Caption*/, Byte& /*Fifth*/) {
     Enabled = EnabledValue(ParameterIs(Parameters, "Action", "RubberStamp") ? HasSelection(Board.get())
-                                                                            : EditingServices().ClipboardHasObjects());
+                                                                            : ClipboardHasContent());
 }
 
 void TDocument::UndoState(IUnknown* /*View*/, std::string& /*Parameters*/, Integer& Enabled, Integer& /*Second*/,

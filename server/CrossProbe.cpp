@@ -1,5 +1,6 @@
 #include "server/CrossProbe.h"
 
+#include "editing/ChooseLocation.h"
 #include "model/base/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/base/UnitText.h"
@@ -16,7 +17,6 @@
 #include "server/ServerBase.h"
 #include "server/SiblingModules.h"
 #include "server/api/PcbApi.h"
-#include "services/editing/ChooseLocationServices.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
 
@@ -93,11 +93,11 @@ ObjectSet TargetKindObjects(const std::string& Kind, bool& NetMode) {
 
 // Repeats the prompt "Choose object" until the user clicks an object of the set (true) or
 // cancels (false).
-bool GraphicallyChooseObject(IPCBGraphicalViewInterface& View, ObjectSet Objects, TPrimitive*& Chosen) {
+bool ChooseObjectOfSet(TBoard& Board, IPCBGraphicalViewInterface& View, ObjectSet Objects, TPrimitive*& Chosen) {
     Chosen = nullptr;
     for (;;) {
         Coord X = 0, Y = 0;
-        if (!ChooseLocation(&View, "Choose object", X, Y)) return false;
+        if (!ChooseLocation(&Board, &View, X, Y, "Choose object")) return false;
         Chosen = ViewServices().PickPrimitiveAt(View, X, Y, 2, LayerSet::All(), Objects);
         if (Chosen && InObjectSet(Objects, Chosen->ObjectId)) return true;
     }
@@ -301,7 +301,7 @@ void CrossProbeChoose(TBoard& Board, std::string& Parameters, IServerDocument& D
     if (!AnyKind) Objects = AllObjects;
 
     TPrimitive* Object = nullptr;
-    while (GraphicallyChooseObject(View, Objects, Object)) {
+    while (ChooseObjectOfSet(Board, View, Objects, Object)) {
         const std::string Net = NetNameOf(*Object);
         const std::string Designator = DesignatorOf(Object->Component);
         std::string Kind, Name;

@@ -1,6 +1,7 @@
 // The library document's own processes: navigating, renaming, creating, deleting, copying and
 // pasting footprints, the reference point, the reports, the rule check, placing the current
 // footprint on a board and bringing the boards that use it up to date.
+#include "editing/BoardClipboard.h"
 #include "formats/FootprintLibrary.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/PcbParam.h"
@@ -21,7 +22,6 @@
 #include "server/ServerUtils.h"
 #include "server/ViewManager.h"
 #include "server/reports/ReportCommands.h"
-#include "services/editing/EditingServices.h"
 #include "services/server/ModuleServices.h"
 
 #include <memory>
@@ -190,36 +190,41 @@ void TPCBLibDocument::CopyComponent(IUnknown* /*View*/, std::string& Parameters)
     static constexpr const char* Actions[] = {"DoNotClear"};
     int Action = -1;
     if (!ReadKeyword("CopyComponent", Parameters, "Action", Actions, TKeywordNeed::Optional, Action)) return;
-    TEditingServices& Editing = EditingServices();
+    TClipBoard* Clipboard = ModuleClipboard();
+    if (!Clipboard) {
+        ReportProcessNotAvailable("CopyComponent", Parameters);
+        return;
+    }
     SuspendEvents();
     auto Resume = platform::ScopeExit(ResumeEvents);
     // Only the exact "DoNotClear" keeps what the clipboard holds.
-    bool Available = ValueOf(Parameters, "Action") == "DoNotClear" || Editing.ClipboardClear();
+    if (ValueOf(Parameters, "Action") != "DoNotClear") Clipboard->Clear();
     std::string Footprint;
     if (!FindParameterInList(Parameters, "Footprint", Footprint))
         Footprint = Library->Current ? Library->Current->GetName() : std::string();
     std::string Request;
     AddStringParameter(Request, "Filename", ValueOf(Parameters, "FileName"));
     AddStringParameter(Request, "Footprint", Footprint);
-    if (Available) {
-        TComp Component;
-        Component.SetBoard(Board.get());
-        LoadFootprintIntoComponent(Board.get(), Component, Request);
-        Component.Pattern.SetText(Footprint);
-        if (Component.Designator) Component.Designator->Layer = eTopOverlay;
-        if (Component.Comment) Component.Comment->Layer = eTopOverlay;
-        Available = Editing.ClipboardAddComponentCopy(Component);
-        Component.FreeAllPrimitives();
-    }
-    if (!Available) ReportProcessNotAvailable("CopyComponent", Parameters);
+    TComp Component;
+    Component.SetBoard(Board.get());
+    LoadFootprintIntoComponent(Board.get(), Component, Request);
+    Component.Pattern.SetText(Footprint);
+    if (Component.Designator) Component.Designator->Layer = eTopOverlay;
+    if (Component.Comment) Component.Comment->Layer = eTopOverlay;
+    Clipboard->AddComponentCopy(&Component);
+    Component.FreeAllPrimitives();
 }
 
 void TPCBLibDocument::PasteComponent(IUnknown* View, std::string& Parameters) {
-    std::vector<TComp*> List;
-    if (!EditingServices().ClipboardGetComponents(List)) {
+    TClipBoard* Clipboard = ModuleClipboard();
+    if (!Clipboard) {
         ReportProcessNotAvailable("PasteComponent", Parameters);
         return;
     }
+    std::vector<TComp*> List;
+    Clipboard->ForEachChild([&](TPrimitive* P) {
+        if (P->ObjectId == eComponentObject) List.push_back(static_cast<TComp*>(P));
+    });
     if (List.size() > 100 && !ConfirmYesNo("Paste " + std::to_string(List.size()) + " footprints?")) return;
     ProgressBegin("Pasting Components", static_cast<Integer>(List.size()));
     auto End = platform::ScopeExit(ProgressEnd);

@@ -1,6 +1,9 @@
 // The processes that change what the board view shows and where its cursor stands, and the
 // snap grid and relative origin of the board: Zoom, MoveCursor, SetCurrentLayer, Jump,
 // SnapGrid, SnapGridXY, SetOrigin and ResetOrigin.
+#include "editing/ChooseLocation.h"
+#include "editing/JumpCommands.h"
+#include "editing/ValuePrompts.h"
 #include "model/base/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/base/UnitText.h"
@@ -11,8 +14,6 @@
 #include "server/ProcessSupport.h"
 #include "server/Progress.h"
 #include "server/ViewManager.h"
-#include "services/editing/ChooseLocationServices.h"
-#include "services/editing/EditingServices.h"
 #include "services/server/ViewServices.h"
 
 #include <string>
@@ -178,8 +179,7 @@ void TDocument::Jump(IUnknown* Context, std::string& Parameters) {
     }
     IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "Jump", Parameters);
     if (!View) return;
-    if (!EditingServices().Jump(Target, *View, *Board, std::string(Parameters), X, Y, Marker))
-        ReportProcessNotAvailable("Jump", Parameters);
+    RunJump(Target, *View, *Board, Parameters, X, Y, Marker);
 }
 
 namespace {
@@ -196,23 +196,18 @@ bool LengthParameter(const TBoard& Board, const std::string& Parameters, std::st
 }
 
 // The grid value from the key, else from the snap grid dialog starting at the current value.
-// False when nothing is to be stored (not a number, dialog cancelled or not available).
-bool GridValue(TBoard& Board, std::string& Parameters, std::string_view Key, const char* Process, double& Value) {
+// False when nothing is to be stored (not a number or the dialog cancelled).
+bool GridValue(TBoard& Board, std::string& Parameters, std::string_view Key, double& Value) {
     bool Number = false;
     if (LengthParameter(Board, Parameters, Key, Value, Number)) return Number;
-    bool Edited = false;
-    if (!EditingServices().EditSnapGridValue(Board, Value, Edited)) {
-        ReportProcessNotAvailable(Process, Parameters);
-        return false;
-    }
-    return Edited;
+    return AskSnapGrid(Board, Value);
 }
 
 }  // namespace
 
 void TDocument::SnapGrid(IUnknown* /*View*/, std::string& Parameters) {
     double Value = Board->SnapGridSize;
-    if (GridValue(*Board, Parameters, "Size", "SnapGrid", Value)) {
+    if (GridValue(*Board, Parameters, "Size", Value)) {
         Board->SnapGridSize = Value;
         Board->SnapGridSizeX = Value;
         Board->SnapGridSizeY = Value;
@@ -228,7 +223,7 @@ void TDocument::SnapGridXY(IUnknown* /*View*/, std::string& Parameters) {
     if (GetParameter(Parameters, "Axis", Axis)) {
         double& Grid = AxisX ? Board->SnapGridSizeX : Board->SnapGridSizeY;
         double Value = Grid;
-        if (GridValue(*Board, Parameters, "Value", "SnapGridXY", Value)) Grid = Value;
+        if (GridValue(*Board, Parameters, "Value", Value)) Grid = Value;
     }
     RefreshStatusBar(Board.get());
 }
@@ -240,11 +235,7 @@ void TDocument::SetOrigin(IUnknown* Context, std::string& Parameters) {
           GetCoordParameter(Imperial, Parameters, "Location.Y", Y))) {
         IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "SetOrigin", Parameters);
         if (!View) return;
-        if (!ChooseLocationServicesInstalled()) {
-            ReportProcessNotAvailable("SetOrigin", Parameters);
-            return;
-        }
-        if (!ChooseLocation(View, "Select New Relative Origin", X, Y)) return;
+        if (!ChooseLocation(Board.get(), View, X, Y, "Select New Relative Origin")) return;
         ViewServices().GetCursorLocation(*View, X, Y);
     }
     Board->OriginX = X;

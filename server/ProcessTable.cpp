@@ -8,8 +8,6 @@
 #include "platform/core/Text.h"
 #include "server/CommandProcesses.h"
 #include "services/autoroute/AutoRouteCommandServices.h"
-#include "services/editing/ChooseLocationServices.h"
-#include "services/editing/EditingServices.h"
 #include "services/server/StatusBarServices.h"
 
 #include <algorithm>
@@ -19,12 +17,6 @@ namespace trazelle {
 
 namespace {
 
-// The editing processes' roads all go through graphical editing's selection and clipboard.
-bool EditingAvailable() { return EditingServicesInstalled() && EditingServices().OffersSelectionAndClipboard(); }
-// The clipboard copy goes to graphical editing; the room format copy needs the location chooser.
-bool CopyAvailable() { return EditingAvailable() || ChooseLocationServicesInstalled(); }
-// Toggling the selection of picked objects needs the location chooser and the kind editors.
-bool ToggleSelectionAvailable() { return EditingServicesInstalled() && ChooseLocationServicesInstalled(); }
 // The footprint is placed by the board's PlaceComponent.
 bool PlaceFromLibraryAvailable() { return CommandProcessAvailable("PlaceComponent"); }
 
@@ -40,20 +32,20 @@ const TProcessTableRow PCBProcessTable[PCBProcessCount] = {
     {"BreakTrack", &IPCBCommands::BreakTrack, nullptr},
     {"ChangeComponentName", &IPCBCommands::ChangeComponentName, nullptr},
     {"ChangeObject", &IPCBCommands::ChangeObject, nullptr},
-    {"Clear", &IPCBCommands::Clear, &IPCBCommands::ClearState, &EditingAvailable},
+    {"Clear", &IPCBCommands::Clear, &IPCBCommands::ClearState},
     {"ComponentRuleCheck", &IPCBCommands::ComponentRuleCheck, nullptr},
     {"ConvertSelected", &IPCBCommands::ConvertSelected, nullptr},
-    {"Copy", &IPCBCommands::Copy, &IPCBCommands::CopyState, &CopyAvailable},
-    {"CopyComponent", &IPCBCommands::CopyComponent, nullptr, &EditingAvailable},
+    {"Copy", &IPCBCommands::Copy, &IPCBCommands::CopyState},
+    {"CopyComponent", &IPCBCommands::CopyComponent, nullptr},
     {"CreateApertureList", &IPCBCommands::CreateApertureList, nullptr},
     {"CreateComponent", &IPCBCommands::CreateComponent, nullptr},
     {"CrossProbeChoose", &IPCBCommands::CrossProbeChoose, nullptr},
     {"CrossProbeNotify", &IPCBCommands::CrossProbeNotify, nullptr},
-    {"Cut", &IPCBCommands::Cut, &IPCBCommands::CutState, &EditingAvailable},
+    {"Cut", &IPCBCommands::Cut, &IPCBCommands::CutState},
     {"DeleteComponentFromLibrary", &IPCBCommands::DeleteComponentFromLibrary, nullptr},
     {"DeleteObjects", &IPCBCommands::DeleteObjects, nullptr},
     {"DensityMap", &IPCBCommands::DensityMap, nullptr},
-    {"DeSelect", &IPCBCommands::DeSelect, nullptr, &EditingAvailable},
+    {"DeSelect", &IPCBCommands::DeSelect, nullptr},
     {"DesignRuleCheck", &IPCBCommands::DesignRuleCheck, nullptr},
     {"DocumentPreferences", &IPCBCommands::DocumentPreferences, nullptr},
     {"EditClasses", &IPCBCommands::EditClasses, nullptr},
@@ -72,7 +64,7 @@ const TProcessTableRow PCBProcessTable[PCBProcessCount] = {
     {"HideConnections", &IPCBCommands::HideConnections, nullptr},
     {"IdentifyNet", &IPCBCommands::IdentifyNet, nullptr},
     {"Import", &IPCBCommands::Import, nullptr},
-    {"Jump", &IPCBCommands::Jump, nullptr, &EditingAvailable},
+    {"Jump", &IPCBCommands::Jump, nullptr},
     {"LastComponent", &IPCBCommands::LastComponent, nullptr},
     {"LibraryBrowse", &IPCBCommands::LibraryBrowse, nullptr},
     {"ListAllSelectedPins", &IPCBCommands::ListAllSelectedPins, nullptr},
@@ -88,8 +80,8 @@ const TProcessTableRow PCBProcessTable[PCBProcessCount] = {
     {"Netlist", &IPCBCommands::Netlist, nullptr},
     {"NextComponent", &IPCBCommands::NextComponent, nullptr},
     {"OutlineSelectedObjects", &IPCBCommands::OutlineSelectedObjects, nullptr},
-    {"Paste", &IPCBCommands::Paste, &IPCBCommands::PasteState, &EditingAvailable},
-    {"PasteComponent", &IPCBCommands::PasteComponent, nullptr, &EditingAvailable},
+    {"Paste", &IPCBCommands::Paste, &IPCBCommands::PasteState},
+    {"PasteComponent", &IPCBCommands::PasteComponent, nullptr},
     {"PlaceArc", &IPCBCommands::PlaceArc, nullptr},
     {"PlaceComponent", &IPCBCommands::PlaceComponent, nullptr},
     {"PlaceComponentFromLibraryEditor", &IPCBCommands::PlaceComponentFromLibraryEditor, nullptr,
@@ -118,7 +110,7 @@ const TProcessTableRow PCBProcessTable[PCBProcessCount] = {
     {"RotateSelectedObjects", &IPCBCommands::RotateSelectedObjects, nullptr},
     {"RunScissors", &IPCBCommands::RunScissors, nullptr},
     {"RunQuery", &IPCBCommands::RunQuery, nullptr},
-    {"Select", &IPCBCommands::Select, nullptr, &EditingAvailable},
+    {"Select", &IPCBCommands::Select, nullptr},
     {"SetComponentReference", &IPCBCommands::SetComponentReference, nullptr},
     {"SetCurrentLayer", &IPCBCommands::SetCurrentLayer, nullptr},
     {"SetOrigin", &IPCBCommands::SetOrigin, nullptr},
@@ -131,7 +123,7 @@ const TProcessTableRow PCBProcessTable[PCBProcessCount] = {
     {"SnapGrid", &IPCBCommands::SnapGrid, nullptr},
     {"SnapGridXY", &IPCBCommands::SnapGridXY, nullptr},
     {"TearDropSelectedPads", &IPCBCommands::TearDropSelectedPads, nullptr},
-    {"ToggleSelection", &IPCBCommands::ToggleSelection, nullptr, &ToggleSelectionAvailable},
+    {"ToggleSelection", &IPCBCommands::ToggleSelection, nullptr},
     {"Undo", &IPCBCommands::Undo, &IPCBCommands::UndoState},
     {"UnRoute", &IPCBCommands::UnRoute, nullptr},
     {"UpdateRotationOnSelectedComponents", &IPCBCommands::UpdateRotationOnSelectedComponents, nullptr},

@@ -1,5 +1,8 @@
 // The processes that choose which objects are selected, toggled or filtered: Select, DeSelect,
 // ToggleSelection, RunQuery, FilterSelect and PrimitiveSelect, with the state of FilterSelect.
+#include "editing/ChooseLocation.h"
+#include "editing/JumpCommands.h"
+#include "editing/SelectionScopes.h"
 #include "model/base/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/board/Boardobj.h"
@@ -13,8 +16,6 @@
 #include "server/Document.h"
 #include "server/ProcessSupport.h"
 #include "server/ViewManager.h"
-#include "services/editing/ChooseLocationServices.h"
-#include "services/editing/EditingServices.h"
 #include "services/server/ModuleServices.h"
 #include "services/server/ViewServices.h"
 #include "setup/preferences/SystemOptions.h"
@@ -54,10 +55,10 @@ void RunSelectionScope(const TKeyword<TSelectScope> (&Table)[N], bool Selecting,
     if (!GetKeyword(Process, Parameters, "Scope", Table, Scope, TKeywordNeed::Required)) return;
     IPCBGraphicalViewInterface* View = nullptr;
     if (!NeedsNoView(Scope, Selecting) && !(View = ProcessBoardView(Context, Process, Parameters))) return;
-    const std::string Given = Parameters;
-    TEditingServices& Editing = EditingServices();
-    if (!(Selecting ? Editing.Select(Scope, View, Board, Given) : Editing.Deselect(Scope, View, Board, Given)))
-        ReportProcessNotAvailable(Process, Parameters);
+    if (Selecting)
+        RunSelectScope(Scope, View, Board, Parameters);
+    else
+        RunDeselectScope(Scope, View, Board, Parameters);
 }
 
 // The display texts of the filter history, one per line.
@@ -101,7 +102,7 @@ void TDocument::Select(IUnknown* View, std::string& Parameters) {
 
 void TDocument::DeSelect(IUnknown* View, std::string& Parameters) {
     // Any DeSelect, even of a scope it does not know, restarts the walk of the selection.
-    EditingServices().ResetSelectionJumpLists();
+    ResetSelectionJumpLists();
     RunSelectionScope(DeselectScopes, false, "DeSelect", View, *Board, Parameters);
 }
 
@@ -110,26 +111,17 @@ void TDocument::ToggleSelection(IUnknown* Context, std::string& Parameters) {
     IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "ToggleSelection", Parameters);
     if (!View) return;
     const std::string Object = UpperParameter(Parameters, "OBJECT");
-    TEditingServices& Editing = EditingServices();
-    if (GlobalSystemOptions && GlobalSystemOptions->ClickClearsSelection)
-        Editing.Deselect(TSelectScope::All, nullptr, *Board, {});
+    if (GlobalSystemOptions && GlobalSystemOptions->ClickClearsSelection) DeselectAllWithRefresh(Board.get());
     if (Object == "NET") {
-        if (!Editing.ToggleNetSelection(*View, *Board)) ReportProcessNotAvailable("ToggleSelection", Parameters);
-        return;
-    }
-    if (!ChooseLocationServicesInstalled()) {
-        ReportProcessNotAvailable("ToggleSelection", Parameters);
+        ToggleNetSelection(*View, *Board);
         return;
     }
     const ObjectSet Objects = ObjectSetOfKeyword(Object);
     Coord X = 0, Y = 0;
-    while (ChooseLocation(View, "Change Any Object", X, Y)) {
+    while (ChooseLocation(Board.get(), View, X, Y, "Change Any Object")) {
         TPrimitive* Found = ViewServices().PickPrimitiveAt(*View, X, Y, 4, AllPrimitiveLayers(), Objects);
         if (!Found) continue;
-        if (!Editing.ToggleSelection(*Found, *View)) {
-            ReportProcessNotAvailable("ToggleSelection", Parameters);
-            return;
-        }
+        ToggleObjectSelection(*Found, *View);
         if (TViewManager* Views = GetViewManager(*Board)) Views->UpdateViews();
     }
 }

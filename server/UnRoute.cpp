@@ -3,6 +3,8 @@
 // user chooses, the nets or connections of chosen components.
 #include "server/UnRoute.h"
 
+#include "editing/ChooseLocation.h"
+#include "editing/ConnectedCopper.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/PcbParam.h"
 #include "model/board/Boardobj.h"
@@ -17,8 +19,6 @@
 #include "server/Document.h"
 #include "server/ProcessSupport.h"
 #include "server/ViewManager.h"
-#include "services/editing/ChooseLocationServices.h"
-#include "services/editing/EditingServices.h"
 #include "services/server/StatusBarServices.h"
 
 #include <memory>
@@ -64,15 +64,14 @@ void TUnRouteRun::UnRouteNet(TBoard& Board, TNet& Net) {
     ShowStatusText2("");
 }
 
-bool TUnRouteRun::UnRouteConnectedCopper(TBoard& Board, TPrimitive& Object) {
-    if (!Object.Net) return true;
+void TUnRouteRun::UnRouteConnectedCopper(TBoard& Board, TPrimitive& Object) {
+    if (!Object.Net) return;
     std::vector<TPrimitive*> Copper;
-    if (!EditingServices().CollectConnectedCopper(Object, Copper)) return false;
+    CollectNetCopperToPads(&Object, Copper);
     for (TPrimitive* P : Copper) {
         if (Board.Selection) Board.Selection->Remove(P);
         if (CanUnRoute(P)) Remove(Board, P);
     }
-    return true;
 }
 
 void TUnRouteRun::UnRouteComponentNets(TBoard& Board, TComp& Component) {
@@ -91,7 +90,7 @@ void TUnRouteRun::UnRouteAll(TBoard& Board) {
     if (TViewManager* Views = GetViewManager(Board)) Views->RefreshSelectionDisplay();
 }
 
-bool TUnRouteRun::UnRouteRoom(TBoard& Board, TConfinementConstraint& Room, bool Ask) {
+void TUnRouteRun::UnRouteRoom(TBoard& Board, TConfinementConstraint& Room, bool Ask) {
     std::vector<TPrimitive*> Components;
     CollectComponentsInRoomScope(Board, Room, Components);
     std::vector<TPrimitive*> Pads;
@@ -100,22 +99,19 @@ bool TUnRouteRun::UnRouteRoom(TBoard& Board, TConfinementConstraint& Room, bool 
             if (P->ObjectId == ePadObject) Pads.push_back(P);
         });
     // Whether the copper connected to a pad leaves the room.
-    TEditingServices& Editing = EditingServices();
     std::vector<bool> Outside(Pads.size(), false);
     bool AnyOutside = false;
     for (std::size_t I = 0; I < Pads.size(); ++I) {
         if (!Pads[I]->Net) continue;
         std::vector<TPrimitive*> Copper;
-        if (!Editing.CollectConnectedCopper(*Pads[I], Copper)) return false;
+        CollectNetCopperToPads(Pads[I], Copper);
         for (TPrimitive* P : Copper)
             if (!RoomContainsObject(Room, *P)) Outside[I] = true;
         AnyOutside = AnyOutside || Outside[I];
     }
     const bool RemoveOutside = !(Ask && AnyOutside) || ConfirmYesNo("Un-Route connections that extend outside room?");
     for (std::size_t I = 0; I < Pads.size(); ++I)
-        if (RemoveOutside || !Outside[I])
-            if (!UnRouteConnectedCopper(Board, *Pads[I])) return false;
-    return true;
+        if (RemoveOutside || !Outside[I]) UnRouteConnectedCopper(Board, *Pads[I]);
 }
 
 void TPCBDocument::UnRoute(IUnknown* Context, std::string& Parameters) {
@@ -129,54 +125,37 @@ void TPCBDocument::UnRoute(IUnknown* Context, std::string& Parameters) {
         EndBatchProcess();
         return;
     }
-    using TChoose = bool (TEditingServices::*)(TBoard&, IPCBGraphicalViewInterface&, TPrimitive*&);
+    using TChoose = bool (*)(TBoard&, IPCBGraphicalViewInterface&, TPrimitive*&);
     TChoose Choose = nullptr;
     if (Object == "NET")
-        Choose = &TEditingServices::GraphicallyChooseNet;
+        Choose = &GraphicallyChooseNet;
     else if (Object == "CONNECTION")
-        Choose = &TEditingServices::GraphicallyChooseTrackOrArc;
+        Choose = &GraphicallyChooseTrackOrArc;
     else if (Object == "COMPONENT" || Object == "COMPONENTNETS")
-        Choose = &TEditingServices::GraphicallyChooseComponent;
+        Choose = &GraphicallyChooseComponent;
     IPCBGraphicalViewInterface* View = ProcessBoardView(Context, "UnRoute", Parameters);
     if (!View) return;
     if (Object == "ROOM") {
-        if (!ChooseLocationServicesInstalled()) {
-            ReportProcessNotAvailable("UnRoute", Parameters);
-            return;
-        }
         TConfinementConstraint* Room = nullptr;
         while (ChooseRoomInteractively(*Board, View, "Choose room to Un-Route", Room)) {
-            if (!Run.UnRouteRoom(*Board, *Room, true)) {
-                ReportProcessNotAvailable("UnRoute", Parameters);
-                return;
-            }
+            Run.UnRouteRoom(*Board, *Room, true);
             EndBatchProcess();
         }
         return;
     }
-    TEditingServices& Editing = EditingServices();
     for (;;) {
         TPrimitive* Chosen = nullptr;
-        if (!(Editing.*Choose)(*Board, *View, Chosen)) {
-            ReportProcessNotAvailable("UnRoute", Parameters);
-            return;
-        }
-        if (!Chosen) return;
-        bool Done = true;
+        if (!Choose(*Board, *View, Chosen) || !Chosen) return;
         if (Object == "NET")
             Run.UnRouteNet(*Board, *static_cast<TNet*>(Chosen));
         else if (Object == "CONNECTION")
-            Done = Run.UnRouteConnectedCopper(*Board, *Chosen);
+            Run.UnRouteConnectedCopper(*Board, *Chosen);
         else if (Object == "COMPONENTNETS")
             Run.UnRouteComponentNets(*Board, *static_cast<TComp*>(Chosen));
         else
             static_cast<TComp*>(Chosen)->ForEachChild([&](TPrimitive* P) {
-                if (Done && P->ObjectId == ePadObject) Done = Run.UnRouteConnectedCopper(*Board, *P);
+                if (P->ObjectId == ePadObject) Run.UnRouteConnectedCopper(*Board, *P);
             });
-        if (!Done) {
-            ReportProcessNotAvailable("UnRoute", Parameters);
-            return;
-        }
         EndBatchProcess();
     }
 }

@@ -18,17 +18,16 @@ public:
     bool CanUnRoute(const TPrimitive* Object);
     // Removes the net's members that may be un-routed.
     void UnRouteNet(TBoard& Board, TNet& Net);
-    // Deselects the copper connected to the object and removes what may be un-routed; false
-    // when the connected copper cannot be found in this version.
-    bool UnRouteConnectedCopper(TBoard& Board, TPrimitive& Object);
+    // Deselects the copper connected to the object (the search stopping at pads) and removes
+    // what may be un-routed.
+    void UnRouteConnectedCopper(TBoard& Board, TPrimitive& Object);
     // UnRouteNet for the net of every pad of the component.
     void UnRouteComponentNets(TBoard& Board, TComp& Component);
     // Every net of the board.
     void UnRouteAll(TBoard& Board);
     // The copper connected to the pads of the room's components; with Ask, the user decides
-    // whether copper that leaves the room goes too (else it goes without asking). False when
-    // the connected copper cannot be found in this version.
-    bool UnRouteRoom(TBoard& Board, TConfinementConstraint& Room, bool Ask);
+    // whether copper that leaves the room goes too (else it goes without asking).
+    void UnRouteRoom(TBoard& Board, TConfinementConstraint& Room, bool Ask);
 
 private:
     bool LockedAsked = false;

@@ -5,6 +5,8 @@
 // the objects it found when it started; every step checks that the board or group and the next
 // object are still alive, so a walk over a board that was closed ends, and a walk never follows
 // a freed object.
+#include "editing/BoardEditor.h"
+#include "editing/ChooseLocation.h"
 #include "formats/FootprintLibrary.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
@@ -15,7 +17,6 @@
 #include "server/ServerBase.h"
 #include "server/api/PcbApi.h"
 #include "server/api/PcbApiEntries.h"
-#include "services/editing/ChooseLocationServices.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/ViewServices.h"
 
@@ -329,7 +330,7 @@ PCBAPI_EXPORT std::uint8_t PcbApi_ChooseLocation(PcbApiHandle Board, std::int32_
         IPCBGraphicalViewInterface* View = PickView(Board);
         if (!View) return 0;
         Coord CX = 0, CY = 0;
-        if (!ChooseLocation(View, FromShortString(Prompt), CX, CY)) return 0;
+        if (!ChooseLocation(BoardOf(Board), View, CX, CY, FromShortString(Prompt))) return 0;
         *X = CX;
         *Y = CY;
         return 1;
@@ -346,8 +347,8 @@ PCBAPI_EXPORT std::uint8_t PcbApi_ChooseRectangleByCorners(PcbApiHandle Board, c
         if (!View) return 0;
         *X1 = *Y1 = *X2 = *Y2 = -1;
         Coord AX = -1, AY = -1, BX = -1, BY = -1;
-        if (!ChooseLocationServices().ChooseRectangleByCorners(View, FromShortString(Prompt1), FromShortString(Prompt2),
-                                                               AX, AY, BX, BY))
+        if (!ChooseRectangleByCorners(BoardOf(Board), View, AX, AY, BX, BY, FromShortString(Prompt1),
+                                      FromShortString(Prompt2), {}))
             return 0;
         *X1 = AX;
         *Y1 = AY;
@@ -366,9 +367,8 @@ PCBAPI_EXPORT PcbApiHandle PcbApi_GetObjectAtCursor(PcbApiHandle Board, std::uin
         const std::string Text = FromShortString(Prompt);
         for (;;) {
             Coord X = 0, Y = 0;
-            if (!ChooseLocation(View, Text, X, Y)) return 0;
-            if (TPrimitive* P = ChooseLocationServices().ObjectAtPoint(View, X, Y, L, Objects))
-                return HandleOfPrimitive(P);
+            if (!ChooseLocation(BoardOf(Board), View, X, Y, Text)) return 0;
+            if (TPrimitive* P = TBoardPickServices().ObjectAtPoint(View, X, Y, L, Objects)) return HandleOfPrimitive(P);
         }
     });
 }

@@ -1,5 +1,6 @@
 #include "server/ruledialogs/RuleDialogServices.h"
 
+#include "editing/ChooseLocation.h"
 #include "model/base/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/board/Boardobj.h"
@@ -9,7 +10,6 @@
 #include "server/ruledialogs/DRCSetupDialog.h"
 #include "server/ruledialogs/DesignRulesDialog.h"
 #include "server/ruledialogs/ViolationDialogs.h"
-#include "services/editing/ChooseLocationServices.h"
 #include "services/rules/DesignRuleCheckCommandServices.h"
 #include "services/server/ViewServices.h"
 #include "services/setup/SetupCommandServices.h"
@@ -27,7 +27,7 @@ constexpr ObjectSet PickedObjects = AllObjects & ~ObjectBit(eConnectionObject);
 // The object at a point the user chooses; nil when cancelled or nothing is there.
 TPrimitive* ChooseObject(TBoard& Board, IPCBGraphicalViewInterface* View, const char* Prompt) {
     Coord X = 0, Y = 0;
-    if (!ChooseLocation(View, Prompt, X, Y)) return nullptr;
+    if (!ChooseLocation(&Board, View, X, Y, Prompt)) return nullptr;
     return Board.FindObjectAt(X, Y, PickedObjects, PrimitiveLayers(), 2);
 }
 

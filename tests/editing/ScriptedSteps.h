@@ -1,10 +1,9 @@
-// Input that reaches a running process step by step: each scripted step is posted when the
-// pump finds the queue empty, as a user's input arrives while the process runs; past the
-// script the user gives up with Esc instead of leaving the pump waiting.
+// The scripted view fixture of the editors' tests: pointer moves, clicks and keys that reach a
+// running process step by step (StepInput.h).
 #pragma once
 
 #include "EditingFixture.h"
-#include "editing/InputSeam.h"
+#include "StepInput.h"
 #include "model/primitives/Trackobj.h"
 
 #include <array>
@@ -16,24 +15,6 @@ namespace editing_test {
 // A track's ends as one value, for comparing.
 using TEnds = std::array<trazelle::Coord, 4>;
 inline TEnds Ends(const trazelle::TTrack* T) { return {T->X1, T->Y1, T->X2, T->Y2}; }
-
-class TStepInput : public trazelle::TModalInput {
-public:
-    std::vector<std::function<void()>> Steps;
-    std::size_t Next = 0;
-    bool Peek(platform::MSG& Msg, platform::HWND Window, platform::UINT Min, platform::UINT Max, bool Remove) override {
-        if (TModalInput::Peek(Msg, Window, Min, Max, Remove)) return true;
-        if (Min != 0 || Max != 0 || Next >= Steps.size()) return false;
-        Steps[Next++]();
-        return TModalInput::Peek(Msg, Window, Min, Max, Remove);
-    }
-    void Wait(platform::DWORD TimeoutMs) override {
-        if (Next < Steps.size())
-            Steps[Next++]();
-        else if (TimeoutMs != 0)
-            platform::PostKeyInput(nullptr, platform::WM_KEYDOWN, platform::VK_ESCAPE);
-    }
-};
 
 // A view fixture whose pointer and keys are scripted steps, at a snap of Mil.
 class StepFixture : public ViewFixture {

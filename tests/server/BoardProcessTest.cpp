@@ -1,7 +1,14 @@
 // The selection, query, clipboard, undo, deletion and view navigation processes of a board
-// document, over fakes of the board view and of graphical editing.
+// document, with the graphical editor's own selection scopes, clipboard and jumps in a board
+// view of the test's own; the view services (zoom, cursor steps, the pick under the mouse) are
+// a fake that logs what the processes ask of them.
+#include "ScriptedView.h"
+#include "editing/BoardClipboard.h"
+#include "editing/EditorTable.h"
+#include "geometry/plane/PolyTools.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Selection.h"
+#include "model/board/Sheet.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
@@ -14,12 +21,12 @@
 #include "platform/core/Paths.h"
 #include "query/QueryRuns.h"
 #include "query/RecentExpressions.h"
+#include "render/DrawPrimitive.h"
 #include "server/Document.h"
 #include "server/ProcessSupport.h"
-#include "services/editing/ChooseLocationServices.h"
-#include "services/editing/EditingServices.h"
 #include "services/server/ProcessControl.h"
 #include "services/server/ViewServices.h"
+#include "setup/preferences/SystemOptions.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -31,10 +38,6 @@ using namespace trazelle;
 
 namespace {
 
-int BoardViewMark = 0;
-// Never dereferenced: the fakes only compare it.
-IPCBGraphicalViewInterface* const TheView = reinterpret_cast<IPCBGraphicalViewInterface*>(&BoardViewMark);
-
 // A context that the fake view services take for a board view, and one they do not.
 class TContext : public platform::TInterfacedObject {};
 
@@ -42,12 +45,13 @@ class TFakeViews : public TViewServices {
 public:
     std::vector<std::string> Log;
     platform::IUnknown* BoardContext = nullptr;
+    IPCBGraphicalViewInterface* BoardView = nullptr;  // the view of that context
     Integer Layer = 1;
     Coord MouseX = 0, MouseY = 0;
     TPrimitive* UnderMouse = nullptr;
 
     bool GraphicalViewOf(platform::IUnknown* Context, IPCBGraphicalViewInterface*& View) override {
-        View = Context && Context == BoardContext ? TheView : nullptr;
+        View = Context && Context == BoardContext ? BoardView : nullptr;
         return true;
     }
     bool Zoom(IPCBGraphicalViewInterface&, TZoomAction Action, const std::string&) override {
@@ -84,46 +88,6 @@ public:
     }
 };
 
-class TFakeEditing : public TEditingServices {
-public:
-    std::vector<std::string> Log;
-    int PastesLeft = 0;
-    bool HasObjects = false;
-
-    bool Select(TSelectScope Scope, IPCBGraphicalViewInterface* View, TBoard&, const std::string&) override {
-        Log.push_back("Select " + std::to_string(static_cast<int>(Scope)) + (View ? " view" : ""));
-        return true;
-    }
-    bool Deselect(TSelectScope Scope, IPCBGraphicalViewInterface*, TBoard&, const std::string&) override {
-        Log.push_back("Deselect " + std::to_string(static_cast<int>(Scope)));
-        return true;
-    }
-    bool ResetSelectionJumpLists() override {
-        Log.push_back("ResetJumps");
-        return true;
-    }
-    bool ClipboardCopy(IPCBGraphicalViewInterface&, TBoard&, const std::string& P) override {
-        Log.push_back("Copy(" + P + ")");
-        return true;
-    }
-    bool ClipboardPaste(IPCBGraphicalViewInterface&, TBoard&, const std::string& P, bool& Pasted) override {
-        Log.push_back("Paste(" + P + ")");
-        Pasted = PastesLeft-- > 0;
-        return true;
-    }
-    bool ArrayPaste(IPCBGraphicalViewInterface&, TBoard&, const std::string&) override {
-        Log.push_back("ArrayPaste");
-        return true;
-    }
-    bool ClipboardHasObjects() override { return HasObjects; }
-    bool Jump(TJumpTarget Target, IPCBGraphicalViewInterface&, TBoard&, const std::string&, Coord X, Coord Y,
-              Integer Marker) override {
-        Log.push_back("Jump " + std::to_string(static_cast<int>(Target)) + " " + std::to_string(X) + "," +
-                      std::to_string(Y) + " #" + std::to_string(Marker));
-        return true;
-    }
-};
-
 class TDepth : public TProcessControl {
 public:
     Integer Depth = 1;
@@ -134,24 +98,34 @@ class BoardProcesses : public ::testing::Test {
 protected:
     void SetUp() override {
         CreateEventRouter();
+        CreateGlobalOptions();
+        CreateDrawerTable();
+        CreateEditorTable();
+        CreateModuleClipboard();
         InitQueryRuns();
         platform::ResetMessageService();
         ResetProcessHandlers();
         InstallViewServices(&Views);
-        InstallEditingServices(&Editing);
         InstallProcessControl(&Depth);
-        Views.BoardContext = &BoardView;
         Document = CreateServerObject<TPCBDocument>(nullptr, "C:\\B.PcbDoc", "PCB");
         Board = Document->GetBoard();
+        Board->SnapGridSize = Board->SnapGridSizeX = Board->SnapGridSizeY = 10000;
+        Scripted = std::make_unique<test::TScriptedView>(*Board);
+        Views.BoardContext = &BoardView;
+        Views.BoardView = Scripted->View;
     }
     void TearDown() override {
+        Scripted.reset();
         Document = nullptr;
         ResetProcessControl();
-        ResetEditingServices();
         ResetViewServices();
         ResetProcessHandlers();
         platform::ResetMessageService();
         FreeQueryRuns();
+        FreeModuleClipboard();
+        FreeEditorTable();
+        FreeDrawerTable();
+        FreeGlobalOptions();
         FreeEventRouter();
     }
     std::string Run(void (TDocument::*Process)(IUnknown*, std::string&), std::string Parameters,
@@ -159,9 +133,9 @@ protected:
         (Document.Get()->*Process)(Context ? Context : &BoardView, Parameters);
         return Parameters;
     }
-    TTrack* AddTrack(Coord X) {
+    TTrack* AddTrack(Coord X, Coord Y = 0, TLayer Layer = eTopLayer) {
         auto* T = new TTrack;
-        T->X1 = X, T->Y1 = 0, T->X2 = X + 10000, T->Y2 = 0, T->Layer = eTopLayer;
+        T->X1 = X, T->Y1 = Y, T->X2 = X + 10000, T->Y2 = Y, T->Layer = Layer;
         Board->AddPrimitive(T);
         return T;
     }
@@ -171,47 +145,68 @@ protected:
         return Texts;
     }
     TFakeViews Views;
-    TFakeEditing Editing;
     TDepth Depth;
     TContext BoardView, OtherView;
     ComPtr<TPCBDocument> Document;
     TBoard* Board = nullptr;
+    std::unique_ptr<test::TScriptedView> Scripted;
 };
 
 }  // namespace
 
-TEST_F(BoardProcesses, SelectAndDeSelectCallTheirScopeAndNeedAViewOnlyBeyondAllAndBoard) {
+TEST_F(BoardProcesses, SelectAndDeSelectRunTheirScopeAndNeedAViewOnlyBeyondAllAndBoard) {
+    // The outline: a square of 200 mil from the origin.
+    TPolySegmentArray Square{};
+    const TPoint Corners[] = {{0, 0}, {2000000, 0}, {2000000, 2000000}, {0, 2000000}};
+    for (int I = 0; I <= 4; ++I) Square[I].Vx = Corners[I % 4].X, Square[I].Vy = Corners[I % 4].Y;
+    Board->EnsureBoardOutline()->SetSegments(Square, 4);
+    TTrack* A = AddTrack(1000000, 1000000);
+    TTrack* B = AddTrack(1100000, 1000000, eBottomLayer);
+    TTrack* Far = AddTrack(-5000000, -5000000);  // outside the board outline
+    const auto Selected = [&] {
+        std::string Names;
+        for (const auto& [Name, T] : {std::pair{"A", A}, std::pair{"B", B}, std::pair{"F", Far}})
+            if (T->GetSelected()) Names += Name;
+        return Names;
+    };
     struct TCase {
         bool Selecting;
         const char* Parameters;
         IUnknown* Context;
-        std::vector<std::string> Log;
+        bool AllSelectedBefore;
+        const char* Selected;
     };
     const TCase Cases[] = {
-        {true, "Scope=board", &OtherView, {"Select 1"}},
-        {true, "Scope=ALL", nullptr, {"Select 0"}},
-        {true, "Scope=Layer|LayerName=TopLayer", nullptr, {"Select 5 view"}},
-        {true, "Scope=free", &OtherView, {}},  // not a board view: nothing
-        {false, "Scope=OutsideArea", nullptr, {"ResetJumps", "Deselect 10"}},
-        {false, "Scope=Board", nullptr, {"ResetJumps"}},  // any scope restarts the jump walk, then fails
-        {false, "Scope=All", &OtherView, {"ResetJumps", "Deselect 0"}},
+        {true, "Scope=board", &OtherView, false, "AB"},
+        {true, "Scope=ALL", nullptr, false, "ABF"},
+        {true, "Scope=Layer|LayerName=TopLayer", nullptr, false, "AF"},
+        {true, "Scope=free", &OtherView, false, ""},  // not a board view: nothing
+        {false, "Scope=OutsideArea|Location1.X=50mil|Location1.Y=50mil|Location2.X=150mil|Location2.Y=150mil", nullptr,
+         true, "AB"},
+        {false, "Scope=Board", nullptr, true, "ABF"},  // not a scope of DeSelect
+        {false, "Scope=All", &OtherView, true, ""},
     };
     for (const TCase& C : Cases) {
-        Editing.Log.clear();
+        for (TTrack* T : {A, B, Far}) T->SetSelected(C.AllSelectedBefore);
         Run(C.Selecting ? &TDocument::Select : &TDocument::DeSelect, C.Parameters, C.Context);
-        EXPECT_EQ(Editing.Log, C.Log) << C.Parameters;
+        EXPECT_EQ(Selected(), C.Selected) << C.Parameters;
     }
     EXPECT_EQ(Boxes(), std::vector<std::string>{"DeSelect: Scope=Board is not known; Scope takes All, Free, Layer, "
                                                 "InsideArea, OutsideArea"});
+    EXPECT_TRUE(Scripted->Idle());
 }
 
 TEST_F(BoardProcesses, ProcessesWhoseServiceIsMissingSayItIsNotAvailable) {
-    ResetEditingServices();
-    EXPECT_EQ(Run(&TDocument::Select, "Scope=All"), "Scope=All|Result=False");
-    EXPECT_EQ(Boxes().back(), "The process PCB:Select is not available in this version.");
+    // The selection and the deletion are the editor's own: they need no view service.
     ResetViewServices();
+    TTrack* T = AddTrack(0);
+    EXPECT_EQ(Run(&TDocument::Select, "Scope=All"), "Scope=All");
+    EXPECT_TRUE(T->GetSelected());
+    EXPECT_EQ(Run(&TDocument::Clear, ""), "");
+    EXPECT_EQ(Board->Tracks[eTopLayer], nullptr);
+    EXPECT_TRUE(Boxes().empty());
+    // Without the view services the board view is not there.
     EXPECT_EQ(Run(&TDocument::Zoom, "Action=In"), "Action=In|Result=False");
-    EXPECT_EQ(Run(&TDocument::Clear, ""), "Result=False");
 }
 
 TEST_F(BoardProcesses, RunQueryClearsMasksSelectsAndKeepsTheOldResultOnlyWhenAsked) {
@@ -289,13 +284,34 @@ TEST_F(BoardProcesses, FilterSelectLooksValuesUpInTheHistoryAndAppliesOnlyANewFi
 }
 
 TEST_F(BoardProcesses, PasteRunsTheArrayOnToggleAndStampsUntilAPlacementIsCancelled) {
-    Run(&TDocument::Paste, "Array=TOGGLE");
+    TTrack* T = AddTrack(1000000, 1000000);
+    T->SetSelected(true);
+    const auto TrackStarts = [&] {
+        std::vector<std::pair<Coord, Coord>> Starts;
+        Board->ForEachTrack([&](TPrimitive* P) {
+            Starts.push_back({static_cast<TTrack*>(P)->X1, static_cast<TTrack*>(P)->Y1});
+        });
+        std::sort(Starts.begin(), Starts.end());
+        return Starts;
+    };
+    // The copy's reference point is the track's start.
+    Run(&TDocument::Copy, "Location.X=100mil|Location.Y=100mil");
+    Run(&TDocument::Paste, "Array=TOGGLE|Count=2|XStep=20mil|YStep=0mil|Location1.X=100mil|Location1.Y=100mil");
     Run(&TDocument::Paste, "Location.X=10mil|Location.Y=20mil");
-    Editing.PastesLeft = 2;
+    EXPECT_EQ(TrackStarts(), (std::vector<std::pair<Coord, Coord>>{
+                                 {100000, 200000}, {1000000, 1000000}, {1000000, 1000000}, {1200000, 1000000}}));
+    // The stamp copies anew (the user picks the reference point, the parameters are not read)
+    // and places one copy after another until a placement is cancelled.
+    Board->Selection->Clear();
+    T->SetSelected(true);
+    Scripted->ClickAt(1000000, 1000000);
+    Scripted->ClickAt(1050000, 1050000);
+    Scripted->ClickAt(1100000, 1050000);
     EXPECT_EQ(Run(&TDocument::Paste, "Action=RubberStamp|Location.X=1"), "");
-    const std::vector<std::string> Expected = {
-        "ArrayPaste", "Paste(Location.X=10mil|Location.Y=20mil)", "Copy()", "Paste()", "Paste()", "Paste()"};
-    EXPECT_EQ(Editing.Log, Expected);
+    EXPECT_TRUE(Scripted->Idle());
+    const std::vector<std::pair<Coord, Coord>> Starts = TrackStarts();
+    EXPECT_EQ(Starts.size(), 6u) << "two copies stamped";
+    EXPECT_NE(std::find(Starts.begin(), Starts.end(), std::pair<Coord, Coord>{1100000, 1050000}), Starts.end());
 }
 
 TEST_F(BoardProcesses, TheClipboardAndHistoryStatesFollowTheSelectionClipboardAndStacks) {
@@ -310,10 +326,13 @@ TEST_F(BoardProcesses, TheClipboardAndHistoryStatesFollowTheSelectionClipboardAn
     EXPECT_EQ(State(&TDocument::CopyState, "Action=roomformat"), -1);
     EXPECT_EQ(State(&TDocument::CopyState, ""), 0);
     EXPECT_EQ(State(&TDocument::PasteState, ""), 0);
-    Editing.HasObjects = true;
+    TTrack* T = AddTrack(0);
+    T->SetSelected(true);
+    CopySelectionToClipboardAt(*Board, 0, 0);
+    T->SetSelected(false);
     EXPECT_EQ(State(&TDocument::PasteState, ""), -1);
     EXPECT_EQ(State(&TDocument::PasteState, "Action=RubberStamp"), 0);
-    Board->Selection->Add(AddTrack(0));
+    Board->Selection->Add(T);
     EXPECT_EQ(State(&TDocument::PasteState, "Action=RubberStamp"), -1);
     EXPECT_EQ(State(&TDocument::CutState, ""), -1);
     EXPECT_EQ(State(&TDocument::ClearState, ""), -1);
@@ -349,8 +368,12 @@ TEST_F(BoardProcesses, DeleteObjectsWithoutPromptTakesTheObjectUnderTheMouseOfTh
     Run(&TDocument::DeleteObjects, "PROMPT=FALSE|OBJECT=VIA");
     EXPECT_EQ(Board->Vias, nullptr);
     EXPECT_EQ(Views.Log, std::vector<std::string>{"Pick 3"});
-    // Prompting needs the editor's location choice, which this version does not have.
-    EXPECT_EQ(Run(&TDocument::DeleteObjects, "OBJECT=VIA"), "OBJECT=VIA|Result=False");
+    // Prompting asks in the board view; a cancelled choice deletes nothing.
+    auto* Other = new TVia;
+    Board->AddPrimitive(Other);
+    Views.UnderMouse = Other;
+    EXPECT_EQ(Run(&TDocument::DeleteObjects, "OBJECT=VIA"), "OBJECT=VIA");
+    EXPECT_EQ(Board->Vias, Other);
 }
 
 TEST_F(BoardProcesses, ZoomMoveCursorAndLayerKeywordsFallToTheirDefaults) {
@@ -400,19 +423,32 @@ TEST_F(BoardProcesses, TheShortLayerNamesOfTheProcess) {
 
 TEST_F(BoardProcesses, JumpTargetsMarkersAndTheRelativeOrigin) {
     Board->OriginX = 500, Board->OriginY = 700;
-    const std::pair<const char*, std::string> Cases[] = {
-        {"Object=component|Designator=U1", "Jump 0 0,0 #0"},
-        {"Object=Relative", "Jump 4 500,700 #0"},
-        {"Object=Absolute", "Jump 4 0,0 #0"},
-        {"Object=PlaceLocation3", "Jump 7 0,0 #3"},
-        {"Object=JumpToLocation10", "Jump 8 0,0 #10"},
-        {"Location.X=1|Location.Y=2", "Jump 9 0,0 #0"},
+    auto* U1 = new TComp;
+    U1->Designator->SetText("U1");
+    U1->X = 1100000, U1->Y = 1050000;
+    Board->AddPrimitive(U1);
+    Board->PlaceMarkerX[9] = 1150000, Board->PlaceMarkerY[9] = 950000;
+    // The third marker is placed where the user clicks (on the snap grid from the origin).
+    Scripted->ClickAt(1050500, 1000700);
+    const struct {
+        const char* Parameters;
+        Coord X, Y;  // where the view's cursor is then
+    } Cases[] = {
+        {"Object=PlaceLocation3", 1050500, 1000700},
+        {"Object=component|Designator=U1", 1100000, 1050000},
+        {"Object=Relative", 500, 700},
+        {"Object=Absolute", 0, 0},
+        {"Object=JumpToLocation10", 1150000, 950000},
+        {"Location.X=1|Location.Y=2", 10500, 20700},  // relative to the origin
     };
-    for (const auto& [Parameters, Logged] : Cases) {
-        Editing.Log.clear();
-        Run(&TDocument::Jump, Parameters);
-        EXPECT_EQ(Editing.Log, std::vector<std::string>{Logged}) << Parameters;
+    IPCBGraphicalViewInterface* View = Scripted->View;
+    for (const auto& C : Cases) {
+        Run(&TDocument::Jump, C.Parameters);
+        EXPECT_EQ((std::pair{View->GetLocationX(), View->GetLocationY()}), (std::pair{C.X, C.Y})) << C.Parameters;
     }
+    EXPECT_EQ((std::pair{Board->PlaceMarkerX[2], Board->PlaceMarkerY[2]}), (std::pair<Coord, Coord>{1050500, 1000700}));
+    EXPECT_TRUE(Scripted->Idle());
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(BoardProcesses, GridAndOriginValuesAreStoredWithTheBoard) {
@@ -485,65 +521,51 @@ TEST_F(BoardProcesses, ADeletionIsUndoneAndRedoneAsWholeCommands) {
     UnregisterRobot(&Recorder);
 }
 
-namespace {
-
-// Hands out the queued clicks, then cancels.
-class TClicks : public TChooseLocationServices {
-public:
-    std::vector<std::pair<Coord, Coord>> Queue;
-    std::vector<std::string> Prompts;
-    bool ChooseLocation(IPCBGraphicalViewInterface*, std::string_view Prompt, Coord& X, Coord& Y) override {
-        Prompts.emplace_back(Prompt);
-        if (Queue.empty()) return false;
-        X = Queue.front().first, Y = Queue.front().second;
-        Queue.erase(Queue.begin());
-        return true;
-    }
-};
-
-class TToggling : public TFakeEditing {
-public:
-    bool ToggleSelection(TPrimitive& Object, IPCBGraphicalViewInterface&) override {
-        Log.push_back(Object.GetSelected() ? "deselect" : "select");
-        return true;
-    }
-};
-
-}  // namespace
+namespace {}  // namespace
 
 TEST_F(BoardProcesses, ChoiceLoopsAskUntilTheUserCancels) {
-    TClicks Clicks;
-    TToggling Toggling;
-    InstallChooseLocationServices(&Clicks);
-    InstallEditingServices(&Toggling);
+    test::TPromptLog Prompts;
+    GlobalSystemOptions->ClickClearsSelection = false;
     TTrack* T = AddTrack(0);
     Views.UnderMouse = T;
-    Clicks.Queue = {{1, 1}, {2, 2}, {3, 3}};
+    const auto Clicks = [&](int N) {
+        for (int I = 0; I < N; ++I) Scripted->ClickAt(1000000 + I * 10000, 1000000);
+    };
+    // Each click toggles the selection of what it hits, until the user gives up.
+    Clicks(3);
     Run(&TDocument::ToggleSelection, "OBJECT=track");
-    EXPECT_EQ(Toggling.Log, (std::vector<std::string>{"select", "select", "select"}));
-    EXPECT_EQ(Clicks.Prompts, std::vector<std::string>(4, "Change Any Object"));
+    EXPECT_TRUE(T->GetSelected());
+    EXPECT_EQ(Prompts.Prompts, std::vector<std::string>(4, "Change Any Object"));
+    Clicks(1);
+    Run(&TDocument::ToggleSelection, "OBJECT=track");
+    EXPECT_FALSE(T->GetSelected());
     // Objects of another kind are not found; the loop asks again.
-    Toggling.Log.clear();
-    Clicks.Queue = {{1, 1}};
+    Clicks(1);
     Run(&TDocument::ToggleSelection, "OBJECT=Via");
-    EXPECT_TRUE(Toggling.Log.empty());
+    EXPECT_FALSE(T->GetSelected());
+    // Where a click clears the selection, the toggle starts from none.
+    GlobalSystemOptions->ClickClearsSelection = true;
+    T->SetSelected(true);
+    Run(&TDocument::ToggleSelection, "OBJECT=Via");
+    EXPECT_FALSE(T->GetSelected());
 
     // Deleting: each click deletes what it hits.
-    Clicks.Prompts.clear();
-    Clicks.Queue = {{1, 1}};
+    Prompts.Prompts.clear();
+    Clicks(1);
     Run(&TDocument::DeleteObjects, "");
     EXPECT_EQ(Board->Tracks[eTopLayer], nullptr);
-    EXPECT_EQ(Clicks.Prompts, std::vector<std::string>(2, "Delete Object"));
+    EXPECT_EQ(Prompts.Prompts, std::vector<std::string>(2, "Delete Object"));
     Views.UnderMouse = nullptr;
 
     // A new relative origin where the user clicks; cancelling changes nothing.
-    Clicks.Queue = {{5, 6}};
+    Scripted->ClickAt(1050000, 1020000);
     Run(&TDocument::SetOrigin, "");
-    EXPECT_EQ(Clicks.Prompts.back(), "Select New Relative Origin");
+    EXPECT_EQ(Prompts.Prompts.back(), "Select New Relative Origin");
+    EXPECT_EQ((std::pair{Board->OriginX, Board->OriginY}), (std::pair<Coord, Coord>{1050000, 1020000}));
     Board->ClearModified();
     Run(&TDocument::SetOrigin, "Location.X=1mil");
     EXPECT_FALSE(Board->Modified);
-    ResetChooseLocationServices();
+    EXPECT_TRUE(Scripted->Idle());
 }
 
 TEST_F(BoardProcesses, UnRouteAllTakesTheFreeRoutedCopperOfEveryNet) {
@@ -589,8 +611,9 @@ TEST_F(BoardProcesses, UnRouteAllTakesTheFreeRoutedCopperOfEveryNet) {
     Run(&TDocument::UnRoute, "Object=ALL");
     EXPECT_FALSE(Via->GetInBoard());
     EXPECT_EQ(platform::PendingScriptedAnswers(), 0u);
-    // The chosen scopes need the editor's choices, which this version does not have.
-    EXPECT_EQ(Run(&TDocument::UnRoute, "Object=Net"), "Object=Net|Result=False");
+    // The chosen scopes ask in the board view; a cancelled choice ends the process.
+    EXPECT_EQ(Run(&TDocument::UnRoute, "Object=Net"), "Object=Net");
+    EXPECT_TRUE(Scripted->Idle());
     EXPECT_EQ(Run(&TDocument::UnRoute, "Object=Net", &OtherView), "Object=Net");
     EXPECT_EQ(Run(&TDocument::UnRoute, "Object=Everything"), "Object=Everything|Result=False");
 }
@@ -642,7 +665,6 @@ TEST_F(BoardProcesses, AKeywordValueTheProcessDoesNotKnowFailsItAndNamesTheParam
     for (const TCase& C : Cases) {
         platform::ClearMessageTranscript();
         Views.Log.clear();
-        Editing.Log.clear();
         const std::string Reply = Run(C.Process, C.Parameters);
         EXPECT_EQ(Reply.substr(Reply.size() - std::min<std::size_t>(Reply.size(), 12)), "Result=False") << C.Parameters;
         const std::vector<platform::TTranscriptEntry> Shown = platform::MessageTranscript();
@@ -652,7 +674,8 @@ TEST_F(BoardProcesses, AKeywordValueTheProcessDoesNotKnowFailsItAndNamesTheParam
         EXPECT_EQ(Shown[0].Text.find('\n'), std::string::npos);
         // Nothing was done.
         EXPECT_TRUE(Views.Log.empty()) << C.Line;
-        EXPECT_TRUE(Editing.Log.empty() || Editing.Log == std::vector<std::string>{"ResetJumps"}) << C.Line;
+        EXPECT_FALSE(Board->Modified) << C.Line;
+        EXPECT_TRUE(Scripted->Idle()) << C.Line;
     }
 }
 

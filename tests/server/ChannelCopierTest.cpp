@@ -2,6 +2,7 @@
 // component and its routing, the rooms in one channel class.
 #include "server/ChannelCopier.h"
 
+#include "ScriptedView.h"
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Classobj.h"
@@ -17,30 +18,16 @@
 #include "rules/RuleKinds.h"
 #include "server/Document.h"
 #include "server/Main.h"
-#include "services/editing/ChooseLocationServices.h"
+#include "services/server/ViewServices.h"
 
-#include <deque>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace trazelle;
 
 namespace {
 
 constexpr Coord Mil = 10000;
-
-// The user's clicks, in order; then a cancel.
-class TClicks : public TChooseLocationServices {
-public:
-    std::deque<std::pair<Coord, Coord>> Points;
-    std::vector<std::string> Prompts;
-    bool ChooseLocation(IPCBGraphicalViewInterface*, std::string_view Prompt, Coord& X, Coord& Y) override {
-        Prompts.emplace_back(Prompt);
-        if (Points.empty()) return false;
-        std::tie(X, Y) = Points.front();
-        Points.pop_front();
-        return true;
-    }
-};
 
 class ChannelCopier : public ::testing::Test {
 protected:
@@ -51,15 +38,22 @@ protected:
         InitModuleUnits();
         platform::ClearMessageTranscript();  // (the stroke fonts are not beside the tests)
         platform::TModalScript::Instance().SetHeadless(true);
-        InstallChooseLocationServices(&Clicks);
         ChannelFormatOptions() = TChannelFormatOptions();
         Document = CreateServerObject<TPCBDocument>(nullptr, Folder + "\\Channels.PcbDoc", "PCB");
         Board = Document->GetBoard();
         Build();
+        // Rooms are chosen by clicks in the document's board view, which shows the whole board.
+        IPCBGraphicalViewInterface* View = nullptr;
+        ViewServices().GraphicalViewOf(Document->GetView(0).Get(), View);
+        ASSERT_NE(View, nullptr);
+        View->ZoomToRect(0, 0, 5000 * Mil, 3000 * Mil);
+        Clicks = std::make_unique<test::TScriptedClicks>(View);
+        Prompts = std::make_unique<test::TPromptLog>();
     }
     void TearDown() override {
+        Prompts.reset();
+        Clicks.reset();
         Document = nullptr;
-        ResetChooseLocationServices();
         platform::TModalScript::Instance().Reset();
         platform::TModalScript::Instance().SetHeadless(false);
         FinalizeModuleUnits();
@@ -128,6 +122,10 @@ protected:
         Channels->AddMemberName("CH9");  // no such room
         Board->AddPrimitive(Channels);
     }
+    // The user clicks at the points, then gives up.
+    void Click(std::initializer_list<std::pair<Coord, Coord>> Points) {
+        for (const auto& [X, Y] : Points) Clicks->ClickAt(X, Y);
+    }
     std::string Copy() {
         std::string P = "Action=RoomFormat";
         Document->Copy(Document->GetView(0).Get(), P);
@@ -154,7 +152,8 @@ protected:
     }
 
     std::string Folder;
-    TClicks Clicks;
+    std::unique_ptr<test::TScriptedClicks> Clicks;
+    std::unique_ptr<test::TPromptLog> Prompts;
     ComPtr<TPCBDocument> Document;
     TBoard* Board = nullptr;
     TConfinementConstraint *CH1 = nullptr, *CH2 = nullptr;
@@ -172,10 +171,12 @@ const std::pair<Coord, Coord> InCH2{3100 * Mil, 1100 * Mil};
 
 TEST_F(ChannelCopier, CopiesShapePlacementAndRoutingIntoTheDestinationRoom) {
     // The source room twice first: refused, and the user chooses again.
-    Clicks.Points = {InCH1, InCH1, InCH2};
+    Click({InCH1, InCH1, InCH2});
     EXPECT_EQ(Copy(), "Action=RoomFormat");
-    EXPECT_EQ(Clicks.Prompts, (std::vector<std::string>{"Choose Source Room", "Choose Destination Room",
-                                                        "Choose Destination Room", "Choose Destination Room"}));
+    // The copy itself shows its progress in the same pane.
+    EXPECT_EQ(Prompts->Prompts,
+              (std::vector<std::string>{"Choose Source Room", "Choose Destination Room", "Choose Destination Room",
+                                        "Updating power plane connections...", "Choose Destination Room"}));
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"Source and Destination Rooms are the same",
                                                  "Updated 1 Component(s) in 1 room(s)"}));
 
@@ -206,7 +207,7 @@ TEST_F(ChannelCopier, RoomsOfDifferentClassesAreRefusedAndTheFormRemembersAllBut
     Other->SetName("Other");
     Other->AddMemberName("CH2");
     Board->AddPrimitive(Other);
-    Clicks.Points = {InCH1, InCH2};
+    Click({InCH1, InCH2});
     Copy();
     EXPECT_EQ(Boxes(),
               std::vector<std::string>{"The Source and Destination Rooms are members of different Channel Classes"});
@@ -249,7 +250,9 @@ TEST_F(ChannelCopier, ApplyToAllSkipsTheSourceAndRoomsThatDoNotExist) {
     EXPECT_EQ(Boxes().back(), "No Rooms or Components Updated");
 }
 
-TEST_F(ChannelCopier, WithoutAWayToChooseRoomsTheCopySaysItIsNotAvailable) {
-    ResetChooseLocationServices();
-    EXPECT_EQ(Copy(), "Action=RoomFormat|Result=False");
+TEST_F(ChannelCopier, AChoiceGivenUpAtTheSourceRoomCopiesNothing) {
+    EXPECT_EQ(Copy(), "Action=RoomFormat");
+    EXPECT_EQ(Prompts->Prompts, std::vector<std::string>{"Choose Source Room"});
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(U2->Layer, eTopLayer);
 }

@@ -3,6 +3,7 @@
 // one for a free document.
 #include "server/CrossProbe.h"
 
+#include "ScriptedView.h"
 #include "ServerFakes.h"
 #include "fakes/FakeSiblings.h"
 #include "model/board/Boardobj.h"
@@ -12,14 +13,16 @@
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/robots/Events.h"
+#include "render/DrawPrimitive.h"
 #include "server/RT_ClientServerInterface.h"
 #include "server/SiblingModules.h"
 #include "server/api/PcbApi.h"
-#include "services/editing/ChooseLocationServices.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
+#include "setup/preferences/SystemOptions.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -176,27 +179,17 @@ TEST_F(CrossProbeNotices, LocationsZoomToTheSquareAroundThePoint) {
 
 // ---- Board to schematic ---------------------------------------------------------------------------
 
-int ViewMark = 0;
-IPCBGraphicalViewInterface* const TheView = reinterpret_cast<IPCBGraphicalViewInterface*>(&ViewMark);
-
-// Clicks at the queued points, then cancels; the view finds the queued objects there.
-class TClicks : public TChooseLocationServices, public TViewServices {
+// The view finds the queued objects, one per click, where the user clicks.
+class TPicks : public TViewServices {
 public:
-    bool ChooseLocation(IPCBGraphicalViewInterface*, std::string_view Prompt, Coord&, Coord&) override {
-        Prompts.push_back(std::string(Prompt));
-        if (Objects.empty()) return false;
-        Next = Objects.front();
-        Objects.erase(Objects.begin());
-        return true;
-    }
     TPrimitive* PickPrimitiveAt(IPCBGraphicalViewInterface&, Coord, Coord, Integer, const LayerSet&,
                                 ObjectSet Set) override {
         Sets.push_back(Set);
+        TPrimitive* Next = Objects.empty() ? nullptr : Objects.front();
+        if (!Objects.empty()) Objects.erase(Objects.begin());
         return Next && InObjectSet(Set, Next->ObjectId) ? Next : nullptr;
     }
     std::vector<TPrimitive*> Objects;
-    TPrimitive* Next = nullptr;
-    std::vector<std::string> Prompts;
     std::vector<ObjectSet> Sets;
 };
 
@@ -224,9 +217,10 @@ class CrossProbeChoices : public ::testing::Test {
 protected:
     void SetUp() override {
         CreateEventRouter();
+        CreateGlobalOptions();
+        CreateDrawerTable();
         api::InstallHandleTable();
-        InstallChooseLocationServices(&Clicks);
-        InstallViewServices(&Clicks);
+        InstallViewServices(&Picks);
         Host = platform::MakeInterfaced<TSchematicHost>();
         Host->Modules.push_back(CreateServerObject<fakes::TFakeModule>(Host.Get(), "SCH"));
         SetClientInterface(Host.Get());
@@ -243,8 +237,12 @@ protected:
         Board->AddPrimitive(Net);
         Pad->Net = Net;
         PcbDocument = Host->Open("PCB", "C:\\P\\Board.PcbDoc");
+        Scripted = std::make_unique<test::TScriptedView>(*Board);
+        Prompts = std::make_unique<test::TPromptLog>();
     }
     void TearDown() override {
+        Prompts.reset();
+        Scripted.reset();
         StopSiblingModules();
         SetClientInterface(nullptr);
         // The host, its module and the documents hold each other: let go of them in turn.
@@ -255,8 +253,9 @@ protected:
         Host->Modules.clear();
         Boards.clear();
         ResetViewServices();
-        ResetChooseLocationServices();
         api::FreeHandleTable();
+        FreeDrawerTable();
+        FreeGlobalOptions();
         FreeEventRouter();
     }
     TBoard* Add(TBoard* B) {
@@ -269,12 +268,16 @@ protected:
             if (E.rfind("LaunchProcess", 0) == 0) L.push_back(E);
         return L;
     }
+    // The user clicks once for each object, then gives up.
     void Choose(std::string Parameters, std::vector<TPrimitive*> Objects) {
-        Clicks.Objects = std::move(Objects);
-        CrossProbeChoose(*Board, Parameters, *PcbDocument, *TheView);
+        for (std::size_t I = 0; I < Objects.size(); ++I) Scripted->ClickAt(1000000, 1000000);
+        Picks.Objects = std::move(Objects);
+        CrossProbeChoose(*Board, Parameters, *PcbDocument, *Scripted->View);
     }
 
-    TClicks Clicks;
+    TPicks Picks;
+    std::unique_ptr<test::TScriptedView> Scripted;
+    std::unique_ptr<test::TPromptLog> Prompts;
     ComPtr<TSchematicHost> Host;
     std::vector<std::unique_ptr<TBoard>> Boards;
     TBoard* Board = nullptr;
@@ -293,8 +296,8 @@ TEST_F(CrossProbeChoices, AFreeDocumentSendsToEveryOpenSchematicAndOpensNone) {
     ASSERT_EQ(2u, Sent.size());
     EXPECT_EQ("LaunchProcess(SCH:CrossProbeNotify," + Expected + ",255)", Sent[0]);
     for (const std::string& E : Host->Log) EXPECT_EQ(std::string::npos, E.find("OpenDocument")) << E;
-    EXPECT_EQ(AllObjects, Clicks.Sets.front());
-    EXPECT_EQ("Choose object", Clicks.Prompts.front());
+    EXPECT_EQ(AllObjects, Picks.Sets.front());
+    EXPECT_EQ("Choose object", Prompts->Prompts.front());
 }
 
 TEST_F(CrossProbeChoices, AProjectOpensItsClosedSchematicsAndShowsTheBoardAgain) {
@@ -316,11 +319,11 @@ TEST_F(CrossProbeChoices, AProjectOpensItsClosedSchematicsAndShowsTheBoardAgain)
 TEST_F(CrossProbeChoices, TargetKindsNarrowTheChoice) {
     // CONNECTION offers nets only, not connection lines; NET offers every object in net mode.
     Choose("TargetKind1=Connection", {Net});
-    EXPECT_EQ(ObjectBit(eNetObject), Clicks.Sets.front());
-    Clicks.Sets.clear();
+    EXPECT_EQ(ObjectBit(eNetObject), Picks.Sets.front());
+    Picks.Sets.clear();
     Choose("TargetKind1=track|TargetKind2=Via|TargetKind3=Wire", {Pad});  // a pad is not offered
-    ASSERT_EQ(1u, Clicks.Sets.size());
-    EXPECT_EQ(MakeObjectSet({eTrackObject, eViaObject}), Clicks.Sets.front());
+    ASSERT_EQ(1u, Picks.Sets.size());
+    EXPECT_EQ(MakeObjectSet({eTrackObject, eViaObject}), Picks.Sets.front());
     EXPECT_TRUE(Launches().empty());
     Host->Open("SCH", "C:\\Other\\A.SchDoc");
     Host->Log.clear();

@@ -1,6 +1,7 @@
 // The footprint library document: its open and save roads on real version-5 files, its
 // footprint processes, and the footprint rule check with its report.
 #include "ServerFakes.h"
+#include "editing/BoardClipboard.h"
 #include "formats/BoardFile34.h"
 #include "formats/FootprintLibrary.h"
 #include "formats/LibraryFile5.h"
@@ -20,7 +21,6 @@
 #include "server/LibraryPanel.h"
 #include "server/Main.h"
 #include "server/RT_ClientServerInterface.h"
-#include "services/editing/EditingServices.h"
 #include "services/server/ProcessControl.h"
 
 #include <algorithm>
@@ -58,30 +58,14 @@ void* TestHostExport(const char* Name) {
     return It == Exports.end() ? nullptr : It->second;
 }
 
-// The module clipboard as far as footprints go.
-class TFakeClipboard : public TEditingServices {
-public:
-    std::vector<std::unique_ptr<TPrimitive>> Held;
-    int Clears = 0;
-    ~TFakeClipboard() override { Clear(); }
-    void Clear() {
-        for (auto& P : Held) static_cast<TComp&>(*P).FreeAllPrimitives();
-        Held.clear();
-    }
-    bool ClipboardClear() override {
-        ++Clears;
-        Clear();
-        return true;
-    }
-    bool ClipboardAddComponentCopy(const TComp& C) override {
-        Held.push_back(C.Replicate(false));
-        return true;
-    }
-    bool ClipboardGetComponents(std::vector<TComp*>& List) override {
-        for (auto& P : Held) List.push_back(static_cast<TComp*>(P.get()));
-        return true;
-    }
-};
+// The components on the module clipboard, in order.
+std::vector<TComp*> ClipboardComponents() {
+    std::vector<TComp*> List;
+    ModuleClipboard()->ForEachChild([&](TPrimitive* P) {
+        if (P->ObjectId == eComponentObject) List.push_back(static_cast<TComp*>(P));
+    });
+    return List;
+}
 
 class LibraryDocuments : public ::testing::Test {
 protected:
@@ -95,7 +79,6 @@ protected:
         AbortFlag = false;
     }
     void TearDown() override {
-        ResetEditingServices();
         FinalizeModuleUnits();
         unsetenv("TRAZELLE_SETTINGS_DIR");
         platform::ResetMessageService();
@@ -365,8 +348,6 @@ TEST_F(LibraryDocuments, DeletingNeverRemovesTheLastFootprintAndAsksOnlyWithoutA
 }
 
 TEST_F(LibraryDocuments, FootprintsCopyToTheClipboardAndPasteBackUnderTheirNames) {
-    TFakeClipboard Clipboard;
-    InstallEditingServices(&Clipboard);
     const ComPtr<TPCBLibDocument> D = Open(File);
     TPCBComponentLibrary& L = *D->GetComponentLibrary();
     TLibComponent* F = NewFootprint(L, "R0805");
@@ -377,10 +358,10 @@ TEST_F(LibraryDocuments, FootprintsCopyToTheClipboardAndPasteBackUnderTheirNames
     Run(*D, &TDocument::CopyComponent, "Footprint=R0805");
     Run(*D, &TDocument::CopyComponent, "Action=donotclear|Footprint=R0805");  // other letters: cleared
     Run(*D, &TDocument::CopyComponent, "Action=DoNotClear|Footprint=R0805");
-    EXPECT_EQ(Clipboard.Clears, 2);
-    ASSERT_EQ(Clipboard.Held.size(), 2u);
-    EXPECT_EQ(static_cast<TComp&>(*Clipboard.Held[0]).Pattern.GetText(), "R0805");
-    EXPECT_EQ(static_cast<TComp&>(*Clipboard.Held[0]).ChildCount(), 2);
+    std::vector<TComp*> Held = ClipboardComponents();
+    ASSERT_EQ(Held.size(), 2u);
+    EXPECT_EQ(Held[0]->Pattern.GetText(), "R0805");
+    EXPECT_EQ(Held[0]->ChildCount(), 2);
 
     Run(*D, &TDocument::PasteComponent);
     EXPECT_EQ(Names(*D),
@@ -390,10 +371,12 @@ TEST_F(LibraryDocuments, FootprintsCopyToTheClipboardAndPasteBackUnderTheirNames
     std::sort(Pads.begin(), Pads.end());
     EXPECT_EQ(Pads, (std::vector<std::string>{"1", "2"}));
     // The clipboard keeps its components.
-    EXPECT_EQ(static_cast<TComp&>(*Clipboard.Held[0]).ChildCount(), 2);
+    Held = ClipboardComponents();
+    ASSERT_EQ(Held.size(), 2u);
+    EXPECT_EQ(Held[0]->ChildCount(), 2);
 
     // More than a hundred: the user is asked first.
-    while (Clipboard.Held.size() < 101) Clipboard.Held.push_back(Clipboard.Held[0]->Replicate(false));
+    while (ClipboardComponents().size() < 101) ModuleClipboard()->AddComponentCopy(Held[0]);
     platform::ScriptMessageAnswer(platform::IDNO);
     Run(*D, &TDocument::PasteComponent);
     EXPECT_EQ(Names(*D).size(), 4u);

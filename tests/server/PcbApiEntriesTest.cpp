@@ -2,6 +2,7 @@
 #include "server/api/PcbApiEntries.h"
 
 #include "ModuleBoardFixture.h"
+#include "ScriptedView.h"
 #include "ServerFakes.h"
 #include "formats/FootprintLibrary.h"
 #include "model/board/Boardobj.h"
@@ -22,7 +23,8 @@
 #include "rules/Rule.h"
 #include "rules/RuleKinds.h"
 #include "server/Main.h"
-#include "services/editing/ChooseLocationServices.h"
+#include "server/api/PcbApi.h"
+#include "services/render/GraphicalViewInterface.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -588,36 +590,27 @@ TEST_F(PcbApiEntries, TheCursorIsMovedWithinTheBoardsExtent) {
     EXPECT_EQ(PcbApi_QueryCursorLocation(1, 0, &X, &Y), 1);  // not enabled
 }
 
-// The user's clicks, one point per choice; none left cancels.
-class TScriptedClicks : public TChooseLocationServices {
-public:
-    std::vector<std::pair<Coord, Coord>> Clicks;
-    std::vector<std::string> Prompts;
-    bool ChooseLocation(IPCBGraphicalViewInterface*, std::string_view Prompt, Coord& X, Coord& Y) override {
-        Prompts.emplace_back(Prompt);
-        if (Clicks.empty()) return false;
-        X = Clicks.front().first;
-        Y = Clicks.front().second;
-        Clicks.erase(Clicks.begin());
-        return true;
-    }
-};
-
 TEST_F(PcbApiEntries, ARectangleChosenByItsCornersComesBackOrdered) {
-    TScriptedClicks Clicks;
-    InstallChooseLocationServices(&Clicks);
-    Clicks.Clicks = {{5000000, 4000000}, {1000000, 2000000}};  // top right, then bottom left
+    // The user clicks in the board view, on the snap grid of a small area it shows.
+    IPCBGraphicalViewInterface* View = api::CurrentBoardView();
+    ASSERT_NE(View, nullptr);
+    BoardObject->SnapGridSize = BoardObject->SnapGridSizeX = BoardObject->SnapGridSizeY = 10000;
+    View->ZoomToRect(2990000, 2990000, 3070000, 3070000);
+    test::TScriptedClicks Clicks(View);
+    test::TPromptLog Prompts;
+    Clicks.ClickAt(3050000, 3040000);  // top right, then bottom left
+    Clicks.ClickAt(3010000, 3020000);
     const PcbApiShortString First = Short("First corner"), Second = Short("Second corner");
     std::int32_t X1 = 9, Y1 = 9, X2 = 9, Y2 = 9;
     EXPECT_EQ(PcbApi_ChooseRectangleByCorners(Board, &First, &Second, &X1, &Y1, &X2, &Y2), 1);
     EXPECT_EQ(std::vector<std::int32_t>({X1, Y1, X2, Y2}),
-              (std::vector<std::int32_t>{1000000, 2000000, 5000000, 4000000}));
-    EXPECT_EQ(Clicks.Prompts, (std::vector<std::string>{"First corner", "Second corner"}));
+              (std::vector<std::int32_t>{3010000, 3020000, 3050000, 3040000}));
+    EXPECT_EQ(Prompts.Prompts, (std::vector<std::string>{"First corner", "Second corner"}));
     // Cancelled at the second corner.
-    Clicks.Clicks = {{1, 1}};
+    Clicks.ClickAt(3010000, 3020000);
     EXPECT_EQ(PcbApi_ChooseRectangleByCorners(Board, &First, &Second, &X1, &Y1, &X2, &Y2), 0);
     EXPECT_EQ(X1, -1);
-    ResetChooseLocationServices();
+    EXPECT_TRUE(Clicks.Idle());
 }
 
 }  // namespace

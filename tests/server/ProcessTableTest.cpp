@@ -5,9 +5,7 @@
 #include "model/robots/Events.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Text.h"
-#include "services/editing/ChooseLocationServices.h"
 #include "services/editing/EditingCommandServices.h"
-#include "services/editing/EditingServices.h"
 #include "services/tools/BoardToolCommandServices.h"
 
 #include <gtest/gtest.h>
@@ -172,30 +170,19 @@ TEST_F(ProcessTable, AvailabilityFollowsTheSubsystemsInstalledWhenAsked) {
         for (const auto& [Name, Yes] : Cases) EXPECT_EQ(Available(Name), Yes) << Step << ": " << Name;
     };
     EXPECT_TRUE(Launcher.GetProcessAvailable(-1));
+    // The selection, clipboard, jump and choice processes are the editor's own, always there.
     Expect("none installed", {{"Zoom", true},
                               {"UnRoute", true},
                               {"RunQuery", true},
                               {"SnapGrid", true},
-                              {"Cut", false},
-                              {"Select", false},
-                              {"Copy", false},
+                              {"Cut", true},
+                              {"Select", true},
+                              {"Copy", true},
+                              {"Jump", true},
+                              {"ToggleSelection", true},
                               {"AlignComponents", false},
                               {"DesignRuleCheck", false},
                               {"PlaceComponentFromLibraryEditor", false}});
-    TEditingServices Choices;  // the choosers alone: no clipboard, no selection scopes
-    InstallEditingServices(&Choices);
-    Expect("editing choices", {{"Cut", false}, {"Select", false}, {"Copy", false}});
-    ResetEditingServices();
-    struct : TEditingServices {
-        bool OffersSelectionAndClipboard() override { return true; }
-    } Editing;
-    InstallEditingServices(&Editing);
-    Expect("editing", {{"Cut", true}, {"Select", true}, {"Copy", true}, {"AlignComponents", false}});
-    ResetEditingServices();
-    TChooseLocationServices Location;
-    InstallChooseLocationServices(&Location);
-    Expect("location chooser", {{"Copy", true}, {"Cut", false}});
-    ResetChooseLocationServices();
     TCommandServices Tools, Placing;
     InstallBoardToolCommandServices(&Tools);
     InstallEditingCommandServices(&Placing);
@@ -205,5 +192,5 @@ TEST_F(ProcessTable, AvailabilityFollowsTheSubsystemsInstalledWhenAsked) {
                                  {"Export", false}});
     ResetBoardToolCommandServices();
     ResetEditingCommandServices();
-    Expect("reset", {{"AlignComponents", false}, {"Copy", false}});
+    Expect("reset", {{"AlignComponents", false}, {"Copy", true}});
 }

@@ -10,6 +10,7 @@
 #include "rules/RuleKinds.h"
 #include "server/api/PcbApi.h"
 #include "services/render/GraphicalViewInterface.h"
+#include "tests/editing/StepInput.h"
 
 #include <functional>
 #include <vector>
@@ -20,23 +21,7 @@ namespace {
 namespace pf = platform;
 
 // Each step is posted when the queue runs empty; past them the user gives up with Esc.
-class TSteps : public TModalInput {
-public:
-    std::vector<std::function<void()>> Steps;
-    std::size_t Next = 0;
-    bool Peek(pf::MSG& Msg, pf::HWND Window, pf::UINT Min, pf::UINT Max, bool Remove) override {
-        if (TModalInput::Peek(Msg, Window, Min, Max, Remove)) return true;
-        if (Min != 0 || Max != 0 || Next >= Steps.size()) return false;
-        Steps[Next++]();
-        return TModalInput::Peek(Msg, Window, Min, Max, Remove);
-    }
-    void Wait(pf::DWORD TimeoutMs) override {
-        if (Next < Steps.size())
-            Steps[Next++]();
-        else if (TimeoutMs != 0)
-            pf::PostKeyInput(nullptr, pf::WM_KEYDOWN, pf::VK_ESCAPE);
-    }
-};
+using TSteps = editing_test::TStepInput;
 
 class RoomFrameDefineTest : public ModuleBoardFixture {
 protected:
