@@ -28,6 +28,7 @@
 #include "rules/RuleScopes.h"
 #include "services/autoroute/RouterDialogServices.h"
 #include "services/editing/ChooseLocationServices.h"
+#include "services/render/GraphicalViewInterface.h"
 #include "services/server/MessageListServices.h"
 #include "services/server/StatusBarServices.h"
 #include "tools/nets/NetAnalyzer.h"
@@ -615,6 +616,20 @@ bool EndWithin(const TTrace& T, Integer End, Coord X1, Coord Y1, Coord X2, Coord
     return P && P->GetX() >= X1 && P->GetX() <= X2 && P->GetY() >= Y1 && P->GetY() <= Y2;
 }
 
+// The pick mode of an object to change, as the view's own picks use.
+constexpr Integer PickToChange = 2;
+
+// The layers a connection is chosen on: those the view shows and the connection layer, where
+// the connection lines lie and which a plain pick in the view does not look at.
+LayerSet ConnectionPickLayers(IPCBGraphicalViewInterface* View) {
+    if (!View) return LayerSet::All();
+    LayerSet Layers;
+    for (Integer L = 1; L <= eMultiLayer; ++L)
+        if (View->GetLayerShown(L)) Layers.Include(L);
+    Layers.Include(eConnectLayer);
+    return Layers;
+}
+
 // The room the user points at, asked again while the object there is no room; nil when the
 // user cancels.
 TConfinementConstraint* ChooseRoomToRoute(TChooseLocationServices& Choose, IPCBGraphicalViewInterface* View) {
@@ -677,7 +692,10 @@ void TAutorouter::AutoRouteChosen() {
             Coord X, Y;
             if (!Choose.ChooseLocation(View, Prompt, X, Y)) break;
             const ObjectSet Objects = Action == raComponent ? ObjectBit(eComponentObject) : AllObjects;
-            TPrimitive* Picked = Choose.ObjectAtPoint(View, X, Y, LayerSet::All(), Objects);
+            TPrimitive* Picked =
+                Action == raConnection && Board
+                    ? Choose.PickObjectAtPoint(*Board, View, PickToChange, ConnectionPickLayers(View), Objects, X, Y)
+                    : Choose.ObjectAtPoint(View, X, Y, LayerSet::All(), Objects);
             if (Action == raConnection) {
                 const TZeltaPrimitive* Tag = Picked ? static_cast<TZeltaPrimitive*>(Picked->RouterLink) : nullptr;
                 Takes = [=](const TTrace& T) {
@@ -748,6 +766,14 @@ std::string TAutorouter::FinalReportText(Integer Contentions, Integer Failed) co
            std::to_string(Failed) + " connection(s) in " + FormatRouteDuration(StartTime, RouterNow());
 }
 
+void TAutorouter::TakeBoardExtents() {
+    // the routing boundary holds the keep-out box as well as the connections' box: a route may
+    // leave the connections' box to get round the pads at its rim, as far as the board's outline
+    if (RouterRun.KeepOutMinX > RouterRun.KeepOutMaxX || RouterRun.KeepOutMinY > RouterRun.KeepOutMaxY) return;
+    ExtendBoardExtents(RouterRun.KeepOutMinX, RouterRun.KeepOutMinY);
+    ExtendBoardExtents(RouterRun.KeepOutMaxX, RouterRun.KeepOutMaxY);
+}
+
 void TAutorouter::Run(IPCBGraphicalViewInterface* AView) {
     View = AView;
     StartTime = RouterNow();
@@ -764,6 +790,7 @@ void TAutorouter::Run(IPCBGraphicalViewInterface* AView) {
         // the import's removal of the connection lines is the run's own business too
         DisableRobots();
         TAdvancedRouteImporter(BoardFileName).Run(RouterRun, Geometry.Layers, Parameters);
+        TakeBoardExtents();
         Imported.assign(static_cast<std::size_t>(RouterRun.ConnectionCount) + 1, TSignature{});
         for (Integer I = 1; I <= RouterRun.ConnectionCount; ++I)
             if (const TTrace* T = GetConnection(I)) Imported[static_cast<std::size_t>(I)] = SignatureOf(*T);

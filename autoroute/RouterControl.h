@@ -89,6 +89,8 @@ public:
     void SnapCoordinatesToGrid();
     // Every robot but the event router's own handlers is turned off until AnnounceRoutedCopper.
     void DisableRobots();
+    // The routing boundary after the import: the keep-out box joined to the connections' box.
+    void TakeBoardExtents();
     void LiftRoutableCopper();
     void RestoreBoard();
     void AnnounceRoutedCopper();

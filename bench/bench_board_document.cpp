@@ -1,7 +1,7 @@
-// The board document's open road to an editable board: with a reader that fills a large board
-// (then the classes, rules, outline and plane steps of the road), and with the module started
-// as the host starts it (its file readers and all its robots) on the demo board and on a
-// generated board of 200,000 primitives written as a version-5 file; and the net list the list
+// The board document's open road to an editable board, with the module started as the host
+// starts it (its file readers and all its robots): a large grid of tracks on 40 nets (the read,
+// then the classes, rules, outline and plane steps of the road), the demo board and a generated
+// board of 200,000 primitives, each written as a version-5 file; and the net list the list
 // panel asks of PrimitiveSelect.
 #include "bench/StartedModule.h"
 #include "demo/DemoBoard.h"
@@ -13,73 +13,36 @@
 #include "model/primitives/Viaobj.h"
 #include "model/robots/Events.h"
 #include "platform/core/Paths.h"
-#include "query/QueryRuns.h"
 #include "server/Document.h"
-#include "services/formats/BoardFileServices.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 using namespace trazelle;
 
 namespace {
 
-// A version-5 reader that puts a grid of tracks on the board, on 40 nets.
-class TGridReader : public TBoardFileServices {
-public:
-    int Tracks = 0;
-    bool IsBoardFile(TBoardFileFormat Format, const std::string&) override {
-        return Format == TBoardFileFormat::BinaryV5;
-    }
-    bool LoadBoard(TBoardFileFormat, const std::string&, TBoard& Board) override {
-        TNet* Nets[40];
-        for (int I = 0; I < 40; ++I) {
-            Nets[I] = new TNet;
-            Nets[I]->SetName("N" + std::to_string(I));
-            Board.AddPrimitive(Nets[I]);
-        }
-        for (int I = 0; I < Tracks; ++I) {
-            auto* T = new TTrack;
-            const Coord X = (I % 500) * 200000, Y = (I / 500) * 200000;
-            T->X1 = X, T->Y1 = Y, T->X2 = X + 150000, T->Y2 = Y, T->Layer = eTopLayer;
-            T->Net = Nets[I % 40];
-            Board.AddPrimitive(T);
-        }
-        return true;
-    }
-};
-
-struct TBenchFolder {
-    std::string Folder = platform::CreateTempFolder("benchDocument");
-    std::string File = Folder + "\\Board.PcbDoc";
-    TBenchFolder() { std::ofstream(platform::ToPosixPath(File)) << "board"; }
-    ~TBenchFolder() {
-        std::error_code Ec;
-        std::filesystem::remove_all(platform::ToPosixPath(Folder), Ec);
-    }
-};
-
-void BM_OpenRoadToAnEditableBoard(benchmark::State& State) {
-    CreateEventRouter();
-    InitQueryRuns();
-    TBenchFolder Folder;
-    TGridReader Reader;
-    Reader.Tracks = static_cast<int>(State.range(0));
-    InstallBoardFileServices(&Reader);
-    for (auto _ : State) {
-        const ComPtr<TPCBDocument> D = CreateServerObject<TPCBDocument>(nullptr, Folder.File, "PCB");
-        benchmark::DoNotOptimize(D->LoadFromFile());
-    }
-    State.SetItemsProcessed(State.iterations() * State.range(0));
-    ResetBoardFileServices();
-    FreeQueryRuns();
-    FreeEventRouter();
-}
-BENCHMARK(BM_OpenRoadToAnEditableBoard)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
-
 using TModule = bench::TStartedModule;
+
+// A grid of tracks on 40 nets, written as a version-5 file.
+void WriteGridBoardFile(const std::string& File, std::int64_t Tracks) {
+    TBoard Board;
+    TNet* Nets[40];
+    for (int I = 0; I < 40; ++I) {
+        Nets[I] = new TNet;
+        Nets[I]->SetName("N" + std::to_string(I));
+        Board.AddPrimitive(Nets[I]);
+    }
+    for (int I = 0; I < Tracks; ++I) {
+        auto* T = new TTrack;
+        const Coord X = (I % 500) * 200000, Y = (I / 500) * 200000;
+        T->X1 = X, T->Y1 = Y, T->X2 = X + 150000, T->Y2 = Y, T->Layer = eTopLayer;
+        T->Net = Nets[I % 40];
+        Board.AddPrimitive(T);
+    }
+    SaveBoardAsBinaryV5(File, Board);
+}
 
 // Opens File through a new board document until the board is editable.
 void OpenThroughTheDocument(benchmark::State& State, const std::string& File) {
@@ -94,6 +57,18 @@ void OpenThroughTheDocument(benchmark::State& State, const std::string& File) {
     State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations()) *
                             static_cast<std::int64_t>(std::filesystem::file_size(platform::ToPosixPath(File))));
 }
+
+// A board of State.range(0) objects written by Write, opened through the document.
+void OpenWrittenBoard(benchmark::State& State, const char* Name, void (*Write)(const std::string&, std::int64_t)) {
+    TModule M("benchOpen");
+    const std::string File = M.Folder + "\\" + Name;
+    Write(File, State.range(0));
+    OpenThroughTheDocument(State, File);
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+
+void BM_OpenRoadToAnEditableBoard(benchmark::State& State) { OpenWrittenBoard(State, "Grid.pcb", WriteGridBoardFile); }
+BENCHMARK(BM_OpenRoadToAnEditableBoard)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void BM_OpenDemoBoardFile(benchmark::State& State) {
     TModule M("benchOpen");
@@ -141,11 +116,7 @@ void WriteGeneratedBoardFile(const std::string& File, std::int64_t Count) {
 }
 
 void BM_OpenGeneratedBoardFile(benchmark::State& State) {
-    TModule M("benchOpen");
-    const std::string File = M.Folder + "\\Generated.pcb";
-    WriteGeneratedBoardFile(File, State.range(0));
-    OpenThroughTheDocument(State, File);
-    State.SetItemsProcessed(State.iterations() * State.range(0));
+    OpenWrittenBoard(State, "Generated.pcb", WriteGeneratedBoardFile);
 }
 BENCHMARK(BM_OpenGeneratedBoardFile)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

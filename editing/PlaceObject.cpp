@@ -4,6 +4,7 @@
 #include "editing/EditorTable.h"
 #include "editing/NameStepping.h"
 #include "editing/OtherEditors.h"
+#include "formats/DefaultPrimitives.h"
 #include "model/base/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
 #include "model/board/Boardobj.h"
@@ -14,7 +15,6 @@
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/robots/Events.h"
-#include "services/formats/DefaultPrimitiveServices.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewServices.h"
@@ -99,9 +99,8 @@ const TPrimitive* DimensionTemplate(std::string& Parameters) {
         RemoveParameter(Parameters, "DimensionKind");
     else
         Parameters.clear();
-    TDefaultPrimitiveServices& Defaults = DefaultPrimitiveServices();
-    if (const TPrimitive* Template = Defaults.GetDefaultDimension(Kind)) return Template;
-    return Kind == dkOriginal ? Defaults.GetDefaultPrimitive(eDimensionObject) : nullptr;
+    if (const TPrimitive* Template = ModuleDefaultDimension(Kind)) return Template;
+    return Kind == dkOriginal ? ModuleDefaultPrimitive(eDimensionObject) : nullptr;
 }
 
 }  // namespace
@@ -123,9 +122,8 @@ TPrimitive* PlaceObject(TBoard& Board, IPCBGraphicalViewInterface* View, TObject
     // The defaults are the module's own objects; the place command is what changes them (the
     // stepped names), so it takes the one it places from as its own. The dimension kind
     // chooses the template; it is no parameter of the dimension itself.
-    auto* Template =
-        const_cast<TPrimitive*>(Kind == eDimensionObject ? DimensionTemplate(Parameters)
-                                                         : DefaultPrimitiveServices().GetDefaultPrimitive(Kind));
+    auto* Template = const_cast<TPrimitive*>(Kind == eDimensionObject ? DimensionTemplate(Parameters)
+                                                                      : ModuleDefaultPrimitive(Kind));
     if (!Template) return nullptr;
     if (Kind == eComponentObject) SetStatusPaneText(2, "Placing Component");
     if (Kind == eRuleObject) SetStatusPaneText(2, "Defining Room");

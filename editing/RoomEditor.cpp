@@ -9,6 +9,7 @@
 #include "editing/PlaceObject.h"
 #include "editing/PolyShapePlacement.h"
 #include "editing/PolygonOutlineProcesses.h"
+#include "formats/DefaultPrimitives.h"
 #include "geometry/plane/BaseGeometry.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Selection.h"
@@ -20,7 +21,6 @@
 #include "rules/RoomRules.h"
 #include "rules/RuleKinds.h"
 #include "rules/RuleScopes.h"
-#include "services/formats/DefaultPrimitiveServices.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/ViewManagerServices.h"
 #include "services/server/ViewServices.h"
@@ -180,7 +180,7 @@ bool DefineRoomOutline(TConfinementConstraint& Room, IPCBGraphicalViewInterface*
 
 TConfinementConstraint* PlacePolygonalRooms(TBoard* Board, IPCBGraphicalViewInterface* View) {
     if (!Board || !View) return nullptr;
-    const TPrimitive* Default = DefaultPrimitiveServices().GetDefaultPrimitive(eRuleObject);
+    const TPrimitive* Default = ModuleDefaultPrimitive(eRuleObject);
     if (!AsRoom(const_cast<TPrimitive*>(Default))) return nullptr;
     TConfinementConstraint* Last = nullptr;
     for (;;) {

@@ -10,7 +10,6 @@
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 #include "model/robots/Events.h"
-#include "services/formats/DefaultPrimitiveServices.h"
 #include "services/render/GraphicalViewInterface.h"
 #include "services/server/ViewServices.h"
 

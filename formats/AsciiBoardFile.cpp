@@ -135,7 +135,12 @@ bool WrittenAsRecord(const TPrimitive* P) {
 bool NumberedById(TObjectId Id) { return Id == eNetObject || Id == eComponentObject || Id == ePolyObject; }
 
 // The text of the file, appended to Out.
-void AppendBoardAsAsciiText(TBoard& Board, std::string& Out) {
+// Past this much text a streamed save hands the text to its file and goes on with an empty one.
+constexpr std::size_t StreamChunkBytes = std::size_t(1) << 20;
+
+// Appends the board's text to Out; with a file, the text is handed to it in chunks as it grows,
+// and what is left in Out at the end is the tail for the caller to write.
+void AppendBoardAsAsciiText(TBoard& Board, std::string& Out, platform::TAtomicFileWriter* File = nullptr) {
     TFileKeysScope Keys;
     const TParameterFields& Codec = ParameterFields();
     TParameterRecordUnit& Records = ParameterRecords();
@@ -190,12 +195,17 @@ void AppendBoardAsAsciiText(TBoard& Board, std::string& Out) {
     // Room for more than a typical record per object: memory that is reserved but never
     // written costs no pages, and the text is not copied as it grows.
     constexpr std::size_t ReservedBytesPerObject = 512;
-    Out.reserve(Out.size() + (ObjectCount + 16) * ReservedBytesPerObject);
+    Out.reserve(File ? StreamChunkBytes + 2 * MaxRecordItemLength
+                     : Out.size() + (ObjectCount + 16) * ReservedBytesPerObject);
     std::string Line;
     Line.reserve(MaxRecordItemLength);
     auto EndLine = [&] {
         Out += Line;
         Out += "\r\n";
+        if (File && Out.size() >= StreamChunkBytes) {
+            File->Write(Out);
+            Out.clear();
+        }
     };
 
     Line.clear();
@@ -268,9 +278,13 @@ void SaveBoardAsAscii(std::string_view FileName, TBoard& Board) {
     // A text about the size of the last one fits the buffer kept from it.
     std::string Text = KeptTexts().Take(TKeptBuffers<std::string>::MinKeptCapacity);
     auto Keep = platform::ScopeExit([&] { KeptTexts().Give(std::move(Text)); });
-    AppendBoardAsAsciiText(Board, Text);
-    // A failure raises; the document's save road tells the user once.
-    platform::WriteFileAtomic(FileName, Text);
+    // The text goes to the file in chunks as it is made, so that the disk writes while the next
+    // chunk is made. A failure raises and leaves the old file as it was; the document's save
+    // road tells the user once.
+    platform::TAtomicFileWriter File(FileName);
+    AppendBoardAsAsciiText(Board, Text, &File);
+    File.Write(Text);
+    File.Commit();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -322,6 +322,14 @@ void InitDefaultPrimitives() {
 
 TDefaultPrimitives* ModuleDefaultPrimitives() { return Defaults.get(); }
 
+const TPrimitive* ModuleDefaultPrimitive(TObjectId Id) {
+    return Defaults ? Defaults->GetDefaultPrimitive(Id) : nullptr;
+}
+
+const TPrimitive* ModuleDefaultDimension(Byte DimensionKind) {
+    return Defaults ? Defaults->GetDefaultDimension(DimensionKind) : nullptr;
+}
+
 void FreeDefaultPrimitives() {
     ResetDefaultPrimitiveServices();
     Defaults.reset();

@@ -78,5 +78,10 @@ void InitDefaultPrimitives();
 void FreeDefaultPrimitives();
 // The module-wide defaults; nil outside InitDefaultPrimitives and FreeDefaultPrimitives.
 TDefaultPrimitives* ModuleDefaultPrimitives();
+// The module-wide default of an object id (eTextObject, eTrackObject ...) and of a dimension
+// kind (1 to 10); nil while the module has no defaults or the entry has none, and then the
+// asker uses the class defaults.
+const TPrimitive* ModuleDefaultPrimitive(TObjectId Id);
+const TPrimitive* ModuleDefaultDimension(Byte DimensionKind);
 
 }  // namespace trazelle

@@ -19,6 +19,7 @@ void TFloodIndex::Clear() {
     Objects.clear();
     Boxes.clear();
     Seen.clear();
+    Done.clear();
     Bucket.clear();
     Dense.clear();
     BucketCount = 1;
@@ -44,6 +45,7 @@ void TFloodIndex::Index() {
     const std::size_t N = Objects.size();
     Boxes.resize(N);
     Seen.assign(N, 0);
+    Done.assign(N, 0);
     Stamp = 0;
     if (N == 0) return;
     Integer X1 = MaxCoarse, Y1 = MaxCoarse, X2 = MinCoarse, Y2 = MinCoarse;

@@ -24,6 +24,10 @@ namespace trazelle {
 
 class TPrimitive;
 
+// How many places ahead of the object it searches from a flood asks for the object to be
+// fetched: a flood reaches objects long before it searches from them.
+inline constexpr std::size_t FloodLookAhead = 4;
+
 class TFloodIndex {
 public:
     // Indexes the objects of C that Keep accepts, in the order of C's area search, each in
@@ -61,7 +65,8 @@ public:
 
     // Calls Fn(Object) for the objects not yet reached whose coarse boxes meet Area, in the
     // order of the container's search; objects that IsReached answers true for leave the
-    // index on the way. Class 0 is met from every class, every other class only from itself
+    // index on the way (IsReached is asked of the objects whose boxes meet Area and of those
+    // handed to Fn; an object once reached stays reached). Class 0 is met from every class, every other class only from itself
     // and class 0 (for the flood of a net: what lies on one layer reaches only that layer and
     // what spans layers).
     template <class FReached, class F>
@@ -82,18 +87,27 @@ public:
                     std::uint32_t Kept = 0;
                     for (std::uint32_t I = 0, N = CellLive[Cell]; I < N; ++I) {
                         const std::uint32_t K = E[I];
-                        if (IsReached(Objects[K])) continue;
-                        E[Kept++] = K;
+                        if (Done[K]) continue;
+                        // Only a candidate is asked whether it is reached: the object itself
+                        // lies elsewhere in memory, the index's own arrays together.
                         if (Seen[K] != Stamp && CoarseBoxesOverlap(Boxes[K], Area)) {
+                            if (IsReached(Objects[K])) {
+                                Done[K] = 1;
+                                continue;
+                            }
                             Seen[K] = Stamp;
                             Found.push_back(K);
                         }
+                        E[Kept++] = K;
                     }
                     CellLive[Cell] = Kept;
                 }
         }
         SortFound();
-        for (const std::uint32_t K : Found) Fn(Objects[K]);
+        for (const std::uint32_t K : Found) {
+            Fn(Objects[K]);
+            if (IsReached(Objects[K])) Done[K] = 1;
+        }
     }
     template <class FReached, class F>
     void Visit(const CoarseBox& Area, FReached&& IsReached, F&& Fn) {
@@ -112,6 +126,7 @@ private:
     std::vector<Integer> Dense;  // the dense number of each class, -1 for none
     Integer BucketCount = 1;
     std::vector<std::uint32_t> Seen;
+    std::vector<std::uint8_t> Done;  // known reached
     std::uint32_t Stamp = 0;
     // The cells, class by class and row by row: each cell's entries (object numbers, rising) from CellStart, the
     // first CellLive of them not yet known reached.

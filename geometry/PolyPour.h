@@ -169,6 +169,7 @@ protected:
 
     // The pieces not yet reached while the dead copper is sought; nil otherwise.
     TFloodIndex* FloodPieces = nullptr;
+    std::vector<TPrimitive*> FloodWork;  // the pieces one flood has reached, kept between floods
     // The obstacles by number (index 0 unused).
     std::vector<TNumberedObstacle> SourceObstacles;
     std::unordered_set<const TPrimitive*> ObstacleSet;

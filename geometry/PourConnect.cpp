@@ -14,7 +14,6 @@
 #include "services/server/StatusBarServices.h"
 
 #include <cmath>
-#include <deque>
 
 namespace trazelle {
 
@@ -141,9 +140,13 @@ void TPolygonPour::RemoveDeadCopper() {
 void TPolygonPour::FloodFrom(TPrimitive& Start) {
     if (!Start.Board) return;
     ++RegionCounter;
-    std::deque<TPrimitive*> Work{&Start};
-    while (!Work.empty()) {
-        TPrimitive* C = Work.front();
+    // The reached pieces in the order reached, searched from in that order; the ones a few
+    // places ahead are fetched meanwhile (a piece reached long ago has left the cache).
+    std::vector<TPrimitive*>& Work = FloodWork;
+    Work.assign(1, &Start);
+    for (std::size_t Next = 0; Next < Work.size(); ++Next) {
+        if (Next + FloodLookAhead < Work.size()) __builtin_prefetch(Work[Next + FloodLookAhead]);
+        TPrimitive* C = Work[Next];
         Coord X1, Y1, X2, Y2;
         C->GetBoundingRect(X1, Y1, X2, Y2);
         const auto Reach = [&](TPrimitive* R) {
@@ -163,7 +166,6 @@ void TPolygonPour::FloodFrom(TPrimitive& Start) {
             It.SetArea(X1, Y1, X2, Y2);
             for (TContainedObject* O = It.First(); O; O = It.Next()) Reach(static_cast<TPrimitive*>(O));
         }
-        Work.pop_front();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "server/Document.h"
 
+#include "formats/DefaultPrimitives.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/PcbParam.h"
 #include "model/base/Rt_FastParam.h"
@@ -23,7 +24,6 @@
 #include "server/VFSAPI.h"
 #include "server/ViewManager.h"
 #include "services/autoroute/AutoRouteCommandServices.h"
-#include "services/formats/DefaultPrimitiveServices.h"
 
 #include <limits>
 #include <map>
@@ -156,13 +156,13 @@ TDocument::TDocument(IServerModule* AServerModule, std::string_view AFileName, s
     // The manager sends nothing while it is made; the board is complete once it is there.
     CreateViewManager(*Board)->Enabled = true;
     UndoRedo = std::make_unique<TUndoRedo>(Board.get());
-    if (NoOtherDocument(FServerModule)) {
-        TDefaultPrimitiveServices& Defaults = DefaultPrimitiveServices();
-        Defaults.AttachDefaultPrimitives(*Board);
+    TDefaultPrimitives* Defaults = ModuleDefaultPrimitives();
+    if (Defaults && NoOtherDocument(FServerModule)) {
+        Defaults->AttachDefaultPrimitives(*Board);
         // Without a file the defaults keep their built-in values, which count as stored too.
         const std::string File = DefaultPrimitivesToRead();
         try {
-            Defaults.LoadDefaultPrimitives(File, *Board);
+            Defaults->LoadDefaultPrimitives(File, *Board);
         } catch (const std::exception& E) {
             ShowWarning("The default primitives cannot be read from " + platform::ShownPath(File) + ": " + E.what());
         }
@@ -184,20 +184,21 @@ TDocument::~TDocument() {
     // Taking the board apart sends nothing to the robots: they must not see half a board.
     DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::SuspendEvents, nullptr);
     if (Board) {
-        TDefaultPrimitiveServices& Defaults = DefaultPrimitiveServices();
-        if (NoOtherDocument(FServerModule)) {
+        TDefaultPrimitives* Defaults = ModuleDefaultPrimitives();
+        if (Defaults && NoOtherDocument(FServerModule)) {
             // Nothing may leave a destructor: a save that fails is told, and the defaults stay
             // as they were on disk.
             const std::string File = DefaultPrimitivesFile();
             try {
                 // Only defaults that changed are written: a run that changed none leaves the
                 // file alone.
-                if (!File.empty() && Defaults.DefaultPrimitivesChanged()) Defaults.SaveDefaultPrimitives(File, *Board);
+                if (!File.empty() && Defaults->DefaultPrimitivesChanged())
+                    Defaults->SaveDefaultPrimitives(File, *Board);
             } catch (const std::exception& E) {
                 ShowWarning("The default primitives cannot be saved to " + platform::ShownPath(File) + ": " + E.what());
             }
         }
-        Defaults.DetachDefaultPrimitives(*Board);
+        if (Defaults) Defaults->DetachDefaultPrimitives(*Board);
     }
     // Nor to the views: the manager goes first.
     if (Board) FreeViewManager(*Board);

@@ -1,5 +1,6 @@
 // The board document's open and save roads: which reader or writer of the board file formats
 // runs for a file and a kind text, and what the board goes through before and after.
+#include "formats/BoardFileUnit.h"
 #include "formats/DefaultPrimitives.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/ServerHelpers.h"
@@ -15,7 +16,6 @@
 #include "server/ServerUtils.h"
 #include "server/VFSAPI.h"
 #include "server/ViewManager.h"
-#include "services/formats/BoardFileServices.h"
 #include "services/server/ProcessControl.h"
 #include "services/server/StatusBarServices.h"
 
@@ -29,9 +29,8 @@ namespace {
 constexpr TBoardFileFormat ReaderOrder[] = {TBoardFileFormat::BinaryV5, TBoardFileFormat::BinaryV3,
                                             TBoardFileFormat::BinaryV4, TBoardFileFormat::Ascii};
 
-// Tells the user why a file service failed when the service did not say so itself.
-void ShowServiceMessage() {
-    TBoardFileServices& Files = BoardFileServices();
+// Tells the user why a reader or writer failed when it did not say so itself.
+void ShowServiceMessage(TBoardFiles& Files) {
     if (Files.Message.empty()) return;
     SetStatusPaneText(2, Files.Message);
     ShowError(Files.Message);
@@ -42,13 +41,12 @@ void ShowServiceMessage() {
 // names; a file that none takes fails. Answers whether a reader other than version 5 (or none) read it; the abort flag tells
 // whether the read failed.
 bool ReadBoardFile(TBoard& Board, const std::string& Name) {
-    TBoardFileServices& Files = BoardFileServices();
-    Files.Message.clear();
+    TBoardFiles Files;
     for (const TBoardFileFormat Format : ReaderOrder) {
         if (!Files.IsBoardFile(Format, Name)) continue;
         if (!Files.LoadBoard(Format, Name, Board)) {
             AbortFlag = true;
-            ShowServiceMessage();
+            ShowServiceMessage(Files);
         }
         return Format != TBoardFileFormat::BinaryV5;
     }
@@ -61,7 +59,7 @@ bool ReadBoardFile(TBoard& Board, const std::string& Name) {
                   "\rThe file is not a board file of a known format.");
     } else if (!Files.ImportWithPlugin(Board, Importer, Name)) {
         AbortFlag = true;
-        ShowServiceMessage();
+        ShowServiceMessage(Files);
     }
     return true;
 }
@@ -160,7 +158,7 @@ Boolean TPCBDocument::SaveToFile(std::string_view FormatKind) {
     // A board is never saved from inside a process.
     if (GetProcessDepth() > 0) return false;
 
-    TBoardFileServices& Files = BoardFileServices();
+    TBoardFiles Files;
     const bool Silent = IsSilentSave();
     if (!Silent && !Files.ConfirmFileFormat(*Board, Kind)) return false;
 
@@ -193,7 +191,7 @@ Boolean TPCBDocument::SaveToFile(std::string_view FormatKind) {
     if (!Written) {
         // One box: the writer's reason when it gave one.
         if (Files.Message.empty()) ShowError("Errors Occurred During Save");
-        ShowServiceMessage();
+        ShowServiceMessage(Files);
         return false;
     }
     return FinishSave(Name);

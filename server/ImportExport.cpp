@@ -1,5 +1,6 @@
 #include "server/ImportExport.h"
 
+#include "formats/BoardFileUnit.h"
 #include "formats/Plugins.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/Rt_FastParam.h"
@@ -12,7 +13,6 @@
 #include "server/ProcessSupport.h"
 #include "server/VFSAPI.h"
 #include "server/ViewManager.h"
-#include "services/formats/BoardFileServices.h"
 #include "services/formats/FormatCommandServices.h"
 #include "services/tools/BoardToolCommandServices.h"
 
@@ -80,10 +80,9 @@ std::string DefaultExportName(TBoard& Board, const std::string& Filter) {
 // The board written in one of the module's own formats. The document keeps the format it
 // records and whether it is modified: an export is no save of the document.
 bool ExportBoardFile(TBoard& Board, TBoardFileFormat Format, const std::string& FileName, std::string& Reply) {
-    TBoardFileServices& Files = BoardFileServices();
+    TBoardFiles Files;
     const std::string KeptHeader = Board.FileHeader;
     const bool KeptModified = Board.Modified;
-    Files.Message.clear();
     bool Written = false;
     try {
         Written = Files.SaveBoard(Format, FileName, Board);
@@ -93,7 +92,6 @@ bool ExportBoardFile(TBoard& Board, TBoardFileFormat Format, const std::string& 
     Board.FileHeader = KeptHeader;
     Board.Modified = KeptModified;
     if (!Written) Failed(Files.Message, Reply);
-    Files.Message.clear();
     return true;
 }
 
@@ -132,17 +130,15 @@ bool Export(const TServiceCommand& Command, std::string& Reply) {
 
 // A board file of the module's own formats read into the board.
 bool ImportBoardFile(TBoard& Board, TBoardFileFormat Format, const std::string& FileName, std::string& Message) {
-    TBoardFileServices& Files = BoardFileServices();
+    TBoardFiles Files;
     if (!Files.IsBoardFile(Format, FileName)) {
         Message = "File Error - Failed to import " + FileName + "\rThe file is not a board file of that format.";
         return false;
     }
     const std::string KeptHeader = Board.FileHeader;
-    Files.Message.clear();
     const bool Read = Files.LoadBoard(Format, FileName, Board);
     Board.FileHeader = KeptHeader;
     Message = Files.Message;
-    Files.Message.clear();
     if (!Read) return false;
     // The board holds a file's contents now: its components' texts are theirs, as on a board
     // that was opened. The file brings its connection lines and the readers their pads' and

@@ -1,4 +1,5 @@
 // The footprint library document: its library and panel, and its open and save roads.
+#include "formats/BoardFileUnit.h"
 #include "formats/DefaultPrimitives.h"
 #include "formats/FootprintLibrary.h"
 #include "formats/LibraryFile5.h"
@@ -17,8 +18,6 @@
 #include "server/ServerUtils.h"
 #include "server/VFSAPI.h"
 #include "server/ViewManager.h"
-#include "services/formats/BoardFileServices.h"
-#include "services/formats/LibraryFileServices.h"
 #include "services/server/ModuleServices.h"
 #include "services/server/ProcessControl.h"
 #include "services/server/StatusBarServices.h"
@@ -55,13 +54,11 @@ bool ReadLibraryFile(TPCBComponentLibrary& Staged, const std::string& Name) {
     const std::string Failed = "File Error - Failed to load " + platform::ShownPath(Name);
     try {
         if (IsLibraryFileV5(Name)) return LoadLibraryFromBinaryV5(Staged);
-        TLibraryFileServices& Files = LibraryFileServices();
+        TLibraryFiles Files;
         for (const TLibraryFileFormat Format : OlderReaders) {
             if (!Files.IsLibraryFile(Format, Name)) continue;
-            Files.Message.clear();
             if (Files.LoadLibrary(Format, Staged)) return true;
             if (!Files.Message.empty()) ShowError(Failed + "\r" + Files.Message);
-            Files.Message.clear();
             return false;
         }
     } catch (const std::exception& E) {
@@ -175,7 +172,7 @@ Boolean TPCBLibDocument::SaveToFile(std::string_view FormatKind) {
     // A library is never saved from inside a process.
     if (GetProcessDepth() > 0) return false;
     const bool Silent = IsSilentSave();
-    if (!Silent && !BoardFileServices().ConfirmFileFormat(*Board, Kind)) return false;
+    if (!Silent && !TBoardFiles().ConfirmFileFormat(*Board, Kind)) return false;
 
     const std::string Name = GetFileName();
     if (ClientExistSpecific(Name) && ClientIsFileReadOnly(Name)) {
@@ -200,8 +197,7 @@ Boolean TPCBLibDocument::SaveToFile(std::string_view FormatKind) {
                 const TLibraryFileFormat Format = Kind.find("PCB 3.0 Library File") != std::string::npos
                                                       ? TLibraryFileFormat::BinaryV3
                                                       : TLibraryFileFormat::BinaryV4;
-                TLibraryFileServices& Files = LibraryFileServices();
-                Files.Message.clear();
+                TLibraryFiles Files;
                 Written = Files.SaveLibrary(Format, *Library);
                 Why = Files.Message;
             } else {

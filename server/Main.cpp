@@ -224,8 +224,6 @@ void InitModuleUnits() {
     InstallFootprintLibraryLoader();
     // Their last place to look: the integrated-library server's manager, when the host loaded it.
     InstallIntegratedLibraryManager();
-    // The board document opens and saves version-5 and ASCII board files.
-    InstallBoardFileUnit();
     InstallPreferenceUnit();
     // The board's sheet draws in the colours of the preferences.
     InstallSheetColorServices(&PreferenceSheetColors());

@@ -499,18 +499,21 @@ int WriteFileAtomicPosix(const std::string& PosixPath, std::string_view Data, co
     return WriteFileAtomicPosix(PosixPath, std::vector<std::string_view>{Data}, Reason);
 }
 
-int WriteFileAtomicPosix(const std::string& PosixPath, const std::vector<std::string_view>& Pieces,
-                         const char** Reason) {
-    if (Reason) *Reason = nullptr;
+namespace {
+
+// Where a whole-file write goes and with which permissions: a symbolic link is followed (the
+// link stays, the file it names is replaced) and an existing file keeps its mode. Answers 0 or
+// the errno of a refusal, with its short reason.
+int PrepareAtomicTarget(const std::string& PosixPath, std::string& Target, std::string& Dir, mode_t& Mode,
+                        const char** Reason) {
     auto Refuse = [&](int E, const char* Why) {
         if (Reason) *Reason = Why;
         return E;
     };
-    std::string Target = PosixPath;
+    Target = PosixPath;
     struct stat St;
-    mode_t Mode = DefaultFileMode();
+    Mode = DefaultFileMode();
     if (::lstat(Target.c_str(), &St) == 0 && S_ISLNK(St.st_mode)) {
-        // Write through the link: the link stays, the file it names is replaced.
         if (char* Real = ::realpath(Target.c_str(), nullptr)) {
             Target = Real;
             std::free(Real);
@@ -525,23 +528,26 @@ int WriteFileAtomicPosix(const std::string& PosixPath, const std::vector<std::st
         Mode = St.st_mode & 07777;
     }
     const std::size_t Slash = Target.find_last_of('/');
-    const std::string Dir = Slash == std::string::npos ? "." : (Slash == 0 ? "/" : Target.substr(0, Slash));
+    Dir = Slash == std::string::npos ? "." : (Slash == 0 ? "/" : Target.substr(0, Slash));
     if (Slash + 1 == Target.size()) return Refuse(EISDIR, "is a folder");
-    std::string Temp;
-    const int Fd = CreateSaveTempPosix(Target, Temp);
-    if (Fd < 0) return errno;
-    auto Fail = [&](int E) {
-        ::close(Fd);
-        ::unlink(Temp.c_str());
-        return E;
-    };
-    if (const int E = WritePiecesPosix(Fd, Pieces); E != 0) return Fail(E);
-    if (::fchmod(Fd, Mode) != 0) return Fail(errno);
-    if (::fsync(Fd) != 0) return Fail(errno);
-    if (::rename(Temp.c_str(), Target.c_str()) != 0) return Fail(errno);
+    return 0;
+}
+
+// Drops a temporary file that will not be put in place.
+int AbandonAtomicTemp(int Fd, const std::string& Temp, int E) {
+    ::close(Fd);
+    ::unlink(Temp.c_str());
+    return E;
+}
+
+// Puts the written temporary file in place of the target: its data on the disk first, then
+// the rename, then the rename itself made durable. On failure the temporary file is gone.
+int CommitAtomicTemp(int Fd, const std::string& Temp, const std::string& Target, const std::string& Dir, mode_t Mode) {
+    if (::fchmod(Fd, Mode) != 0) return AbandonAtomicTemp(Fd, Temp, errno);
+    if (::fsync(Fd) != 0) return AbandonAtomicTemp(Fd, Temp, errno);
+    if (::rename(Temp.c_str(), Target.c_str()) != 0) return AbandonAtomicTemp(Fd, Temp, errno);
     // The data reached the disk with fsync; closing only lets go of the lock.
     ::close(Fd);
-    // Make the rename itself durable.
     const int DirFd = ::open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (DirFd >= 0) {
         ::fsync(DirFd);
@@ -550,16 +556,68 @@ int WriteFileAtomicPosix(const std::string& PosixPath, const std::vector<std::st
     return 0;
 }
 
-unsigned NewFileMode() { return DefaultFileMode(); }
+[[noreturn]] void ThrowWriteFailure(std::string_view Path, const std::string& Target, int E, const char* Reason) {
+    throw EInOutError("Cannot write \"" + ShownPath(Path) +
+                          "\": " + (Reason ? std::string("it ") + Reason : WriteFailureReason(Target, E)),
+                      IOErrorCodeFromErrno(E, true));
+}
+
+}  // namespace
+
+int WriteFileAtomicPosix(const std::string& PosixPath, const std::vector<std::string_view>& Pieces,
+                         const char** Reason) {
+    if (Reason) *Reason = nullptr;
+    std::string Target, Dir, Temp;
+    mode_t Mode;
+    if (const int E = PrepareAtomicTarget(PosixPath, Target, Dir, Mode, Reason); E != 0) return E;
+    const int Fd = CreateSaveTempPosix(Target, Temp);
+    if (Fd < 0) return errno;
+    if (const int E = WritePiecesPosix(Fd, Pieces); E != 0) return AbandonAtomicTemp(Fd, Temp, E);
+    return CommitAtomicTemp(Fd, Temp, Target, Dir, Mode);
+}
 
 void WriteFileAtomic(std::string_view Path, std::string_view Data) {
     const char* Reason = nullptr;
     const std::string Target = ResolvePathForWrite(Path);
-    if (const int E = WriteFileAtomicPosix(Target, Data, &Reason); E != 0)
-        throw EInOutError("Cannot write \"" + ShownPath(Path) +
-                              "\": " + (Reason ? std::string("it ") + Reason : WriteFailureReason(Target, E)),
-                          IOErrorCodeFromErrno(E, true));
+    if (const int E = WriteFileAtomicPosix(Target, Data, &Reason); E != 0) ThrowWriteFailure(Path, Target, E, Reason);
 }
+
+TAtomicFileWriter::TAtomicFileWriter(std::string_view Path) : Shown(Path) {
+    const char* Reason = nullptr;
+    const std::string Resolved = ResolvePathForWrite(Path);
+    mode_t M;
+    if (const int E = PrepareAtomicTarget(Resolved, Target, Dir, M, &Reason); E != 0)
+        ThrowWriteFailure(Shown, Resolved, E, Reason);
+    Mode = M;
+    Fd = CreateSaveTempPosix(Target, Temp);
+    if (Fd < 0) ThrowWriteFailure(Shown, Target, errno, nullptr);
+}
+
+TAtomicFileWriter::~TAtomicFileWriter() {
+    if (Fd >= 0) AbandonAtomicTemp(Fd, Temp, 0);
+}
+
+void TAtomicFileWriter::Write(std::string_view Data) {
+    if (Fd < 0) throw EInOutError("Cannot write \"" + ShownPath(Shown) + "\": the file is already closed", 103);
+    if (const int E = WritePiecesPosix(Fd, {Data}); E != 0) {
+        AbandonAtomicTemp(Fd, Temp, E);
+        Fd = -1;
+        ThrowWriteFailure(Shown, Target, E, nullptr);
+    }
+    // Start the disk on what is written while the caller makes the next part, so that the
+    // final sync waits only for the tail.
+    ::sync_file_range(Fd, static_cast<off_t>(Written), static_cast<off_t>(Data.size()), SYNC_FILE_RANGE_WRITE);
+    Written += static_cast<std::int64_t>(Data.size());
+}
+
+void TAtomicFileWriter::Commit() {
+    if (Fd < 0) throw EInOutError("Cannot write \"" + ShownPath(Shown) + "\": the file is already closed", 103);
+    const int E = CommitAtomicTemp(Fd, Temp, Target, Dir, static_cast<mode_t>(Mode));
+    Fd = -1;
+    if (E != 0) ThrowWriteFailure(Shown, Target, E, nullptr);
+}
+
+unsigned NewFileMode() { return DefaultFileMode(); }
 
 bool DeleteFile(std::string_view Path) {
     std::string P;

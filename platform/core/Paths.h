@@ -82,6 +82,26 @@ bool ReadWholeFileInto(std::string_view Path, std::string& Data);
 // the old file is intact, the temporary file is gone and EInOutError tells the code. Every
 // writer of whole files uses this.
 void WriteFileAtomic(std::string_view Path, std::string_view Data);
+// The same routine for a file written in parts as they are made: the constructor checks the
+// target and opens its temporary file, Write appends (and starts the disk on it, so that the
+// final sync has little left to wait for), Commit puts the file in place. A writer destroyed
+// without Commit, or any failure, leaves the old file intact and no temporary file. Every
+// failure raises EInOutError, worded as WriteFileAtomic's.
+class TAtomicFileWriter {
+public:
+    explicit TAtomicFileWriter(std::string_view Path);
+    ~TAtomicFileWriter();
+    TAtomicFileWriter(const TAtomicFileWriter&) = delete;
+    TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
+    void Write(std::string_view Data);
+    void Commit();
+
+private:
+    std::string Shown, Target, Dir, Temp;
+    int Fd = -1;
+    unsigned Mode = 0;
+    std::int64_t Written = 0;
+};
 // The same routine for a POSIX path taken as it is (UTF-8, no lookup without regard to
 // case), for callers that hold POSIX paths. Answers 0 or the errno of the failure (EISDIR a
 // folder, EACCES read-only, EPERM not a regular file); Reason, when given, receives a short

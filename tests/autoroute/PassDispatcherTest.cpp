@@ -9,6 +9,8 @@
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Trackobj.h"
 #include "services/editing/ChooseLocationServices.h"
+#include "tools/nets/NetToolUnit.h"
+#include "tools/routeharness/RouteHarness.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -256,6 +258,32 @@ TEST_F(PassDispatcherTest, ASingleNetActionRoutesThatNetAlone) {
     ResetChooseLocationServices();
     EXPECT_EQ(NetsWithTracks(), std::set<std::string>{"P2"});
     EXPECT_EQ(Log.Events.back(), "Routing finished  with 0 contentions(s). Failed to complete 2 connection(s)");
+}
+
+// Not yet: on these boards a route crosses another net's copper at a low rip-up cost and keeps the
+// conflict; every later reroute of the other connection reads back a path over the pads of a third
+// net, whose segments cannot be cleared, and the route that crosses finds no other way at a high
+// rip-up cost, so the contention and its short circuit stay on the board.
+TEST_F(PassDispatcherTest, DISABLED_TheDefaultStrategyLeavesNoContentionOnSmallGeneratedBoards) {
+    // the un-routed-net part of the check needs the real analysis of the nets' pieces
+    InstallNetToolUnit();
+    for (const unsigned Seed : {5u, 8u, 14u}) {
+        SCOPED_TRACE(Seed);
+        Board = std::make_unique<TBoard>();
+        gen::TUnroutedBoardSize Size;
+        Size.Components = 8;
+        Size.Connections = 40;
+        Size.Seed = Seed;
+        gen::BuildUnroutedBoard(*Board, Size);
+        Log.Events.clear();
+        RunAutoRoute(*Board, raStart, false, nullptr);
+        ASSERT_FALSE(Log.Events.empty());
+        EXPECT_EQ(Log.Events.back().rfind("Routing finished  with 0 contentions(s).", 0), 0u) << Log.Events.back();
+        const routeharness::TCheckCounts Check = routeharness::CheckRoutedBoard(*Board);
+        EXPECT_EQ(Check.Clearance, 0);
+        EXPECT_EQ(Check.ShortCircuit, 0);
+        for (const std::string& D : Check.Described) ADD_FAILURE() << D;
+    }
 }
 
 TEST(PassCostTable, TheTableOfTheScheduleDefaults) {

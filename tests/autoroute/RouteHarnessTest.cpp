@@ -5,6 +5,7 @@
 
 #include "GuideRunBoard.h"
 #include "gen/routerboards/UnroutedBoards.h"
+#include "model/primitives/Trackobj.h"
 #include "tools/nets/NetToolUnit.h"
 
 #include <functional>
@@ -21,6 +22,19 @@ struct TFixture {
     // the routes use both layers (the crossing is made on the other side)
     bool BothLayers;
 };
+
+// A wall of copper without a net on both layers across the way between two surface pads, taller
+// than the box of the pads: the route goes round one of its ends, inside the board's keep-out.
+void AddWalledPair(TBoard& Board) {
+    gen::AddPadPair(Board, "WALLED", 0, 0, 1000 * Mil, 0, false);
+    for (const TLayer Layer : {eTopLayer, eBottomLayer}) {
+        auto* Wall = new TTrack;
+        Wall->X1 = Wall->X2 = 500 * Mil, Wall->Y1 = -150 * Mil, Wall->Y2 = 150 * Mil;
+        Wall->Width = 10 * Mil, Wall->Layer = Layer;
+        Board.AddPrimitive(Wall);
+    }
+    gen::AddKeepOutRectangle(Board, -300 * Mil, -400 * Mil, 1300 * Mil, 400 * Mil);
+}
 
 class RouteHarnessTest : public GuideRunBoard {
 protected:
@@ -68,13 +82,18 @@ TEST_F(RouteHarnessTest, TheFixtureBoardsAreRoutedCompletelyAndCleanly) {
              gen::AddTwoPinNets(B, 2, 0, 1500 * Mil);
          },
          4, true},
+        // the map reaches the keep-out, not only one routing pitch beyond the pads
+        {"round a wall beyond the pads' box", AddWalledPair, 1, false},
     });
 }
 
-// Not yet: three of the grid's eight pads stay open; the clearing of the segments that leave
-// between the pads fails, and the searches then run out of paths.
 TEST_F(RouteHarnessTest, DISABLED_AnSMDGridIsRoutedCompletelyAndCleanly) {
-    RouteAndCheck({{"an SMD grid component", [](TBoard& B) { gen::AddSMDGridComponent(B, 2, 4); }, 8, false}});
+    RouteAndCheck({{"an SMD grid component",
+                    [](TBoard& B) {
+                        gen::AddSMDGridComponent(B, 2, 4);
+                        gen::AddKeepOutRectangle(B, -300 * Mil, -300 * Mil, 1000 * Mil, 1000 * Mil);
+                    },
+                    8, false}});
 }
 
 }  // namespace

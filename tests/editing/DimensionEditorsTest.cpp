@@ -7,6 +7,7 @@
 #include "editing/DimensionEditors.h"
 
 #include "KindEditorsFixture.h"
+#include "ModuleDefaults.h"
 #include "editing/ChooseLocation.h"
 #include "editing/DimensionProcesses.h"
 #include "editing/PlaceObject.h"
@@ -23,7 +24,6 @@
 #include "platform/gui/Modal.h"
 #include "render/DrawDimension.h"
 #include "rules/RuleUnit.h"
-#include "services/formats/DefaultPrimitiveServices.h"
 #include "services/server/StatusBarServices.h"
 
 #include <map>
@@ -50,23 +50,16 @@ public:
 };
 
 // One template per dimension kind, as the default-primitives file gives them.
-class TDimensionDefaults : public TDefaultPrimitiveServices {
+class TDimensionDefaults : public editing_test::TModuleDefaults {
 public:
     TDimensionDefaults() {
         // Sizes that keep the points put ahead inside the test view.
         for (Byte K = 1; K <= 10; ++K) {
-            Templates[K] = CreateDimensionOfKind(K);
-            Templates[K]->ArrowLength = Templates[K]->TextHeight = 20000;
-            Templates[K]->Height = 40000;
+            auto& Template = OfDimension<TDimension>(K);
+            Template.ArrowLength = Template.TextHeight = 20000;
+            Template.Height = 40000;
         }
     }
-    const TPrimitive* GetDefaultDimension(Byte Kind) override {
-        return Kind >= 1 && Kind <= 10 ? Templates[Kind].get() : nullptr;
-    }
-    const TPrimitive* GetDefaultPrimitive(TObjectId Id) override {
-        return Id == eDimensionObject ? Templates[dkOriginal].get() : nullptr;
-    }
-    std::unique_ptr<TDimension> Templates[11];
 };
 
 class DimensionEditorsTest : public KindEditorsFixture {
@@ -501,7 +494,6 @@ class PlaceDimensionTest : public DimensionEditorsTest {
 protected:
     void SetUp() override {
         DimensionEditorsTest::SetUp();
-        InstallDefaultPrimitiveServices(&Defaults);
         InstallRuleUnit();
         InstallVersion5Records();
         InstallParameterRecordUnit();
@@ -510,7 +502,6 @@ protected:
         ResetParameterRecordUnit();
         RemoveVersion5Records();
         ResetRuleUnit();
-        ResetDefaultPrimitiveServices();
         DimensionEditorsTest::TearDown();
     }
     std::vector<TDimension*> Dimensions(TBoard& B) {

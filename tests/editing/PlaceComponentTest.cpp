@@ -4,6 +4,7 @@
 // text, OK without a footprint, the designator filter, a placed footprint and a refused one.
 #include "editing/PlaceComponent.h"
 
+#include "ModuleDefaults.h"
 #include "ScriptedSteps.h"
 #include "editing/EditingCommands.h"
 #include "editing/EditorTable.h"
@@ -20,7 +21,6 @@
 #include "platform/gui/Modal.h"
 #include "platform/gui/StdCtrls.h"
 #include "services/editing/EditingCommandServices.h"
-#include "services/formats/DefaultPrimitiveServices.h"
 #include "services/server/LibraryManagerServices.h"
 
 #include <map>
@@ -278,13 +278,9 @@ TEST_F(PlaceComponentTest, TheDialogDrawsItsControls) {
 }
 
 // The component template of the default primitives.
-class TComponentTemplate : public TDefaultPrimitiveServices {
+class TComponentTemplate : public editing_test::TModuleDefaults {
 public:
-    TComponentTemplate() { Template.Designator->SetText("U1"); }
-    const TPrimitive* GetDefaultPrimitive(TObjectId Id) override {
-        return Id == eComponentObject ? &Template : nullptr;
-    }
-    TComp Template;
+    TComponentTemplate() { Of<TComp>(eComponentObject).Designator->SetText("U1"); }
 };
 
 // PlaceComponent over a library file the module's own writer made.
@@ -292,7 +288,6 @@ class PlaceComponentProcessTest : public PlaceComponentTest {
 protected:
     void SetUp() override {
         PlaceComponentTest::SetUp();
-        InstallDefaultPrimitiveServices(&Defaults);
         // Components move on the component grid: on every mil here.
         Board->ComponentGridSizeX = Board->ComponentGridSizeY = Mil;
         InstallParameterRecordUnit();
@@ -319,7 +314,6 @@ protected:
     void TearDown() override {
         ResetEditingCommands();
         SetPlaceComponentQuestion(nullptr);
-        ResetDefaultPrimitiveServices();
         ResetFootprintLibraryLoader();
         ResetParameterRecordUnit();
         std::filesystem::remove_all(Folder);

@@ -5,13 +5,13 @@
 #include "editing/PlaceObject.h"
 
 #include "KindEditorsFixture.h"
+#include "ModuleDefaults.h"
 #include "editing/EditorTable.h"
 #include "editing/OtherEditors.h"
 #include "model/groups/Compobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"
 #include "platform/core/MessageBox.h"
-#include "services/formats/DefaultPrimitiveServices.h"
 
 #include <algorithm>
 #include <string>
@@ -23,15 +23,11 @@ using editing_test::KindEditorsFixture;
 
 namespace {
 
-class TDefaults : public TDefaultPrimitiveServices {
+// The module's defaults, with the pad and the component template at hand.
+class TDefaults : public editing_test::TModuleDefaults {
 public:
-    const TPrimitive* GetDefaultPrimitive(TObjectId Id) override {
-        if (Id == ePadObject) return &Pad;
-        if (Id == eComponentObject) return &Comp;
-        return nullptr;
-    }
-    TPad Pad;
-    TComp Comp;
+    TPad& Pad = Of<TPad>(ePadObject);
+    TComp& Comp = Of<TComp>(eComponentObject);
 };
 
 class PlaceObjectTest : public KindEditorsFixture {
@@ -40,11 +36,6 @@ protected:
         KindEditorsFixture::SetUp();
         Defaults.Pad.SetName("1");
         Defaults.Pad.Layer = eMultiLayer;
-        InstallDefaultPrimitiveServices(&Defaults);
-    }
-    void TearDown() override {
-        ResetDefaultPrimitiveServices();
-        KindEditorsFixture::TearDown();
     }
     std::vector<std::string> PadNames() {
         std::vector<std::pair<Coord, std::string>> Pads;
@@ -98,7 +89,7 @@ TEST_F(PlaceObjectTest, APadNamedByTheParametersLeavesTheTemplateAlone) {
 
 TEST_F(PlaceObjectTest, NothingIsPlacedWithoutATemplateOrAWayToPlaceIt) {
     EXPECT_EQ(PlaceObject(*Board, nullptr, ePadObject, "", 0), nullptr) << "no view, no parameters";
-    EXPECT_EQ(PlaceObject(*Board, View, eFillObject, "", 0), nullptr) << "no template";
+    EXPECT_EQ(PlaceObject(*Board, View, eNetObject, "", 0), nullptr) << "no template";
     EXPECT_TRUE(PadNames().empty());
     EXPECT_EQ(Defaults.Pad.GetName(), "1");
 }

@@ -4,6 +4,7 @@
 // gets a unique name and the scope of the components inside it), the room's move with its
 // components and their copper, and the room vertex command.
 #include "KindEditorsFixture.h"
+#include "ModuleDefaults.h"
 #include "editing/OutlineEditProcesses.h"
 #include "editing/PlaceObject.h"
 #include "editing/PolygonEditor.h"
@@ -17,7 +18,6 @@
 #include "rules/RoomRules.h"
 #include "rules/RuleKinds.h"
 #include "rules/RuleUnit.h"
-#include "services/formats/DefaultPrimitiveServices.h"
 #include "services/server/PrimitiveUiServices.h"
 
 #include <memory>
@@ -51,29 +51,23 @@ struct TPolygonDialog : TPrimitiveUiServices {
     bool Answer = true;
 };
 
-class TDefaults : public TDefaultPrimitiveServices {
+// The module's defaults, with the polygon and the room at hand.
+class TDefaults : public editing_test::TModuleDefaults {
 public:
-    const TPrimitive* GetDefaultPrimitive(TObjectId Id) override {
-        if (Id == ePolyObject) return &Poly;
-        if (Id == eRuleObject) return &Room;
-        return nullptr;
-    }
-    TPoly Poly;
-    TConfinementConstraint Room;
+    TPoly& Poly = Of<TPoly>(ePolyObject);
+    TConfinementConstraint& Room = Of<TConfinementConstraint>(eRuleObject);
 };
 
 class OutlineEditorTest : public KindEditorsFixture {
 protected:
     void SetUp() override {
         KindEditorsFixture::SetUp();
-        InstallDefaultPrimitiveServices(&Defaults);
         InstallPrimitiveUiServices(&Dialog);
         Defaults.Poly.Layer = eTopLayer;
         Defaults.Room.SetName("Room");
     }
     void TearDown() override {
         ResetPrimitiveUiServices();
-        ResetDefaultPrimitiveServices();
         KindEditorsFixture::TearDown();
     }
     // A polygon on the top layer over the box, in the board.

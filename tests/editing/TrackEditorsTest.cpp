@@ -4,13 +4,14 @@
 #include "editing/TrackEditors.h"
 
 #include "EditingFixture.h"
+#include "ModuleDefaults.h"
 #include "editing/EditorTable.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
-#include "services/formats/DefaultPrimitiveServices.h"
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -256,16 +257,10 @@ TEST_F(TrackEditorsTest, PlacingAnArcByEachMethod) {
     }
 }
 
-class TViaDefault : public TDefaultPrimitiveServices {
-public:
-    const TPrimitive* GetDefaultPrimitive(TObjectId Id) override { return Id == eViaObject ? &Via : nullptr; }
-    TVia Via;
-};
-
 TEST_F(TrackEditorsTest, PlaceViaPlacesOneAfterAnotherUntilATurnIsCancelled) {
-    TViaDefault Defaults;
-    Defaults.Via.Diameter = 50000;
-    InstallDefaultPrimitiveServices(&Defaults);
+    std::optional<editing_test::TModuleDefaults> Defaults(std::in_place);
+    auto& Via = Defaults->Of<TVia>(eViaObject);
+    Via.Diameter = 50000;
     const POINT A = ScreenOf(950000, 1000000), B = ScreenOf(1050000, 1050000);
     Move(A);
     Click(A);
@@ -273,14 +268,14 @@ TEST_F(TrackEditorsTest, PlaceViaPlacesOneAfterAnotherUntilATurnIsCancelled) {
     Click(B);
     Key(VK_ESCAPE);
     TPrimitive* Last = PlaceTrackArcOrVia(*Board, View, eViaObject, "", 0);
-    ResetDefaultPrimitiveServices();
     std::vector<std::pair<Coord, Coord>> Placed;
     Board->ForEachVia([&](TPrimitive* P) { Placed.push_back({P->GetX(), P->GetY()}); });
     std::sort(Placed.begin(), Placed.end());
     EXPECT_EQ(Placed, (std::vector<std::pair<Coord, Coord>>{{950000, 1000000}, {1050000, 1050000}}));
     ASSERT_NE(Last, nullptr);
     EXPECT_EQ((std::array<Coord, 2>{Last->GetX(), Last->GetY()}), (std::array<Coord, 2>{1050000, 1050000}));
-    EXPECT_EQ(Defaults.Via.GetX(), 0) << "the default itself stays where it was";
+    EXPECT_EQ(Via.GetX(), 0) << "the default itself stays where it was";
+    Defaults.reset();
     EXPECT_EQ(PlaceTrackArcOrVia(*Board, View, eTrackObject, "", 0), nullptr) << "no default track";
 }
 

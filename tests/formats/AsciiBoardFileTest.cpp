@@ -90,6 +90,31 @@ TEST_F(AsciiBoardFixture, ABoardComesBackWithItsOwnersAndComponentTexts) {
     EXPECT_EQ(CountOf(Back, eTrackObject), 1);
 }
 
+// A board whose text runs to several megabytes is written to its file in chunks: the file holds
+// the very text the board makes, and reads back whole.
+TEST_F(AsciiBoardFixture, ALargeBoardIsSavedInChunksAsItsWholeText) {
+    InstallVersion5Records();
+    auto Remove = platform::ScopeExit([] { RemoveVersion5Records(); });
+    TBoard B;
+    B.Loaded = true;
+    constexpr int Tracks = 12000;
+    for (int I = 0; I < Tracks; ++I) {
+        auto T = std::make_unique<TTrack>();
+        T->X1 = I * 1000;
+        T->X2 = I * 1000 + 500000;
+        T->Layer = eTopLayer;
+        B.AddNewPrimitive(std::move(T));
+    }
+    SaveBoardAsAscii(File, B);
+    std::ifstream In(File, std::ios::binary);
+    const std::string Saved((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    EXPECT_GT(Saved.size(), std::size_t(2) << 20);
+    EXPECT_TRUE(Saved == BoardAsAsciiText(B));
+    TBoard Back;
+    ASSERT_TRUE(LoadBoardFromAscii(File, Back));
+    EXPECT_EQ(CountOf(Back, eTrackObject), Tracks);
+}
+
 // The embedded dimension records find the objects they measure by their save indexes: a
 // linear dimension between two pads comes back measuring the two read pads, with no warning
 // of a reference that names nothing.

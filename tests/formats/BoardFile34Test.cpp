@@ -24,7 +24,6 @@
 #include "platform/core/ScopeExit.h"
 #include "rules/Rule.h"
 #include "rules/RuleKinds.h"
-#include "services/formats/BoardFileServices.h"
 #include "services/formats/FootprintLibraryServices.h"
 #include "services/formats/IntegratedLibraryServices.h"
 #include "services/server/ProgressServices.h"
@@ -573,10 +572,9 @@ TEST_F(BoardFile34Test, LibrariesOfBothVersionsRoundTrip) {
 }
 
 TEST_F(BoardFile34Test, TheBoardDocumentReachesBothVersionsThroughTheFileUnit) {
-    InstallBoardFileUnit();
     TBoard B;
     Populate(B);
-    TBoardFileServices& Files = BoardFileServices();
+    TBoardFiles Files;
     ASSERT_TRUE(Files.SaveBoard(TBoardFileFormat::BinaryV4, File, B));
     EXPECT_TRUE(Files.IsBoardFile(TBoardFileFormat::BinaryV4, File));
     EXPECT_FALSE(Files.IsBoardFile(TBoardFileFormat::BinaryV3, File));
@@ -587,7 +585,6 @@ TEST_F(BoardFile34Test, TheBoardDocumentReachesBothVersionsThroughTheFileUnit) {
     WriteBytes(File, Bytes.substr(0, Bytes.size() - 1));
     TBoard Damaged;
     EXPECT_FALSE(Files.LoadBoard(TBoardFileFormat::BinaryV4, File, Damaged));
-    ResetBoardFileUnit();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "formats/AsciiBoardFile.h"
 #include "formats/BoardFile34.h"
 #include "formats/BoardFile5.h"
+#include "formats/BoardFileUnit.h"
 #include "formats/FootprintLibrary.h"
 #include "formats/LibraryFile5.h"
 #include "formats/OldLibraries.h"
@@ -20,7 +21,6 @@
 #include "platform/core/Text.h"
 #include "rules/RuleFiles.h"
 #include "rules/RuleKinds.h"
-#include "services/formats/BoardFileServices.h"
 #include "services/rules/OnlineCheckServices.h"
 #include "setup/preferences/Options.h"
 #include "tests/formats/ModuleFixture.h"
@@ -43,11 +43,10 @@ std::string Lower(std::string S) {
     return S;
 }
 
-// Whatever the load said: the service's message and the boxes it showed.
+// Whatever the load said: the reader's message and the boxes it showed.
 std::string LoadMessage(bool& Loaded, TBoardFileFormat Format, const std::string& File, TBoard& Board) {
     platform::ClearMessageTranscript();
-    TBoardFileServices& Files = BoardFileServices();
-    Files.Message.clear();
+    TBoardFiles Files;
     Loaded = Files.LoadBoard(Format, File, Board);
     std::string Said = Files.Message;
     for (const auto& E : platform::MessageTranscript()) Said += "\n" + E.Text;
@@ -137,7 +136,8 @@ TEST_F(ReadRanges, EveryBoardFormatRefusesOutOfRangeValuesNamingTheField) {
             {
                 TBoard B;
                 C.Plant(B);
-                ASSERT_TRUE(BoardFileServices().SaveBoard(F.Format, File, B)) << BoardFileServices().Message;
+                TBoardFiles Files;
+                ASSERT_TRUE(Files.SaveBoard(F.Format, File, B)) << Files.Message;
             }
             // Version 3 keeps no rule-value cache for vias.
             if (F.Format == TBoardFileFormat::BinaryV3 && std::string(C.Field) == "SolderMaskExpansion") continue;
@@ -161,7 +161,7 @@ TEST_F(ReadRanges, RecordTextsBeyondTheClampAreRefused) {
     {
         TBoard B;
         AddTrack(B);
-        ASSERT_TRUE(BoardFileServices().SaveBoard(TBoardFileFormat::Ascii, File, B));
+        ASSERT_TRUE(TBoardFiles().SaveBoard(TBoardFileFormat::Ascii, File, B));
     }
     std::string Text;
     ASSERT_TRUE(platform::ReadWholeFile(File, Text));
@@ -246,7 +246,7 @@ TEST_F(ReadRanges, AVersion4RoomBeyondTheBoardIsRefused) {
         auto& R = AddTo<TConfinementConstraint>(B);
         R.SetName("Room");
         R.SetRectangle(0, 0, MaxRoundedInt, 100000);
-        ASSERT_TRUE(BoardFileServices().SaveBoard(TBoardFileFormat::BinaryV4, File, B));
+        ASSERT_TRUE(TBoardFiles().SaveBoard(TBoardFileFormat::BinaryV4, File, B));
     }
     TBoard Back;
     bool Loaded = true;

@@ -3,10 +3,15 @@
 // prints with their classes) and leaves the saved board as it was.
 #include "HostTestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <map>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace hosttest;
@@ -93,12 +98,15 @@ TEST(AutoRouteEndToEnd, ARoomIsChosenInTheViewAndRouted) {
 
 namespace {
 
-// How often a record of the kind stands in a saved ASCII board.
-std::size_t RecordCount(const std::string& Text, const std::string& Kind) {
+// The tracks of a saved ASCII board that are no pieces of a poured polygon (those carry the
+// polygon's index): a board opened again pours its polygons anew, so their pieces may differ.
+std::size_t TrackCountOutsidePolygons(const std::string& Text) {
     std::size_t N = 0;
-    for (std::size_t At = Text.find("RECORD=" + Kind + "|"); At != std::string::npos;
-         At = Text.find("RECORD=" + Kind + "|", At + 1))
-        ++N;
+    for (std::size_t At = Text.find("RECORD=Track|"); At != std::string::npos;
+         At = Text.find("RECORD=Track|", At + 1)) {
+        const std::string_view Record = std::string_view(Text).substr(At, Text.find('\n', At) - At);
+        N += Record.find("|POLYGON=") == std::string_view::npos;
+    }
     return N;
 }
 
@@ -155,7 +163,142 @@ TEST(AutoRouteEndToEnd, RouteAllRoutesTheUnroutedDemoBoardByItsStrategy) {
     // the saved board opens with its routes
     R = RunVexlor(Settings, {"--headless", Routed, "--format", "ascii", "--save-as", Again});
     ASSERT_EQ(R.Status, 0) << R.Output;
-    const std::size_t Tracks = RecordCount(ReadFile(Routed), "Track");
-    EXPECT_GT(Tracks, RecordCount(ReadFile(Unrouted), "Track"));
-    EXPECT_EQ(RecordCount(ReadFile(Again), "Track"), Tracks);
+    const std::size_t Tracks = TrackCountOutsidePolygons(ReadFile(Routed));
+    EXPECT_GT(Tracks, TrackCountOutsidePolygons(ReadFile(Unrouted)));
+    EXPECT_EQ(TrackCountOutsidePolygons(ReadFile(Again)), Tracks);
+}
+
+namespace {
+
+// A field of a saved record line; empty when the line has none.
+std::string Field(const std::string& Line, const std::string& Key) {
+    const std::size_t At = Line.find("|" + Key + "=");
+    if (At == std::string::npos) return {};
+    const std::size_t From = At + Key.size() + 2;
+    return Line.substr(From, Line.find_first_of("|\r\n", From) - From);
+}
+
+double Mils(const std::string& Value) { return std::stod(Value); }
+
+// What a saved ASCII board says of its nets: each net's name by its file id, the nets of the
+// routed tracks (pour pieces aside), and each pad's place, net and component.
+struct TSavedNets {
+    std::vector<std::string> Names;
+    std::set<std::string> Routed;
+    struct TPad {
+        double X, Y;
+        std::string Net, Component;
+    };
+    std::vector<TPad> Pads;
+    explicit TSavedNets(const std::string& Text) {
+        std::istringstream In(Text);
+        std::vector<std::string> TrackNets;
+        for (std::string Line; std::getline(In, Line);) {
+            const std::string Kind = Field(Line, "RECORD");
+            if (Kind == "Net") Names.push_back(Field(Line, "NAME"));
+            if (Kind == "Track" && !Field(Line, "NET").empty() && Field(Line, "POLYGON").empty())
+                TrackNets.push_back(Field(Line, "NET"));
+            if (Kind == "Pad")
+                Pads.push_back(
+                    {Mils(Field(Line, "X")), Mils(Field(Line, "Y")), Field(Line, "NET"), Field(Line, "COMPONENT")});
+        }
+        for (const std::string& Id : TrackNets) Routed.insert(Names.at(std::stoul(Id)));
+        for (TPad& P : Pads)
+            if (!P.Net.empty()) P.Net = Names.at(std::stoul(P.Net));
+    }
+    // The nets of the pads that the test gives way to.
+    template <class TTakes>
+    std::set<std::string> PadNets(TTakes Takes) const {
+        std::set<std::string> Nets;
+        for (const TPad& P : Pads)
+            if (!P.Net.empty() && Takes(P)) Nets.insert(P.Net);
+        return Nets;
+    }
+};
+
+struct TChoiceCase {
+    const char* Action;
+    const char* Input;
+};
+
+void PrintTo(const TChoiceCase& C, std::ostream* Out) { *Out << C.Action; }
+
+class AutoRouteChoice : public ::testing::TestWithParam<TChoiceCase> {};
+
+}  // namespace
+
+// The one-object actions on the unrouted demo board route only what the click (or the two
+// corners) chose, and the choice ends with Esc: the net of the pad clicked, the connection line
+// clicked between U1_1's two pads, the connections of the DIP clicked, the connections with
+// both ends in the area.
+TEST_P(AutoRouteChoice, RoutesOnlyWhatIsChosen) {
+    const TChoiceCase& C = GetParam();
+    TTempFolder Settings;
+    Settings.Write("TRAZELLE.INI", "[SystemOptions]\r\n");
+    const std::string Input = Settings.Write("input.txt", C.Input);
+    const std::string Routed = Settings.Path + "/routed.pcb";
+    TRun R = RunVexlor(Settings,
+                       {"--headless", DemoBoard, "--input", Input, "--run", "PCB:UnRoute|Object=ALL", "--run",
+                        std::string("PCB:AutoRoute|Action=") + C.Action, "--format", "ascii", "--save-as", Routed});
+    ASSERT_EQ(R.Status, 0) << R.Output;
+    EXPECT_EQ(R.Output.find("not available"), std::string::npos) << R.Output;
+    const TSavedNets Board(ReadFile(Routed));
+    ASSERT_FALSE(Board.Routed.empty()) << R.Output;
+    const std::string Action = C.Action;
+    if (Action == "Net" || Action == "Connection") {
+        EXPECT_EQ(Board.Routed, std::set<std::string>{"U1_1"});
+    } else if (Action == "Component") {
+        // the DIP whose pin 1 lies at (400, 2200) mil
+        std::string Dip;
+        for (const auto& P : Board.Pads)
+            if (P.X == 400 && P.Y == 2200) Dip = P.Component;
+        const auto OnDip = Board.PadNets([&](const TSavedNets::TPad& P) { return P.Component == Dip; });
+        for (const std::string& Net : Board.Routed) EXPECT_TRUE(OnDip.count(Net)) << Net;
+    } else {
+        // a routed net has at least two pads in the area (300, 1700) - (500, 2300) mil
+        std::map<std::string, int> Inside;
+        for (const auto& P : Board.Pads)
+            if (!P.Net.empty() && P.X >= 300 && P.X <= 500 && P.Y >= 1700 && P.Y <= 2300) ++Inside[P.Net];
+        EXPECT_TRUE(Board.Routed.count("U1_1"));
+        for (const std::string& Net : Board.Routed) EXPECT_GE(Inside[Net], 2) << Net;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, AutoRouteChoice,
+    ::testing::Values(TChoiceCase{"Net", "move 400mil 1800mil\nclick\nkey Escape\n"},
+                      TChoiceCase{"Connection", "move 400mil 2000mil\nclick\nkey Escape\n"},
+                      TChoiceCase{"Component", "move 700mil 2350mil\nclick\nkey Escape\n"},
+                      TChoiceCase{"Area", "move 300mil 1700mil\nclick\nmove 500mil 2300mil\nclick\nkey Escape\n"}),
+    [](const ::testing::TestParamInfo<TChoiceCase>& Info) { return std::string(Info.param.Action); });
+
+// "Simple Cleanup" chosen in the setup form on the routed demo board runs its three passes in
+// order, and the check finds the same violations after it as before.
+TEST(AutoRouteEndToEnd, SimpleCleanupOnTheRoutedBoardLeavesNoNewViolation) {
+    TTempFolder Settings;
+    Settings.Write("TRAZELLE.INI", "[SystemOptions]\r\n");
+    const std::string Answers =
+        Settings.Write("answers.txt", "[ZeltaSetup]\nGrid_Strategies=Simple Cleanup\n@press=Button_OK\n");
+    const auto Check = [&](const std::string& Report) {
+        return "PCB:DesignRuleCheck|Parametric=True|RuleKind1=Clearance|RuleKind2=ShortCircuit|DRCFileName=" +
+               Settings.Path + "/" + Report;
+    };
+    TRun R = RunVexlor(Settings, {"--headless", DemoBoard, "--answers", Answers, "--run", Check("before.DRC"), "--run",
+                                  "PCB:AutoRoute|Action=Start", "--run", Check("after.DRC")});
+    ASSERT_EQ(R.Status, 0) << R.Output;
+    std::vector<std::string> Events;
+    static const std::regex Event(R"(\[Zelta Event\] (Starting|Completed) (\w+))");
+    for (std::sregex_iterator It(R.Output.begin(), R.Output.end(), Event), End; It != End; ++It)
+        Events.push_back((*It)[1].str() + " " + (*It)[2].str());
+    EXPECT_EQ(Events, (std::vector<std::string>{"Starting Straighten", "Completed Straighten", "Starting Smooth",
+                                                "Completed Smooth", "Starting Spread", "Completed Spread"}))
+        << R.Output;
+    // the reports from their first rule to the time taken: the same rules, the same violations
+    const auto Violations = [&](const std::string& Report) {
+        const std::string Text = ReadFile(Settings.Path + "/" + Report);
+        const std::size_t From = std::min(Text.find("Processing Rule"), Text.size());
+        return Text.substr(From, Text.find("Time Elapsed", From) - From);
+    };
+    ASSERT_FALSE(Violations("before.DRC").empty());
+    EXPECT_EQ(Violations("after.DRC"), Violations("before.DRC"));
 }

@@ -173,6 +173,46 @@ TEST_F(PathsTest, FailedWriteLeavesTheOldFileIntact) {
     EXPECT_EQ(Count, 1) << "the temporary file is gone";
 }
 
+// A file written in parts replaces the old one only at Commit; a writer dropped without it, or a
+// part that fails, leaves the old file and no temporary file.
+TEST_F(PathsTest, AFileWrittenInPartsReplacesTheOldOneOnlyWhenCommitted) {
+    auto FilesInFolder = [&] {
+        int Count = 0;
+        for (const auto& E : fs::directory_iterator(Dir)) (void)E, ++Count;
+        return Count;
+    };
+    WriteFileAtomic(Win("board.txt"), "old contents");
+    {
+        TAtomicFileWriter W(Win("Board.TXT"));
+        W.Write("dropped");
+    }
+    std::string Data;
+    ASSERT_TRUE(ReadWholeFile(Win("board.txt"), Data));
+    EXPECT_EQ(Data, "old contents");
+    EXPECT_EQ(FilesInFolder(), 1);
+    {
+        const test::TFileSizeLimit Limit(1000);
+        TAtomicFileWriter W(Win("board.txt"));
+        W.Write(std::string(600, 'a'));
+        EXPECT_THROW(W.Write(std::string(600, 'b')), EInOutError);
+        EXPECT_THROW(W.Commit(), EInOutError);
+    }
+    ASSERT_TRUE(ReadWholeFile(Win("board.txt"), Data));
+    EXPECT_EQ(Data, "old contents");
+    EXPECT_EQ(FilesInFolder(), 1);
+    {
+        TAtomicFileWriter W(Win("board.txt"));
+        W.Write("new ");
+        W.Write("");
+        W.Write(std::string("cont\0ents", 9));
+        W.Commit();
+    }
+    ASSERT_TRUE(ReadWholeFile(Win("board.txt"), Data));
+    EXPECT_EQ(Data, std::string("new cont\0ents", 13));
+    EXPECT_EQ(FilesInFolder(), 1);
+    EXPECT_THROW(TAtomicFileWriter(Win("nofolder\\x.txt")), EInOutError);
+}
+
 TEST_F(PathsTest, TempFilesAreCreatedNotJustNamed) {
     const std::string A = CreateTempFile("Qvx", ".tmp", Win());
     const std::string B = CreateTempFile("Qvx", ".tmp", Win());

@@ -6,6 +6,7 @@
 #include "autoroute/RouterControl.h"
 #include "demo/DemoBoard.h"
 #include "editing/ModalEventHandler.h"
+#include "formats/BoardFileUnit.h"
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Compobj.h"
@@ -21,7 +22,6 @@
 #include "server/Main.h"
 #include "server/ProcessControl.h"
 #include "server/VFSAPI.h"
-#include "services/formats/BoardFileServices.h"
 #include "services/formats/DefaultPrimitiveServices.h"
 
 #include <algorithm>
@@ -166,7 +166,7 @@ protected:
     }
     std::string SavedAscii(TBoard& B) {
         const std::string File = Temp + "\\Saved.pcb";
-        EXPECT_TRUE(BoardFileServices().SaveBoard(TBoardFileFormat::Ascii, File, B));
+        EXPECT_TRUE(TBoardFiles().SaveBoard(TBoardFileFormat::Ascii, File, B));
         std::string Text;
         EXPECT_TRUE(platform::ReadWholeFile(platform::ToPosixPath(File), Text));
         return Text;

@@ -1,6 +1,7 @@
 // The footprint library document: its open and save roads on real version-5 files, its
 // footprint processes, and the footprint rule check with its report.
 #include "ServerFakes.h"
+#include "formats/BoardFile34.h"
 #include "formats/FootprintLibrary.h"
 #include "formats/LibraryFile5.h"
 #include "model/base/ServerHelpers.h"
@@ -20,7 +21,6 @@
 #include "server/Main.h"
 #include "server/RT_ClientServerInterface.h"
 #include "services/editing/EditingServices.h"
-#include "services/formats/LibraryFileServices.h"
 #include "services/server/ProcessControl.h"
 
 #include <algorithm>
@@ -57,25 +57,6 @@ void* TestHostExport(const char* Name) {
     const auto It = Exports.find(Name);
     return It == Exports.end() ? nullptr : It->second;
 }
-
-// The older library formats: version 4 reads and writes through here.
-class TFakeLibraryFiles : public TLibraryFileServices {
-public:
-    std::vector<std::string> Log;
-    bool IsLibraryFile(TLibraryFileFormat Format, const std::string&) override {
-        return Format == TLibraryFileFormat::BinaryV4 && AcceptV4;
-    }
-    bool LoadLibrary(TLibraryFileFormat, TPCBComponentLibrary& L) override {
-        Log.push_back("LoadV4");
-        L.NewFootprint()->SetName("FROM V4");
-        return true;
-    }
-    bool SaveLibrary(TLibraryFileFormat Format, TPCBComponentLibrary&) override {
-        Log.push_back(Format == TLibraryFileFormat::BinaryV4 ? "SaveV4" : "SaveV3");
-        return true;
-    }
-    bool AcceptV4 = false;
-};
 
 // The module clipboard as far as footprints go.
 class TFakeClipboard : public TEditingServices {
@@ -114,7 +95,6 @@ protected:
         AbortFlag = false;
     }
     void TearDown() override {
-        ResetLibraryFileServices();
         ResetEditingServices();
         FinalizeModuleUnits();
         unsetenv("TRAZELLE_SETTINGS_DIR");
@@ -240,28 +220,31 @@ TEST_F(LibraryDocuments, AnUnreadableFileFailsTheOpenAndIsNeverWrittenOver) {
 }
 
 TEST_F(LibraryDocuments, TheKindTextChoosesTheWriterAndRefusalsKeepTheLibraryModified) {
-    TFakeLibraryFiles Older;
-    InstallLibraryFileServices(&Older);
     const ComPtr<TPCBLibDocument> D = Open(File);
     D->GetBoard()->SetModified();
     EXPECT_TRUE(D->SaveToFile("PCB 4.0 Library File"));
+    EXPECT_TRUE(IsOlderLibraryFile(File, 4));
+    // A file of the older format opens through its reader.
+    EXPECT_EQ(Names(*Open(File)), std::vector<std::string>{"PCBComponent_1"});
     EXPECT_TRUE(D->SaveToFile("PCB 3.0 Library File"));
-    EXPECT_EQ(Older.Log, (std::vector<std::string>{"SaveV4", "SaveV3"}));
-    EXPECT_FALSE(platform::FileExists(Posix(File)));
+    EXPECT_TRUE(IsOlderLibraryFile(File, 3));
+    EXPECT_FALSE(IsLibraryFileV5(File));
     // Any other kind writes version 5.
     EXPECT_TRUE(D->SaveToFile("PCB 4.0 Binary File"));
     EXPECT_TRUE(IsLibraryFileV5(File));
 
-    // A file of the older format opens through its reader.
-    Older.AcceptV4 = true;
-    std::ofstream(Posix(Folder + "\\Old.lib")) << "v4";
-    EXPECT_EQ(Names(*Open(Folder + "\\Old.lib")), std::vector<std::string>{"FROM V4"});
-
-    // Without the older writers, a version-4 save fails and the library stays modified.
-    ResetLibraryFileServices();
-    D->GetBoard()->SetModified();
-    EXPECT_FALSE(D->SaveToFile("PCB 4.0 Library File"));
-    EXPECT_TRUE(D->GetBoard()->Modified);
+    // A version-4 save that cannot write its file (a folder stands there) fails with the
+    // reason in one box, and the library stays modified.
+    const std::string Blocked = Folder + "\\Blocked.lib";
+    std::filesystem::create_directory(Posix(Blocked));
+    const ComPtr<TPCBLibDocument> B = Open(Blocked);
+    B->GetBoard()->SetModified();
+    platform::ClearMessageTranscript();
+    EXPECT_FALSE(B->SaveToFile("PCB 4.0 Library File"));
+    EXPECT_TRUE(B->GetBoard()->Modified);
+    const std::vector<platform::TTranscriptEntry> Told = platform::MessageTranscript();
+    ASSERT_EQ(Told.size(), 1u);
+    EXPECT_EQ(Told[0].Text.rfind("File Error - Failed to save " + platform::ShownPath(Blocked), 0), 0u) << Told[0].Text;
 
     // Inside a process, and for a read-only file, nothing is written.
     struct TDepth : TProcessControl {

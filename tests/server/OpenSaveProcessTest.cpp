@@ -1,20 +1,27 @@
-// The board document's open and save roads over a fake of the board file formats.
+// The board document's open and save roads over the module's own board file formats, on real
+// files in a scratch folder: which reader takes a file and which writer a kind text chooses,
+// the importer a file's header names, and the reads and saves that fail or are refused.
 #include "ServerFakes.h"
+#include "formats/BoardFileUnit.h"
+#include "formats/Plugins.h"
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
+#include "model/groups/Netobj.h"
+#include "model/primitives/Trackobj.h"
 #include "model/robots/Events.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
-#include "rules/RuleUnit.h"
+#include "platform/gui/Modal.h"
 #include "server/Document.h"
-#include "services/formats/BoardFileServices.h"
+#include "server/Main.h"
+#include "services/server/ModuleServices.h"
 #include "services/server/ProcessControl.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -23,65 +30,23 @@ using namespace fakes;
 
 namespace {
 
-const char* FormatName(TBoardFileFormat F) {
-    switch (F) {
-        case TBoardFileFormat::BinaryV5: return "V5";
-        case TBoardFileFormat::BinaryV3: return "V3";
-        case TBoardFileFormat::BinaryV4: return "V4";
-        case TBoardFileFormat::Ascii: return "Ascii";
-    }
-    return "?";
+constexpr TBoardFileFormat Formats[] = {TBoardFileFormat::BinaryV5, TBoardFileFormat::BinaryV3,
+                                        TBoardFileFormat::BinaryV4, TBoardFileFormat::Ascii};
+
+// The formats whose test takes the file.
+std::vector<TBoardFileFormat> FormatsOf(const std::string& File) {
+    std::vector<TBoardFileFormat> Taken;
+    TBoardFiles Files;
+    for (const TBoardFileFormat F : Formats)
+        if (Files.IsBoardFile(F, File)) Taken.push_back(F);
+    return Taken;
 }
 
-// Formats whose tests accept the file, readers that fail or raise the abort flag, writers
-// that fail; every call is logged.
-class TFakeBoardFiles : public TBoardFileServices {
-public:
-    std::vector<std::string> Log;
-    std::vector<TBoardFileFormat> Accepts;
-    bool ReadFails = false;
-    bool ReadThrows = false;
-    bool WriteFails = false;
-    bool WriteLeavesIOError = false;
-    std::string Importer;
-    std::string ConfirmAs;  // the format the confirmation chooses; empty keeps the kind
-    bool ConfirmCancels = false;
-
-    bool IsBoardFile(TBoardFileFormat Format, const std::string&) override {
-        Log.push_back(std::string("Is") + FormatName(Format));
-        for (TBoardFileFormat F : Accepts)
-            if (F == Format) return true;
-        return false;
-    }
-    bool LoadBoard(TBoardFileFormat Format, const std::string&, TBoard& Board) override {
-        Log.push_back(std::string("Load") + FormatName(Format));
-        if (ReadThrows) throw platform::Exception("record 7 is damaged");
-        Board.FileHeader = std::string("read ") + FormatName(Format);
-        if (ReadFails) AbortFlag = true;
-        return !ReadFails;
-    }
-    bool SaveBoard(TBoardFileFormat Format, const std::string&, TBoard& Board) override {
-        Log.push_back(std::string("Save") + FormatName(Format));
-        Board.FileHeader = std::string("written ") + FormatName(Format);
-        if (WriteLeavesIOError) InOutRes = 106;
-        if (WriteFails) Message = "the disk is full";
-        return !WriteFails;
-    }
-    std::string ChooseImporterForFile(const std::string&) override { return Importer; }
-    bool ImportWithPlugin(TBoard&, const std::string& Name, const std::string&) override {
-        Log.push_back("Import " + Name);
-        return true;
-    }
-    bool ExportWithPlugin(TBoard& Board, const std::string& Kind, const std::string& File) override {
-        Log.push_back("Export " + Kind);
-        return TBoardFileServices::ExportWithPlugin(Board, Kind, File);
-    }
-    bool ConfirmFileFormat(TBoard&, std::string& Kind) override {
-        Log.push_back("Confirm " + Kind);
-        if (!ConfirmAs.empty()) Kind = ConfirmAs;
-        return !ConfirmCancels;
-    }
-};
+Integer Tracks(TBoard& Board) {
+    Integer N = 0;
+    Board.ForEachTrack([&](TPrimitive*) { ++N; });
+    return N;
+}
 
 class TDepth : public TProcessControl {
 public:
@@ -94,27 +59,33 @@ public:
     Integer GetSilentSave() override { return -1; }
 };
 
+// The module's file in a folder that holds the test's importer plug-in.
+class TModuleInFolder : public TModuleServices {
+public:
+    std::string GetServerModuleFileName() override { return ModuleFile; }
+    std::string ModuleFile;
+};
+
 class BoardFileRoads : public ::testing::Test {
 protected:
     void SetUp() override {
-        CreateEventRouter();
-        platform::ResetMessageService();
-        InstallBoardFileServices(&Files);
-        InstallRuleUnit();
-        InstallProcessControl(&Depth);
         Folder = platform::CreateTempFolder("openSave");
+        setenv("TRAZELLE_SETTINGS_DIR", platform::ToPosixPath(Folder).c_str(), 1);
+        platform::ResetMessageService();
+        platform::TModalScript::Instance().Reset();
+        InitModuleUnits();
+        InstallProcessControl(&Depth);
         File = Folder + "\\Board.PcbDoc";
-        std::ofstream(platform::ToPosixPath(File)) << "a board";
         AbortFlag = false;
     }
     void TearDown() override {
         ResetClientBinding();
         Host = THostLog();
         ResetProcessControl();
-        ResetBoardFileServices();
-        ResetRuleUnit();
+        FinalizeModuleUnits();
+        platform::TModalScript::Instance().Reset();
         platform::ResetMessageService();
-        FreeEventRouter();
+        unsetenv("TRAZELLE_SETTINGS_DIR");
         std::error_code Ec;
         std::filesystem::remove_all(platform::ToPosixPath(Folder), Ec);
         AbortFlag = false;
@@ -122,38 +93,44 @@ protected:
     ComPtr<TPCBDocument> Open(const std::string& Name) {
         return CreateServerObject<TPCBDocument>(nullptr, Name, "PCB");
     }
+    // A board of one net and one top-layer track written in the format.
+    void WriteBoard(TBoardFileFormat Format, const std::string& Name) {
+        TBoard B;
+        auto* Net = new TNet;
+        Net->SetName("GND");
+        B.AddPrimitive(Net);
+        auto* T = new TTrack;
+        T->X1 = 0, T->Y1 = 0, T->X2 = 1000000, T->Y2 = 0, T->Width = 100000, T->Layer = eTopLayer;
+        T->Net = Net;
+        B.AddPrimitive(T);
+        TBoardFiles Files;
+        ASSERT_TRUE(Files.SaveBoard(Format, Name, B)) << Files.Message;
+    }
+    void WriteText(const std::string& Name, const std::string& Text) {
+        std::ofstream(platform::ToPosixPath(Name), std::ios::binary) << Text;
+    }
     static std::vector<std::string> Boxes() {
         std::vector<std::string> Texts;
         for (const auto& E : platform::MessageTranscript()) Texts.push_back(E.Text);
         return Texts;
     }
-    TFakeBoardFiles Files;
     TDepth Depth;
     std::string Folder, File;
 };
 
 }  // namespace
 
-TEST_F(BoardFileRoads, TheReadersAreTriedVersion5Then3Then4ThenAscii) {
-    struct TCase {
-        std::vector<TBoardFileFormat> Accepts;
-        std::vector<std::string> Log;
-    };
-    const TCase Cases[] = {
-        {{TBoardFileFormat::BinaryV5, TBoardFileFormat::Ascii}, {"IsV5", "LoadV5"}},
-        // A file that both binary tests take is read as version 3.
-        {{TBoardFileFormat::BinaryV4, TBoardFileFormat::BinaryV3}, {"IsV5", "IsV3", "LoadV3"}},
-        {{TBoardFileFormat::BinaryV4}, {"IsV5", "IsV3", "IsV4", "LoadV4"}},
-        {{TBoardFileFormat::Ascii}, {"IsV5", "IsV3", "IsV4", "IsAscii", "LoadAscii"}},
-    };
-    for (const TCase& C : Cases) {
-        Files.Log.clear();
-        Files.Accepts = C.Accepts;
+TEST_F(BoardFileRoads, AFileOfEachFormatOpensThroughItsReaderAndIsMadeReady) {
+    for (const TBoardFileFormat Format : Formats) {
+        SCOPED_TRACE(static_cast<int>(Format));
+        WriteBoard(Format, File);
+        // Only the format's own test takes its file, whatever the order they are tried in.
+        EXPECT_EQ(FormatsOf(File), std::vector<TBoardFileFormat>{Format});
         AbortFlag = true;  // left raised by an earlier operation: the open clears it
         const ComPtr<TPCBDocument> D = Open(File);
         EXPECT_TRUE(D->LoadFromFile());
-        EXPECT_EQ(Files.Log, C.Log);
         TBoard* B = D->GetBoard();
+        EXPECT_EQ(Tracks(*B), 1);
         EXPECT_TRUE(B->Loaded);
         EXPECT_FALSE(B->Modified);
         // Ready for use: built-in classes, default rules and an outline.
@@ -164,14 +141,35 @@ TEST_F(BoardFileRoads, TheReadersAreTriedVersion5Then3Then4ThenAscii) {
 }
 
 TEST_F(BoardFileRoads, AFileNoReaderTakesGoesToItsImporterOrFailsTheOpen) {
-    Files.Importer = "Other CAD";
-    EXPECT_TRUE(Open(File)->LoadFromFile());
-    EXPECT_EQ(Files.Log.back(), "Import Other CAD");
+    // The header names the importer (its first two bytes are what the test's importer takes).
+    WriteText(File, "OK PCB FILE 6\n");
+    // The importer is not installed: the open fails and says which importer it needed.
+    ComPtr<TPCBDocument> D = Open(File);
+    EXPECT_FALSE(D->LoadFromFile());
+    EXPECT_TRUE(D->GetBoard()->Modified);
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_NE(Boxes().back().find("The importer Morvat.dll for this file is not installed."), std::string::npos)
+        << Boxes().back();
+
+    // Installed beside the module, it reads the file.
+    const std::filesystem::path Plugins = platform::ToPosixPath(Folder + "\\Plugins");
+    std::filesystem::create_directory(Plugins);
+    std::filesystem::copy_file(TRAZELLE_IMPORTER_PLUGIN,
+                               Plugins / std::filesystem::path(TRAZELLE_IMPORTER_PLUGIN).filename());
+    TModuleInFolder Module;
+    Module.ModuleFile = platform::FromPosixPath((Plugins / "libtrazelle.so").string());
+    InstallModuleServices(&Module);
+    ResetPluginLists();
+    D = Open(File);
+    EXPECT_TRUE(D->LoadFromFile());
+    EXPECT_FALSE(D->GetBoard()->Modified);
+    ResetPluginLists();
+    ResetModuleServices();
 
     // No importer either: the open fails rather than open the file as an empty board that a
     // save would write over it.
-    Files.Importer.clear();
-    const ComPtr<TPCBDocument> D = Open(File);
+    WriteText(File, "a board");
+    D = Open(File);
     EXPECT_FALSE(D->LoadFromFile());
     EXPECT_TRUE(D->GetBoard()->Modified);
     ASSERT_FALSE(Boxes().empty());
@@ -180,29 +178,31 @@ TEST_F(BoardFileRoads, AFileNoReaderTakesGoesToItsImporterOrFailsTheOpen) {
 }
 
 TEST_F(BoardFileRoads, AFailedReadIsNeverABoardOpenedUnmodified) {
-    Files.Accepts = {TBoardFileFormat::Ascii};
-    Files.ReadFails = true;
-    ComPtr<TPCBDocument> D = Open(File);
-    EXPECT_FALSE(D->LoadFromFile());
-    EXPECT_TRUE(D->GetBoard()->Modified);
-    EXPECT_FALSE(D->GetBoard()->Loaded);
-
-    // A reader that gives up with an error says so with the file name.
-    Files.ReadFails = false;
-    Files.ReadThrows = true;
-    D = Open(File);
-    EXPECT_FALSE(D->LoadFromFile());
-    EXPECT_TRUE(D->GetBoard()->Modified);
-    EXPECT_NE(Boxes().back().find("record 7 is damaged"), std::string::npos);
-    // The board events are running again.
-    EXPECT_FALSE(AreEventsSuspended());
+    // A file of each binary format cut short: the reader gives up and says so with the file's name.
+    for (const TBoardFileFormat Format : {TBoardFileFormat::BinaryV5, TBoardFileFormat::BinaryV4}) {
+        SCOPED_TRACE(static_cast<int>(Format));
+        WriteBoard(Format, File);
+        std::string Bytes;
+        ASSERT_TRUE(platform::ReadWholeFile(platform::ToPosixPath(File), Bytes));
+        WriteText(File, Bytes.substr(0, Bytes.size() / 2));
+        platform::ClearMessageTranscript();
+        const ComPtr<TPCBDocument> D = Open(File);
+        EXPECT_FALSE(D->LoadFromFile());
+        EXPECT_TRUE(D->GetBoard()->Modified);
+        EXPECT_FALSE(D->GetBoard()->Loaded);
+        ASSERT_FALSE(Boxes().empty());
+        EXPECT_EQ(Boxes().back().rfind("File Error - Failed to load ", 0), 0u) << Boxes().back();
+        EXPECT_NE(Boxes().back().find("Board.PcbDoc"), std::string::npos) << Boxes().back();
+        // The board events are running again.
+        EXPECT_FALSE(AreEventsSuspended());
+    }
 }
 
 TEST_F(BoardFileRoads, ANewDocumentIsNotReadButMadeReady) {
     for (const std::string& Name : {std::string(), std::string("Board.PcbDoc"), Folder + "\\Missing.PcbDoc"}) {
         const ComPtr<TPCBDocument> D = Open(Name);
         EXPECT_TRUE(D->LoadFromFile()) << Name;
-        EXPECT_TRUE(Files.Log.empty()) << Name;
+        EXPECT_EQ(Tracks(*D->GetBoard()), 0) << Name;
         EXPECT_NE(D->GetBoard()->BoardOutline, nullptr);
         EXPECT_FALSE(D->GetBoard()->Modified);
     }
@@ -211,38 +211,46 @@ TEST_F(BoardFileRoads, ANewDocumentIsNotReadButMadeReady) {
 TEST_F(BoardFileRoads, TheKindTextChoosesTheWriter) {
     struct TCase {
         const char* Kind;
-        const char* Call;
+        bool Written;
+        TBoardFileFormat Format;
     };
     const TCase Cases[] = {
-        {"PCB Binary Files", "SaveV5"},
-        {"pcb binary files", "SaveV5"},
-        {"Binary", "SaveV5"},
-        {"", "SaveV5"},
-        {"PCB 5.0 Binary File", "SaveV5"},
-        {"PCB 4.0 Binary File", "SaveV4"},
-        {"PCB 3.0 Binary File", "SaveV3"},
-        {"PCB ASCII File", "SaveAscii"},
-        // The search is case-sensitive: these are exporter descriptions.
-        {"binary", "Export binary"},
-        {"Gerber Exporter", "Export Gerber Exporter"},
+        {"PCB Binary Files", true, TBoardFileFormat::BinaryV5},
+        {"pcb binary files", true, TBoardFileFormat::BinaryV5},
+        {"Binary", true, TBoardFileFormat::BinaryV5},
+        {"", true, TBoardFileFormat::BinaryV5},
+        {"PCB 5.0 Binary File", true, TBoardFileFormat::BinaryV5},
+        {"PCB 4.0 Binary File", true, TBoardFileFormat::BinaryV4},
+        {"PCB 3.0 Binary File", true, TBoardFileFormat::BinaryV3},
+        {"PCB ASCII File", true, TBoardFileFormat::Ascii},
+        // The search is case-sensitive: these are exporter descriptions, and no exporter has them.
+        {"binary", false, {}},
+        {"Gerber Exporter", false, {}},
     };
     const ComPtr<TPCBDocument> D = Open(File);
     for (const TCase& C : Cases) {
-        Files.Log.clear();
+        std::filesystem::remove(platform::ToPosixPath(File));
+        // A board of the current format: the save asks nothing.
+        D->GetBoard()->FileHeader = "PCB 5.0 Binary File";
         D->GetBoard()->SetModified();
-        const bool Exported = std::string(C.Call).rfind("Export", 0) == 0;
-        EXPECT_EQ(D->SaveToFile(C.Kind), !Exported) << C.Kind;
-        EXPECT_EQ(Files.Log.back(), C.Call) << C.Kind;
+        EXPECT_EQ(D->SaveToFile(C.Kind), C.Written) << C.Kind;
+        if (C.Written)
+            EXPECT_EQ(FormatsOf(File), std::vector<TBoardFileFormat>{C.Format}) << C.Kind;
+        else
+            EXPECT_FALSE(platform::FileExists(platform::ToPosixPath(File))) << C.Kind;
         // A kind no writer knows wrote nothing: the board stays modified.
-        EXPECT_EQ(D->GetBoard()->Modified, Exported) << C.Kind;
+        EXPECT_EQ(D->GetBoard()->Modified, !C.Written) << C.Kind;
     }
     // A kind that no writer knows is told once, by its reason.
     EXPECT_EQ(Boxes().back(), "No writer knows the file kind \"Gerber Exporter\".");
+    EXPECT_TRUE(platform::TModalScript::Instance().Shown().empty());
 }
 
 TEST_F(BoardFileRoads, SavesThatAreRefusedWriteNothingAndKeepTheBoardModified) {
     BindClientApi(FakeHostExport);
+    WriteBoard(TBoardFileFormat::Ascii, File);
     const ComPtr<TPCBDocument> D = Open(File);
+    ASSERT_TRUE(D->LoadFromFile());
     TBoard& B = *D->GetBoard();
     B.SetModified();
 
@@ -250,67 +258,61 @@ TEST_F(BoardFileRoads, SavesThatAreRefusedWriteNothingAndKeepTheBoardModified) {
     Depth.Depth = 1;
     EXPECT_FALSE(D->SaveToFile("Binary"));
     Depth.Depth = 0;
-    // Cancelled in the format confirmation.
-    Files.ConfirmCancels = true;
+    // Cancelled in the format confirmation (the board was read from another format).
+    platform::TModalScript::Instance().PressButton("ConfirmFileFormatForm", "CancelButton");
     EXPECT_FALSE(D->SaveToFile("Binary"));
-    Files.ConfirmCancels = false;
+    EXPECT_EQ(platform::TModalScript::Instance().Shown().size(), 1u);
     // A read-only file: the message names it on its second line and the abort flag is raised.
     Host.Existing = {File};
-    EXPECT_FALSE(D->SaveToFile("Binary"));
+    EXPECT_FALSE(D->SaveToFile("PCB 4.0 Binary File"));
     EXPECT_TRUE(AbortFlag);
     EXPECT_NE(Boxes().back().find("\r" + platform::ShownPath(File)), std::string::npos) << Boxes().back();
     Host.Existing.clear();
     AbortFlag = false;
-    // A writer that fails.
-    Files.WriteFails = true;
-    EXPECT_FALSE(D->SaveToFile("Binary"));
-    // The writer's reason is the one box.
-    const std::size_t Before = Boxes().size();
-    EXPECT_FALSE(D->SaveToFile("Binary"));
-    ASSERT_EQ(Boxes().size(), Before + 1);
-    EXPECT_EQ(Boxes().back(), "the disk is full");
-    Files.WriteFails = false;
-    // A file error left pending after the write.
-    Files.WriteLeavesIOError = true;
-    EXPECT_FALSE(D->SaveToFile("Binary"));
-    Files.WriteLeavesIOError = false;
+    EXPECT_EQ(FormatsOf(File), std::vector<TBoardFileFormat>{TBoardFileFormat::Ascii}) << "the file as it was";
+    // A file error left pending when the write is done.
+    InOutRes = 106;
+    EXPECT_FALSE(D->SaveToFile("PCB 4.0 Binary File"));
+    InOutRes = 0;
     AbortFlag = false;
-
-    for (const std::string& Call : Files.Log) EXPECT_NE(Call, "SaveV4") << Call;
     EXPECT_TRUE(B.Modified);
-    EXPECT_TRUE(D->SaveToFile("Binary"));
+
+    // A writer that fails (a folder stands where the file goes): its reason is the one box.
+    const std::string Blocked = Folder + "\\Blocked.PcbDoc";
+    std::filesystem::create_directory(platform::ToPosixPath(Blocked));
+    const ComPtr<TPCBDocument> Other = Open(Blocked);
+    Other->GetBoard()->SetModified();
+    const std::size_t Before = Boxes().size();
+    EXPECT_FALSE(Other->SaveToFile("PCB 4.0 Binary File"));
+    ASSERT_EQ(Boxes().size(), Before + 1);
+    EXPECT_EQ(Boxes().back().rfind("File Error - Failed to save " + platform::ShownPath(Blocked), 0), 0u)
+        << Boxes().back();
+    EXPECT_TRUE(Other->GetBoard()->Modified);
+
+    EXPECT_TRUE(D->SaveToFile("PCB 5.0 Binary File"));
     EXPECT_FALSE(B.Modified);
 }
 
 TEST_F(BoardFileRoads, ASilentSaveKeepsTheRecordedFormatAndAsksNothing) {
-    Files.Accepts = {TBoardFileFormat::Ascii};
+    WriteBoard(TBoardFileFormat::Ascii, File);
     const ComPtr<TPCBDocument> D = Open(File);
     ASSERT_TRUE(D->LoadFromFile());
+    const std::string Read = D->GetBoard()->FileHeader;
     const ComPtr<TSilentClient> Client(new TSilentClient());
     Host.Client = Client.Get();
     InitClientBinding(FakeHostExport);
-    EXPECT_TRUE(D->SaveToFile("PCB 5.0 Binary File"));
-    EXPECT_EQ(D->GetBoard()->FileHeader, "read Ascii");
-    for (const std::string& Call : Files.Log) EXPECT_EQ(Call.rfind("Confirm", 0), std::string::npos);
+    EXPECT_TRUE(D->SaveToFile("Binary"));
+    EXPECT_EQ(FormatsOf(File), std::vector<TBoardFileFormat>{TBoardFileFormat::BinaryV5});
+    EXPECT_EQ(D->GetBoard()->FileHeader, Read);
+    EXPECT_TRUE(platform::TModalScript::Instance().Shown().empty());
 
     // Not silent: the confirmation may choose another format, which the writer records.
     Host.Client = nullptr;
     ResetClientBinding();
-    Files.ConfirmAs = "PCB 4.0 Binary File";
+    platform::TModalScript::Instance().Answer(
+        {.Form = "ConfirmFileFormatForm", .Values = {{"Binary4RB", "1"}}, .Action = {}, .Button = "OkButton"});
     EXPECT_TRUE(D->SaveToFile("Binary"));
-    EXPECT_EQ(Files.Log.back(), "SaveV4");
-    EXPECT_EQ(D->GetBoard()->FileHeader, "written V4");
-}
-
-TEST_F(BoardFileRoads, WithoutTheFileFormatsNothingIsReadOrWritten) {
-    ResetBoardFileServices();
-    const ComPtr<TPCBDocument> D = Open(File);
-    EXPECT_FALSE(D->LoadFromFile());
-    D->GetBoard()->SetModified();
-    EXPECT_FALSE(D->SaveToFile("Binary"));
-    EXPECT_TRUE(D->GetBoard()->Modified);
-    // The reason is the one box of the failed save.
-    const std::vector<std::string> Shown = Boxes();
-    EXPECT_NE(Shown.back().find("is not available in this version"), std::string::npos);
-    EXPECT_EQ(std::count(Shown.begin(), Shown.end(), "Errors Occurred During Save"), 0);
+    EXPECT_EQ(platform::TModalScript::Instance().Shown().size(), 1u);
+    EXPECT_EQ(FormatsOf(File), std::vector<TBoardFileFormat>{TBoardFileFormat::BinaryV4});
+    EXPECT_EQ(D->GetBoard()->FileHeader, "PCB 4.0 Binary File");
 }

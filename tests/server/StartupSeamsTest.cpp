@@ -1,6 +1,7 @@
 // The module started as the host starts it: every seam whose provider exists answers through the
 // real service, and the services reach the host, the views and the dialogs.
 #include "ServerFakes.h"
+#include "formats/DefaultPrimitives.h"
 #include "model/base/PcbParam.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Sheet.h"
@@ -34,12 +35,10 @@
 #include "services/editing/GraphicalEditServices.h"
 #include "services/editing/HandleServices.h"
 #include "services/editing/OutlineEditServices.h"
-#include "services/formats/BoardFileServices.h"
 #include "services/formats/DefaultPrimitiveServices.h"
 #include "services/formats/FootprintLibraryServices.h"
 #include "services/formats/FormatCommandServices.h"
 #include "services/formats/IntegratedLibraryServices.h"
-#include "services/formats/LibraryFileServices.h"
 #include "services/formats/ParameterRecordServices.h"
 #include "services/geometry/PlaneGeometry.h"
 #include "services/geometry/PolygonPourServices.h"
@@ -205,8 +204,6 @@ const std::vector<TSeamRow>& SeamTable() {
         SEAM(AutoRouteStateServices, "autoroute", Installed),
         SEAM(RouterDialogServices, "server (the router's setup dialog)", Installed),
         SEAM(NetToolServices, "tools", Installed),
-        SEAM(BoardFileServices, "formats", Installed),
-        SEAM(LibraryFileServices, "formats (the earlier library editions)", Installed),
         SEAM(FormatCommandServices, "server (Export and Import over the formats)", Installed),
         SEAM(EditingServices, "editing", Installed),
         SEAM(EditingCommandServices, "editing", Installed),
@@ -561,60 +558,69 @@ TEST_F(StartedModule, TheModulesEndSavesTheFileDialogRecords) {
 }
 
 TEST_F(StartedModule, TheFirstDocumentReadsTheDefaultPrimitivesAndTheLastSavesThemInTheSettingsFolder) {
-    struct TDefaults : TDefaultPrimitiveServices {
-        void AttachDefaultPrimitives(TBoard&) override { Log.push_back("attach"); }
-        void LoadDefaultPrimitives(std::string_view File, TBoard&) override {
-            Log.push_back("load " + std::string(File));
-        }
-        void SaveDefaultPrimitives(std::string_view File, TBoard&) override {
-            Log.push_back("save " + std::string(File));
-            if (Fails) throw platform::EInOutError("Cannot write \"" + std::string(File) + "\": permission denied");
-        }
-        void DetachDefaultPrimitives(TBoard&) override { Log.push_back("detach"); }
-        bool DefaultPrimitivesChanged() override { return Changed; }
-        std::vector<std::string> Log;
-        bool Fails = false;
-        bool Changed = true;
-    } Defaults;
-    InstallDefaultPrimitiveServices(&Defaults);
+    TDefaultPrimitives* Defaults = ModuleDefaultPrimitives();
+    ASSERT_NE(Defaults, nullptr);
+    auto& Track = *static_cast<TTrack*>(const_cast<TPrimitive*>(ModuleDefaultPrimitive(eTrackObject)));
+    auto TrackFile = [](Integer Mils) { return "|Record=Track|Width=" + std::to_string(Mils) + "mil\r\n"; };
+    auto Read = [](const std::string& File) {
+        std::string Text;
+        EXPECT_TRUE(platform::ReadWholeFile(platform::ToPosixPath(File), Text)) << File;
+        return Text;
+    };
     // The module's folder ships defaults (named like the module, extension "DFT"); the user's
     // own live in the settings folder, and every save goes there.
     const std::string Shipped = Temp + "\\Shipped\\TRAZELLE.DFT";
     const std::string User = Temp + "\\TRAZELLE.DFT";
     Host.TextAnswer = Shipped;
     platform::ForceDirectories(platform::ToPosixPath(Temp + "\\Shipped"));
-    platform::WriteFileAtomic(platform::ToPosixPath(Shipped), "shipped");
-    auto Session = [&](bool TwoDocuments) {
-        Defaults.Log.clear();
+    platform::WriteFileAtomic(platform::ToPosixPath(Shipped), TrackFile(17));
+    // A session of one or two documents; Change runs while the first is open. The defaults are
+    // on the first document's board while it is open, and on no board after it.
+    auto Session = [&](bool TwoDocuments, const std::function<void()>& Change) {
         ComPtr<IServerDocument> First = Module->CreateServerDocument("PCB", "C:\\A.PCB");
+        EXPECT_NE(Track.Board, nullptr);
         ComPtr<IServerDocument> Second =
             TwoDocuments ? Module->CreateServerDocument("PCBLIB", "C:\\A.LIB") : ComPtr<IServerDocument>();
+        if (Change) Change();
         Module->DestroyServerDocument(First.Get());
         First = nullptr;
+        EXPECT_EQ(Track.Board, nullptr);
         if (Second) Module->DestroyServerDocument(Second.Get());
         Second = nullptr;
     };
-    Session(true);
-    EXPECT_EQ(Defaults.Log,
-              (std::vector<std::string>{"attach", "load " + Shipped, "detach", "save " + User, "detach"}));
-    platform::WriteFileAtomic(platform::ToPosixPath(User), "the user's");
-    Session(false);
-    EXPECT_EQ(Defaults.Log, (std::vector<std::string>{"attach", "load " + User, "save " + User, "detach"}));
+    // No file of the user's yet: the shipped one is read, and the changed defaults are written
+    // to the user's.
+    Session(true, [&] {
+        EXPECT_EQ(Track.Width, MilsToCoord(17));
+        Track.Width = MilsToCoord(19);
+    });
+    EXPECT_EQ(Read(Shipped), TrackFile(17));
+    EXPECT_NE(platform::UpperCase(Read(User)).find("RECORD=TRACK|"), std::string::npos);
+    EXPECT_NE(Read(User).find("19mil"), std::string::npos);
+    // The user's own file is read and a changed default saved to it.
+    platform::WriteFileAtomic(platform::ToPosixPath(User), TrackFile(23));
+    Session(false, [&] {
+        EXPECT_EQ(Track.Width, MilsToCoord(23));
+        Track.Width = MilsToCoord(29);
+    });
+    EXPECT_NE(Read(User).find("29mil"), std::string::npos);
     // Defaults that did not change are not written again.
-    Defaults.Changed = false;
-    Session(false);
-    EXPECT_EQ(Defaults.Log, (std::vector<std::string>{"attach", "load " + User, "detach"}));
-    Defaults.Changed = true;
+    platform::WriteFileAtomic(platform::ToPosixPath(User), TrackFile(23));
+    Session(false, {});
+    EXPECT_EQ(Read(User), TrackFile(23));
 
-    // A save that fails is told in one box and leaves no exception behind.
-    Defaults.Fails = true;
+    // A save that fails (a folder stands where the file goes) is told in one box and leaves no
+    // exception behind.
+    platform::DeleteFile(platform::ToPosixPath(User));
+    platform::ForceDirectories(platform::ToPosixPath(User));
     platform::ClearMessageTranscript();
-    EXPECT_NO_THROW(Session(false));
+    EXPECT_NO_THROW(Session(false, [&] { Track.Width = MilsToCoord(31); }));
     const std::vector<platform::TTranscriptEntry> Told = platform::MessageTranscript();
     ASSERT_EQ(Told.size(), 1u);
-    EXPECT_EQ(Told[0].Text, "The default primitives cannot be saved to " + platform::ShownPath(User) +
-                                ": Cannot write \"" + User + "\": permission denied");
-    ResetDefaultPrimitiveServices();
+    EXPECT_EQ(Told[0].Text.rfind(
+                  "The default primitives cannot be saved to " + platform::ShownPath(User) + ": Cannot write \"", 0),
+              0u)
+        << Told[0].Text;
 }
 
 TEST_F(StartedModule, TheSelectionPanelsListNetsAndComponentsByName) {

@@ -1,5 +1,6 @@
 #include "tools/eco/ECOImplementation.h"
 
+#include "formats/DefaultPrimitives.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Classobj.h"
 #include "model/groups/Compobj.h"
@@ -11,7 +12,6 @@
 #include "platform/core/Text.h"
 #include "rules/Rule.h"
 #include "rules/RuleKinds.h"
-#include "services/formats/DefaultPrimitiveServices.h"
 #include "services/server/MessageListServices.h"
 #include "services/server/ModuleServices.h"
 #include "tools/ToolFiles.h"
@@ -306,7 +306,7 @@ bool TECOImplementation::AddComponent(Integer Mode, IComponent& Component) {
     TBoard* B = Board();
     if (!B) throw EEcoStepFailed();
     std::unique_ptr<TComp> C;
-    if (const TPrimitive* Default = DefaultPrimitiveServices().GetDefaultPrimitive(eComponentObject)) {
+    if (const TPrimitive* Default = ModuleDefaultPrimitive(eComponentObject)) {
         std::unique_ptr<TPrimitive> Copy = Default->Replicate(true);
         if (dynamic_cast<TComp*>(Copy.get())) C.reset(static_cast<TComp*>(Copy.release()));
     }

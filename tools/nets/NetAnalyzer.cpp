@@ -17,7 +17,6 @@
 #include "setup/preferences/SystemOptions.h"
 
 #include <algorithm>
-#include <deque>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -141,6 +140,7 @@ void TConnectiveSubGraph::GrowWithGraph(TPrimitive* Seed) {
 
 void TConnectiveSubGraph::Expand(bool WithGraph) {
     for (; Expanded < Members.size(); ++Expanded) {
+        if (Expanded + FloodLookAhead < Members.size()) __builtin_prefetch(Members[Expanded + FloodLookAhead]);
         TPrimitive* Q = Members[Expanded];
         if (Q->ObjectId == ePadObject ||
             (Q->ObjectId == eViaObject && (Analyzer->AllViasReachPlanes || !Q->GetMoveable())))
@@ -422,7 +422,7 @@ void TNetAnalyzer::NumberPolygonRegions(TPrimitive& Polygon) {
     const Byte OldKind = Children.GetStorageKind();
     Children.SetStorageKind(skSTree);
     Integer Counter = 0;
-    std::deque<TPrimitive*> Work;
+    std::vector<TPrimitive*> Work;  // reached in order, searched from in that order
     // Each flood searches only the pieces no flood has reached yet.
     TFloodIndex Index;
     const bool Indexed = Index.Build(Children, [](const TPrimitive*) { return true; });
@@ -432,8 +432,9 @@ void TNetAnalyzer::NumberPolygonRegions(TPrimitive& Polygon) {
         Seed->SetAttributes(ScratchMark);
         SetRegion(Seed, Counter);
         Work.assign(1, Seed);
-        while (!Work.empty()) {
-            TPrimitive* Q = Work.front();
+        for (std::size_t Next = 0; Next < Work.size(); ++Next) {
+            if (Next + FloodLookAhead < Work.size()) __builtin_prefetch(Work[Next + FloodLookAhead]);
+            TPrimitive* Q = Work[Next];
             Coord X1, Y1, X2, Y2;
             Q->GetBoundingRect(X1, Y1, X2, Y2);
             const auto Reach = [&](TPrimitive* M) {
@@ -451,7 +452,6 @@ void TNetAnalyzer::NumberPolygonRegions(TPrimitive& Polygon) {
                     Reach(static_cast<TPrimitive*>(O));
                     return false;
                 });
-            Work.pop_front();
         }
     }
     Children.SetStorageKind(OldKind);

@@ -72,7 +72,8 @@ bool BuildFixture(std::string_view Name, TBoard& Board) {
     else if (Name == "planes")
         gen::AddTwoPlanes(Board), gen::AddCrossingPair(Board), gen::AddTwoPinNets(Board, 2, 0, 1500 * Mil);
     else if (Name == "smd-grid")
-        gen::AddSMDGridComponent(Board, 3, 4);
+        gen::AddSMDGridComponent(Board, 2, 4),
+            gen::AddKeepOutRectangle(Board, -300 * Mil, -300 * Mil, 1000 * Mil, 1000 * Mil);
     else
         return false;
     return true;
