@@ -4,6 +4,7 @@
 #include "editing/ChooseLocation.h"
 #include "model/primitives/Primitives.h"
 #include "platform/core/Exception.h"
+#include "platform/core/ScopeExit.h"
 
 #include <algorithm>
 
@@ -32,13 +33,8 @@ void TPathPicker::PickInto(std::vector<TPrimitive*>& Path) {
     for (;;) {
         Coord X = 0, Y = 0;
         if (!ChooseLocation(Board, View.Get(), X, Y, StartPrompt)) return;
-        try {
-            RouteFrom(X, Y);
-        } catch (...) {
-            Gather();
-            throw;
-        }
-        Gather();
+        auto Cleanup = platform::ScopeExit([&] { Gather(); });
+        RouteFrom(X, Y);
     }
 }
 

@@ -23,8 +23,7 @@ namespace {
 constexpr Integer ClearanceKind = 0;
 constexpr Integer LastCheckedKind = 49;
 
-const ObjectSet CandidateObjects = MakeObjectSet(
-    {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject, eConnectionObject, eRuleObject});
+const ObjectSet CandidateObjects = PrimitiveKinds;
 
 bool IsPairKind(Integer Kind) { return Kind == 0 || Kind == 1 || Kind == 15 || Kind == 21 || Kind == 24; }
 

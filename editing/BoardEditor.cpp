@@ -38,10 +38,8 @@ constexpr std::size_t PopupLimit = 255;
 
 const LayerSet BoardLayers = LayerSet::Range(1, LastObjectLayer);
 
-constexpr ObjectSet SimpleObjects = MakeObjectSet(
-    {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject, eConnectionObject, eRuleObject});
-constexpr ObjectSet GroupObjects =
-    MakeObjectSet({eNetObject, eComponentObject, ePolyObject, eDimensionObject, eCoordinateObject});
+constexpr ObjectSet SimpleObjects = PrimitiveKinds;
+constexpr ObjectSet GroupObjects = OwnerKinds;
 
 bool IsPrimitiveId(TObjectId Id) { return Id >= eArcObject && Id <= eConnectionObject; }
 bool IsSimple(const TPrimitive& P) { return IsPrimitiveId(P.ObjectId) || P.ObjectId == eRuleObject; }

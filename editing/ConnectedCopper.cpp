@@ -22,8 +22,7 @@ namespace {
 
 // What a walk reaches: the copper kinds (connections and rules included, as the collection
 // hands them back) on the signal layers and MultiLayer.
-constexpr ObjectSet CollectedKinds = MakeObjectSet(
-    {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject, eConnectionObject, eRuleObject});
+constexpr ObjectSet CollectedKinds = PrimitiveKinds;
 
 bool OnCopperLayer(const TPrimitive& P) { return IsSignalLayer(P.Layer) || P.Layer == eMultiLayer; }
 

@@ -30,16 +30,7 @@ constexpr Coord BoardMax = 999990000;
 
 // Kinds whose members count as one object each in the size of a drag, and whose rule checks
 // go through their pads.
-bool IsGroupKind(const TPrimitive& P) {
-    switch (P.ObjectId) {
-        case eNetObject:
-        case eComponentObject:
-        case ePolyObject:
-        case eDimensionObject:
-        case eCoordinateObject: return true;
-        default: return false;
-    }
-}
+bool IsGroupKind(const TPrimitive& P) { return IsOwnerKind(P.ObjectId); }
 
 // The rule kinds a drag keeps up to date: clearance, parallel segment, room confinement, SMD to
 // corner, component clearance and layer pairs.

@@ -34,10 +34,8 @@ struct TSelectionWalk {
 };
 TSelectionWalk ObjectWalk, GroupWalk;
 
-constexpr ObjectSet WalkObjects = MakeObjectSet(
-    {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject, eConnectionObject, eRuleObject});
-constexpr ObjectSet WalkGroups =
-    MakeObjectSet({eNetObject, eComponentObject, ePolyObject, eDimensionObject, eCoordinateObject});
+constexpr ObjectSet WalkObjects = PrimitiveKinds;
+constexpr ObjectSet WalkGroups = OwnerKinds;
 
 void NotFound(const char* Text) {
     Beep();

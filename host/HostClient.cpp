@@ -4,6 +4,7 @@
 #include "host/HostMenus.h"
 #include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
+#include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Menus.h"
@@ -344,13 +345,10 @@ TRunResult THostClient::RunProcess(std::string_view ServerName, std::string_view
     const std::size_t BoxesBefore = platform::MessageTranscriptCount();
     try {
         if (Control) Control->PreProcess(Ctx, Parameters);
-        try {
-            Answer = Launcher->LaunchCommand(ProcessName, Buffer.data(), static_cast<Integer>(Buffer.size()), Ctx);
-        } catch (...) {
+        auto Cleanup = platform::ScopeExit([&] {
             if (Control) Control->PostProcess(Ctx, Parameters);
-            throw;
-        }
-        if (Control) Control->PostProcess(Ctx, Parameters);
+        });
+        Answer = Launcher->LaunchCommand(ProcessName, Buffer.data(), static_cast<Integer>(Buffer.size()), Ctx);
     } catch (const std::exception& E) {
         R.Status = TRunStatus::Failed;
         R.Message = "Process " + Full + " failed: " + E.what();

@@ -47,8 +47,7 @@ std::unique_ptr<TViolation> UnconnectedPinViolation(TRule& Rule, TPrimitive* P) 
     if (P->GetInNet()) return nullptr;
     Coord X1, Y1, X2, Y2;
     P->GetBoundingRect(X1, Y1, X2, Y2);
-    const ObjectSet Kinds = MakeObjectSet(
-        {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject, eConnectionObject, eRuleObject});
+    const ObjectSet Kinds = PrimitiveKinds;
     const auto It = TSpatialIterator::CreateWithFilter(P->Board, X1, Y1, X2, Y2, LayerSet::Range(1, 75), Kinds);
     for (TPrimitive* N = It->First(); N; N = It->Next()) {
         if (N == P) continue;

@@ -36,8 +36,7 @@ constexpr Integer UnroutedNetKind = 16;
 constexpr Integer MatchedLengthsKind = 4;
 constexpr Integer StubLengthKind = 5;
 
-const ObjectSet PairObjects = MakeObjectSet(
-    {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject, eConnectionObject, eRuleObject});
+const ObjectSet PairObjects = PrimitiveKinds;
 
 bool IsPairCheckedLayer(Integer L) {
     return IsSignalLayer(L) || IsInternalPlane(L) || L == eKeepOutLayer || L == eMultiLayer;

@@ -8,6 +8,7 @@
 #include "model/groups/Netobj.h"
 #include "model/primitives/Coordobj.h"
 #include "model/primitives/Trackobj.h"
+#include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
 #include "query/ExpressionEngine.h"
 #include "rules/ComponentClearanceRules.h"
@@ -293,12 +294,8 @@ void RemovePrimitivesFromBoard(TBoard& Board, const std::vector<std::unique_ptr<
 
 TRoomKeepoutOutline::TRoomKeepoutOutline(TBoard& ABoard, const TConfinementConstraint& Room) : Board(ABoard) {
     CreateRoomKeepoutPrimitives(Room, List);
-    try {
-        AddPrimitivesToBoard(Board, List);
-    } catch (...) {
-        Remove();
-        throw;
-    }
+    auto Cleanup = platform::ScopeFailure([&] { Remove(); });
+    AddPrimitivesToBoard(Board, List);
 }
 
 TRoomKeepoutOutline::~TRoomKeepoutOutline() { Remove(); }

@@ -176,8 +176,7 @@ LayerSet PairSearchLayers(const TPrimitive& Object) {
 
 void CollectTouchingObjects(const TPrimitive& Object, std::vector<TPrimitive*>& Found, bool AnyNet) {
     if (!Object.Board) return;
-    const ObjectSet Kinds = MakeObjectSet(
-        {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject, eConnectionObject, eRuleObject});
+    const ObjectSet Kinds = PrimitiveKinds;
     Coord X1, Y1, X2, Y2;
     Object.GetBoundingRect(X1, Y1, X2, Y2);
     const auto It = TSpatialIterator::CreateWithFilter(Object.Board, X1, Y1, X2, Y2, PairSearchLayers(Object), Kinds);

@@ -147,7 +147,7 @@ void AddFreePrimitivesToComponent(TBoard& Board, IPCBGraphicalViewInterface& Vie
 
 // ExplodeComponent: the group the user picks becomes free copies of its children.
 void ExplodeGroups(TBoard& Board, IPCBGraphicalViewInterface& View, std::string_view Object) {
-    ObjectSet Kinds = MakeObjectSet({eNetObject, eComponentObject, ePolyObject, eDimensionObject, eCoordinateObject});
+    ObjectSet Kinds = OwnerKinds;
     std::string Question = "Confirm Convert Group Object To Primitives";
     static constexpr struct {
         std::string_view Keyword;

@@ -15,18 +15,18 @@
 //     ViewServices()                        the installed service, else the default
 //
 // A hook, a function value (or a record of them) that a unit sets at start-up and a test may
-// set in its place, has the same slot form without a default service:
-//
-//     TRAZELLE_HOOK_SLOT_DECLARE(TFootprintPreviewMaker, FootprintPreviewMaker)   (header)
-//     TRAZELLE_HOOK_SLOT_DEFINE(TFootprintPreviewMaker, FootprintPreviewMaker)    (its unit)
-//
-// gives InstallFootprintPreviewMaker(Value), ResetFootprintPreviewMaker() (empty again) and
-// FootprintPreviewMaker(), the value held (empty until installed).
+// set in its place, has the same slot form without a default service: THookSlot and
+// TRAZELLE_HOOK_SLOT_DECLARE / _DEFINE of platform/core/HookSlot.h, which the platform's own
+// presenters use too.
 #pragma once
+
+#include "platform/core/HookSlot.h"
 
 #include <utility>
 
 namespace trazelle {
+
+using platform::THookSlot;
 
 template <class TService, class TDefault = TService>
 class TServiceSlot {
@@ -39,17 +39,6 @@ public:
 private:
     TDefault Default{};
     TService* Installed = nullptr;
-};
-
-template <class THook>
-class THookSlot {
-public:
-    THook& Get() { return Hook; }
-    void Install(THook Value) { Hook = std::move(Value); }
-    void Reset() { Hook = THook{}; }
-
-private:
-    THook Hook{};
 };
 
 }  // namespace trazelle
@@ -90,20 +79,4 @@ private:
     void Install##Name(Type* Service) { Name##Slot().Install(Service); } \
     void Reset##Name() { Name##Slot().Reset(); }                         \
     bool Name##Installed() { return Name##Slot().IsInstalled(); }        \
-    Type& Name() { return Name##Slot().Get(); }
-
-#define TRAZELLE_HOOK_SLOT_DECLARE(Type, Name) \
-    void Install##Name(Type Value);            \
-    void Reset##Name();                        \
-    Type& Name();
-
-#define TRAZELLE_HOOK_SLOT_DEFINE(Type, Name)                                  \
-    namespace {                                                                \
-    ::trazelle::THookSlot<Type>& Name##Slot() {                                \
-        static ::trazelle::THookSlot<Type> Slot;                               \
-        return Slot;                                                           \
-    }                                                                          \
-    }                                                                          \
-    void Install##Name(Type Value) { Name##Slot().Install(std::move(Value)); } \
-    void Reset##Name() { Name##Slot().Reset(); }                               \
     Type& Name() { return Name##Slot().Get(); }

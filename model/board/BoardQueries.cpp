@@ -185,8 +185,7 @@ void TBoard::CollectObjectsAt(Coord X, Coord Y, const LayerSet& Layers, ObjectSe
         for (TPrimitive* P = It->First(); P; P = It->Next())
             if (P->HitTest(X, Y)) Found.push_back(P);
     }
-    const ObjectSet Groups =
-        Objects & MakeObjectSet({eNetObject, eComponentObject, ePolyObject, eDimensionObject, eCoordinateObject});
+    const ObjectSet Groups = Objects & OwnerKinds;
     if (Groups == 0) return;
     ForEachObject(
         [&](TPrimitive* P) {

@@ -88,17 +88,7 @@ void TGroup::DropState() {
 
 TObjectKind TGroup::GetObjectKind() const { return ObjectId == eNoObject ? eGroupKind : TPrimitive::GetObjectKind(); }
 
-bool TGroup::HasChildLink() const {
-    switch (ObjectId) {
-        case eNetObject:
-        case eComponentObject:
-        case ePolyObject:
-        case eDimensionObject:
-        case eCoordinateObject:
-        case eBoardOutlineObject: return true;
-        default: return false;
-    }
-}
+bool TGroup::HasChildLink() const { return IsOwnerKind(ObjectId) || ObjectId == eBoardOutlineObject; }
 
 void* TGroup::GetChildLink(const TPrimitive& Child) const {
     switch (ObjectId) {

@@ -1,5 +1,7 @@
 #include "platform/core/Cursor.h"
 
+#include "platform/core/HookSlot.h"
+
 #include <cstdint>
 #include <utility>
 
@@ -9,7 +11,7 @@ namespace {
 HCURSOR FromId(int Id) { return reinterpret_cast<HCURSOR>(static_cast<std::uintptr_t>(Id)); }
 
 HCURSOR Current = FromId(IDC_ARROW);
-std::function<void(int)> Presenter;
+THookSlot<std::function<void(int)>> Presenter;
 
 bool IsStockShape(int Id) {
     switch (Id) {
@@ -36,16 +38,16 @@ HCURSOR SetCursor(HCURSOR Shape) {
     if (Shape && !CursorId(Shape)) Shape = nullptr;  // a foreign value hides rather than lies
     const HCURSOR Previous = Current;
     Current = Shape;
-    if (Presenter && Previous != Shape) Presenter(CursorId(Shape));
+    if (Presenter.Get() && Previous != Shape) Presenter.Get()(CursorId(Shape));
     return Previous;
 }
 
 HCURSOR GetCursor() { return Current; }
 
-void SetCursorPresenter(std::function<void(int Id)> NewPresenter) { Presenter = std::move(NewPresenter); }
+void SetCursorPresenter(std::function<void(int Id)> NewPresenter) { Presenter.Install(std::move(NewPresenter)); }
 
 void ResetCursor() {
-    Presenter = nullptr;
+    Presenter.Reset();
     Current = FromId(IDC_ARROW);
 }
 

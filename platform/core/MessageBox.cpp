@@ -1,5 +1,7 @@
 #include "platform/core/MessageBox.h"
 
+#include "platform/core/HookSlot.h"
+
 #include <algorithm>
 #include <deque>
 #include <mutex>
@@ -25,8 +27,8 @@ struct TService {
     std::deque<TBoxAnswer> Boxes;
     std::deque<TPromptAnswer> Prompts;
     std::vector<TTranscriptEntry> Transcript;
-    TMessagePresenter Presenter;
-    TPromptPresenter PromptPresenter;
+    THookSlot<TMessagePresenter> Presenter;
+    THookSlot<TPromptPresenter> PromptPresenter;
     bool Unattended = false;
 };
 
@@ -141,7 +143,7 @@ int ShowMessageRequest(const TMessageRequest& Request) {
             Scripted = *It;
             S.Boxes.erase(It);
         } else if (!S.Unattended) {
-            Presenter = S.Presenter;
+            Presenter = S.Presenter.Get();
         }
     }
 
@@ -193,7 +195,7 @@ bool InputQuery(const std::string& Caption, const std::string& Prompt, std::stri
             Scripted = *It;
             S.Prompts.erase(It);
         } else if (!S.Unattended) {
-            Presenter = S.PromptPresenter;
+            Presenter = S.PromptPresenter.Get();
         }
     }
 
@@ -304,13 +306,13 @@ void ClearMessageTranscript() {
 void SetMessagePresenter(TMessagePresenter Presenter) {
     TService& S = Service();
     std::lock_guard<std::mutex> G(S.Lock);
-    S.Presenter = std::move(Presenter);
+    S.Presenter.Install(std::move(Presenter));
 }
 
 void SetPromptPresenter(TPromptPresenter Presenter) {
     TService& S = Service();
     std::lock_guard<std::mutex> G(S.Lock);
-    S.PromptPresenter = std::move(Presenter);
+    S.PromptPresenter.Install(std::move(Presenter));
 }
 
 void SetUnattended(bool Value) {
@@ -332,8 +334,8 @@ void ResetMessageService() {
     S.Boxes.clear();
     S.Prompts.clear();
     S.Transcript.clear();
-    S.Presenter = nullptr;
-    S.PromptPresenter = nullptr;
+    S.Presenter.Reset();
+    S.PromptPresenter.Reset();
 }
 
 }  // namespace platform

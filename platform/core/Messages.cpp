@@ -1,6 +1,7 @@
 #include "platform/core/Messages.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/ScopeExit.h"
 
 #include <algorithm>
 #include <array>
@@ -365,13 +366,8 @@ void PollInput() {
     }
     if (!Poll) return;
     InPoll = true;
-    try {
-        Poll();
-    } catch (...) {
-        InPoll = false;
-        throw;
-    }
-    InPoll = false;
+    auto Cleanup = platform::ScopeExit([&] { InPoll = false; });
+    Poll();
 }
 
 // Waits until a read with the filter would find something, the queue is woken, or Timeout

@@ -1,5 +1,6 @@
 #include "platform/core/Paths.h"
 
+#include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
 
 #include <algorithm>
@@ -391,12 +392,8 @@ bool ReadFileHead(std::string_view Path, std::size_t Bytes, std::string& Data) {
 bool ReadWholeFileInto(std::string_view Path, std::string& Data) {
     // The read writes Data from its start, so the bytes it holds need no clearing first: a
     // buffer kept from a read or write of about the same size is not filled with zeros again.
-    try {
-        if (ReadWholeFileTo(Path, Data)) return true;
-    } catch (...) {
-        Data.clear();
-        throw;
-    }
+    auto ClearOnFailure = platform::ScopeFailure([&] { Data.clear(); });
+    if (ReadWholeFileTo(Path, Data)) return true;
     Data.clear();
     return false;
 }

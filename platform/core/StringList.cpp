@@ -1,5 +1,7 @@
 #include "platform/core/StringList.h"
 
+#include "platform/core/ScopeExit.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -47,14 +49,9 @@ void TStrings::IndexError(Integer Index) {
 void TStrings::Put(Integer Index, const std::string& S) {
     TObject* Obj = GetObject(Index);
     BeginUpdate();
-    try {
-        Delete(Index);
-        InsertObject(Index, S, Obj);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    auto Cleanup = platform::ScopeExit([&] { EndUpdate(); });
+    Delete(Index);
+    InsertObject(Index, S, Obj);
 }
 
 TObject* TStrings::GetObject(Integer) const { return nullptr; }
@@ -86,61 +83,41 @@ Integer TStrings::IndexOf(const std::string& S) const {
 
 void TStrings::Exchange(Integer Index1, Integer Index2) {
     BeginUpdate();
-    try {
-        const std::string S1 = Get(Index1);
-        TObject* O1 = GetObject(Index1);
-        Put(Index1, Get(Index2));
-        PutObject(Index1, GetObject(Index2));
-        Put(Index2, S1);
-        PutObject(Index2, O1);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    auto Cleanup = platform::ScopeExit([&] { EndUpdate(); });
+    const std::string S1 = Get(Index1);
+    TObject* O1 = GetObject(Index1);
+    Put(Index1, Get(Index2));
+    PutObject(Index1, GetObject(Index2));
+    Put(Index2, S1);
+    PutObject(Index2, O1);
 }
 
 void TStrings::Move(Integer CurIndex, Integer NewIndex) {
     if (CurIndex == NewIndex) return;
     BeginUpdate();
-    try {
-        const std::string S = Get(CurIndex);
-        TObject* Obj = GetObject(CurIndex);
-        Delete(CurIndex);
-        InsertObject(NewIndex, S, Obj);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    auto Cleanup = platform::ScopeExit([&] { EndUpdate(); });
+    const std::string S = Get(CurIndex);
+    TObject* Obj = GetObject(CurIndex);
+    Delete(CurIndex);
+    InsertObject(NewIndex, S, Obj);
 }
 
 void TStrings::AddStrings(const TStrings& Source) {
     BeginUpdate();
-    try {
-        const Integer N = Source.GetCount();
-        for (Integer I = 0; I < N; ++I) AddObject(Source.Get(I), Source.GetObject(I));
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    auto Cleanup = platform::ScopeExit([&] { EndUpdate(); });
+    const Integer N = Source.GetCount();
+    for (Integer I = 0; I < N; ++I) AddObject(Source.Get(I), Source.GetObject(I));
 }
 
 void TStrings::Assign(const TStrings& Source) {
     if (&Source == this) return;
     BeginUpdate();
-    try {
-        Clear();
-        Delimiter = Source.Delimiter;
-        QuoteChar = Source.QuoteChar;
-        NameValueSeparator = Source.NameValueSeparator;
-        AddStrings(Source);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    auto Cleanup = platform::ScopeExit([&] { EndUpdate(); });
+    Clear();
+    Delimiter = Source.Delimiter;
+    QuoteChar = Source.QuoteChar;
+    NameValueSeparator = Source.NameValueSeparator;
+    AddStrings(Source);
 }
 
 bool TStrings::Equals(const TStrings& Other) const {
@@ -210,23 +187,18 @@ std::string TStrings::Text() const {
 
 void TStrings::SetText(const std::string& Value) {
     BeginUpdate();
-    try {
-        Clear();
-        size_t P = 0;
-        const size_t N = Value.size();
-        while (P < N) {
-            size_t E = P;
-            while (E < N && Value[E] != '\r' && Value[E] != '\n') ++E;
-            Add(Value.substr(P, E - P));
-            if (E < N && Value[E] == '\r') ++E;
-            if (E < N && Value[E] == '\n') ++E;
-            P = E;
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
+    auto Cleanup = platform::ScopeExit([&] { EndUpdate(); });
+    Clear();
+    size_t P = 0;
+    const size_t N = Value.size();
+    while (P < N) {
+        size_t E = P;
+        while (E < N && Value[E] != '\r' && Value[E] != '\n') ++E;
+        Add(Value.substr(P, E - P));
+        if (E < N && Value[E] == '\r') ++E;
+        if (E < N && Value[E] == '\n') ++E;
+        P = E;
     }
-    EndUpdate();
 }
 
 std::string TStrings::DelimitedText() const {
@@ -259,46 +231,41 @@ void TStrings::SetDelimitedText(const std::string& Value) {
         return U >= 1 && U <= ' ';
     };
     BeginUpdate();
-    try {
-        Clear();
-        size_t P = 0;
-        const size_t N = Value.size();
-        while (P < N && IsBlank(Value[P])) ++P;
-        while (P < N) {
-            std::string S;
-            if (Value[P] == QuoteChar) {
-                ++P;
-                while (P < N) {
-                    if (Value[P] == QuoteChar) {
-                        if (P + 1 < N && Value[P + 1] == QuoteChar) {
-                            S += QuoteChar;
-                            P += 2;
-                            continue;
-                        }
-                        ++P;
-                        break;
+    auto Cleanup = platform::ScopeExit([&] { EndUpdate(); });
+    Clear();
+    size_t P = 0;
+    const size_t N = Value.size();
+    while (P < N && IsBlank(Value[P])) ++P;
+    while (P < N) {
+        std::string S;
+        if (Value[P] == QuoteChar) {
+            ++P;
+            while (P < N) {
+                if (Value[P] == QuoteChar) {
+                    if (P + 1 < N && Value[P + 1] == QuoteChar) {
+                        S += QuoteChar;
+                        P += 2;
+                        continue;
                     }
-                    S += Value[P++];
-                }
-            } else {
-                const size_t Start = P;
-                while (P<N&& static_cast<unsigned char>(Value[P])> ' ' && Value[P] != Delimiter) ++P;
-                S = Value.substr(Start, P - Start);
-            }
-            Add(S);
-            while (P < N && IsBlank(Value[P])) ++P;
-            if (P < N && Value[P] == Delimiter) {
-                if (P + 1 == N) Add(std::string());
-                do {
                     ++P;
-                } while (P < N && IsBlank(Value[P]));
+                    break;
+                }
+                S += Value[P++];
             }
+        } else {
+            const size_t Start = P;
+            while (P<N&& static_cast<unsigned char>(Value[P])> ' ' && Value[P] != Delimiter) ++P;
+            S = Value.substr(Start, P - Start);
         }
-    } catch (...) {
-        EndUpdate();
-        throw;
+        Add(S);
+        while (P < N && IsBlank(Value[P])) ++P;
+        if (P < N && Value[P] == Delimiter) {
+            if (P + 1 == N) Add(std::string());
+            do {
+                ++P;
+            } while (P < N && IsBlank(Value[P]));
+        }
     }
-    EndUpdate();
 }
 
 std::string TStrings::CommaText() const {
@@ -316,15 +283,11 @@ void TStrings::SetCommaText(const std::string& Value) {
     const char D = Delimiter, Q = QuoteChar;
     Delimiter = ',';
     QuoteChar = '"';
-    try {
-        SetDelimitedText(Value);
-    } catch (...) {
+    auto Cleanup = platform::ScopeExit([&] {
         Delimiter = D;
         QuoteChar = Q;
-        throw;
-    }
-    Delimiter = D;
-    QuoteChar = Q;
+    });
+    SetDelimitedText(Value);
 }
 
 void TStrings::BeginUpdate() {
@@ -440,22 +403,17 @@ void TStringList::Assign(const TStrings& Source) {
     if (auto* L = dynamic_cast<const TStringList*>(&Source)) {
         if (L == this) return;
         BeginUpdate();
-        try {
-            Clear();
-            Duplicates = L->Duplicates;
-            FCaseSensitive = L->FCaseSensitive;
-            FSorted = L->FSorted;
-            Delimiter = L->Delimiter;
-            QuoteChar = L->QuoteChar;
-            NameValueSeparator = L->NameValueSeparator;
-            Changing();
-            FList = L->FList;
-            Changed();
-        } catch (...) {
-            EndUpdate();
-            throw;
-        }
-        EndUpdate();
+        auto Cleanup = platform::ScopeExit([&] { EndUpdate(); });
+        Clear();
+        Duplicates = L->Duplicates;
+        FCaseSensitive = L->FCaseSensitive;
+        FSorted = L->FSorted;
+        Delimiter = L->Delimiter;
+        QuoteChar = L->QuoteChar;
+        NameValueSeparator = L->NameValueSeparator;
+        Changing();
+        FList = L->FList;
+        Changed();
         return;
     }
     TStrings::Assign(Source);

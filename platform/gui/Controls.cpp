@@ -1,5 +1,6 @@
 #include "platform/gui/Controls.h"
 
+#include "platform/core/ScopeExit.h"
 #include "platform/gui/ControlsQt.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
@@ -988,13 +989,13 @@ HBITMAP TCustomControl::PaintToBitmap() {
     HDC Dc = CreateCompatibleDC(HDC{});
     HBITMAP Bitmap = CreateCompatibleBitmap(Dc, std::max<Integer>(Width(), 1), std::max<Integer>(Height(), 1));
     HBITMAP Old = SelectObject(Dc, Bitmap);
-    try {
+    {
+        auto Cleanup = platform::ScopeFailure([&] {
+            SelectObject(Dc, Old);
+            DeleteDC(Dc);
+            DeleteObject(Bitmap);
+        });
         Paint(Dc);
-    } catch (...) {
-        SelectObject(Dc, Old);
-        DeleteDC(Dc);
-        DeleteObject(Bitmap);
-        throw;
     }
     SelectObject(Dc, Old);
     DeleteDC(Dc);

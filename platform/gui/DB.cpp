@@ -1,5 +1,6 @@
 #include "platform/gui/DB.h"
 
+#include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
 
 #include <algorithm>
@@ -588,16 +589,12 @@ void TDataSet::CalculateFields(TRecordBuffer Buffer) {
     TRecordBuffer SavedBuffer;
     SetTempState(TDataSetState::dsCalcFields, Buffer, SavedState, SavedBuffer);
     FCalcBuffer = Buffer;
-    try {
-        ClearCalcFields(Buffer);
-        if (OnCalcFields) OnCalcFields(this);
-    } catch (...) {
+    auto Cleanup = platform::ScopeExit([&] {
         FCalcBuffer = nullptr;
         RestoreState(SavedState, SavedBuffer);
-        throw;
-    }
-    FCalcBuffer = nullptr;
-    RestoreState(SavedState, SavedBuffer);
+    });
+    ClearCalcFields(Buffer);
+    if (OnCalcFields) OnCalcFields(this);
 }
 
 bool TDataSet::FilterAccepts(TRecordBuffer Buffer) {

@@ -1,5 +1,6 @@
 #include "platform/gui/Forms.h"
 
+#include "platform/core/ScopeExit.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/ControlsQt.h"
 #include "platform/gui/Menus.h"
@@ -282,19 +283,16 @@ TModalResult TCustomForm::ShowModal() {
         }
     };
     TModalResult Result = mrNone;
-    try {
+    {
+        // A failure of Finish while the form's own failure leaves is dropped, so that one
+        // reaches the caller.
+        auto Finished = platform::ScopeExit([&] { Finish(); });
         SetVisible(true);
         if (TModalScript::Instance().Active() || Application().Headless())
             Result = TModalScript::Instance().Run(*this);
         else
             Result = RunModalLoop();
-    } catch (...) {
-        try {
-            Finish();
-        } catch (...) {}
-        throw;
     }
-    Finish();
     FModalResult = Result;
     return Result;
 }

@@ -1,5 +1,6 @@
 #include "platform/gui/StdCtrls.h"
 
+#include "platform/core/ScopeExit.h"
 #include "platform/gui/ControlsQt.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/QtBridge.h"
@@ -803,13 +804,8 @@ void TMemo::CreateWidget() {
         }
         FSettingFromWidget = true;
         Modified = true;
-        try {
-            SetText(Crlf);
-        } catch (...) {
-            FSettingFromWidget = false;
-            throw;
-        }
-        FSettingFromWidget = false;
+        auto Cleanup = platform::ScopeExit([&] { FSettingFromWidget = false; });
+        SetText(Crlf);
     });
     SetWidgetImpl(std::make_unique<TWidgetImpl>(E));
 }
@@ -1128,24 +1124,18 @@ bool TCustomListBox::WantsKey(std::uint16_t Key) const { return Key >= VK_LEFT &
 
 void TCustomListBox::DrawItem(HDC Dc, Integer Index, TRect Rect, TOwnerDrawState State) {
     FCanvas = Dc;
-    try {
-        if (OnDrawItem) {
-            OnDrawItem(this, Index, Rect, State);
-        } else {
-            HBRUSH B = CreateSolidBrush(ColorToRGB((State & odSelected) ? clHighlight : Color()));
-            RECT R = Rect;
-            FillRect(Dc, &R, B);
-            DeleteObject(B);
-            SetBkMode(Dc, TRANSPARENT);
-            SetTextColor(Dc, ColorToRGB((State & odSelected) ? clHighlightText : Font().Color()));
-            TextOut(Dc, Rect.Left + 2, Rect.Top, FItems->Get(Index).c_str(),
-                    static_cast<int>(FItems->Get(Index).size()));
-        }
-    } catch (...) {
-        FCanvas = HDC{};
-        throw;
+    auto Cleanup = platform::ScopeExit([&] { FCanvas = HDC{}; });
+    if (OnDrawItem) {
+        OnDrawItem(this, Index, Rect, State);
+    } else {
+        HBRUSH B = CreateSolidBrush(ColorToRGB((State & odSelected) ? clHighlight : Color()));
+        RECT R = Rect;
+        FillRect(Dc, &R, B);
+        DeleteObject(B);
+        SetBkMode(Dc, TRANSPARENT);
+        SetTextColor(Dc, ColorToRGB((State & odSelected) ? clHighlightText : Font().Color()));
+        TextOut(Dc, Rect.Left + 2, Rect.Top, FItems->Get(Index).c_str(), static_cast<int>(FItems->Get(Index).size()));
     }
-    FCanvas = HDC{};
 }
 
 namespace {

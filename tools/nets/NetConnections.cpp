@@ -56,8 +56,7 @@ bool IsUsed(const TPrimitive* P) {
     return N && N->Used;
 }
 
-const ObjectSet GroupedKinds = MakeObjectSet(
-    {eArcObject, ePadObject, eViaObject, eTrackObject, eTextObject, eFillObject, eConnectionObject, eRuleObject});
+const ObjectSet GroupedKinds = PrimitiveKinds;
 
 void ClearVisited(const TConnectiveSubGraph& S) {
     for (TPrimitive* M : S.Members)

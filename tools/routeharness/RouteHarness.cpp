@@ -7,6 +7,7 @@
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Coordobj.h"
+#include "platform/core/ScopeExit.h"
 #include "rules/BatchDRC.h"
 #include "rules/Rule.h"
 
@@ -114,13 +115,8 @@ void OnTriangulatedMap(TBoard& Board, TCheck&& Check) {
         Done = true;
         Check(R);
     };
-    try {
-        RunAutoRoute(Board, raGuide, false, nullptr);
-    } catch (...) {
-        MapBuildHooks() = {};
-        throw;
-    }
-    MapBuildHooks() = {};
+    auto Cleanup = platform::ScopeExit([&] { MapBuildHooks() = {}; });
+    RunAutoRoute(Board, raGuide, false, nullptr);
 }
 
 }  // namespace
@@ -191,13 +187,10 @@ TImportCounts ImportRoutedBoard(TBoard& Board) {
         Counts.Connections = R.RouterRun.ConnectionCount;
         Counts.FullyRouted = RoutedConnections(R.RouterRun);
     };
-    try {
+    {
+        auto Cleanup = platform::ScopeExit([&] { MapBuildHooks() = {}; });
         RunAutoRoute(Board, raGuide, false, nullptr);
-    } catch (...) {
-        MapBuildHooks() = {};
-        throw;
     }
-    MapBuildHooks() = {};
     return Counts;
 }
 
