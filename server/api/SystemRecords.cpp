@@ -50,11 +50,6 @@ TLayerObject* LayerOf(PcbApiHandle Board, Integer Layer, TTest&& InGroup) {
 bool AnyLayerObject(Integer L) { return L >= 1 && L <= LastLayer; }
 bool StackLayer(Integer L) { return IsCopperLayer(L); }
 
-TDefaultPrimitives* Defaults() {
-    return DefaultPrimitiveServicesInstalled() ? dynamic_cast<TDefaultPrimitives*>(&DefaultPrimitiveServices())
-                                               : nullptr;
-}
-
 }  // namespace
 
 // ---- System options ------------------------------------------------------------------------------
@@ -259,7 +254,7 @@ PCBAPI_EXPORT void PcbApi_GetState_ComponentTypeMappingAt(std::int32_t Index, Pc
 
 PCBAPI_EXPORT std::int32_t PcbApi_QuerySystemGetGlobalDimension(std::uint8_t Kind, PcbApiHandle* Dimension) {
     return Guarded(Refused, [&] {
-        TDefaultPrimitives* D = Defaults();
+        TDefaultPrimitives* D = ModuleDefaultPrimitives();
         if (!D || !Dimension || Kind < dkLinear || Kind > 10) return Refused;
         TPrimitive* P = D->GetDefaultHead(DefaultEntryForObject(eDimensionObject, Kind));
         if (!P) return Refused;
