@@ -241,6 +241,11 @@ void TCopperShareCleaner::ProcessConn(SmallInt Other, bool Relaxed) {
     Router.Alternates.GetTrace(Other, *B.Trace);
     B.Changed = B.Reversed = false;
     if (B.Count() < 2) return;
+    if (B.Trace->Net != A.Trace->Net) {
+        // copper of two nets is never shared, not even where their ends meet
+        RouterTrace(dgOtherNet);
+        return;
+    }
     // the pair of shared ends, both sides turned so that it is their start
     Integer AEnd = -1, BEnd = -1;
     for (Integer P = 0; P < 2 && AEnd < 0; ++P)
@@ -256,8 +261,6 @@ void TCopperShareCleaner::ProcessConn(SmallInt Other, bool Relaxed) {
     };
     if (AEnd >= 0) {
         Try(AEnd == 1, BEnd == 1);
-    } else if (B.Trace->Net != A.Trace->Net) {
-        RouterTrace(dgOtherNet);
     } else {
         // no shared end: the two may still cross or touch anywhere along their length
         if (Try(false, false)) {
@@ -715,8 +718,11 @@ bool TCopperShareCleaner::UniteConn(TCopperShareSide& S, const TCopperShareSide&
     if (Own > Theirs) {
         if (S.Count() - (Own - Theirs) < 2) return false;
         T.DeleteCorners(S.Joint + 1, Own - Theirs);
-    } else if (Own < Theirs && !T.InsertCorners(S.Joint, Theirs - Own)) {
-        return false;
+    } else if (Own < Theirs) {
+        // the joint keeps its flags (inserting copies of it clears them)
+        const Byte Flags = T.GetCorner(S.Joint)->Flags;
+        if (!T.InsertCorners(S.Joint, Theirs - Own)) return false;
+        T.GetCorner(S.Joint)->Flags = Flags;
     }
     S.Last = S.Joint + Theirs;
     for (Integer K = 1; K < Theirs; ++K) {
