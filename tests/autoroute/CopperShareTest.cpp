@@ -3,6 +3,7 @@
 #include "TentativeRouteBoard.h"
 #include "autoroute/BoardImport.h"
 #include "autoroute/ConnectionCleanup.h"
+#include "model/board/LayerStack.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
 
@@ -22,31 +23,40 @@ protected:
     // A net of a shared pad and two more, 1000 mil to its right and 1000 mil above it: its
     // connections run from the shared pad to each of the others.
     void Fork() {
+        TNet* Net = AddNet("FORK");
+        AddPad(Net, 0, 0);
+        AddPad(Net, 1000 * Mil, 0);
+        AddPad(Net, 0, 1000 * Mil);
+    }
+    TNet* AddNet(const char* Name) {
         auto* Net = new TNet;
-        Net->SetName("FORK");
+        Net->SetName(Name);
         Board->AddPrimitive(Net);
-        const auto AddPad = [&](Coord X, Coord Y) {
-            auto* P = new TPad;
-            P->SetName("1");
-            P->X = X, P->Y = Y, P->Layer = eTopLayer, P->HoleSize = 0;
-            P->SetTopShape(PadShape::Rectangular), P->SetTopXSize(40 * Mil), P->SetTopYSize(40 * Mil);
-            Board->AddPrimitive(P);
-            Net->AddPrimitive(P);
-        };
-        AddPad(0, 0);
-        AddPad(1000 * Mil, 0);
-        AddPad(0, 1000 * Mil);
+        return Net;
+    }
+    // A square top-layer surface pad of the net.
+    void AddPad(TNet* Net, Coord X, Coord Y, Coord Size = 40 * Mil) {
+        auto* P = new TPad;
+        P->SetName("1");
+        P->X = X, P->Y = Y, P->Layer = eTopLayer, P->HoleSize = 0;
+        P->SetTopShape(PadShape::Rectangular), P->SetTopXSize(Size), P->SetTopYSize(Size);
+        Board->AddPrimitive(P);
+        Net->AddPrimitive(P);
     }
     // The connection between the shared pad and the pad at (DX, DY) from it, and the shared
     // pad's router position.
     static SmallInt ConnectionTo(Integer DX, Integer DY, Integer& SX, Integer& SY) {
-        const TTrace* A = GetConnection(1);
-        const TTrace* B = GetConnection(2);
+        std::vector<SmallInt> Own;
+        for (SmallInt K = 1; K <= 20; ++K)
+            if (const TTrace* T = GetConnection(K); T && T->Net && T->Net->GetName() == "FORK") Own.push_back(K);
+        if (Own.size() != 2) return 0;
+        const TTrace* A = GetConnection(Own[0]);
+        const TTrace* B = GetConnection(Own[1]);
         // the shared pad is the end the two connections have in common
         for (const TCorner* P : {A->GetCorner(0), A->LastCorner()})
             for (const TCorner* Q : {B->GetCorner(0), B->LastCorner()})
                 if (P->X == Q->X && P->Y == Q->Y) SX = P->X, SY = P->Y;
-        for (SmallInt K : {SmallInt(1), SmallInt(2)}) {
+        for (const SmallInt K : Own) {
             const TTrace* T = GetConnection(K);
             for (const TCorner* E : {T->GetCorner(0), T->LastCorner()})
                 if (E->X == SX + DX && E->Y == SY + DY) return K;
@@ -78,13 +88,18 @@ protected:
         if (!FromShared) T.Reverse();
         R.Alternates.PutTrace(K, 0, T);
     }
+    // The connections to the right and up, and a new level for their routes.
+    static bool Pair(TAutorouter& R, Integer& SX, Integer& SY, SmallInt& Right, SmallInt& Up) {
+        Right = ConnectionTo(1000 * M, 0, SX, SY);
+        Up = ConnectionTo(0, 1000 * M, SX, SY);
+        if (!Right || !Up || Right == Up) return false;
+        R.Alternates.BeginLevel();
+        return true;
+    }
     // In a new level: the connection to the right straight, the one up 15 mil beside it for
     // 600 mil, then up and back to the third pad.
     static void SideBySide(TAutorouter& R, Integer& SX, Integer& SY, SmallInt& Right, SmallInt& Up) {
-        Right = ConnectionTo(1000 * M, 0, SX, SY);
-        Up = ConnectionTo(0, 1000 * M, SX, SY);
-        if (!Right || !Up) return;
-        R.Alternates.BeginLevel();
+        if (!Pair(R, SX, SY, Right, Up)) return;
         RouteFrom(R, Right, SX, SY, {{0, 0}, {1000 * M, 0}});
         RouteFrom(R, Up, SX, SY, {{0, 0}, {15 * M, 15 * M}, {600 * M, 15 * M}, {600 * M, 1000 * M}, {0, 1000 * M}});
     }
@@ -128,10 +143,9 @@ TEST_F(CopperShareTest, OfTwoViasOfOneNetCloserThanTheirClearanceOneRouteRunsOnT
     Fork();
     OnFullMap([&](TAutorouter& R) {
         Integer SX = 0, SY = 0;
-        const SmallInt Right = ConnectionTo(1000 * M, 0, SX, SY), Up = ConnectionTo(0, 1000 * M, SX, SY);
-        ASSERT_TRUE(Right && Up && Right != Up);
+        SmallInt Right = 0, Up = 0;
+        ASSERT_TRUE(Pair(R, SX, SY, Right, Up));
         const Byte Bottom = eBottomLayer;
-        R.Alternates.BeginLevel();
         // to the right with a stretch on the bottom from a via 400 mil out
         RouteFrom(R, Right, SX, SY, {{0, 0}, {400 * M, 0, Bottom, true}, {600 * M, 0, eTopLayer, true}, {1000 * M, 0}});
         // up by way of a via 40 mil above the other one
@@ -173,6 +187,110 @@ TEST_F(CopperShareTest, NothingChangesInTheFanOutToPlanePassNorAfterAStopRequest
         R.AbortFlags = 0;
         EXPECT_EQ(FromShared(R, Up, SX, SY), Before);
         EXPECT_EQ(R.Alternates.GetLevel(), Level);
+    });
+}
+
+TEST_F(CopperShareTest, AViaBesideASegmentOfItsNetMovesOntoTheSegmentAtTheFootOfItsNextCorner) {
+    Fork();
+    OnFullMap([&](TAutorouter& R) {
+        Integer SX = 0, SY = 0;
+        SmallInt Right = 0, Up = 0;
+        ASSERT_TRUE(Pair(R, SX, SY, Right, Up));
+        const Byte Bottom = eBottomLayer;
+        RouteFrom(R, Right, SX, SY, {{0, 0}, {1000 * M, 0}});
+        // up by way of a via 30 mil beside the other route, then on the bottom to (600, 260)
+        RouteFrom(R, Up, SX, SY,
+                  {{0, 0},
+                   {0, 200 * M},
+                   {200 * M, 200 * M},
+                   {370 * M, 30 * M, Bottom, true},
+                   {600 * M, 260 * M, Bottom},
+                   {600 * M, 1000 * M, eTopLayer, true},
+                   {0, 1000 * M}});
+        ASSERT_TRUE(Clear(R, Up));
+        const auto Before = FromShared(R, Right, SX, SY);
+        EXPECT_TRUE(CleanCopperShare(R));
+        EXPECT_EQ(FromShared(R, Right, SX, SY), Before);
+        TTrace T;
+        R.Alternates.GetTrace(Up, T);
+        std::vector<std::pair<Integer, Integer>> Vias;
+        for (Integer I = 0; I < T.GetCornerCount(); ++I)
+            if (T.GetCorner(I)->Via) Vias.push_back({T.GetCorner(I)->X - SX, T.GetCorner(I)->Y - SY});
+        // the via stands on the other route where the foot of (600, 260) lies
+        EXPECT_NE(std::find(Vias.begin(), Vias.end(), std::pair<Integer, Integer>{600 * M, 0}), Vias.end())
+            << testing::PrintToString(FromShared(R, Up, SX, SY));
+        EXPECT_EQ(std::find(Vias.begin(), Vias.end(), std::pair<Integer, Integer>{370 * M, 30 * M}), Vias.end());
+        EXPECT_TRUE(Clear(R, Up));
+    });
+}
+
+TEST_F(CopperShareTest, RoutesOfOtherNetsAreLeftAsTheyAre) {
+    Fork();
+    // a pair of pads of another net left and right of the fork, its route crossing the route up
+    TNet* OtherNet = AddNet("OTHER");
+    AddPad(OtherNet, -300 * Mil, 500 * Mil);
+    AddPad(OtherNet, 1300 * Mil, 500 * Mil);
+    OnFullMap([&](TAutorouter& R) {
+        Integer SX = 0, SY = 0;
+        SmallInt Right = 0, Up = 0;
+        SideBySide(R, SX, SY, Right, Up);
+        ASSERT_TRUE(Right && Up && Right != Up);
+        SmallInt Other = 0;
+        for (SmallInt K = 1; K <= 20 && !Other; ++K)
+            if (GetConnection(K) && GetConnection(K)->Net != GetConnection(Up)->Net) Other = K;
+        ASSERT_NE(Other, 0);
+        TTrace T;
+        LoadConnectionTrace(Other, T);
+        // straight along y = 500 over the route up at x = 600, and a stretch 15 mil beside the
+        // route to the right
+        const Integer OX = T.GetCorner(0)->X, OY = T.GetCorner(0)->Y;
+        const Integer Toward = T.LastCorner()->X < OX ? -1 : 1;
+        T.SetCornerCount(2);
+        T.GetCorner(0)->SetLayer(eTopLayer);
+        T.GetCorner(0)->SetWidth(NetRoutingWidth(T.Net));
+        T.GetCorner(1)->SetX(OX + Toward * 1600 * M);
+        T.GetCorner(1)->SetY(OY);
+        T.GetCorner(1)->SetLayer(0);
+        R.Alternates.PutTrace(Other, 0, T);
+        const auto Shape = Tentative(R, Other);
+        EXPECT_TRUE(CleanCopperShare(R));
+        EXPECT_EQ(Tentative(R, Other), Shape);
+        // the fork's own pair is still shared
+        EXPECT_EQ(FromShared(R, Up, SX, SY)[1].second, 0);
+    });
+}
+
+TEST_F(CopperShareTest, APairWhoseSharedRouteWouldBreakTheRulesIsLeftAsItWas) {
+    Fork();
+    // a pad of another net 20 mil below the route to the right: that route passes it 5 mil too
+    // close, the route beside it 15 mil farther off passes it clear
+    AddPad(AddNet("OTHER"), 300 * Mil, -20 * Mil, 20 * Mil);
+    OnFullMap([&](TAutorouter& R) {
+        Integer SX = 0, SY = 0;
+        SmallInt Right = 0, Up = 0;
+        SideBySide(R, SX, SY, Right, Up);
+        ASSERT_TRUE(Right && Up && Right != Up);
+        ASSERT_FALSE(Clear(R, Right));
+        ASSERT_TRUE(Clear(R, Up));
+        const auto Before = FromShared(R, Up, SX, SY);
+        EXPECT_TRUE(CleanCopperShare(R));
+        EXPECT_TRUE(Clear(R, Up));
+        EXPECT_EQ(FromShared(R, Up, SX, SY), Before);
+    });
+}
+
+TEST_F(CopperShareTest, APlaneNetIsLeftAsItIs) {
+    Fork();
+    Board->LayerStack->GetPlane(eInternalPlane1)->SetNetName("FORK");
+    OnFullMap([&](TAutorouter& R) {
+        Integer SX = 0, SY = 0;
+        SmallInt Right = 0, Up = 0;
+        SideBySide(R, SX, SY, Right, Up);
+        ASSERT_TRUE(Right && Up && Right != Up);
+        ASSERT_EQ(GetPlaneNetKind(GetConnection(Up)->Net), 4);
+        const auto Before = FromShared(R, Up, SX, SY);
+        EXPECT_TRUE(CleanCopperShare(R));
+        EXPECT_EQ(FromShared(R, Up, SX, SY), Before);
     });
 }
 
