@@ -1,7 +1,7 @@
 // A generated board that looks like a real one: four copper layers, a grid of components whose
 // pads come in each shape (a dual-row through-hole part with a rectangular pin 1 and round pins,
-// a small-outline part of rounded-rectangle pads, an octagonal header and a two-pad chip of
-// rectangular pads), routed nets, hundreds of ground stitching vias and a poured ground zone
+// a small-outline part of oblong pads, an octagonal header and a two-pad chip of rectangular
+// pads: pads take shapes 1 to 3 only, the ones the files keep), routed nets, hundreds of ground stitching vias and a poured ground zone
 // over the whole board on each outer layer.
 //
 // The components sit in cells of 900 x 600 mil, one kind per row (the kinds take turns row by
@@ -109,9 +109,9 @@ inline TComp* PlaceCellComponent(TBoard& Board, int R, int C, const std::vector<
                     }
                     Pad->HoleSize = 40 * PlaneMil;
                     break;
-                default:  // surface parts: rounded rectangles, the chip's rectangles
+                default:  // surface parts: the small outline's oblongs, the chip's rectangles
                     Pad->Layer = eTopLayer;
-                    Pad->SetTopShape(R % 4 == 1 ? PadShape::RoundRect : PadShape::Rectangular);
+                    Pad->SetTopShape(R % 4 == 1 ? PadShape::Round : PadShape::Rectangular);
                     Pad->SetTopXSize(R % 4 == 1 ? 24 * PlaneMil : 50 * PlaneMil);
                     Pad->SetTopYSize(R % 4 == 1 ? 70 * PlaneMil : 60 * PlaneMil);
                     Pad->HoleSize = 0;

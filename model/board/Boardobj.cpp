@@ -207,8 +207,17 @@ void TBoard::UnlinkPrimitive(TPrimitive* Object) {
 
 void TBoard::RelinkPrimitive(TPrimitive* Object) {
     if (!Object || !Object->GetInBoard() || Object->Board != this) return;
+    // A rule's place in its kind's list is its priority: linking puts it first, so it is put
+    // back where it stood (a relink of every rule would otherwise reverse the priorities).
+    TContainer* Kind = GetRuleList(RuleKindOfObject(*Object));
+    const Integer Place = Kind ? Kind->IndexOf(Object) : -1;
     UnlinkPrimitive(Object);
     LinkPrimitive(Object);
+    if (Place > 0 && Kind->IndexOf(Object) == 0) {
+        auto* Storage = static_cast<TOWCollection*>(Kind->GetStorage());
+        Kind->Remove(Object);
+        Storage->InsertAt(Place, Object);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

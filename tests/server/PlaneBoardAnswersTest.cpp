@@ -1,8 +1,9 @@
 // A board with two poured ground planes opened as the host opens it: the queries, rule scopes
 // and the design-rule check give the answers they gave before group changes were marked in
 // place of walked, after the open's pour, after an edit of the ground net and a component, and
-// after undoing that edit. The figures were taken from the walking cache. The views of the
-// document hear of the open once, not of every poured piece.
+// after undoing that edit. The query and check figures were taken from the walking cache; the
+// pieces are those of the pour that wrote the file. The views of the document hear of the open
+// once, not of every poured piece.
 #include "bench/GeneratedPlaneBoard.h"
 #include "formats/AsciiBoardFile.h"
 #include "model/board/Boardobj.h"
@@ -178,8 +179,8 @@ std::vector<std::uint64_t> ConnectivityFigures(TBoard& Board) {
 
 TEST_F(PlaneBoardAnswersTest, QueriesPiecesAndTheCheckAnswerAsBeforeAfterAnEditAndUndo) {
     TBoard& Board = Open();
-    const std::vector<std::size_t> Opened{6396, 0, 6320, 6396, 17, 0, 18, 3787};
-    const std::vector<std::uint64_t> Pour{3986, 7843744397245888050ull, 2334, 6430300808725320746ull};
+    const std::vector<std::size_t> Opened{6507, 0, 6431, 6507, 17, 0, 18, 3910};
+    const std::vector<std::uint64_t> Pour{4109, 4856476765055268773ull, 2322, 5980774333490016260ull};
     const std::vector<std::int64_t> Checked{0, 0, 0, 1, 0, 0};  // one net left unrouted
     EXPECT_EQ(QueryCounts(Board), Opened);
     EXPECT_EQ(PourFigures(Board), Pour);
@@ -201,7 +202,7 @@ TEST_F(PlaneBoardAnswersTest, QueriesPiecesAndTheCheckAnswerAsBeforeAfterAnEditA
         Modify(*U0, [&] { U0->MoveByXY(0, 20 * bench::PlaneMil); });
         Modify(*U0->Designator, [&] { U0->Designator->SetText("U9"); });
     });
-    const std::vector<std::size_t> Edited{0, 6396, 6320, 6396, 0, 17, 0, 3787};
+    const std::vector<std::size_t> Edited{0, 6507, 6431, 6507, 0, 17, 0, 3910};
     EXPECT_EQ(QueryCounts(Board), Edited);
 
     Command(Board, [&] { Document->GetUndoRedo()->Undo(); });
@@ -215,7 +216,7 @@ TEST_F(PlaneBoardAnswersTest, QueriesPiecesAndTheCheckAnswerAsBeforeAfterAnEditA
 TEST_F(PlaneBoardAnswersTest, ConnectionLinesIslandsAndViolationTextsAnswerAsBefore) {
     TBoard& Board = Open();
     CheckFigures(Board);
-    const std::vector<std::uint64_t> Opened{25, 3486613961195785566ull, 6320, 51909490149940339ull,
+    const std::vector<std::uint64_t> Opened{25, 3542689986215852446ull, 6431, 14970874487151473104ull,
                                             1,  13165658671744103935ull};
     EXPECT_EQ(ConnectivityFigures(Board), Opened);
 }
