@@ -666,18 +666,31 @@ void TBoard::GetBoundingRect(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const {
     Y2 = ExtentY2;
 }
 
+namespace {
+
+// Marks the layers that objects use, handing each object to Also in the same walk.
+template <class F>
+void MarkLayerUsage(TBoard& B, F&& Also) {
+    for (Integer L = 1; L <= LastObjectLayer; ++L) B.SetLayerUsed(L, false);
+    ForEachLayerObject(B, [&](TPrimitive* P) {
+        P->MarkLayersUsed();
+        Also(P);
+    });
+    B.SetLayerUsed(eConnectLayer, B.Tracks[0] != nullptr);
+    B.SetLayerUsed(eDRCErrorLayer, PreferenceServices().DoOnlineDRC());
+}
+
+}  // namespace
+
 void TBoard::UpdateLayerUsage() {
-    for (Integer L = 1; L <= LastObjectLayer; ++L) SetLayerUsed(L, false);
-    ForEachLayerObject(*this, [](TPrimitive* P) { P->MarkLayersUsed(); });
-    SetLayerUsed(eConnectLayer, Tracks[0] != nullptr);
-    SetLayerUsed(eDRCErrorLayer, PreferenceServices().DoOnlineDRC());
+    MarkLayerUsage(*this, [](TPrimitive*) {});
 }
 
 bool TBoard::UpdateExtents() {
-    UpdateLayerUsage();
     Coord X1 = MaxCoord, Y1 = MaxCoord, X2 = MinCoord, Y2 = MinCoord;
     bool Any = false;
-    ForEachLayerObject(*this, [&](TPrimitive* P) {
+    // One walk over the objects marks the layers and takes the extent.
+    MarkLayerUsage(*this, [&](TPrimitive* P) {
         if (P->ObjectId == eTextObject && P->IsHidden()) return;
         Coord A1, B1, A2, B2;
         P->GetBoundingRect(A1, B1, A2, B2);

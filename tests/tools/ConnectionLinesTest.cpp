@@ -82,6 +82,30 @@ TEST_F(ConnectionLinesTest, GridJoinsFarPiecesAcrossEmptyCells) {
     EXPECT_TRUE(AllJoined(N)) << "the connections made join every pad";
 }
 
+TEST_F(ConnectionLinesTest, ACrowdedCellJoinsItsPiecesInTheSameOrder) {
+    // Pads and two-point tracks on a lattice in one grid cell, with many equal distances, and a
+    // far pad that makes the cells large: the lines, in the order made, with their ends as drawn.
+    TNet* N = AddNet();
+    int Name = 0;
+    for (int I = 0; I < 90; ++I) {
+        const Coord X = (I * 7 % 13) * 20 * Mil, Y = (I * 5 % 11) * 20 * Mil;
+        if (I % 3 == 0)
+            Track(N, X, Y, X + 10 * Mil, Y + (I % 2) * 10 * Mil, 2);
+        else
+            Pad(N, X + (I % 4) * 5 * Mil, Y, std::to_string(++Name), eTopLayer, 4);
+    }
+    Pad(N, 20000 * Mil, 20000 * Mil, "Far");
+    TNetAnalyzer A(N);
+    A.Analyze();
+    EXPECT_EQ(A.SubGraphs.size(), 1u);
+    std::uint64_t Hash = 1469598103934665603ull;
+    for (const TConnection* C : Connections(*N))
+        for (const Coord V : {C->X1, C->Y1, C->X2, C->Y2, Coord(C->Layer1), Coord(C->Layer2)})
+            Hash = (Hash ^ static_cast<std::uint32_t>(V)) * 1099511628211ull;
+    EXPECT_EQ(Connections(*N).size(), 90u);
+    EXPECT_EQ(Hash, 10668132364324919943ull) << "the lines as the pairs least first make them";
+}
+
 TEST_F(ConnectionLinesTest, ALoneFillIsJoinedAtItsNearestCorner) {
     for (int Count : {3, 20}) {
         TNet* N = AddNet("N" + std::to_string(Count));

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace trazelle {
 
@@ -29,7 +30,10 @@ inline Integer Manhattan(const TLayerPoint& A, const TLayerPoint& B) {
 
 void ConnectionPointsOf(const TPrimitive& P, std::vector<TLayerPoint>& Points) {
     Points.clear();
-    TCoordinates C;
+    // One list serves every call (the analysis runs on the UI thread only): a new one would
+    // clear its 2.4 KB for the two points of each track.
+    static TCoordinates C;
+    C.Count = 0;
     if (!P.GetConnectionPoints(C)) return;
     for (Integer I = 0; I < C.Count; ++I) Points.push_back({C.X[I], C.Y[I], C.Layer[I]});
 }
@@ -332,11 +336,12 @@ private:
     }
 
     // Joins the sub-graphs of the cell's points, closest points first (the first pair in point
-    // order on ties), until one is left. Only pairs of points of two sub-graphs are measured.
-    // A join only merges two sub-graphs, so the pair joined next is always the least pair, by
-    // distance and then point order, whose points still lie in two: the pairs are measured once
-    // and taken least first, passing over those whose points have joined meanwhile.
-    // A pair within the cell's largest sub-graph never joins anything and is not measured.
+    // order on ties), until one is left. Pairs are ordered by distance, then point order, so no
+    // two are equal; a join only merges two sub-graphs, so the pairs joined are those of the
+    // least spanning tree over the sub-graphs (unique under that order), least first. The tree
+    // is grown from the largest sub-graph, each point outside it keeping its least pair into
+    // it, and its pairs are then joined in order: a cell costs its points times those outside
+    // the largest sub-graph, and no list of pairs.
     void JoinInside(TCell& C) {
         if (!C.Occupied) return;
         GroupPoints(C);
@@ -344,59 +349,31 @@ private:
         std::size_t Largest = 0;
         for (std::size_t G = 1; G < GroupCount; ++G)
             if (Groups[G].size() > Groups[Largest].size()) Largest = G;
-        const std::size_t Outside = C.Points.size() - Groups[Largest].size();
-        if (Outside > MaxSortedPairs / C.Points.size()) {
-            JoinInsideByScans(C);
-            return;
-        }
-        Pairs.clear();
-        for (std::size_t G = 0; G < GroupCount; ++G) {
-            if (G == Largest) continue;
-            for (std::size_t H = 0; H < GroupCount; ++H) {
-                // Two groups outside the largest are paired once.
-                if (H == G || (H != Largest && H < G)) continue;
-                for (std::size_t A : Groups[G])
-                    for (std::size_t B : Groups[H]) {
-                        const std::size_t I = std::min(A, B), J = std::max(A, B);
-                        Pairs.push_back({Manhattan(C.Points[I].Point, C.Points[J].Point), static_cast<std::uint32_t>(I),
-                                         static_cast<std::uint32_t>(J)});
-                    }
+        Outside.clear();
+        for (std::size_t I = 0; I < C.Points.size(); ++I)
+            if (PointGroup[I] != Largest) Outside.push_back({I, {NoPairDistance, 0, 0}});
+        Tree.clear();
+        for (std::size_t Added = Largest; !Outside.empty();) {
+            // Each point outside takes its pairs into the group just added; the least of all
+            // names the next group.
+            std::size_t Kept = 0, Next = 0;
+            for (const TOutsidePoint& O : Outside) {
+                if (PointGroup[O.Index] == Added) continue;
+                TOutsidePoint& K = Outside[Kept] = O;
+                for (std::size_t B : Groups[Added]) {
+                    const TCellPair P = PairOf(C, K.Index, B);
+                    if (Less(P, K.Nearest)) K.Nearest = P;
+                }
+                if (Less(K.Nearest, Outside[Next].Nearest)) Next = Kept;
+                ++Kept;
             }
+            Outside.resize(Kept);
+            if (Outside.empty()) break;
+            Tree.push_back(Outside[Next].Nearest);
+            Added = PointGroup[Outside[Next].Index];
         }
-        // A heap of the pairs, the least on top: most cells need few of them.
-        const auto After = [](const TCellPair& X, const TCellPair& Y) {
-            return X.Distance != Y.Distance ? X.Distance > Y.Distance : X.I != Y.I ? X.I > Y.I : X.J > Y.J;
-        };
-        std::make_heap(Pairs.begin(), Pairs.end(), After);
-        for (std::size_t Left = GroupCount; Left > 1 && !Pairs.empty();) {
-            std::pop_heap(Pairs.begin(), Pairs.end(), After);
-            const TCellPair P = Pairs.back();
-            Pairs.pop_back();
-            if (Find(C.Points[P.I].SubGraph) == Find(C.Points[P.J].SubGraph)) continue;
-            Join(C.Points[P.I], C.Points[P.J]);
-            --Left;
-        }
-    }
-
-    // The same by a scan of every pair for each join.
-    void JoinInsideByScans(TCell& C) {
-        for (;;) {
-            GroupPoints(C);
-            if (GroupCount < 2) return;
-            std::size_t BestI = 0, BestJ = 0;
-            Integer Best = NoConnectionDistance;
-            bool Found = false;
-            for (std::size_t G = 0; G < GroupCount; ++G)
-                for (std::size_t H = G + 1; H < GroupCount; ++H)
-                    for (std::size_t A : Groups[G])
-                        for (std::size_t B : Groups[H]) {
-                            const std::size_t I = std::min(A, B), J = std::max(A, B);
-                            const Integer D = Manhattan(C.Points[I].Point, C.Points[J].Point);
-                            if (!Found || D < Best || (D == Best && (I < BestI || (I == BestI && J < BestJ))))
-                                Found = true, Best = D, BestI = I, BestJ = J;
-                        }
-            Join(C.Points[BestI], C.Points[BestJ]);
-        }
+        std::sort(Tree.begin(), Tree.end(), Less);
+        for (const TCellPair& P : Tree) Join(C.Points[P.I], C.Points[P.J]);
     }
 
     // The cell's points by the sub-graph they stand for now (the first GroupCount lists of
@@ -404,6 +381,7 @@ private:
     void GroupPoints(const TCell& C) {
         ++Stamp;
         GroupCount = 0;
+        PointGroup.resize(C.Points.size());
         for (std::size_t I = 0; I < C.Points.size(); ++I) {
             TConnectiveSubGraph* S = Find(C.Points[I].SubGraph);
             if (S->GroupStamp != Stamp) {
@@ -413,6 +391,7 @@ private:
                 Groups[S->GroupIndex].clear();
             }
             Groups[S->GroupIndex].push_back(I);
+            PointGroup[I] = S->GroupIndex;
         }
     }
 
@@ -445,6 +424,7 @@ private:
     Coord StepX = 0;
     Coord StepY = 0;
     std::vector<std::vector<std::size_t>> Groups;  // JoinInside's points by sub-graph
+    std::vector<std::size_t> PointGroup;  // the group of each point of the cell
     std::size_t GroupCount = 0;
     std::uint32_t Stamp = 0;
     std::vector<TLayerPoint> Points, PC, PN;  // scratch lists
@@ -452,9 +432,21 @@ private:
         Integer Distance;
         std::uint32_t I, J;
     };
-    // The most pairs of a cell measured at once; a cell with more is joined by scans.
-    static constexpr std::size_t MaxSortedPairs = 1u << 22;
-    std::vector<TCellPair> Pairs;
+    static constexpr Integer NoPairDistance = std::numeric_limits<Integer>::max();
+    static bool Less(const TCellPair& X, const TCellPair& Y) {
+        return X.Distance != Y.Distance ? X.Distance < Y.Distance : X.I != Y.I ? X.I < Y.I : X.J < Y.J;
+    }
+    static TCellPair PairOf(const TCell& C, std::size_t A, std::size_t B) {
+        const std::size_t I = std::min(A, B), J = std::max(A, B);
+        return {Manhattan(C.Points[I].Point, C.Points[J].Point), static_cast<std::uint32_t>(I),
+                static_cast<std::uint32_t>(J)};
+    }
+    struct TOutsidePoint {
+        std::size_t Index;
+        TCellPair Nearest;  // its least pair into the tree grown so far
+    };
+    std::vector<TOutsidePoint> Outside;
+    std::vector<TCellPair> Tree;
 };
 
 }  // namespace
