@@ -81,6 +81,12 @@ bool AnyConflictCallback(const TClearanceProbes& Probes, TClearanceProbe& Probe,
     return Probes.JudgeHit(Probe, Hit, true) >= pjTrace;
 }
 
+bool FixedConflictCallback(const TClearanceProbes& Probes, TClearanceProbe& Probe, TProbeHit& Hit) {
+    const Byte Kind = Hit.Primitive ? Hit.Primitive->Kind : 0;
+    if (Kind != rkPin && Kind != rkObstacle) return false;
+    return Probes.JudgeHit(Probe, Hit, true) >= pjPin;
+}
+
 bool CollectCallback(const TClearanceProbes& Probes, TClearanceProbe& Probe, TProbeHit& Hit) {
     TObstacleList* L = Probe.Collector;
     if (!L || !Hit.Primitive || L->Contains(Hit.Primitive)) return false;
@@ -351,6 +357,14 @@ bool TClearanceProbes::IsSegmentClear(Integer X1, Integer Y1, Integer X2, Intege
     TClearanceProbe Probe;
     SetUp(Probe, X1, Y1, X2, Y2, Layer, HalfWidth, Kind, pgExact, Primitive, SwapXY, 0);
     return !Walk(Probe, AnyConflictCallback);
+}
+
+bool TClearanceProbes::IsClearOfFixedCopper(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer Layer,
+                                            Integer HalfWidth, TZeltaPrimitive* Primitive) const {
+    TClearanceProbe Probe;
+    SetUp(Probe, X1, Y1, X2, Y2, Layer, HalfWidth, pkSegment, pgExact, Primitive, false, 0);
+    // the tentative routes hold traces only
+    return !WalkMapSegment(Probe, FixedConflictCallback);
 }
 
 void TClearanceProbes::CollectSegmentObstacles(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer /*ProbeKind*/,

@@ -147,6 +147,10 @@ public:
                                   DirectionSet Sides, TProbeHit* Out) const;
     bool IsSegmentClear(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer Layer, Integer HalfWidth, Integer Kind,
                         TZeltaPrimitive* Primitive, bool SwapXY) const;
+    // Whether a track segment keeps its clearance from the copper nothing moves: the pins and
+    // board obstacles in the map (traces, which a push may move, are not looked at).
+    bool IsClearOfFixedCopper(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer Layer, Integer HalfWidth,
+                              TZeltaPrimitive* Primitive) const;
     // Every primitive within the largest clearance of the bare segment; the list starts empty.
     // A 1001st distinct primitive is refused and sets the engine-failure bit of the run.
     void CollectSegmentObstacles(Integer X1, Integer Y1, Integer X2, Integer Y2, Integer ProbeKind, Integer Layer,

@@ -310,10 +310,38 @@ bool TPathThreader::StepAlong(TPathNode* A, Integer PX, Integer PY, DirectionSet
     }
     if (std::int64_t{Sense} * (std::int64_t{Reach} - From) <= 0) return false;
     Reach = Sense > 0 ? std::min(Reach, To) : std::max(Reach, To);
+    Reach = FixedCopperReach(A->Layer, PX, PY, Vertical, Sense, Reach);
+    if (std::int64_t{Sense} * (std::int64_t{Reach} - From) <= 0) return false;
     const Integer QX = Vertical ? PX : Reach, QY = Vertical ? Reach : PY;
     if (!MoveToward(A, QX, QY, Next, Step)) return false;
     Path->InsertPathNode(A, QX, QY, false);
     return true;
+}
+
+Integer TPathThreader::FixedCopperReach(Integer Layer, Integer PX, Integer PY, bool Vertical, Integer Sense,
+                                        Integer Reach) const {
+    const Integer Half = Connection.PathWidth / 2;
+    const auto ClearTo = [&](Integer To) {
+        return Probes.IsClearOfFixedCopper(PX, PY, Vertical ? PX : To, Vertical ? To : PY, Layer, Half,
+                                           Connection.Committed);
+    };
+    if (ClearTo(Reach)) return Reach;
+    const Integer From = Vertical ? PY : PX;
+    // a start already within a pin's clearance keeps the leg: no shorter leg would be clear
+    if (!ClearTo(From)) return Reach;
+    // the farthest grid point short of the reach up to which the leg stays clear; the points
+    // nearer than it are clear as well, so the search halves the steps
+    const Integer G = Grids.MinimumGrid;
+    const std::int64_t First =
+        Sense > 0 ? std::int64_t{FloorToGrid(From, G)} + G : std::int64_t{CeilToGrid(From, G)} - G;
+    const std::int64_t Steps = (std::int64_t{Sense} * (std::int64_t{Reach} - First) + G - 1) / G;
+    const auto At = [&](std::int64_t K) { return Integer(First + Sense * K * G); };
+    std::int64_t Clear = -1, Blocked = Steps;
+    while (Blocked - Clear > 1) {
+        const std::int64_t Mid = Clear + (Blocked - Clear) / 2;
+        (ClearTo(At(Mid)) ? Clear : Blocked) = Mid;
+    }
+    return Clear < 0 ? From : At(Clear);
 }
 
 // ---- The aligner ---------------------------------------------------------------------------------

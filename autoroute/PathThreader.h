@@ -106,6 +106,11 @@ private:
     // One leg of the staircase from P in the step direction, as far as the look-ahead lets it,
     // then the rest of the way on the other axis; the leg's corner goes after A on success.
     bool StepAlong(TPathNode* A, Integer PX, Integer PY, DirectionSet Step, DirectionSet Next);
+    // How far a leg from P on its axis (toward Reach, in the sense given) keeps the clearance of
+    // the pins and board obstacles: Reach itself, the last grid point before the first of them
+    // comes too near, or P's coordinate when none is clear. A leg that starts too near already
+    // keeps Reach.
+    Integer FixedCopperReach(Integer Layer, Integer PX, Integer PY, bool Vertical, Integer Sense, Integer Reach) const;
     bool SnapTargetXToGrid(const TPathNode* A, const TPathNode* B);
     bool SnapTargetYToGrid(const TPathNode* A);
     // A copy of A after it, A with the via of its layer and the other one.

@@ -105,6 +105,31 @@ TEST_F(ClearanceProbesTest, PadsBlockViasOfEveryNetAndTracksOfOtherNets) {
                                                 Stranger, false, 0, nullptr));
 }
 
+TEST_F(ClearanceProbesTest, FixedCopperIsThePinsAndObstaclesOfOtherNets) {
+    TNet* Own = Net("OWN");
+    TTrace* T = Connection(Own, {{0, 0, 1, 100000}, {10000, 0}});
+    TPad* Pad = FreePad("1", 1000000, 1000000, eTopLayer, Net("OTHER"));
+    Pad->SetStackXSize(eTopLayer, 200000);
+    Pad->SetStackYSize(eTopLayer, 200000);
+    Pin(Pad);
+    // a track of half width 50000 beside the pad's side: clear once the gap is kept
+    const Integer Needed = 1000000 - 100000 - Gap - 50000;
+    EXPECT_TRUE(Probes.IsClearOfFixedCopper(0, Needed, 2000000, Needed, 1, 50000, T));
+    EXPECT_FALSE(Probes.IsClearOfFixedCopper(0, Needed + 1, 2000000, Needed + 1, 1, 50000, T));
+    EXPECT_TRUE(Probes.IsClearOfFixedCopper(0, Needed + 1, 2000000, Needed + 1, 32, 50000, T));
+    // an obstacle of another net counts, one of the own net does not
+    Obstacle(Net("WALL"), {{0, 3000000}, {2000000, 3000000}}, 100000);
+    Obstacle(Own, {{0, 4000000}, {2000000, 4000000}}, 100000);
+    EXPECT_FALSE(Probes.IsClearOfFixedCopper(1000000, 2900000, 1000000, 2900000, 1, 50000, T));
+    EXPECT_TRUE(Probes.IsClearOfFixedCopper(1000000, 4000000, 2000000, 4000000, 1, 50000, T));
+    // another net's trace in the way is left to the push
+    TTrace* Stranger = Connection(Net("THIRD"), {{0, 6000000, 1, 100000}, {2000000, 6000000}});
+    MapTrace(*Stranger);
+    ASSERT_TRUE(Probes.FindFirstSegmentConflict(0, 6000000, 2000000, 6000000, 1, 50000, pkSegment, pgExact, T, false, 0,
+                                                nullptr));
+    EXPECT_TRUE(Probes.IsClearOfFixedCopper(0, 6000000, 2000000, 6000000, 1, 50000, T));
+}
+
 TEST_F(ClearanceProbesTest, ViasOfOneNetConflictUnlessThePairIsRecorded) {
     TNet* Own = Net("OWN");
     TTrace* A = Connection(Own, {{1000000, 1000000, 1, 100000, true}, {1000000, 1000000}});

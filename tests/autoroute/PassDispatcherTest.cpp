@@ -260,11 +260,11 @@ TEST_F(PassDispatcherTest, ASingleNetActionRoutesThatNetAlone) {
     EXPECT_EQ(Log.Events.back(), "Routing finished  with 0 contentions(s). Failed to complete 2 connection(s)");
 }
 
-// Not yet: on these boards a route crosses another net's copper at a low rip-up cost and keeps the
-// conflict; every later reroute of the other connection reads back a path over the pads of a third
-// net, whose segments cannot be cleared, and the route that crosses finds no other way at a high
-// rip-up cost, so the contention and its short circuit stay on the board.
-TEST_F(PassDispatcherTest, DISABLED_TheDefaultStrategyLeavesNoContentionOnSmallGeneratedBoards) {
+// On these boards a route crosses another net's copper at a low rip-up cost and keeps the conflict;
+// the later reroutes of the other connection pass between pads of a third net, where a staircase
+// leg laid within a pad's clearance could never be cleared, so the contention and its short
+// circuit would stay on the board.
+TEST_F(PassDispatcherTest, TheDefaultStrategyLeavesNoContentionOnSmallGeneratedBoards) {
     // the un-routed-net part of the check needs the real analysis of the nets' pieces
     InstallNetToolUnit();
     for (const unsigned Seed : {5u, 8u, 14u}) {

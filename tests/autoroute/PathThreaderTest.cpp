@@ -104,6 +104,25 @@ TEST_F(PathThreaderTest, AStaircaseStepsRoundAnObstacleOnTheGrid) {
     EXPECT_LT(Node(1)->X, 600000);
 }
 
+TEST_F(PathThreaderTest, ALegKeepsThePadClearanceItsBareProbeMisses) {
+    using Points = std::vector<std::tuple<Integer, Integer, int>>;
+    // a pad of another net beside the longer leg, its centre far from the leg's line but its
+    // copper within the clearance: the leg along x would stop short of it and find no way on,
+    // so the staircase climbs first
+    ForeignPad(600000, 150000, 200000, PadShape::Round);
+    ASSERT_FALSE(Probes.IsSegmentClear(0, 0, 1000000, 0, 1, Width / 2, pkSegment, Own, false));
+    Build({{0, 0}, {1000000, 400000}});
+    ASSERT_TRUE(Threader.Thread(Path, Grids()));
+    EXPECT_EQ(this->Points(), (Points{{0, 0, 1}, {0, 400000, 1}, {1000000, 400000, 1}}));
+    // another connection's trace in the way counts only where the bare probe meets it: the
+    // clearing pushes it
+    TTrace* Other = Connection(Net("THIRD"), {{-300000, 430000, 1, Width}, {1300000, 430000}});
+    MapTrace(*Other);
+    Build({{0, 0}, {1000000, 400000}});
+    ASSERT_TRUE(Threader.Thread(Path, Grids()));
+    EXPECT_EQ(this->Points(), (Points{{0, 0, 1}, {0, 400000, 1}, {1000000, 400000, 1}}));
+}
+
 TEST_F(PathThreaderTest, ANodeOnAnEdgeGoesToTheWindowMiddleUnlessItKeepsItsPlace) {
     struct Case {
         Byte Keep;
