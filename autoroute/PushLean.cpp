@@ -239,7 +239,12 @@ bool TPushLean::PushConn(TPushRecord& R) {
     auto* P = dynamic_cast<TTrace*>(R.Pushed);
     if (!P || P->HasKeptCorner()) return false;
     TTrace& T = *R.Trace;
-    Alternates->GetTrace(P->ConnectionIndex, T);
+    // the working trace still holds the route this record stored last when nothing changed in
+    // the store since; whatever happens below, it is taken as not holding it any longer
+    const bool Holds = R.StoredConnection != 0 && R.StoredConnection == P->ConnectionIndex &&
+                       R.StoredRevision == Alternates->GetRevision();
+    R.StoredConnection = 0;
+    if (!Holds) Alternates->GetTrace(P->ConnectionIndex, T);
     if (T.HasKeptCorner()) return false;
     TConnectionMapRecord* Record = Conflicts ? Conflicts->RecordOf(P) : nullptr;
     if (Record && (Record->Flags & cmPushing)) return false;
@@ -251,7 +256,10 @@ bool TPushLean::PushConn(TPushRecord& R) {
         }
     } ClearPushing{Record};
 
-    T.Simplify();
+    // Simplify changes nothing on a trace it left as it is, and exchanging x and y changes
+    // nothing of what it looks at: the trace is simplified again only after it was moved.
+    if (!Holds) T.Simplify();
+    bool Simplified = true;
     if (R.SwapXY) T.SwapXY();
     bool Changed = false, Failed = false;
     R.Clearance = GetRouterPrimitivesClearance(P, R.Pusher);
@@ -265,6 +273,7 @@ bool TPushLean::PushConn(TPushRecord& R) {
             break;
         }
         Changed = true;
+        Simplified = false;
         // the via now stands on the first copy
         ++I;
     }
@@ -276,7 +285,8 @@ bool TPushLean::PushConn(TPushRecord& R) {
             Failed = true;
             break;
         }
-        T.Simplify();
+        if (!Simplified) T.Simplify();
+        Simplified = true;
         bool ActedThisPass = false;
         for (Integer I = 0; I + 1 < T.GetCornerCount(); ++I) {
             if (StopRequested()) {
@@ -293,6 +303,7 @@ bool TPushLean::PushConn(TPushRecord& R) {
             }
             if (Acted) {
                 Changed = true;
+                Simplified = false;
                 ActedThisPass = true;
                 break;
             }
@@ -306,8 +317,10 @@ bool TPushLean::PushConn(TPushRecord& R) {
     if (R.SwapXY) T.SwapXY();
     if (Conflicts && !Conflicts->ConflictCostNotWorse(P, T)) return false;
     if (StopRequested()) return false;
-    T.Simplify();
+    if (!Simplified) T.Simplify();
     Alternates->PutTrace(P->ConnectionIndex, 0, T);
+    R.StoredConnection = P->ConnectionIndex;
+    R.StoredRevision = Alternates->GetRevision();
     if (Record) Record->Flags |= cmPushedMarks;
     return true;
 }
@@ -399,7 +412,9 @@ bool TPushLean::ShoveSegment(TPushRecord& R, Integer I) {
         }
         if (!IsMultipleOf(A.X, Grid) || !IsMultipleOf(A.Y, Grid) || !IsMultipleOf(B.Y, Grid)) return false;
     }
-    T.CopyTo(*R.Backup);
+    // the backup is only compared with the trace or copied back into it: its shadows are
+    // never looked at
+    T.CopyRouteTo(*R.Backup);
     const Integer X0 = T.GetCorner(I)->X;
     R.OldX = X0;
     const Integer G = R.Gap;

@@ -25,6 +25,7 @@
 #include "model/base/BaseType.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -78,6 +79,11 @@ struct TPushRecord {
     TProbeHit Hit;
     TTrace* Trace = nullptr;  // working copy of the pushed trace (owned by the pool)
     TTrace* Backup = nullptr;  // copy taken before a segment is shoved (owned by the pool)
+    // The connection whose route the working trace holds as it was last stored, simplified and
+    // in board terms, and the store's revision then (0: none): a swath pushes the same trace
+    // again and again, and while the store is unchanged its route need not be copied back.
+    SmallInt StoredConnection = 0;
+    std::uint64_t StoredRevision = 0;
 };
 
 class TPushLean {

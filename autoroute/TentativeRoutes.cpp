@@ -80,6 +80,8 @@ void TAlternateDatabase::HideCommitted(SmallInt Connection, bool Hidden) const {
 }
 
 void TAlternateDatabase::PublishOpenRoutes() const {
+    // every change of the store ends here
+    ++Revision;
     // the rule checks of the run see the shadows of the open routes in place of the committed ones
     TRouterRun* Run = CurrentRouterRun();
     if (!Run) return;
@@ -103,6 +105,7 @@ void TAlternateDatabase::BeginLevel() {
         Clear();
     }
     ++Level;
+    ++Revision;
 }
 
 void TAlternateDatabase::EndLevel(bool Commit) {

@@ -132,7 +132,13 @@ public:
     // committed traces at level 1) or throwing them away. Closing at level 0 changes nothing.
     void EndLevel(bool Commit);
     SmallInt GetLevel() const { return Level; }
-    void SetLevel(SmallInt Value) { Level = Value; }
+    void SetLevel(SmallInt Value) {
+        Level = Value;
+        ++Revision;
+    }
+    // Counts the changes of the store (routes put, levels opened and closed): a copy of a route
+    // taken at one revision is still the store's while the revision is the same.
+    std::uint64_t GetRevision() const { return Revision; }
     // Closes levels without keeping until the level is at most the given one.
     void CloseLevelsDownTo(SmallInt Target);
 
@@ -162,6 +168,7 @@ private:
 
     std::vector<std::unique_ptr<TAlternateDatabaseEntry>> Items;
     SmallInt Level = 0;
+    mutable std::uint64_t Revision = 0;
 };
 
 // A level of the store for the life of a scope: closed without keeping unless kept, so that a

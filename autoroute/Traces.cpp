@@ -399,6 +399,11 @@ bool TTrace::DuplicateCorner(Integer Index) {
 }
 
 void TTrace::CopyTo(TTrace& Target) const {
+    CopyRouteTo(Target);
+    Target.Corners->RefreshAllShadows();
+}
+
+void TTrace::CopyRouteTo(TTrace& Target) const {
     Target.ConnectionIndex = ConnectionIndex;
     Target.MinX = MinX, Target.MinY = MinY, Target.MaxX = MaxX, Target.MaxY = MaxY;
     Target.StartPin = StartPin, Target.EndPin = EndPin;
@@ -406,7 +411,6 @@ void TTrace::CopyTo(TTrace& Target) const {
     Target.Net = Net;
     Target.Corners->Resize(GetCornerCount());
     for (Integer I = 0; I < GetCornerCount(); ++I) Target.Corners->Slots[I]->RawCopy(*Corners->Slots[I]);
-    Target.Corners->RefreshAllShadows();
 }
 
 std::unique_ptr<TTrace> TTrace::Clone() const {

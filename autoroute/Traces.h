@@ -144,6 +144,9 @@ public:
     void DeleteCorners(Integer Index, Integer Count);
     bool DuplicateCorner(Integer Index);
     void CopyTo(TTrace& Target) const;
+    // The same copy of the route without refreshing the target's shadows: for a snapshot that
+    // is only compared or copied back (CopyTo refreshes the shadows of what it fills).
+    void CopyRouteTo(TTrace& Target) const;
     std::unique_ptr<TTrace> Clone() const;
     bool SameAs(const TTrace& Other) const;
     void Reverse();

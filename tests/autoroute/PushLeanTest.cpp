@@ -133,6 +133,28 @@ TEST_F(PushLeanTest, ATraceInTheSwathIsShovedClearInEveryDirection) {
     }
 }
 
+TEST_F(PushLeanTest, APushStartsFromTheStoredRouteAfterTheStoreChanged) {
+    // the first push leaves its record holding the route it stored; the route then put in its
+    // place must be the one the second push moves
+    TTrace* W = Wall(5150000);
+    Ready();
+    TAlternateLevel Level(Alternates);
+    ASSERT_EQ(PushTrack(5000000, 4900000, 5100000, 200000, 1), 1);
+    TTrace Elsewhere;
+    W->CopyTo(Elsewhere);
+    for (Integer K = 0; K < Elsewhere.GetCornerCount(); ++K) Elsewhere.GetCorner(K)->SetX(7150000);
+    Alternates.PutTrace(W->ConnectionIndex, 0, Elsewhere);
+    ASSERT_EQ(PushTrack(7000000, 4900000, 5100000, 200000, 1), 1);
+    const Integer Old = 7150000, New = 7200000 + NeededGap;
+    const Integer Low = 4900000 - NeededGap, High = 5100000 + NeededGap;
+    EXPECT_EQ(ShapeOf(Route(W)), (TShape{{Old, 1000000, 1, 0},
+                                         {Old, Low, 1, 0},
+                                         {New, Low, 1, 0},
+                                         {New, High, 1, 0},
+                                         {Old, High, 1, 0},
+                                         {Old, 9000000, 0, 0}}));
+}
+
 TEST_F(PushLeanTest, ACascadeStopsAtTheTwentyFifthRecord) {
     // every wall's new place pushes the next: n walls need n + 1 nested records
     for (const Integer Count : {24, 25}) {
