@@ -73,20 +73,14 @@ bool TPathThreader::Thread(TPathNodeList& APath, const TPathGrids& AGrids) {
     for (TPathNode* A = Path->Head; A && A->Next;) {
         TPathNode* B = A->Next;
         if ((A->KeepFlags & B->KeepFlags & (pkKeep | pkKeepPlace)) == 0) {
-            bool Across = false;
-            if (B->Vertex) {
-                Ok = ThreadToVertex(A, B->Vertex);
-            } else if (B->Edge) {
-                if (A->Layer == 0) {
-                    Ok = true;
-                } else if (A->Layer == B->Layer) {
-                    Across = true;
-                    Ok = ThreadAcrossEdge(A, B);
-                } else {
-                    Ok = ThreadViaNode(A, B);
-                }
-            } else {
-                Ok = ThreadPlainNode(A, B);
+            const bool Across = !B->Vertex && B->Edge && A->Layer != 0 && A->Layer == B->Layer;
+            Ok = ThreadPair(A, B);
+            if (!Ok) {
+                // no staircase keeps clear of the fixed copper here: the legs the look-ahead
+                // allows, and the clearing walks them round what they pass too near
+                KeepFixedClearance = false;
+                Ok = ThreadPair(A, B);
+                KeepFixedClearance = true;
             }
             if (!Ok) {
                 (Across ? B : A)->Flags |= pnThreadingFailed;
@@ -102,6 +96,13 @@ bool TPathThreader::Thread(TPathNodeList& APath, const TPathGrids& AGrids) {
         Path->BlockPathEdges();
     }
     return Ok;
+}
+
+bool TPathThreader::ThreadPair(TPathNode* A, TPathNode* B) {
+    if (B->Vertex) return ThreadToVertex(A, B->Vertex);
+    if (!B->Edge) return ThreadPlainNode(A, B);
+    if (A->Layer == 0) return true;
+    return A->Layer == B->Layer ? ThreadAcrossEdge(A, B) : ThreadViaNode(A, B);
 }
 
 void TPathThreader::PlaceViaAt(TPathNode* A, Integer OtherLayer) {
@@ -310,7 +311,7 @@ bool TPathThreader::StepAlong(TPathNode* A, Integer PX, Integer PY, DirectionSet
     }
     if (std::int64_t{Sense} * (std::int64_t{Reach} - From) <= 0) return false;
     Reach = Sense > 0 ? std::min(Reach, To) : std::max(Reach, To);
-    Reach = FixedCopperReach(A->Layer, PX, PY, Vertical, Sense, Reach);
+    if (KeepFixedClearance) Reach = FixedCopperReach(A->Layer, PX, PY, Vertical, Sense, Reach);
     if (std::int64_t{Sense} * (std::int64_t{Reach} - From) <= 0) return false;
     const Integer QX = Vertical ? PX : Reach, QY = Vertical ? Reach : PY;
     if (!MoveToward(A, QX, QY, Next, Step)) return false;

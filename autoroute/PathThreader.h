@@ -93,6 +93,8 @@ public:
     bool WindowActive = false;
 
 private:
+    // B threaded from A by what B stands for: a vertex, a map edge or a plain point.
+    bool ThreadPair(TPathNode* A, TPathNode* B);
     bool ThreadToVertex(TPathNode* A, const TZeltaMapVertex* V);
     bool ThreadAcrossEdge(TPathNode* A, TPathNode* B);
     // The usable part of the edge a node may cross at: clear of both ends by their clearance,
@@ -120,6 +122,8 @@ private:
     TPathNodeList* Path = nullptr;
     TPathConnection Connection;
     TPathGrids Grids;
+    // the legs keep the clearance of pins and board obstacles (off for a node's second try)
+    bool KeepFixedClearance = true;
 };
 
 // The aligner. Always succeeds; a jog that cannot move stays where it is.

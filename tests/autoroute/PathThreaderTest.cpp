@@ -121,6 +121,12 @@ TEST_F(PathThreaderTest, ALegKeepsThePadClearanceItsBareProbeMisses) {
     Build({{0, 0}, {1000000, 400000}});
     ASSERT_TRUE(Threader.Thread(Path, Grids()));
     EXPECT_EQ(this->Points(), (Points{{0, 0, 1}, {0, 400000, 1}, {1000000, 400000, 1}}));
+    // with a second pad beside the other staircase neither keeps clear: the node is threaded by
+    // the look-ahead alone, the longer axis first, and the clearing walks round the pad
+    ForeignPad(300000, 550000, 200000, PadShape::Round);
+    Build({{0, 0}, {1000000, 400000}});
+    ASSERT_TRUE(Threader.Thread(Path, Grids()));
+    EXPECT_EQ(this->Points(), (Points{{0, 0, 1}, {1000000, 0, 1}, {1000000, 400000, 1}}));
 }
 
 TEST_F(PathThreaderTest, ANodeOnAnEdgeGoesToTheWindowMiddleUnlessItKeepsItsPlace) {
