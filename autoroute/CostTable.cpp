@@ -131,28 +131,7 @@ void TCostTable::ApplyViaBias(Integer ViaBias) {
 }
 
 void TCostTable::LoadFromPassParameters(const TPassParameters& P, Integer ViaBias) {
-    SingleObjectSeeding = P.SingleObjectSeeding;
-    RerouteRounds = P.RerouteRounds;
-    DirectionLayersSwitch = P.DirectionLayersSwitch;
-    CleanUpAfterRoute = P.CleanUpAfterRoute;
-    PatternGrouping = P.PatternGrouping;
-    HotSpotThreshold = P.HotSpotThreshold;
-    QueueLimit = P.QueueLimit;
-    QueuePercent = P.QueuePercent;
-    OwnRoutePercent = P.OwnRoutePercent;
-    PassFlags = P.PassFlags;
-    RescanInterval = P.RescanInterval;
-    RipUpBaseCost = P.RipUpBaseCost;
-    NetCopperPercent = P.NetCopperPercent;
-    Iterations = P.Iterations;
-    MutualConflictCost = P.MutualConflictCost;
-    RepeatConflictCost = P.RepeatConflictCost;
-    MemoryRouteMode = P.MemoryRouteMode;
-    MemoryAllLayers = P.MemoryAllLayers;
-    MemoryReachLimit = P.MemoryReachLimit;
-    MemoryOffsetLimit = P.MemoryOffsetLimit;
-    MapDistanceA = P.MapDistanceA;
-    MapDistanceB = P.MapDistanceB;
+    static_cast<TSubPassSettings&>(*this) = P;
     for (Integer Row = 0; Row < RowCount; ++Row)
         if (Row != 4) ParseCostRow(Row, P.CostRows[Row]);
     AddFilterWords(P.CostFilter);

@@ -16,13 +16,8 @@ namespace trazelle::autoroute {
 struct TPassParameters;
 struct TRouterUnits;
 
-class TCostTable {
-public:
-    static constexpr Integer RowCount = 8;
-    static constexpr Integer ColumnCount = 10;
-    static constexpr Integer MaxWords = 5;
-
-    bool SelectUnrouted = false, SelectRouted = false, SelectConflicting = false;
+// The settings of a sub-pass that its pass parameters hand to its cost table as they stand.
+struct TSubPassSettings {
     Byte SingleObjectSeeding = 0;
     Byte RerouteRounds = 0;
     Byte DirectionLayersSwitch = 0;
@@ -41,6 +36,15 @@ public:
     Word MemoryRouteMode = 0, MemoryAllLayers = 0;
     Integer MemoryReachLimit = 0, MemoryOffsetLimit = 0;
     Integer MapDistanceA = 0, MapDistanceB = 0;
+};
+
+class TCostTable : public TSubPassSettings {
+public:
+    static constexpr Integer RowCount = 8;
+    static constexpr Integer ColumnCount = 10;
+    static constexpr Integer MaxWords = 5;
+
+    bool SelectUnrouted = false, SelectRouted = false, SelectConflicting = false;
     Integer Costs[RowCount][ColumnCount] = {};
     // shared with the tables assigned from this one
     std::shared_ptr<TTraceFilter> Filters[MaxWords];

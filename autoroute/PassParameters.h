@@ -5,6 +5,7 @@
 // run's Parameters.Fanout before every fan-out pass.
 #pragma once
 
+#include "autoroute/CostTable.h"
 #include "autoroute/RouterParameters.h"
 #include "model/base/BaseType.h"
 
@@ -13,33 +14,13 @@
 
 namespace trazelle::autoroute {
 
-struct TPassParameters {
+struct TPassParameters : TSubPassSettings {
     // ---- the fan-out part (FanoutMode is Fanout.Rule: 1 plane fan-out, 2 signal fan-out) ----
     TRouterParameters::TFanout Fanout;
     // a byte of the fan-out part that ResetFanoutParameters leaves as it is
     Byte FanoutSpare = 0;
 
-    // ---- the cost part ----
-    Byte SingleObjectSeeding = 0;
-    Byte RerouteRounds = 0;
-    Byte DirectionLayersSwitch = 0;
-    Byte CleanUpAfterRoute = 0;
-    Byte PatternGrouping = 0;
-    Byte HotSpotThreshold = 0;
-    SmallInt QueueLimit = 0;
-    Byte QueuePercent = 0;
-    Integer OwnRoutePercent = 0;
-    Byte PassFlags = 0;
-    Integer RescanInterval = 0;
-    Word RipUpBaseCost = 0;
-    Word NetCopperPercent = 0;
-    SmallInt Iterations = 0;
-    Integer MutualConflictCost = 0;
-    Integer RepeatConflictCost = 0;
-    Word MemoryRouteMode = 0;
-    Word MemoryAllLayers = 0;
-    Integer MemoryReachLimit = 0, MemoryOffsetLimit = 0;
-    Integer MapDistanceA = 0, MapDistanceB = 0;
+    // ---- the cost part: the sub-pass settings above, and ----
     // the texts of cost rows 0 to 7; row 4 has none and stays zero
     std::string CostRows[8];
     std::string CostFilter;
