@@ -742,10 +742,23 @@ void TAutorouter::PostPassCompleted(std::string_view Name) {
 }
 
 void TAutorouter::CountRoutedConnections() {
-    TotalConnections = RouterRun.ConnectionCount;
+    // A plane net's connections are never routed as traces: the plane joins them once the pins
+    // are fanned out to it. The map's completed count leaves them out, and so do these two
+    // figures, or a board with a plane could never report all of its connections routed.
+    TotalConnections = 0;
     RoutedCount = 0;
-    for (Integer I = 1; I <= RouterRun.ConnectionCount; ++I)
-        if (const TTrace* T = GetConnection(I); T && T->IsFullyRouted()) ++RoutedCount;
+    const TNet* LastNet = nullptr;
+    bool LastIsPlane = false;
+    for (Integer I = 1; I <= RouterRun.ConnectionCount; ++I) {
+        const TTrace* T = GetConnection(I);
+        if (T && T->Net) {
+            if (T->Net != LastNet) LastIsPlane = GetPlaneNetKind(T->Net) == 4;
+            LastNet = T->Net;
+            if (LastIsPlane) continue;
+        }
+        ++TotalConnections;
+        if (T && T->IsFullyRouted()) ++RoutedCount;
+    }
 }
 
 std::string TAutorouter::RoutingStatusText() const {

@@ -5,6 +5,7 @@
 #include "autoroute/RouterSettings.h"
 #include "autoroute/Strategies.h"
 #include "autoroute/Traces.h"
+#include "model/board/LayerStack.h"
 #include "model/robots/Events.h"
 #include "platform/core/IniFile.h"
 #include "platform/core/MessageBox.h"
@@ -156,6 +157,19 @@ TEST_F(RouterControlTest, GuidePreparesReportsAndGivesTheBoardBack) {
     EXPECT_EQ(Board->Pads[eTopLayer]->RouterLink, nullptr);
     EXPECT_TRUE(Robot->Enabled);
     EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(RouterControlTest, APlaneNetsConnectionsCountNeitherAsRoutedNorAsFailed) {
+    // the plane joins its net's pins; the router never routes them, so they are not its to report
+    TwoNets();
+    TNet* Gnd = Net("GND");
+    Board->LayerStack->GetPlane(eInternalPlane1)->SetNetName("GND");
+    FreePad("5", 0, 1000 * Mil, eTopLayer, Gnd);
+    FreePad("6", 1000 * Mil, 1000 * Mil, eTopLayer, Gnd);
+    RunAutoRoute(*Board, raGuide, false, nullptr);
+    EXPECT_TRUE(Holds("Routing Status|1 of 2 connections routed (50.00%) in 0 Seconds"));
+    EXPECT_EQ(AtNoTime(Messages.Lines.back()),
+              "Zelta Event|Routing finished  with 0 contentions(s). Failed to complete 1 connection(s) in 0 Seconds");
 }
 
 TEST_F(RouterControlTest, StartRunsTheStrategyPassesAndRefusesASecondRun) {
