@@ -47,6 +47,12 @@ void CheckSimplePrimitiveRules(TPrimitive* Object, TRuleViolationReport* Report,
 // while the cache does not exist.
 void CheckComponentRules(TPrimitive* Object, TRuleViolationReport* Report, bool ClearFirst);
 
+// The pair search index of a batch check (rules/NearbyObjects.h), made over the board as it
+// stands: the batch pair searches of that board use it until it is freed, and the board's
+// copper must not change meanwhile. Building frees an earlier one.
+void BuildPairSearchIndex(TBoard& Board);
+void FreePairSearchIndex();
+
 // The cache of the board's components the component check searches; building frees an
 // earlier one.
 void BuildComponentCheckCache(TBoard& Board);
