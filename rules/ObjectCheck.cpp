@@ -67,7 +67,7 @@ void GrownRect(const TPrimitive& P, Coord Margin, Coord& X1, Coord& Y1, Coord& X
 // the clearance breaches of both objects away). The pairs of one net (a poured plane's pieces
 // among themselves and with the net's pads) then need no rule lookup: it would find no rule,
 // or one whose check finds nothing and does nothing more.
-bool SameNetPairsPass(const TBoard& Board, Integer Kind) {
+bool ReadSameNetPairsPass(const TBoard& Board, Integer Kind) {
     if (Kind != 0 && Kind != ShortCircuitKind) return false;
     TContainer* List = Board.GetRuleList(Kind);
     const Integer N = List ? List->Count() : 0;
@@ -85,8 +85,27 @@ bool SameNetPairsPass(const TBoard& Board, Integer Kind) {
     return true;
 }
 
-// The pair search index of the batch check under way.
+// The pair search index of the batch check under way, and what the pair kinds' rules of its
+// board answer for every object (the rules do not change during the check): whether pairs of
+// one net pass (clearance and short) and the largest gap (clearance and parallel segments).
 std::unique_ptr<TPairSearchIndex> PairIndex;
+struct TBatchRuleFacts {
+    const TBoard* Board = nullptr;
+    bool SameNetPass[2] = {};
+    Coord LargestGap[2] = {};
+} BatchFacts;
+
+bool SameNetPairsPass(const TBoard& Board, Integer Kind) {
+    if (BatchFacts.Board == &Board && (Kind == 0 || Kind == ShortCircuitKind))
+        return BatchFacts.SameNetPass[Kind == 0 ? 0 : 1];
+    return ReadSameNetPairsPass(Board, Kind);
+}
+
+// The largest search distance of the clearance (0) or parallel-segment (1) kind.
+Coord LargestGap(const TBoard& Board, Integer Kind) {
+    if (BatchFacts.Board == &Board) return BatchFacts.LargestGap[Kind];
+    return LargestSearchDistance(Board, Kind);
+}
 
 // The net whose objects the pair kind passes over for Object (see SameNetPairsPass); nil when
 // it judges every pair. A short against an internal plane is judged by the plane's regions,
@@ -126,7 +145,7 @@ bool IsMeasuredKind(const TPrimitive& P) {
 // judgement does nothing more; nothing for other kinds and objects, which are always judged.
 std::optional<Coord> PairReach(const TPrimitive& Object, Integer Kind) {
     if (!RuleGeometryVersion2 || !IsMeasuredKind(Object) || !SameNetPairsPass(*Object.Board, Kind)) return std::nullopt;
-    if (Kind == 0) return LargestSearchDistance(*Object.Board, 0) + RectangleSlack;
+    if (Kind == 0) return LargestGap(*Object.Board, 0) + RectangleSlack;
     // A short of an object on an internal plane is judged by the plane's regions.
     if (Kind == ShortCircuitKind && !IsInternalPlane(Object.Layer)) return RectangleSlack;
     return std::nullopt;
@@ -172,7 +191,7 @@ void CheckPairKind(TPrimitive& Object, TRuleViolationReport& Report, Integer Kin
 }  // namespace
 
 void PairSearchRect(const TPrimitive& Object, Integer Kind, Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) {
-    const Coord Margin = Object.Board && (Kind == 0 || Kind == 1) ? LargestSearchDistance(*Object.Board, Kind) : 0;
+    const Coord Margin = Object.Board && (Kind == 0 || Kind == 1) ? LargestGap(*Object.Board, Kind) : 0;
     GrownRect(Object, Margin, X1, Y1, X2, Y2);
 }
 
@@ -301,11 +320,18 @@ void CheckComponentRules(TPrimitive* Object, TRuleViolationReport* Report, bool 
 }
 
 void BuildPairSearchIndex(TBoard& Board) {
-    PairIndex.reset();
+    FreePairSearchIndex();
     PairIndex = std::make_unique<TPairSearchIndex>(Board);
+    for (Integer K : {0, 1}) BatchFacts.LargestGap[K] = LargestSearchDistance(Board, K);
+    BatchFacts.SameNetPass[0] = ReadSameNetPairsPass(Board, 0);
+    BatchFacts.SameNetPass[1] = ReadSameNetPairsPass(Board, ShortCircuitKind);
+    BatchFacts.Board = &Board;
 }
 
-void FreePairSearchIndex() { PairIndex.reset(); }
+void FreePairSearchIndex() {
+    PairIndex.reset();
+    BatchFacts = {};
+}
 
 void BuildComponentCheckCache(TBoard& Board) {
     FreeComponentCheckCache();
