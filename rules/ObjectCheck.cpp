@@ -2,6 +2,7 @@
 
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
+#include "model/groups/Groupobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Coordobj.h"
 #include "platform/core/ScopeExit.h"
@@ -321,7 +322,11 @@ void CheckComponentRules(TPrimitive* Object, TRuleViolationReport* Report, bool 
 
 void BuildPairSearchIndex(TBoard& Board) {
     FreePairSearchIndex();
-    PairIndex = std::make_unique<TPairSearchIndex>(Board);
+    // Only poured pieces make searches worth an index of their own.
+    bool Poured = false;
+    Board.ForEachObject([&](TPrimitive* P) { Poured = Poured || static_cast<TGroup*>(P)->ChildCount() > 0; },
+                        ObjectBit(ePolyObject), LayerSet::All(), 0);
+    if (Poured) PairIndex = std::make_unique<TPairSearchIndex>(Board);
     for (Integer K : {0, 1}) BatchFacts.LargestGap[K] = LargestSearchDistance(Board, K);
     BatchFacts.SameNetPass[0] = ReadSameNetPairsPass(Board, 0);
     BatchFacts.SameNetPass[1] = ReadSameNetPairsPass(Board, ShortCircuitKind);
