@@ -301,8 +301,11 @@ void TDesignRuleChecker::Run() {
     PercentBegin("Design Rule Checker running...");
     PercentSetTotal(ObjectCount);
     Integer Visited = 0;
-    // The walk only reads the copper: each polygon's islands are numbered once for all nets.
+    // The walk only reads the copper: each polygon's islands are numbered once for all nets,
+    // and the pair searches take the index of the copper as it stands.
     const TUnchangedPolygonsScope Unchanged;
+    BuildPairSearchIndex(Board);
+    const auto FreeIndex = platform::ScopeExit([] { FreePairSearchIndex(); });
     for (TPrimitive* P : Objects) {
         if (Aborted) break;
         CheckPrimitiveRules(P, &Report, false);
@@ -311,6 +314,7 @@ void TDesignRuleChecker::Run() {
     }
     PercentEnd();
     for (TPrimitive* P : Objects) SetCheckMark(*P, false);
+    FreePairSearchIndex();
     FreeComponentCheckCache();
     // Keys held back during the walk reach their windows now.
     for (const platform::MSG& M : HeldKeys) platform::PostMessage(M.hwnd, M.message, M.wParam, M.lParam);

@@ -1,19 +1,99 @@
 // The spatial searches the rule checks of one object share: the objects of some ids whose
 // index boxes meet a rectangle, on every primitive layer. The index answers a superset, so the
 // callers test the geometry they need (touching, layer).
+//
+// TPairSearchIndex serves the pair searches of a batch check: a poured plane's pieces all lie
+// in one net, and a search from one of them meets every hatch line crossing it, each of its
+// own net and passed over unjudged. The index keeps the board's indexed objects apart from the
+// poured pieces, grouped by net, so that a search for an object of a poured net leaves its own
+// net's pieces out without visiting them, and answers the rest in the order the board's area
+// search (TSpatialIterator) gives them.
 #pragma once
 
 #include "model/base/BaseType.h"
+#include "model/base/Contain.h"
 #include "model/base/Layers.h"
 
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace trazelle {
 
 class TBoard;
+class TNet;
 class TPrimitive;
 
 // The objects of the ids in the rectangle of Object's bounding box, Object itself included.
 void CollectInBoundingRect(const TPrimitive& Object, ObjectSet Ids, std::vector<TPrimitive*>& Found);
+
+// A snapshot of the board's spatial indexes on the copper and drawing layers (1 to 74), each
+// object with its place in the board's area search: layers in ascending order, each layer's
+// objects as a walk of its index answers them, which every area query of that index keeps.
+// Valid while those layers' objects neither move nor come or go (the walk of a batch check,
+// which reads the copper only and replaces connection lines, on the connection layer).
+class TPairSearchIndex {
+public:
+    explicit TPairSearchIndex(TBoard& ABoard);
+    ~TPairSearchIndex();
+    TPairSearchIndex(const TPairSearchIndex&) = delete;
+    TPairSearchIndex& operator=(const TPairSearchIndex&) = delete;
+
+    TBoard& GetBoard() const { return Board; }
+    // Whether Net has poured pieces on one of Layers, which a search can leave out.
+    bool HasPouredPieces(const TNet* Net, const LayerSet& Layers) const;
+    // Found: what TSpatialIterator with this area, layers and ids answers, in its order, less
+    // the poured pieces of Net. False (Found untouched) where the index cannot answer for the
+    // board's search: a layer it does not hold, or an area with a reversed axis.
+    bool Collect(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Layers, ObjectSet Ids, const TNet* Net,
+                 std::vector<TPrimitive*>& Found) const;
+
+    struct TEntry {
+        CoarseBox Box;  // as the board's index holds it
+        std::uint32_t Rank;  // the place in its layer's walk
+        std::uint16_t Id;  // the object's id, so that the id filter reads no object
+        TPrimitive* Object;
+    };
+
+private:
+    // A uniform grid of the entries of one group, each listed in every cell its box covers
+    // (boxes over many cells wait in one list of their own) and answered once.
+    class TGrid {
+    public:
+        void Build(std::vector<TEntry> Entries);
+        // Fn(Entry) for each entry whose box meets Q, once each, in no particular order.
+        template <class F>
+        void Visit(const CoarseBox& Q, F&& Fn) const;
+
+    private:
+        CoarseBox Bound{};
+        int Shift = 0;  // cells of 2^Shift coarse units
+        int Columns = 0, Rows = 0;
+        std::vector<std::uint32_t> Start;  // per cell, + end
+        std::vector<TEntry> Items;
+        std::vector<TEntry> Wide;
+    };
+    struct TPour {
+        const TNet* Net;
+        mutable std::vector<TEntry> Entries;  // until the grid is made, at the first search that needs it
+        mutable std::unique_ptr<TGrid> Grid;
+        const TGrid& GetGrid() const;
+    };
+    struct TLayer {
+        TGrid Rest;  // everything but the poured pieces
+        std::vector<TPour> Pours;  // the poured pieces by net, in the order met
+    };
+    static constexpr Integer LastLayer = 74;
+
+    TBoard& Board;
+    std::array<std::unique_ptr<TLayer>, LastLayer + 1> Layers;
+    std::vector<Integer> Held;  // the layers that hold objects, ascending
+    struct THit {
+        std::uint64_t Key;  // layer, then rank
+        TPrimitive* Object;
+    };
+    mutable std::vector<THit> Hits;
+};
 
 }  // namespace trazelle

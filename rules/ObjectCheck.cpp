@@ -2,12 +2,14 @@
 
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
+#include "model/groups/Groupobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Coordobj.h"
 #include "platform/core/ScopeExit.h"
 #include "rules/ClearanceRules.h"
 #include "rules/ComponentClearanceRules.h"
 #include "rules/DRCSettings.h"
+#include "rules/NearbyObjects.h"
 #include "rules/NetRules.h"
 #include "rules/Rule.h"
 #include "rules/RuleChoice.h"
@@ -66,7 +68,7 @@ void GrownRect(const TPrimitive& P, Coord Margin, Coord& X1, Coord& Y1, Coord& X
 // the clearance breaches of both objects away). The pairs of one net (a poured plane's pieces
 // among themselves and with the net's pads) then need no rule lookup: it would find no rule,
 // or one whose check finds nothing and does nothing more.
-bool SameNetPairsPass(const TBoard& Board, Integer Kind) {
+bool ReadSameNetPairsPass(const TBoard& Board, Integer Kind) {
     if (Kind != 0 && Kind != ShortCircuitKind) return false;
     TContainer* List = Board.GetRuleList(Kind);
     const Integer N = List ? List->Count() : 0;
@@ -84,14 +86,82 @@ bool SameNetPairsPass(const TBoard& Board, Integer Kind) {
     return true;
 }
 
-// The objects near Object that the pair kind's search meets, in the search's order.
-void CollectPairCandidates(TPrimitive& Object, Integer Kind, std::vector<TPrimitive*>& Near) {
+// The pair search index of the batch check under way, and what the pair kinds' rules of its
+// board answer for every object (the rules do not change during the check): whether pairs of
+// one net pass (clearance and short) and the largest gap (clearance and parallel segments).
+std::unique_ptr<TPairSearchIndex> PairIndex;
+struct TBatchRuleFacts {
+    const TBoard* Board = nullptr;
+    bool SameNetPass[2] = {};
+    Coord LargestGap[2] = {};
+} BatchFacts;
+
+bool SameNetPairsPass(const TBoard& Board, Integer Kind) {
+    if (BatchFacts.Board == &Board && (Kind == 0 || Kind == ShortCircuitKind))
+        return BatchFacts.SameNetPass[Kind == 0 ? 0 : 1];
+    return ReadSameNetPairsPass(Board, Kind);
+}
+
+// The largest search distance of the clearance (0) or parallel-segment (1) kind.
+Coord LargestGap(const TBoard& Board, Integer Kind) {
+    if (BatchFacts.Board == &Board) return BatchFacts.LargestGap[Kind];
+    return LargestSearchDistance(Board, Kind);
+}
+
+// The net whose objects the pair kind passes over for Object (see SameNetPairsPass); nil when
+// it judges every pair. A short against an internal plane is judged by the plane's regions,
+// not by the nets.
+const TNet* NetPassedOver(const TPrimitive& Object, Integer Kind) {
+    if (Kind == ShortCircuitKind && IsInternalPlane(Object.Layer)) return nullptr;
+    return SameNetPairsPass(*Object.Board, Kind) ? Object.GetEffectiveNet() : nullptr;
+}
+
+// The objects near Object that the pair kind's search meets, in the search's order; the
+// poured pieces of Skipped (a net whose pairs need no judgement) may be left out.
+void CollectPairCandidates(TPrimitive& Object, Integer Kind, const TNet* Skipped, std::vector<TPrimitive*>& Near) {
     Near.clear();
     Coord X1, Y1, X2, Y2;
     PairSearchRect(Object, Kind, X1, Y1, X2, Y2);
-    const auto It =
-        TSpatialIterator::CreateWithFilter(Object.Board, X1, Y1, X2, Y2, PairSearchLayers(Object), PairObjects);
+    const LayerSet Layers = PairSearchLayers(Object);
+    if (Skipped && PairIndex && &PairIndex->GetBoard() == Object.Board && PairIndex->HasPouredPieces(Skipped, Layers) &&
+        PairIndex->Collect(X1, Y1, X2, Y2, Layers, PairObjects, Skipped, Near))
+        return;
+    const auto It = TSpatialIterator::CreateWithFilter(Object.Board, X1, Y1, X2, Y2, Layers, PairObjects);
     for (TPrimitive* N = It->First(); N; N = It->Next()) Near.push_back(N);
+}
+
+// The rounding a bounding rectangle may lose against the outline the pair distance measures
+// (rotated corners, arcs), in board units.
+constexpr Coord RectangleSlack = 1000;
+
+bool IsMeasuredKind(const TPrimitive& P) {
+    const TObjectId Id = P.ObjectId;
+    return Id == eArcObject || Id == ePadObject || Id == eViaObject || Id == eTrackObject || Id == eFillObject;
+}
+
+// How far apart the bounding rectangles of Object and a partner may lie for the pair kind to
+// judge them at all: the largest gap of the clearance rules, or touching for a short. Each rule
+// of those kinds measures the two outlines (the rule geometry of version 2), which lie within
+// the rectangles, so a pair farther apart is found clear, and without an allowed short its
+// judgement does nothing more; nothing for other kinds and objects, which are always judged.
+std::optional<Coord> PairReach(const TPrimitive& Object, Integer Kind) {
+    if (!RuleGeometryVersion2 || !IsMeasuredKind(Object) || !SameNetPairsPass(*Object.Board, Kind)) return std::nullopt;
+    if (Kind == 0) return LargestGap(*Object.Board, 0) + RectangleSlack;
+    // A short of an object on an internal plane is judged by the plane's regions.
+    if (Kind == ShortCircuitKind && !IsInternalPlane(Object.Layer)) return RectangleSlack;
+    return std::nullopt;
+}
+
+struct TRect {
+    Coord X1, Y1, X2, Y2;
+};
+
+bool FartherApart(const TRect& A, const TPrimitive& B, Coord Reach) {
+    Coord X1, Y1, X2, Y2;
+    B.GetBoundingRect(X1, Y1, X2, Y2);
+    const std::int64_t R = Reach;
+    return std::int64_t(X1) - A.X2 > R || std::int64_t(A.X1) - X2 > R || std::int64_t(Y1) - A.Y2 > R ||
+           std::int64_t(A.Y1) - Y2 > R;
 }
 
 // Checks Object against the candidates of the kind (Near: those of a search at least as wide,
@@ -99,22 +169,22 @@ void CollectPairCandidates(TPrimitive& Object, Integer Kind, std::vector<TPrimit
 void CheckPairKind(TPrimitive& Object, TRuleViolationReport& Report, Integer Kind, bool CheckPolygonPieces,
                    const std::vector<TPrimitive*>* Near) {
     if (!IsPairCheckedObject(Object)) return;
-    TBoard& Board = *Object.Board;
+    const TNet* OwnNet = NetPassedOver(Object, Kind);
     std::vector<TPrimitive*> Own;
     if (!Near) {
-        CollectPairCandidates(Object, Kind, Own);
+        CollectPairCandidates(Object, Kind, Report.Batch ? OwnNet : nullptr, Own);
         Near = &Own;
     }
     const bool SkipMarked = Report.Batch && RuleGeometryVersion2;
     const bool FilterPolygons = !CheckPolygonPieces && Kind == 0 && PlowThroughPolygons();
-    // A short against an internal plane is judged by the plane's regions, not by the nets.
-    const TNet* OwnNet = !(Kind == ShortCircuitKind && IsInternalPlane(Object.Layer)) && SameNetPairsPass(Board, Kind)
-                             ? Object.GetEffectiveNet()
-                             : nullptr;
+    const std::optional<Coord> Reach = PairReach(Object, Kind);
+    TRect Rect{};
+    if (Reach) Object.GetBoundingRect(Rect.X1, Rect.Y1, Rect.X2, Rect.Y2);
     for (TPrimitive* N : *Near) {
         if (N == &Object || (SkipMarked && GetCheckMark(*N))) continue;
         if (FilterPolygons && (IsPolygonPiece(*N) || IsPolygonPiece(Object))) continue;
         if (OwnNet && N->GetEffectiveNet() == OwnNet) continue;
+        if (Reach && IsMeasuredKind(*N) && FartherApart(Rect, *N, *Reach)) continue;
         CheckRulePair(*N, Object, Report, Kind);
     }
 }
@@ -122,7 +192,7 @@ void CheckPairKind(TPrimitive& Object, TRuleViolationReport& Report, Integer Kin
 }  // namespace
 
 void PairSearchRect(const TPrimitive& Object, Integer Kind, Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) {
-    const Coord Margin = Object.Board && (Kind == 0 || Kind == 1) ? LargestSearchDistance(*Object.Board, Kind) : 0;
+    const Coord Margin = Object.Board && (Kind == 0 || Kind == 1) ? LargestGap(*Object.Board, Kind) : 0;
     GrownRect(Object, Margin, X1, Y1, X2, Y2);
 }
 
@@ -206,7 +276,13 @@ void CheckSimplePrimitiveRules(TPrimitive* Object, TRuleViolationReport* Report,
         if (!IsPairRuleKind(K)) {
             CheckSingleRuleKind(*Object, *Report, K);
         } else if (ShareNear && (K == 0 || K == ShortCircuitKind)) {
-            if (K == 0) CollectPairCandidates(*Object, K, Near);
+            // Both kinds pass over the same net here, unless the short is judged by a plane's
+            // regions.
+            if (K == 0) {
+                const TNet* Skipped =
+                    Report->Batch && NetPassedOver(*Object, ShortCircuitKind) ? NetPassedOver(*Object, 0) : nullptr;
+                CollectPairCandidates(*Object, K, Skipped, Near);
+            }
             CheckPairKind(*Object, *Report, K, CheckPolygonPieces, &Near);
         } else {
             CheckPairKind(*Object, *Report, K, CheckPolygonPieces, nullptr);
@@ -242,6 +318,24 @@ void CheckComponentRules(TPrimitive* Object, TRuleViolationReport* Report, bool 
         }
     }
     if (SkipMarked) SetCheckMark(*Object, true);
+}
+
+void BuildPairSearchIndex(TBoard& Board) {
+    FreePairSearchIndex();
+    // Only poured pieces make searches worth an index of their own.
+    bool Poured = false;
+    Board.ForEachObject([&](TPrimitive* P) { Poured = Poured || static_cast<TGroup*>(P)->ChildCount() > 0; },
+                        ObjectBit(ePolyObject), LayerSet::All(), 0);
+    if (Poured) PairIndex = std::make_unique<TPairSearchIndex>(Board);
+    for (Integer K : {0, 1}) BatchFacts.LargestGap[K] = LargestSearchDistance(Board, K);
+    BatchFacts.SameNetPass[0] = ReadSameNetPairsPass(Board, 0);
+    BatchFacts.SameNetPass[1] = ReadSameNetPairsPass(Board, ShortCircuitKind);
+    BatchFacts.Board = &Board;
+}
+
+void FreePairSearchIndex() {
+    PairIndex.reset();
+    BatchFacts = {};
 }
 
 void BuildComponentCheckCache(TBoard& Board) {
@@ -445,6 +539,7 @@ void ResetRuleChecks() {
     ResetIfOurs<TRuleChoiceServices>(RuleChoiceServices(), &Unit, &ResetRuleChoiceServices);
     ResetIfOurs<TRoomOutlineServices>(RoomOutlineServices(), &Unit, &ResetRoomOutlineServices);
     FreeComponentCheckCache();
+    FreePairSearchIndex();
     GlobalReport.reset();
 }
 

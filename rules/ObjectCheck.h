@@ -47,6 +47,13 @@ void CheckSimplePrimitiveRules(TPrimitive* Object, TRuleViolationReport* Report,
 // while the cache does not exist.
 void CheckComponentRules(TPrimitive* Object, TRuleViolationReport* Report, bool ClearFirst);
 
+// The pair search index of a batch check (rules/NearbyObjects.h), made over the board as it
+// stands when it has poured pieces, with what the pair kinds' rules answer: the batch pair searches of that board use it
+// until it is freed, and neither the board's copper nor its rules may change meanwhile.
+// Building frees an earlier one.
+void BuildPairSearchIndex(TBoard& Board);
+void FreePairSearchIndex();
+
 // The cache of the board's components the component check searches; building frees an
 // earlier one.
 void BuildComponentCheckCache(TBoard& Board);
