@@ -1171,12 +1171,16 @@ void TSTree::TWaitList::DeleteAndPack(Integer At) {
 
 bool TSTree::TWaitList::Take(const TContainedObject* Item) {
     if (Used == 0 || !Item) return false;
+    // Outwards from the hint, both ways at once: objects that leave in nearly the order they
+    // came lie a few slots from the one taken last, on either side.
     Integer At = -1;
-    const Integer From = Hint < Used ? Hint : 0;
-    for (Integer I = From; I < Used && At < 0; ++I)
-        if (Slots[I] == Item) At = I;
-    for (Integer I = 0; I < From && At < 0; ++I)
-        if (Slots[I] == Item) At = I;
+    const Integer From = Hint < Used ? Hint : Used - 1;
+    for (Integer Up = From, Down = From - 1; At < 0 && (Up < Used || Down >= 0); ++Up, --Down) {
+        if (Up < Used && Slots[Up] == Item)
+            At = Up;
+        else if (Down >= 0 && Slots[Down] == Item)
+            At = Down;
+    }
     if (At < 0) return false;
     Slots[At] = nullptr;
     ++Holes;

@@ -182,9 +182,9 @@ private:
         // Takes out slot At and every nil slot, keeping the order of the others.
         void DeleteAndPack(Integer At);
         // Takes Item out (false when it is not listed): its slot turns nil, and the list is
-        // packed once half of it is nil. The search starts behind the slot taken last, so
-        // objects leaving in the order they came (a polygon's old pieces) cost a step each,
-        // not a walk and a pack of the whole list.
+        // packed once half of it is nil. The search goes out from the slot taken last, so
+        // objects leaving in about the order they came (a polygon's old pieces) cost a few
+        // steps each, not a walk and a pack of the whole list.
         bool Take(const TContainedObject* Item);
         // Count and room to 0; slots in Rows are left to their owner.
         void Clear(const void* Rows);
