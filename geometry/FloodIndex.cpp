@@ -57,11 +57,16 @@ void TFloodIndex::Index() {
     }
     OriginX = X1, OriginY = Y1;
     const double W = double(X2 - X1) + 1, H = double(Y2 - Y1) + 1;
-    // Square cells, about CellsPerObject of them per object.
-    Side = std::max<Integer>(1, static_cast<Integer>(std::ceil(std::sqrt(W * H / (CellsPerObject * double(N))))));
-    Side = std::max<Integer>(Side, static_cast<Integer>(std::ceil(std::max(W, H) / MaxCellsASide)));
-    Columns = static_cast<Integer>((X2 - X1) / Side) + 1;
-    Rows = static_cast<Integer>((Y2 - Y1) / Side) + 1;
+    // Square cells, about CellsPerObject of them per object, of a side that is a power of two
+    // (the nearest to that size, and no less than MaxCellsASide asks): a box's cells are then
+    // found by shifts, not divisions. The cells decide only what a search scans, never what
+    // it answers.
+    const double Wanted = std::max(1.0, std::sqrt(W * H / (CellsPerObject * double(N))));
+    const double Least = std::max(W, H) / MaxCellsASide;
+    Shift = std::max(0, static_cast<int>(std::lround(std::log2(Wanted))));
+    while (double(Integer{1} << Shift) < Least) ++Shift;
+    Columns = static_cast<Integer>((X2 - X1) >> Shift) + 1;
+    Rows = static_cast<Integer>((Y2 - Y1) >> Shift) + 1;
     const std::size_t Plane = static_cast<std::size_t>(Columns) * static_cast<std::size_t>(Rows);
     const std::size_t Cells = Plane * static_cast<std::size_t>(BucketCount);
     CellStart.assign(Cells + 1, 0);
@@ -101,9 +106,9 @@ bool TFloodIndex::CellRange(const CoarseBox& Area) {
     const Integer Hi[2] = {Area.X2 - OriginX, Area.Y2 - OriginY};
     const Integer Limit[2] = {Columns - 1, Rows - 1};
     for (int A = 0; A < 2; ++A) {
-        if (Hi[A] < 0 || Lo[A] / Side > Limit[A]) return false;
-        Range[A] = std::max<Integer>(Lo[A], 0) / Side;
-        Range[A + 2] = std::min<Integer>(Hi[A] / Side, Limit[A]);
+        if (Hi[A] < 0 || Lo[A] >> Shift > Limit[A]) return false;
+        Range[A] = std::max<Integer>(Lo[A], 0) >> Shift;
+        Range[A + 2] = std::min<Integer>(Hi[A] >> Shift, Limit[A]);
     }
     return true;
 }

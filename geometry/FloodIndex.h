@@ -130,7 +130,8 @@ private:
     std::uint32_t Stamp = 0;
     // The cells, class by class and row by row: each cell's entries (object numbers, rising) from CellStart, the
     // first CellLive of them not yet known reached.
-    Integer Columns = 0, Rows = 0, Side = 1;
+    Integer Columns = 0, Rows = 0;
+    int Shift = 0;  // the cells' side is 1 << Shift
     Integer OriginX = 0, OriginY = 0;
     std::vector<std::uint32_t> CellStart, CellLive, Entries;
     std::vector<std::uint32_t> Found;

@@ -1161,23 +1161,39 @@ __attribute__((noinline)) void TSTree::TWaitList::GrowAndAdd(TContainedObject* I
     Slots[Used++] = Item;
 }
 
-Integer TSTree::TWaitList::IndexOf(const TContainedObject* Item) const {
-    for (Integer I = 0; I < Used; ++I)
-        if (Slots[I] == Item) return I;
-    return -1;
-}
-
 void TSTree::TWaitList::DeleteAndPack(Integer At) {
     Integer W = 0;
     for (Integer R = 0; R < Used; ++R)
         if (R != At && Slots[R]) Slots[W++] = Slots[R];
     Used = W;
+    Holes = Hint = 0;
+}
+
+bool TSTree::TWaitList::Take(const TContainedObject* Item) {
+    if (Used == 0 || !Item) return false;
+    // Outwards from the hint, both ways at once: objects that leave in nearly the order they
+    // came lie a few slots from the one taken last, on either side.
+    Integer At = -1;
+    const Integer From = Hint < Used ? Hint : Used - 1;
+    for (Integer Up = From, Down = From - 1; At < 0 && (Up < Used || Down >= 0); ++Up, --Down) {
+        if (Up < Used && Slots[Up] == Item)
+            At = Up;
+        else if (Down >= 0 && Slots[Down] == Item)
+            At = Down;
+    }
+    if (At < 0) return false;
+    Slots[At] = nullptr;
+    ++Holes;
+    Hint = At + 1;
+    if (2 * Holes > Used) DeleteAndPack(-1);
+    return true;
 }
 
 void TSTree::TWaitList::Clear(const void* Rows) {
     if (Slots != Rows) std::free(Slots);
     Slots = nullptr;
     Used = Room = 0;
+    Holes = Hint = 0;
 }
 
 void TSTree::Add(TContainedObject* Item) {
@@ -1804,8 +1820,7 @@ bool TSTree::RemoveFromTree(TContainedObject* Item) {
 void TSTree::Remove(TContainedObject* Item) {
     if (!Item) return;
     CountCache = -1;
-    if (const Integer At = Waiting > 0 ? Overflow.IndexOf(Item) : -1; At >= 0) {
-        Overflow.DeleteAndPack(At);
+    if (Waiting > 0 && Overflow.Take(Item)) {
         OverflowChanged();
         return;
     }
@@ -1819,7 +1834,7 @@ Integer TSTree::GetMemorySize() const {
     // As a tree of single leaves: 2 * leaves - 1 records of 20 bytes.
     const Integer Records = Live > 0 ? 2 * Live - 1 : 0;
     // The waiting list counts as a pointer-array container: 4 + 4 per slot + 4.
-    return 4 + 20 * Records + 8 + 4 * Overflow.Count();
+    return 4 + 20 * Records + 8 + 4 * Overflow.Held();
 }
 
 // ---------------------------------------------------------------------------------------------

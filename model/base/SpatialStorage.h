@@ -135,7 +135,7 @@ private:
     void BuildOccupancy(const CoarseBox* Boxes, Integer N, const CoarseBox& LeafBound);
     bool MayHold(const CoarseBox& Q) const;
     void OverflowChanged() {
-        Waiting = Overflow.Count();
+        Waiting = Overflow.Held();
         CountCache = -1;
     }
 
@@ -175,11 +175,17 @@ private:
             if (Used == Room) return GrowAndAdd(Item, Rows, Lend);
             Slots[Used++] = Item;
         }
+        // The slots in use, nil ones among them; Held: the objects in them.
         Integer Count() const { return Used; }
+        Integer Held() const { return Used - Holes; }
         const TSlot* Data() const { return Slots; }
-        Integer IndexOf(const TContainedObject* Item) const;
         // Takes out slot At and every nil slot, keeping the order of the others.
         void DeleteAndPack(Integer At);
+        // Takes Item out (false when it is not listed): its slot turns nil, and the list is
+        // packed once half of it is nil. The search goes out from the slot taken last, so
+        // objects leaving in about the order they came (a polygon's old pieces) cost a few
+        // steps each, not a walk and a pack of the whole list.
+        bool Take(const TContainedObject* Item);
         // Count and room to 0; slots in Rows are left to their owner.
         void Clear(const void* Rows);
 
@@ -188,6 +194,8 @@ private:
         void GrowAndAdd(TContainedObject* Item, void* Rows, bool Lend);
         TSlot* Slots = nullptr;
         Integer Used = 0, Room = 0;
+        Integer Holes = 0;  // slots made nil by Take since the last pack
+        Integer Hint = 0;  // where Take looks first
     };
     TWaitList Overflow;
     // Left unset until a build fills it: it is read only while the tree has leaves (a quad tree

@@ -369,6 +369,52 @@ TEST(STree, QueriesAnswerTheTreeThenTheWaitingObjectsInOrder) {
     C.Clear();
 }
 
+// Objects leave the waiting list in any order (in the order they came, as a polygon's old
+// pieces leave, backwards, scattered, twice): the count, the answers and their order are
+// those of the list without them, and an object not listed is left alone.
+TEST(STree, RemovalsFromTheWaitingListKeepTheOthersInOrder) {
+    std::mt19937 Rng(11);
+    std::vector<std::unique_ptr<TRect>> Rects;
+    for (int I = 0; I < 300; ++I) {
+        const Coord X = static_cast<Coord>(Rng() % 40000000), Y = static_cast<Coord>(Rng() % 40000000);
+        Rects.push_back(std::make_unique<TRect>(X, Y, X + 300000, Y + 300000));
+    }
+    std::vector<int> Forward(Rects.size()), Shuffled;
+    for (std::size_t I = 0; I < Forward.size(); ++I) Forward[I] = static_cast<int>(I);
+    Shuffled = Forward;
+    std::shuffle(Shuffled.begin(), Shuffled.end(), Rng);
+    const std::vector<int> Backward(Forward.rbegin(), Forward.rend());
+    std::vector<int> EveryThird, Twice;
+    for (int I = 0; I < 300; I += 3) EveryThird.push_back(I);
+    for (int I = 0; I < 40; ++I) Twice.push_back(I), Twice.push_back(I);
+    const std::vector<int>* Orders[] = {&Forward, &Backward, &Shuffled, &EveryThird, &Twice};
+    for (const std::vector<int>* Order : Orders) {
+        TContainer C(skSTree);
+        for (auto& R : Rects) C.Add(R.get());
+        TRect Stranger(0, 0, 10, 10);
+        C.Remove(&Stranger);
+        std::vector<bool> Gone(Rects.size(), false);
+        for (std::size_t K = 0; K < Order->size(); ++K) {
+            const int I = (*Order)[K];
+            C.Remove(Rects[static_cast<std::size_t>(I)].get());
+            Gone[static_cast<std::size_t>(I)] = true;
+            if (K % 37 != 0 && K + 1 != Order->size()) continue;
+            std::vector<TContainedObject*> Want;
+            for (std::size_t J = 0; J < Rects.size(); ++J)
+                if (!Gone[J]) Want.push_back(Rects[J].get());
+            ASSERT_EQ(C.Count(), static_cast<Integer>(Want.size()));
+            ASSERT_TRUE(C.NeedsRebuild() || Want.empty());
+            std::vector<TContainedObject*> Got;
+            static_cast<const TSTree*>(C.GetStorage())
+                ->Query(CoarseBox{MinCoarse, MinCoarse, MaxCoarse, MaxCoarse}, Got);
+            ASSERT_EQ(Got, Want) << "after " << K + 1 << " removals";
+        }
+        C.Rebuild();
+        EXPECT_EQ(Walk(C).size(), static_cast<std::size_t>(std::count(Gone.begin(), Gone.end(), false)));
+        C.Clear();
+    }
+}
+
 // A quad-tree node's objects wait in a list that starts in the rows its tree without leaves
 // leaves unused, and moves to a block of its own when it outgrows them or the tree has leaves:
 // every stage must keep both the waiting objects and the built tree's rows.

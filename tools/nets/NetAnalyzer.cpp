@@ -490,13 +490,22 @@ void TNetAnalyzer::MergeByPolygonRegions() {
     }
     const ObjectSet ArcsAndTracks = MakeObjectSet({eArcObject, eTrackObject});
     for (TConnectiveSubGraph* S : SubGraphs) {
+        // The link met last: members of one island come in runs, and a sub-graph over a whole
+        // board's pour holds its many islands' links.
+        std::size_t Last = 0;
         for (TPrimitive* M : S->Members) {
             const auto Reach = [&](TPrimitive* H) {
                 if (!H->GetInPolygon() || !IsObjectReference(H->Polygon)) return;
                 auto* G = reinterpret_cast<TPrimitive*>(H->Polygon);
-                if (!IsCopperPolygonOf(G, Net) || !PrimitivesTouch(*H, *M)) return;
+                // A track always touches itself (its distance to itself is 0): a poured member
+                // brings its island without a measure.
+                const bool Itself = H == M && H->ObjectId == eTrackObject;
+                if (!IsCopperPolygonOf(G, Net) || (!Itself && !PrimitivesTouch(*H, *M))) return;
                 const TSubPolygonConnection Link{G, RegionOf(H)};
-                if (Link.Region != -1 && !S->HasRegionLink(Link)) S->RegionLinks.push_back(Link);
+                if (Link.Region == -1 || (Last < S->RegionLinks.size() && S->RegionLinks[Last] == Link)) return;
+                const auto It = std::find(S->RegionLinks.begin(), S->RegionLinks.end(), Link);
+                Last = static_cast<std::size_t>(It - S->RegionLinks.begin());
+                if (It == S->RegionLinks.end()) S->RegionLinks.push_back(Link);
             };
             if (PiecesInNet) {
                 if (M->ObjectId == eArcObject || M->ObjectId == eTrackObject) Reach(M);
