@@ -45,13 +45,23 @@ struct TPointPair {
 };
 
 // The closest pair of two point lists, the first found on ties.
+// The least distance and its places are kept in registers, the pair made once: a grid join
+// measures millions of pairs, and a pair written back at each step held up the next compare.
+// A distance past the clamp of Manhattan is never below the least, so it needs no clamp here.
 TPointPair ClosestPair(const std::vector<TLayerPoint>& First, const std::vector<TLayerPoint>& Second) {
-    TPointPair Best;
-    for (const TLayerPoint& A : First)
-        for (const TLayerPoint& B : Second) {
-            const Integer D = Manhattan(A, B);
-            if (D < Best.Distance) Best = {A, B, D};
+    std::int64_t Least = NoConnectionDistance;
+    std::size_t BestA = 0, BestB = 0;
+    const TLayerPoint* const S = Second.data();
+    const std::size_t Count = Second.size();
+    for (std::size_t I = 0; I < First.size(); ++I) {
+        const std::int64_t AX = First[I].X, AY = First[I].Y;
+        for (std::size_t J = 0; J < Count; ++J) {
+            const std::int64_t D = std::abs(std::int64_t{S[J].X} - AX) + std::abs(std::int64_t{S[J].Y} - AY);
+            if (D < Least) Least = D, BestA = I, BestB = J;
         }
+    }
+    TPointPair Best;
+    if (Least < NoConnectionDistance) Best = {First[BestA], Second[BestB], static_cast<Integer>(Least)};
     return Best;
 }
 
@@ -357,13 +367,21 @@ private:
             // Each point outside takes its pairs into the group just added; the least of all
             // names the next group.
             std::size_t Kept = 0, Next = 0;
+            const std::vector<std::size_t>& Joined = Groups[Added];
             for (const TOutsidePoint& O : Outside) {
                 if (PointGroup[O.Index] == Added) continue;
                 TOutsidePoint& K = Outside[Kept] = O;
-                for (std::size_t B : Groups[Added]) {
-                    const TCellPair P = PairOf(C, K.Index, B);
-                    if (Less(P, K.Nearest)) K.Nearest = P;
+                // The least pair kept in locals: through the list element, every compare
+                // waited on the store before it.
+                const TLayerPoint A = C.Points[K.Index].Point;
+                const auto Index = static_cast<std::uint32_t>(K.Index);
+                TCellPair Nearest = K.Nearest;
+                for (const std::size_t B : Joined) {
+                    const auto J = static_cast<std::uint32_t>(B);
+                    const TCellPair P{Manhattan(A, C.Points[B].Point), std::min(Index, J), std::max(Index, J)};
+                    if (Less(P, Nearest)) Nearest = P;
                 }
+                K.Nearest = Nearest;
                 if (Less(K.Nearest, Outside[Next].Nearest)) Next = Kept;
                 ++Kept;
             }
@@ -435,11 +453,6 @@ private:
     static constexpr Integer NoPairDistance = std::numeric_limits<Integer>::max();
     static bool Less(const TCellPair& X, const TCellPair& Y) {
         return X.Distance != Y.Distance ? X.Distance < Y.Distance : X.I != Y.I ? X.I < Y.I : X.J < Y.J;
-    }
-    static TCellPair PairOf(const TCell& C, std::size_t A, std::size_t B) {
-        const std::size_t I = std::min(A, B), J = std::max(A, B);
-        return {Manhattan(C.Points[I].Point, C.Points[J].Point), static_cast<std::uint32_t>(I),
-                static_cast<std::uint32_t>(J)};
     }
     struct TOutsidePoint {
         std::size_t Index;
