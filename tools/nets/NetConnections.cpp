@@ -269,6 +269,11 @@ public:
         StepY = static_cast<Coord>((std::int64_t{Net.Y2} - Net.Y1) / 20);
     }
 
+    // What a join left in the analyser's list goes, whatever stopped the join.
+    ~TSpace() { DropJoined(); }
+    TSpace(const TSpace&) = delete;
+    TSpace& operator=(const TSpace&) = delete;
+
     void AddSubGraph(TConnectiveSubGraph* S) {
         S->JoinedInto = nullptr;
         S->GroupStamp = 0;
@@ -291,12 +296,12 @@ public:
     void Connect() {
         for (Integer Col = 0; Col < GridCells; ++Col)
             for (Integer Row = 0; Row < GridCells; ++Row) JoinInside(Cell(Col, Row));
-        if (Analyzer.SubGraphs.size() <= 1) return;
+        if (Live() <= 1) return DropJoined();
         std::vector<TCell*> Active;
         for (TCell& C : Cells)
             if (C.Occupied) Active.push_back(&C);
         std::vector<TCell*> Next;
-        while (Analyzer.SubGraphs.size() > 1 && !Active.empty()) {
+        while (Live() > 1 && !Active.empty()) {
             Next.clear();
             for (TCell* C : Active) {
                 const Integer Around[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
@@ -317,6 +322,7 @@ public:
             }
             Active.swap(Next);
         }
+        DropJoined();
     }
 
 private:
@@ -419,7 +425,7 @@ private:
         TConnectiveSubGraph* Kept = Find(Second.SubGraph);
         const TLayerPoint A = Second.Point, B = First.Point;
         Rename(Absorbed, Kept);
-        Analyzer.JoinSubGraphs(Kept, Absorbed, A.X, A.Y, A.Layer, B.X, B.Y, B.Layer);
+        JoinInto(Kept, Absorbed, A, B);
     }
 
     void Meet(TCell& C, TCell& N) {
@@ -431,13 +437,35 @@ private:
         for (const THolder& H : SC.Points) PC.push_back(H.Point);
         for (const THolder& H : SN.Points) PN.push_back(H.Point);
         const TPointPair Pair = ClosestPair(PC, PN);
-        if (!PC.empty() && !PN.empty())
-            Analyzer.JoinSubGraphs(Kept, Absorbed, Pair.A.X, Pair.A.Y, Pair.A.Layer, Pair.B.X, Pair.B.Y, Pair.B.Layer);
+        if (!PC.empty() && !PN.empty()) JoinInto(Kept, Absorbed, Pair.A, Pair.B);
         Rename(Absorbed, Kept);
+    }
+
+    // Absorbed joins Kept by a line from A to B. Outside path mode the joined sub-graph leaves
+    // the analyser's list once, at the end: a search and shift of the list per join made a net
+    // of n pieces cost n squared.
+    void JoinInto(TConnectiveSubGraph* Kept, TConnectiveSubGraph* Absorbed, const TLayerPoint& A,
+                  const TLayerPoint& B) {
+        if (Analyzer.PathMode || !Kept || !Absorbed || Kept == Absorbed) {
+            Analyzer.JoinSubGraphs(Kept, Absorbed, A.X, A.Y, A.Layer, B.X, B.Y, B.Layer);
+            return;
+        }
+        Analyzer.CreateConnection(A.X, A.Y, B.X, B.Y, A.Layer, B.Layer);
+        Analyzer.MoveMembers(*Absorbed, *Kept);
+        Joined.push_back(Absorbed);
+    }
+    std::size_t Live() const { return Analyzer.SubGraphs.size() - Joined.size(); }
+    void DropJoined() {
+        if (Joined.empty()) return;
+        std::sort(Joined.begin(), Joined.end());
+        std::erase_if(Analyzer.SubGraphs,
+                      [this](TConnectiveSubGraph* S) { return std::binary_search(Joined.begin(), Joined.end(), S); });
+        Joined.clear();
     }
 
     TNet& Net;
     TNetAnalyzer& Analyzer;
+    std::vector<TConnectiveSubGraph*> Joined;  // joined into others, still in the analyser's list
     std::array<TCell, GridCells * GridCells> Cells{};
     Coord StepX = 0;
     Coord StepY = 0;
