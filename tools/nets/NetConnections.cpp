@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <span>
 
 namespace trazelle {
 
@@ -252,7 +253,10 @@ public:
         TLayerPoint Point;
     };
     struct TCell {
-        std::vector<THolder> Points;
+        // The cell's points in the order they were met, in one list for all cells (a list per
+        // cell grew by steps in each of the 441 cells of every large net).
+        std::span<const THolder> Points;
+        std::uint32_t Count = 0;  // points met, until they are placed
         bool Occupied = false;
         TConnectiveSubGraph* Owner = nullptr;
         Integer SourceColumn = 0;
@@ -287,13 +291,16 @@ public:
                     C.SourceRow = C.Row;
                     C.Reached = true;
                 }
-                C.Points.push_back({S, P});
+                ++C.Count;
+                Met.push_back({S, P});
+                MetCell.push_back(static_cast<std::uint16_t>(&C - Cells.data()));
                 C.Owner = S;
             }
         }
     }
 
     void Connect() {
+        PlacePoints();
         for (Integer Col = 0; Col < GridCells; ++Col)
             for (Integer Row = 0; Row < GridCells; ++Row) JoinInside(Cell(Col, Row));
         if (Live() <= 1) return DropJoined();
@@ -327,6 +334,17 @@ public:
 
 private:
     TCell& Cell(Integer C, Integer R) { return Cells[static_cast<std::size_t>(C * GridCells + R)]; }
+
+    // The points met, cell by cell, each cell's in the order met.
+    void PlacePoints() {
+        std::array<std::uint32_t, GridCells * GridCells> Next;
+        std::uint32_t At = 0;
+        for (std::size_t I = 0; I < Cells.size(); ++I) Next[I] = At, At += Cells[I].Count;
+        Placed.resize(Met.size());
+        for (std::size_t I = 0; I < Met.size(); ++I) Placed[Next[MetCell[I]]++] = Met[I];
+        for (std::size_t I = 0, From = 0; I < Cells.size(); From += Cells[I].Count, ++I)
+            Cells[I].Points = std::span<const THolder>(Placed.data() + From, Cells[I].Count);
+    }
 
     static Integer Index(Coord V, Coord Origin, Coord Step) {
         if (Step <= 0) return 0;
@@ -474,6 +492,8 @@ private:
     std::size_t GroupCount = 0;
     std::uint32_t Stamp = 0;
     std::vector<TLayerPoint> Points, PC, PN;  // scratch lists
+    std::vector<THolder> Met, Placed;  // the points as met, and placed cell by cell
+    std::vector<std::uint16_t> MetCell;  // the cell of each point met
     struct TCellPair {
         Integer Distance;
         std::uint32_t I, J;
