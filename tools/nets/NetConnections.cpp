@@ -470,20 +470,22 @@ private:
         }
         Analyzer.CreateConnection(A.X, A.Y, B.X, B.Y, A.Layer, B.Layer);
         Analyzer.MoveMembers(*Absorbed, *Kept);
-        Joined.push_back(Absorbed);
+        // Marked by its stamp, which only a sub-graph that still stands for itself takes again.
+        Absorbed->GroupStamp = JoinedMark;
+        ++Joined;
     }
-    std::size_t Live() const { return Analyzer.SubGraphs.size() - Joined.size(); }
+    std::size_t Live() const { return Analyzer.SubGraphs.size() - Joined; }
     void DropJoined() {
-        if (Joined.empty()) return;
-        std::sort(Joined.begin(), Joined.end());
-        std::erase_if(Analyzer.SubGraphs,
-                      [this](TConnectiveSubGraph* S) { return std::binary_search(Joined.begin(), Joined.end(), S); });
-        Joined.clear();
+        if (Joined == 0) return;
+        std::erase_if(Analyzer.SubGraphs, [](const TConnectiveSubGraph* S) { return S->GroupStamp == JoinedMark; });
+        Joined = 0;
     }
 
     TNet& Net;
     TNetAnalyzer& Analyzer;
-    std::vector<TConnectiveSubGraph*> Joined;  // joined into others, still in the analyser's list
+    // The sub-graphs joined into others and still in the analyser's list; their stamp.
+    std::size_t Joined = 0;
+    static constexpr std::uint32_t JoinedMark = std::numeric_limits<std::uint32_t>::max();
     std::array<TCell, GridCells * GridCells> Cells{};
     Coord StepX = 0;
     Coord StepY = 0;
