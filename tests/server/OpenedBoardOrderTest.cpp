@@ -2,6 +2,8 @@
 // index walk, every net's children (the connection lines among them), the list panel's rows and
 // the navigator's lists. The fingerprints were taken from the open as it stood before its steps
 // were made quicker; a change of any order or connection line shows as a changed figure.
+#include "Fingerprint.h"
+#include "bench/GeneratedLooseBoard.h"
 #include "demo/DemoBoard.h"
 #include "formats/BoardFile5.h"
 #include "model/board/Boardobj.h"
@@ -30,15 +32,8 @@
 namespace trazelle::test {
 namespace {
 
-// A running FNV-1a fingerprint with a count of what it took.
-struct TFingerprint {
-    std::uint64_t Hash = 1469598103934665603ull;
-    std::uint64_t Count = 0;
-    void Mix(std::int64_t V) { Hash = (Hash ^ static_cast<std::uint64_t>(V)) * 1099511628211ull; }
-    void Mix(const std::string& Text) {
-        for (unsigned char C : Text) Mix(C);
-        Mix(-1);
-    }
+// A fingerprint of objects and of lists of them.
+struct TObjectFingerprint : TFingerprint {
     // An object by its kind, layer and box, which tell the objects of these boards apart.
     void Object(const TPrimitive* P) {
         ++Count;
@@ -57,38 +52,10 @@ struct TFingerprint {
     }
 };
 
-// Tracks on both outer layers, vias and pads on a grid, in Nets nets: each net has Count / Nets
-// pieces that touch nothing, so that its connection lines join them all.
+// The board of loose pieces, in rows of 100 and a few touching, written as a version-5 file.
 void WriteGeneratedBoard(const std::string& File, int Count, int Nets) {
     TBoard Board;
-    Board.Loaded = true;
-    std::vector<TNet*> NetList;
-    for (int I = 0; I < Nets; ++I) {
-        NetList.push_back(Board.AddNewPrimitive(std::make_unique<TNet>()));
-        NetList.back()->SetName("N" + std::to_string(I));
-    }
-    static constexpr TLayer Layers[] = {eTopLayer, eBottomLayer};
-    for (int I = 0; I < Count; ++I) {
-        const Coord X = (I % 100) * 100000, Y = (I / 100) * 100000;
-        TPrimitive* P = nullptr;
-        if (I % 10 == 9) {
-            auto V = std::make_unique<TVia>();
-            V->X = X, V->Y = Y;
-            P = Board.AddNewPrimitive(std::move(V));
-        } else if (I % 10 == 8) {
-            auto D = std::make_unique<TPad>();
-            D->SetName(std::to_string(I % 100));
-            D->X = X, D->Y = Y;
-            P = Board.AddNewPrimitive(std::move(D));
-        } else {
-            auto T = std::make_unique<TTrack>();
-            // Some tracks end where the next one starts, so that a few sub-graphs hold several.
-            T->X1 = X, T->Y1 = Y, T->X2 = X + (I % 7 == 0 ? 100000 : 50000), T->Y2 = Y, T->Width = 10000;
-            T->Layer = Layers[I % 2];
-            P = Board.AddNewPrimitive(std::move(T));
-        }
-        NetList[static_cast<std::size_t>(I % Nets)]->AddPrimitive(P);
-    }
+    bench::BuildLooseBoard(Board, Count, {Nets, 100, true});
     SaveBoardAsBinaryV5(File, Board);
 }
 
@@ -115,7 +82,7 @@ protected:
     // Count and hash of: the board's lists, the area walks, the nets' children, the list
     // panel's rows and the navigator's lists.
     std::vector<std::uint64_t> Figures(TBoard& Board) {
-        TFingerprint Lists, Areas, Children, Rows, Navigator;
+        TObjectFingerprint Lists, Areas, Children, Rows, Navigator;
         for (Integer L = 0; L < TBoard::LayerCount; ++L) {
             Lists.List(Board.Tracks[L]), Lists.List(Board.Arcs[L]), Lists.List(Board.Fills[L]);
             Lists.List(Board.Texts[L]), Lists.List(Board.Pads[L]), Lists.List(Board.Polygons[L]);
