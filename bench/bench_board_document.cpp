@@ -3,6 +3,7 @@
 // then the classes, rules, outline and plane steps of the road), the demo board and a generated
 // board of 200,000 primitives, each written as a version-5 file; and the net list the list
 // panel asks of PrimitiveSelect.
+#include "bench/GeneratedLooseBoard.h"
 #include "bench/StartedModule.h"
 #include "demo/DemoBoard.h"
 #include "formats/BoardFile5.h"
@@ -82,36 +83,10 @@ void BM_OpenDemoBoardFile(benchmark::State& State) {
 }
 BENCHMARK(BM_OpenDemoBoardFile)->Unit(benchmark::kMillisecond);
 
-// Tracks on both outer layers, vias and pads, in 500 nets, written as a version-5 file.
+// The board of loose pieces in 500 nets, written as a version-5 file.
 void WriteGeneratedBoardFile(const std::string& File, std::int64_t Count) {
     TBoard Board;
-    Board.Loaded = true;
-    std::vector<TNet*> Nets;
-    for (int I = 0; I < 500; ++I) {
-        Nets.push_back(Board.AddNewPrimitive(std::make_unique<TNet>()));
-        Nets.back()->SetName("N" + std::to_string(I));
-    }
-    static constexpr TLayer Layers[] = {eTopLayer, eBottomLayer};
-    for (int I = 0; I < Count; ++I) {
-        const Coord X = (I % 1000) * 100000, Y = (I / 1000) * 100000;
-        TPrimitive* P = nullptr;
-        if (I % 10 == 9) {
-            auto V = std::make_unique<TVia>();
-            V->X = X, V->Y = Y;
-            P = Board.AddNewPrimitive(std::move(V));
-        } else if (I % 10 == 8) {
-            auto D = std::make_unique<TPad>();
-            D->SetName(std::to_string(I % 100));
-            D->X = X, D->Y = Y;
-            P = Board.AddNewPrimitive(std::move(D));
-        } else {
-            auto T = std::make_unique<TTrack>();
-            T->X1 = X, T->Y1 = Y, T->X2 = X + 50000, T->Y2 = Y, T->Width = 10000;
-            T->Layer = Layers[I % 2];
-            P = Board.AddNewPrimitive(std::move(T));
-        }
-        Nets[static_cast<std::size_t>(I) % Nets.size()]->AddPrimitive(P);
-    }
+    bench::BuildLooseBoard(Board, Count);
     SaveBoardAsBinaryV5(File, Board);
 }
 

@@ -379,12 +379,18 @@ void TExplorerViewFrame::Rebuild() {
     FGrid->Clear();
     FPendingAdded.clear(), FPendingRemoved.clear(), FPendingModified.clear(), FPendingSelection.clear();
     FPendingRemovedSet.clear();
+    // The kinds and the selected rows are noted as the rows are made: each walk of 200,000 rows
+    // afterwards cost as much as a tenth of the rebuild.
+    Integer Selected = 0;
+    TExploreKindSet Kinds;
     ForEachSourceObject([&](TPrimitive* P) {
-        if (IsListableObject(*P) && IsRowShown(*P)) AppendRow(P);
+        if (!IsListableObject(*P) || !IsRowShown(*P)) return;
+        if (AppendRow(P)->Selected()) ++Selected;
+        if (FColumnsNeedReset && P->GetObjectKind() < Kinds.size()) Kinds.set(P->GetObjectKind());
     });
     if (FColumnsNeedReset) {
         FColumnsNeedReset = false;
-        FColumnSet.ApplyDisplayModes(GetKindsPresent());
+        FColumnSet.ApplyDisplayModes(Kinds);
         CreateGridColumns();
         FillAllCells();
         FGrid->Resort();
@@ -393,11 +399,11 @@ void TExplorerViewFrame::Rebuild() {
     }
     if (FBoard && FBoard->Selection && FBoard->Selection->Count() > 0)
         ScrollToFirstSelected();
-    else
+    else if (FGrid->TopIndex() != 0)  // the clear put the list at its top
         FGrid->SetTopIndex(0);
     AttachEvents();
     FitColumnWidths();
-    UpdateStatusText();
+    UpdateStatusText(Selected);
     FGrid->EndUpdate();
 }
 
@@ -417,9 +423,10 @@ void TExplorerViewFrame::MainGridChangedColumnsWidth() {
     if (EditorShowing()) PlaceEditor();
 }
 
-void TExplorerViewFrame::UpdateStatusText() {
-    FStatusLabel->SetCaption(std::to_string(FGrid->Count()) + " Objects Displayed  (" +
-                             std::to_string(FGrid->SelectedCount()) + " Selected)");
+void TExplorerViewFrame::UpdateStatusText(Integer Selected) {
+    if (Selected < 0) Selected = FGrid->SelectedCount();
+    FStatusLabel->SetCaption(std::to_string(FGrid->Count()) + " Objects Displayed  (" + std::to_string(Selected) +
+                             " Selected)");
 }
 
 void TExplorerViewFrame::ScrollToFirstSelected() {

@@ -138,7 +138,9 @@ public:
     TPrimitive* RowObject(Integer Row) const;
     Integer RowOf(const TPrimitive* Object) const;
     void ScrollToFirstSelected();
-    void UpdateStatusText();
+    // Selected: the count of selected rows when the caller knows it (a rebuild counts them as
+    // it appends them); otherwise the grid is asked.
+    void UpdateStatusText(Integer Selected = -1);
 
     // ---- edits
     bool CanEditFocusedCell() const;

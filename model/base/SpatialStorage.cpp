@@ -2068,40 +2068,76 @@ __attribute__((noinline)) TQuadTreeNode* TQuadTree::FileDown(unsigned XBits, uns
     return Node;
 }
 
+inline TQuadTreeNode* TQuadTree::FilingNode(const TContainedObject& Item) {
+    // The object's coarse box: its rectangle's corners rounded outward (CoordToCoarse), each
+    // axis then ordered.
+    Coord X1, Y1, X2, Y2;
+    Item.GetBoundingRect(X1, Y1, X2, Y2);
+    const auto Any = static_cast<unsigned>(X1 | Y1 | X2 | Y2);  // at least each, unless one is below 0
+    // A coarse end below 0 (as a coordinate below 0 makes) lies outside every quadrant.
+    if (static_cast<Coord>(Any) < 0) return Root.get();
+    unsigned XLo, XHi, YLo, YHi;
+    if (Any < UnclampedEnds) {
+        FilingEnds<false>(X1, X2, XLo, XHi);
+        FilingEnds<false>(Y1, Y2, YLo, YHi);
+    } else {
+        FilingEnds<true>(X1, X2, XLo, XHi);
+        FilingEnds<true>(Y1, Y2, YLo, YHi);
+    }
+    TPath Path;
+    const int Depth = PathOf(XLo, XHi, YLo, YHi, Path);
+    // A node of the deepest level is looked up at once; else the walk down only follows child
+    // links.
+    TQuadTreeNode** const Block = Depth == PathDepth ? DeepNodes[Path.DeepBlock()].get() : nullptr;
+    TQuadTreeNode* Node = Block ? Block[Path.DeepInBlock()] : nullptr;
+    return Node ? Node : FileDown(Path.XBits, Path.YBits, Depth);
+}
+
 void TQuadTree::Add(TContainedObject* Item) {
     if (!Item) return;
     if (TQuadTreeNode* Old = Item->SpatialNode) {
         Old->Objects.Remove(Item);
         Item->SpatialNode = nullptr;
     }
-    // The object's coarse box: its rectangle's corners rounded outward (CoordToCoarse), each
-    // axis then ordered.
-    Coord X1, Y1, X2, Y2;
-    Item->GetBoundingRect(X1, Y1, X2, Y2);
-    TQuadTreeNode* Node;
-    const auto Any = static_cast<unsigned>(X1 | Y1 | X2 | Y2);  // at least each, unless one is below 0
-    if (static_cast<Coord>(Any) < 0) {
-        // A coarse end below 0 (as a coordinate below 0 makes) lies outside every quadrant.
-        Node = Root.get();
-    } else {
-        unsigned XLo, XHi, YLo, YHi;
-        if (Any < UnclampedEnds) {
-            FilingEnds<false>(X1, X2, XLo, XHi);
-            FilingEnds<false>(Y1, Y2, YLo, YHi);
-        } else {
-            FilingEnds<true>(X1, X2, XLo, XHi);
-            FilingEnds<true>(Y1, Y2, YLo, YHi);
-        }
-        TPath Path;
-        const int Depth = PathOf(XLo, XHi, YLo, YHi, Path);
-        // A node of the deepest level is looked up at once; else the walk down only follows
-        // child links.
-        TQuadTreeNode** const Block = Depth == PathDepth ? DeepNodes[Path.DeepBlock()].get() : nullptr;
-        Node = Block ? Block[Path.DeepInBlock()] : nullptr;
-        if (!Node) Node = FileDown(Path.XBits, Path.YBits, Depth);
-    }
+    TQuadTreeNode* Node = FilingNode(*Item);
     Node->Tree.AddInRows(Item);
     Item->SpatialNode = Node;
+}
+
+bool TQuadTree::RefileInPlace(const std::vector<TQuadTree*>& Trees,
+                              const std::function<bool(const TContainedObject&, std::size_t)>& Keep) {
+    std::vector<std::vector<TQuadTreeNode*>> Orders(Trees.size());  // pre-order, as a walk meets them
+    for (std::size_t T = 0; T < Trees.size(); ++T) {
+        std::vector<TQuadTreeNode*>& Order = Orders[T];
+        Order.reserve(Trees[T]->Nodes.Taken() + 1);
+        const auto Gather = [&Order](TQuadTreeNode& Node, const auto& Self) -> void {
+            Order.push_back(&Node);
+            for (const auto& Child : Node.Children)
+                if (Child) Self(*Child, Self);
+        };
+        Gather(*Trees[T]->Root, Gather);
+        // A walk builds each node's tree and meets its objects in tree order; each of them
+        // would go back into its own node, so that the node's waiting list becomes that order.
+        for (TQuadTreeNode* Node : Order) {
+            if (Node->Tree.NeedsRebuild()) Node->Tree.Rebuild();
+            bool InPlace = true;
+            Node->Tree.ForEachObject([&](TContainedObject* O) {
+                if (InPlace && (O->SpatialNode != Node || !Keep(*O, T) || Trees[T]->FilingNode(*O) != Node))
+                    InPlace = false;
+            });
+            if (!InPlace) return false;
+        }
+    }
+    std::vector<TContainedObject*> Objects;
+    for (const std::vector<TQuadTreeNode*>& Order : Orders)
+        for (TQuadTreeNode* Node : Order) {
+            if (Node->Tree.Count() == 0) continue;
+            Objects.clear();
+            Node->Tree.ForEachObject([&Objects](TContainedObject* O) { Objects.push_back(O); });
+            Node->Objects.Clear();
+            for (TContainedObject* O : Objects) Node->Tree.AddInRows(O);
+        }
+    return true;
 }
 
 void TQuadTree::Remove(TContainedObject* Item) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -294,6 +295,14 @@ public:
     // reading the containers.
     void Query(const CoarseBox& Q, std::vector<TSTree*>& Result) const;
     TQuadTreeNode* GetRoot() const { return Root.get(); }
+    // Leaves each node of the trees as a Clear of each followed by an Add of every object, in
+    // the order a walk of the whole tree meets them, leaves it (its objects waiting in that
+    // order), without taking them out and filing them down again, when every object lies in
+    // the node an Add would file it in now, in that node alone, and Keep(Object, index of its
+    // tree) accepts it: then true. Otherwise false, and each node holds what it held (its tree
+    // built, as a walk builds it; empty nodes may have been made).
+    static bool RefileInPlace(const std::vector<TQuadTree*>& Trees,
+                              const std::function<bool(const TContainedObject&, std::size_t)>& Keep);
 
     // Nodes of the deepest level, one per path; in blocks by their ancestor three levels down.
     static constexpr std::size_t DeepNodeCount = 4096;
@@ -321,6 +330,8 @@ private:
     // The node of a path (the halves of each axis, as a filing takes them) at Depth, made with
     // the nodes above it where missing.
     TQuadTreeNode* FileDown(unsigned XBits, unsigned YBits, int Depth);
+    // The node an Add files the object in under its present box, made where missing.
+    TQuadTreeNode* FilingNode(const TContainedObject& Item);
     mutable std::vector<TFlatNode> Flat;
     mutable bool FlatStale = true;
 };

@@ -1,6 +1,7 @@
 #include "model/board/Boardobj.h"
 
 #include "model/base/ServerHelpers.h"
+#include "model/base/SpatialStorage.h"
 #include "model/base/TextValues.h"
 #include "model/board/LayerStack.h"
 #include "model/board/PlaneManager.h"
@@ -347,9 +348,31 @@ void TBoard::RebuildSpatialIndexes(const std::vector<TPrimitive*>& Members) {
     // the indexes hold, a stale entry under an old layer) is filed once, where first met.
     std::vector<TPrimitive*> Items;
     Items.reserve(Members.size());
-    const auto Take = [&](TPrimitive* P) {
-        if (P && P->GetInBoard() && P->Board == this && IsSpatiallyIndexed(*P)) Items.push_back(P);
+    const auto Kept = [this](const TPrimitive* P) {
+        return P && P->GetInBoard() && P->Board == this && IsSpatiallyIndexed(*P);
     };
+    const auto Take = [&](TPrimitive* P) {
+        if (Kept(P)) Items.push_back(P);
+    };
+    // After a load every object already lies where it belongs (its box has not changed since
+    // it was filed): each tree then takes its objects back in its own walk order where it
+    // holds them, which is what the rebuild below makes of it, without the walk, the clear
+    // and the filing of every object again.
+    std::vector<TQuadTree*> Trees;
+    for (Integer L = 1; L < LayerCount; ++L)
+        if (TContainer* Index = SpatialIndex[L].get();
+            Index && Index->GetStorageKind() == skQuadTree && Index->GetStorage())
+            Trees.push_back(static_cast<TQuadTree*>(Index->GetStorage()));
+    if (!FilingWalk && DeferredSpatialObjects.empty() && Trees.size() == LayerCount - 1 &&
+        TQuadTree::RefileInPlace(Trees, [&Kept](const TContainedObject& O, std::size_t Tree) {
+            const auto* P = static_cast<const TPrimitive*>(&O);
+            return Kept(P) && P->Layer == static_cast<TLayer>(Tree + 1);
+        })) {
+        for (TPrimitive* P : Members)
+            if (Kept(P) && !P->SpatialNode)
+                if (TContainer* Index = GetSpatialIndex(P->Layer)) Index->Add(P);
+        return;
+    }
     for (Integer L = 1; L < LayerCount; ++L) {
         TContainerIterator It(SpatialIndex[L].get());
         for (TContainedObject* O = It.First(); O; O = It.Next()) Take(static_cast<TPrimitive*>(O));

@@ -6,8 +6,11 @@
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Coordobj.h"
+#include "model/primitives/Padobj.h"
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Rectobj.h"
+#include "model/primitives/Trackobj.h"
+#include "model/primitives/Viaobj.h"
 #include "model/robots/UndoRobot.h"
 #include "platform/core/ScopeExit.h"
 #include "services/ServiceSlot.h"
@@ -15,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <typeinfo>
 #include <vector>
 
 namespace trazelle {
@@ -29,8 +33,17 @@ bool IsEmptyGroupRect(Coord X1, Coord Y1, Coord X2, Coord Y2) {
 }
 
 // A child contributes to its group's rectangle unless it reports one of the empty rectangles.
+// An object of exactly one of the classes a net holds by the thousand is no group: its type
+// alone tells, where a failed cast searches the class graph (the open's net analysis takes the
+// box of every net).
+bool IsPlainCopper(const TPrimitive& P) {
+    const std::type_info& Class = typeid(P);
+    return Class == typeid(TTrack) || Class == typeid(TPad) || Class == typeid(TVia) || Class == typeid(TArc) ||
+           Class == typeid(TConnection) || Class == typeid(TFill);
+}
+
 bool Contributes(const TPrimitive& Child, Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) {
-    if (const auto* G = dynamic_cast<const TGroup*>(&Child)) {
+    if (const auto* G = IsPlainCopper(Child) ? nullptr : dynamic_cast<const TGroup*>(&Child)) {
         G->GetBoundingRect(X1, Y1, X2, Y2);
         if (IsEmptyGroupRect(X1, Y1, X2, Y2)) return false;
     } else {

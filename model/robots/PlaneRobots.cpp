@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 namespace trazelle {
@@ -48,6 +49,22 @@ bool IgnoredByPolygons(TObjectId Id) {
 }
 
 bool IsPadOrVia(const TPrimitive* P) { return P && (P->ObjectId == ePadObject || P->ObjectId == eViaObject); }
+
+// X as a pad or as a via (the other nil): an object of exactly one of the two classes is told by
+// its type, without the casts through the class graph (a via failed the pad's first); any
+// other is cast, the pad first.
+void AsPadOrVia(TPrimitive* X, TPad*& Pad, TVia*& Via) {
+    Pad = nullptr, Via = nullptr;
+    if (!X) return;
+    const std::type_info& Class = typeid(*X);
+    if (Class == typeid(TPad)) {
+        Pad = static_cast<TPad*>(X);
+    } else if (Class == typeid(TVia)) {
+        Via = static_cast<TVia*>(X);
+    } else if (!(Pad = dynamic_cast<TPad*>(X))) {
+        Via = dynamic_cast<TVia*>(X);
+    }
+}
 
 // Power-plane connect style, power-plane clearance, solder-mask and paste-mask expansion.
 bool IsPadCacheRule(const TPrimitive& P) {
@@ -548,13 +565,16 @@ void TSplitPlaneRobot::OnEventsResynchronise(const TSuppressedEvents& Suppressed
 TPadCacheRobot::TPadCacheRobot() : TRobot(RobotPriority, "Internal Plane"), PadQueue(skLinkedList) {}
 
 void TPadCacheRobot::QueuePad(TPrimitive* X) {
-    if (auto* Pad = IsPadOrVia(X) ? dynamic_cast<TPad*>(X) : nullptr) {
+    if (!IsPadOrVia(X)) return;
+    TPad* Pad;
+    TVia* Via;
+    AsPadOrVia(X, Pad, Via);
+    if (Pad)
         Pad->ResetPadCache();
-    } else if (auto* Via = IsPadOrVia(X) ? dynamic_cast<TVia*>(X) : nullptr) {
+    else if (Via)
         Via->ResetCache();
-    } else {
+    else
         return;
-    }
     PadQueue.Add(X);
 }
 
@@ -657,11 +677,14 @@ void TPadCacheRobot::RefreshQueued() {
     auto ClearPane = platform::ScopeExit([] { SetStatusPaneText(2, ""); });
     for (TPrimitive* X : Items) {
         TPadRuleCache Before;
-        if (auto* Pad = dynamic_cast<TPad*>(X)) {
+        TPad* Pad;
+        TVia* Via;
+        AsPadOrVia(X, Pad, Via);
+        if (Pad) {
             Before = Pad->RuleCache;
             Pad->UpdateCachedValues();
             if (SameCachedValues(Before, Pad->RuleCache)) continue;
-        } else if (auto* Via = dynamic_cast<TVia*>(X)) {
+        } else if (Via) {
             Before = Via->RuleCache;
             Via->UpdateCachedValues();
             if (SameCachedValues(Before, Via->RuleCache)) continue;

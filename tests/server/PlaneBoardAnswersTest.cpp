@@ -4,6 +4,7 @@
 // after undoing that edit. The query and check figures were taken from the walking cache; the
 // pieces are those of the pour that wrote the file. The views of the document hear of the open
 // once, not of every poured piece.
+#include "Fingerprint.h"
 #include "bench/GeneratedPlaneBoard.h"
 #include "formats/AsciiBoardFile.h"
 #include "model/board/Boardobj.h"
@@ -132,17 +133,6 @@ std::vector<std::int64_t> CheckFigures(TBoard& Board) {
     for (Integer K : {0, 2, 15, 16, 42, 45}) Figures.push_back(ByKind[K]);
     return Figures;
 }
-
-// A running FNV-1a fingerprint of 64-bit figures.
-struct TFingerprint {
-    std::uint64_t Hash = 1469598103934665603ull;
-    std::uint64_t Count = 0;
-    void Mix(std::int64_t V) { Hash = (Hash ^ static_cast<std::uint64_t>(V)) * 1099511628211ull; }
-    void Mix(const std::string& Text) {
-        for (unsigned char C : Text) Mix(C);
-        Mix(-1);
-    }
-};
 
 // The connection lines in board order (ends and layers), the island numbers of every poured
 // piece in child order, and the texts of every violation: what the net analysis over the

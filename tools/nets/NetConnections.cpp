@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <span>
 
 namespace trazelle {
 
@@ -45,13 +46,23 @@ struct TPointPair {
 };
 
 // The closest pair of two point lists, the first found on ties.
+// The least distance and its places are kept in registers, the pair made once: a grid join
+// measures millions of pairs, and a pair written back at each step held up the next compare.
+// A distance past the clamp of Manhattan is never below the least, so it needs no clamp here.
 TPointPair ClosestPair(const std::vector<TLayerPoint>& First, const std::vector<TLayerPoint>& Second) {
-    TPointPair Best;
-    for (const TLayerPoint& A : First)
-        for (const TLayerPoint& B : Second) {
-            const Integer D = Manhattan(A, B);
-            if (D < Best.Distance) Best = {A, B, D};
+    std::int64_t Least = NoConnectionDistance;
+    std::size_t BestA = 0, BestB = 0;
+    const TLayerPoint* const S = Second.data();
+    const std::size_t Count = Second.size();
+    for (std::size_t I = 0; I < First.size(); ++I) {
+        const std::int64_t AX = First[I].X, AY = First[I].Y;
+        for (std::size_t J = 0; J < Count; ++J) {
+            const std::int64_t D = std::abs(std::int64_t{S[J].X} - AX) + std::abs(std::int64_t{S[J].Y} - AY);
+            if (D < Least) Least = D, BestA = I, BestB = J;
         }
+    }
+    TPointPair Best;
+    if (Least < NoConnectionDistance) Best = {First[BestA], Second[BestB], static_cast<Integer>(Least)};
     return Best;
 }
 
@@ -242,7 +253,10 @@ public:
         TLayerPoint Point;
     };
     struct TCell {
-        std::vector<THolder> Points;
+        // The cell's points in the order they were met, in one list for all cells (a list per
+        // cell grew by steps in each of the 441 cells of every large net).
+        std::span<const THolder> Points;
+        std::uint32_t Count = 0;  // points met, until they are placed
         bool Occupied = false;
         TConnectiveSubGraph* Owner = nullptr;
         Integer SourceColumn = 0;
@@ -259,6 +273,11 @@ public:
         StepY = static_cast<Coord>((std::int64_t{Net.Y2} - Net.Y1) / 20);
     }
 
+    // What a join left in the analyser's list goes, whatever stopped the join.
+    ~TSpace() { DropJoined(); }
+    TSpace(const TSpace&) = delete;
+    TSpace& operator=(const TSpace&) = delete;
+
     void AddSubGraph(TConnectiveSubGraph* S) {
         S->JoinedInto = nullptr;
         S->GroupStamp = 0;
@@ -272,21 +291,24 @@ public:
                     C.SourceRow = C.Row;
                     C.Reached = true;
                 }
-                C.Points.push_back({S, P});
+                ++C.Count;
+                Met.push_back({S, P});
+                MetCell.push_back(static_cast<std::uint16_t>(&C - Cells.data()));
                 C.Owner = S;
             }
         }
     }
 
     void Connect() {
+        PlacePoints();
         for (Integer Col = 0; Col < GridCells; ++Col)
             for (Integer Row = 0; Row < GridCells; ++Row) JoinInside(Cell(Col, Row));
-        if (Analyzer.SubGraphs.size() <= 1) return;
+        if (Live() <= 1) return DropJoined();
         std::vector<TCell*> Active;
         for (TCell& C : Cells)
             if (C.Occupied) Active.push_back(&C);
         std::vector<TCell*> Next;
-        while (Analyzer.SubGraphs.size() > 1 && !Active.empty()) {
+        while (Live() > 1 && !Active.empty()) {
             Next.clear();
             for (TCell* C : Active) {
                 const Integer Around[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
@@ -307,10 +329,22 @@ public:
             }
             Active.swap(Next);
         }
+        DropJoined();
     }
 
 private:
     TCell& Cell(Integer C, Integer R) { return Cells[static_cast<std::size_t>(C * GridCells + R)]; }
+
+    // The points met, cell by cell, each cell's in the order met.
+    void PlacePoints() {
+        std::array<std::uint32_t, GridCells * GridCells> Next;
+        std::uint32_t At = 0;
+        for (std::size_t I = 0; I < Cells.size(); ++I) Next[I] = At, At += Cells[I].Count;
+        Placed.resize(Met.size());
+        for (std::size_t I = 0; I < Met.size(); ++I) Placed[Next[MetCell[I]]++] = Met[I];
+        for (std::size_t I = 0, From = 0; I < Cells.size(); From += Cells[I].Count, ++I)
+            Cells[I].Points = std::span<const THolder>(Placed.data() + From, Cells[I].Count);
+    }
 
     static Integer Index(Coord V, Coord Origin, Coord Step) {
         if (Step <= 0) return 0;
@@ -357,13 +391,21 @@ private:
             // Each point outside takes its pairs into the group just added; the least of all
             // names the next group.
             std::size_t Kept = 0, Next = 0;
+            const std::vector<std::size_t>& Joined = Groups[Added];
             for (const TOutsidePoint& O : Outside) {
                 if (PointGroup[O.Index] == Added) continue;
                 TOutsidePoint& K = Outside[Kept] = O;
-                for (std::size_t B : Groups[Added]) {
-                    const TCellPair P = PairOf(C, K.Index, B);
-                    if (Less(P, K.Nearest)) K.Nearest = P;
+                // The least pair kept in locals: through the list element, every compare
+                // waited on the store before it.
+                const TLayerPoint A = C.Points[K.Index].Point;
+                const auto Index = static_cast<std::uint32_t>(K.Index);
+                TCellPair Nearest = K.Nearest;
+                for (const std::size_t B : Joined) {
+                    const auto J = static_cast<std::uint32_t>(B);
+                    const TCellPair P{Manhattan(A, C.Points[B].Point), std::min(Index, J), std::max(Index, J)};
+                    if (Less(P, Nearest)) Nearest = P;
                 }
+                K.Nearest = Nearest;
                 if (Less(K.Nearest, Outside[Next].Nearest)) Next = Kept;
                 ++Kept;
             }
@@ -401,7 +443,7 @@ private:
         TConnectiveSubGraph* Kept = Find(Second.SubGraph);
         const TLayerPoint A = Second.Point, B = First.Point;
         Rename(Absorbed, Kept);
-        Analyzer.JoinSubGraphs(Kept, Absorbed, A.X, A.Y, A.Layer, B.X, B.Y, B.Layer);
+        JoinInto(Kept, Absorbed, A, B);
     }
 
     void Meet(TCell& C, TCell& N) {
@@ -413,13 +455,37 @@ private:
         for (const THolder& H : SC.Points) PC.push_back(H.Point);
         for (const THolder& H : SN.Points) PN.push_back(H.Point);
         const TPointPair Pair = ClosestPair(PC, PN);
-        if (!PC.empty() && !PN.empty())
-            Analyzer.JoinSubGraphs(Kept, Absorbed, Pair.A.X, Pair.A.Y, Pair.A.Layer, Pair.B.X, Pair.B.Y, Pair.B.Layer);
+        if (!PC.empty() && !PN.empty()) JoinInto(Kept, Absorbed, Pair.A, Pair.B);
         Rename(Absorbed, Kept);
+    }
+
+    // Absorbed joins Kept by a line from A to B. Outside path mode the joined sub-graph leaves
+    // the analyser's list once, at the end: a search and shift of the list per join made a net
+    // of n pieces cost n squared.
+    void JoinInto(TConnectiveSubGraph* Kept, TConnectiveSubGraph* Absorbed, const TLayerPoint& A,
+                  const TLayerPoint& B) {
+        if (Analyzer.PathMode || !Kept || !Absorbed || Kept == Absorbed) {
+            Analyzer.JoinSubGraphs(Kept, Absorbed, A.X, A.Y, A.Layer, B.X, B.Y, B.Layer);
+            return;
+        }
+        Analyzer.CreateConnection(A.X, A.Y, B.X, B.Y, A.Layer, B.Layer);
+        Analyzer.MoveMembers(*Absorbed, *Kept);
+        // Marked by its stamp, which only a sub-graph that still stands for itself takes again.
+        Absorbed->GroupStamp = JoinedMark;
+        ++Joined;
+    }
+    std::size_t Live() const { return Analyzer.SubGraphs.size() - Joined; }
+    void DropJoined() {
+        if (Joined == 0) return;
+        std::erase_if(Analyzer.SubGraphs, [](const TConnectiveSubGraph* S) { return S->GroupStamp == JoinedMark; });
+        Joined = 0;
     }
 
     TNet& Net;
     TNetAnalyzer& Analyzer;
+    // The sub-graphs joined into others and still in the analyser's list; their stamp.
+    std::size_t Joined = 0;
+    static constexpr std::uint32_t JoinedMark = std::numeric_limits<std::uint32_t>::max();
     std::array<TCell, GridCells * GridCells> Cells{};
     Coord StepX = 0;
     Coord StepY = 0;
@@ -428,6 +494,8 @@ private:
     std::size_t GroupCount = 0;
     std::uint32_t Stamp = 0;
     std::vector<TLayerPoint> Points, PC, PN;  // scratch lists
+    std::vector<THolder> Met, Placed;  // the points as met, and placed cell by cell
+    std::vector<std::uint16_t> MetCell;  // the cell of each point met
     struct TCellPair {
         Integer Distance;
         std::uint32_t I, J;
@@ -435,11 +503,6 @@ private:
     static constexpr Integer NoPairDistance = std::numeric_limits<Integer>::max();
     static bool Less(const TCellPair& X, const TCellPair& Y) {
         return X.Distance != Y.Distance ? X.Distance < Y.Distance : X.I != Y.I ? X.I < Y.I : X.J < Y.J;
-    }
-    static TCellPair PairOf(const TCell& C, std::size_t A, std::size_t B) {
-        const std::size_t I = std::min(A, B), J = std::max(A, B);
-        return {Manhattan(C.Points[I].Point, C.Points[J].Point), static_cast<std::uint32_t>(I),
-                static_cast<std::uint32_t>(J)};
     }
     struct TOutsidePoint {
         std::size_t Index;

@@ -1,0 +1,87 @@
+// A quad tree refiled in place answers, then and after later additions and removals, exactly as
+// one cleared and filed again in its walk order; an object that no longer lies where it was
+// filed leaves the tree as it was.
+#include "model/base/SpatialStorage.h"
+
+#include <array>
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace trazelle {
+namespace {
+
+class TBox : public TContainedObject {
+public:
+    TBox(int AId, Coord AX1, Coord AY1, Coord AX2, Coord AY2) : Id(AId), X1(AX1), Y1(AY1), X2(AX2), Y2(AY2) {}
+    void GetBoundingRect(Coord& A, Coord& B, Coord& C, Coord& D) const override { A = X1, B = Y1, C = X2, D = Y2; }
+    int Id;
+    Coord X1, Y1, X2, Y2;
+};
+
+// One set of boxes: many share their left or lower edges, so that the trees' orders depend on
+// the order the boxes were gathered in.
+std::vector<std::unique_ptr<TBox>> MakeBoxes(int Count, unsigned Seed) {
+    std::mt19937 Random(Seed);
+    std::vector<std::unique_ptr<TBox>> Boxes;
+    for (int I = 0; I < Count; ++I) {
+        const Coord X = static_cast<Coord>(Random() % 40) * 1000000, Y = static_cast<Coord>(Random() % 3000) * 20000;
+        const Coord W = static_cast<Coord>(Random() % 4) * 300000 + 10000;
+        Boxes.push_back(std::make_unique<TBox>(I, X, Y, X + W, Y + W / 2));
+    }
+    return Boxes;
+}
+
+std::vector<int> Answer(TContainer& C, Coord X1, Coord Y1, Coord X2, Coord Y2) {
+    std::vector<int> Ids;
+    TContainerIterator It(&C);
+    It.SetArea(X1, Y1, X2, Y2);
+    for (TContainedObject* O = It.First(); O; O = It.Next()) Ids.push_back(static_cast<TBox*>(O)->Id);
+    return Ids;
+}
+
+TQuadTree& TreeOf(TContainer& C) { return *static_cast<TQuadTree*>(C.GetStorage()); }
+
+TEST(QuadTreeRefile, InPlaceAnswersAsAClearAndAFilingInWalkOrderDoAfterLaterEdits) {
+    auto Filed = MakeBoxes(3000, 7), InPlace = MakeBoxes(3000, 7);
+    TContainer Full(skQuadTree), Kept(skQuadTree);
+    for (std::size_t I = 0; I < Filed.size(); ++I) Full.Add(Filed[I].get()), Kept.Add(InPlace[I].get());
+
+    std::vector<TContainedObject*> Walked;
+    TContainerIterator It(&Full);
+    for (TContainedObject* O = It.First(); O; O = It.Next()) Walked.push_back(O);
+    Full.Clear();
+    for (TContainedObject* O : Walked) Full.Add(O);
+    ASSERT_TRUE(TQuadTree::RefileInPlace({&TreeOf(Kept)}, [](const TContainedObject&, std::size_t) { return true; }));
+
+    // Before any query, some leave and some come: each tree then builds from what waits.
+    auto Extra = MakeBoxes(200, 11), ExtraKept = MakeBoxes(200, 11);
+    for (std::size_t I = 0; I < Filed.size(); I += 7) Full.Remove(Filed[I].get()), Kept.Remove(InPlace[I].get());
+    for (std::size_t I = 0; I < Extra.size(); ++I) Full.Add(Extra[I].get()), Kept.Add(ExtraKept[I].get());
+    for (const auto& Area :
+         {std::array<Coord, 4>{-MaxCoord, -MaxCoord, MaxCoord, MaxCoord},
+          std::array<Coord, 4>{5000000, 1000000, 9000000, 30000000}, std::array<Coord, 4>{0, 0, 40000000, 2000000}})
+        EXPECT_EQ(Answer(Full, Area[0], Area[1], Area[2], Area[3]), Answer(Kept, Area[0], Area[1], Area[2], Area[3]));
+    Full.Clear(), Kept.Clear();
+}
+
+TEST(QuadTreeRefile, AnObjectMovedSinceItWasFiledLeavesTheTreeAsItWas) {
+    auto Boxes = MakeBoxes(500, 3);
+    TContainer C(skQuadTree);
+    for (const auto& B : Boxes) C.Add(B.get());
+    const std::vector<int> Before = Answer(C, -MaxCoord, -MaxCoord, MaxCoord, MaxCoord);
+    // Moved far off: another node would hold it now.
+    Boxes[42]->X1 += 200000000, Boxes[42]->X2 += 200000000;
+    EXPECT_FALSE(TQuadTree::RefileInPlace({&TreeOf(C)}, [](const TContainedObject&, std::size_t) { return true; }));
+    EXPECT_EQ(Answer(C, -MaxCoord, -MaxCoord, MaxCoord, MaxCoord), Before);
+    // And an object that the caller no longer keeps.
+    Boxes[42]->X1 -= 200000000, Boxes[42]->X2 -= 200000000;
+    EXPECT_FALSE(TQuadTree::RefileInPlace(
+        {&TreeOf(C)}, [](const TContainedObject& O, std::size_t) { return static_cast<const TBox&>(O).Id != 7; }));
+    EXPECT_EQ(Answer(C, -MaxCoord, -MaxCoord, MaxCoord, MaxCoord), Before);
+    C.Clear();
+}
+
+}  // namespace
+}  // namespace trazelle
