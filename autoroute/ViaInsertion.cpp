@@ -356,7 +356,7 @@ bool TViaInsertion::ClearViaRecursive(TPathNode* Node, DirectionSet Excluded) {
     }
     const double Away = VectorLength(double(SX) - FirstX, double(SY) - FirstY);
     if (Away < double(StepReach)) {
-        const Integer G = std::max<Integer>(1, Grids.RoutingGrid);
+        const Integer G = Grids.RoutingGrid;
         for (DirectionSet D : {dUp, dDown, dRight, dLeft}) {
             if (Stopped()) return false;
             if ((E & D) || (Tried & D)) continue;
