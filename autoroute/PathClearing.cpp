@@ -24,8 +24,10 @@ TWalkBox SnapBoxOutward(const TWalkBox& Box, Integer Grid) {
 }
 
 Integer ChooseWalkSide(Integer WalkX, Integer MinX, Integer MaxX, Integer RememberedFarX, Integer PreviousSide) {
-    if (MinX > WalkX) return wsLarger;
-    if (MaxX < WalkX) return wsSmaller;
+    // an obstacle on one side is passed on the walk line's side of it: round its far side the
+    // detour would be longer by its whole width and meet what lies beyond
+    if (MinX > WalkX) return wsSmaller;
+    if (MaxX < WalkX) return wsLarger;
     if (WalkX < RememberedFarX) return wsLarger;
     if (WalkX > RememberedFarX) return wsSmaller;
     return PreviousSide;
@@ -336,7 +338,7 @@ bool TPathWalk::ClearToCoordVert(bool Ax, Integer X, Integer From, Integer To, T
 }
 
 bool TPathWalk::ClearToCoordDiagonal(TGridPoint T, TMoveStatus& S) {
-    const Integer Step = Grids.RoutingGrid > 0 ? Grids.RoutingGrid : Grids.MinimumGrid;
+    const Integer Step = Grids.RoutingGrid;
     const TGridPoint Start = At(Current, Axis);
     const Integer SX = T.X > Start.X ? Step : -Step, SY = T.Y > Start.Y ? Step : -Step;
     const Integer HalfWidth = Connection.PathWidth / 2;

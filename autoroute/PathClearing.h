@@ -40,8 +40,10 @@ struct TWalkBox {
 TWalkBox SnapBoxOutward(const TWalkBox& Box, Integer Grid);
 
 // The side on which the walk passes an obstacle whose extent across the walk line is
-// [MinX, MaxX]: the side it lies on wholly; otherwise the side of the walk line toward the far
-// point of the remembered segment; on a tie the side chosen before (wsNone when none was).
+// [MinX, MaxX]: an obstacle wholly on one side of the walk line is passed on its side toward
+// the walk line (one wholly at larger x on its smaller-x side); otherwise the side of the walk
+// line toward the far point of the remembered segment; on a tie the side chosen before (wsNone
+// when none was).
 Integer ChooseWalkSide(Integer WalkX, Integer MinX, Integer MaxX, Integer RememberedFarX, Integer PreviousSide);
 
 // The four legs of the detour round a box (already on the grid): along the walk line to the

@@ -27,6 +27,7 @@ Integer GridToward(Integer V, Integer G, Integer Toward) { return V < Toward ? C
 TPathGrids UsableGrids(const TPathGrids& Grids) {
     TPathGrids G = Grids;
     G.MinimumGrid = std::max<Integer>(G.MinimumGrid, 1);
+    if (G.RoutingGrid <= 0) G.RoutingGrid = G.MinimumGrid;
     return G;
 }
 

@@ -61,7 +61,10 @@ struct TPathGrids {
     Integer RoutingChannel = 0;
     Integer RoutingGrid = 0;
 };
-// The grids with a minimum grid of at least 1 (a grid of 0 divides nothing).
+// The grids with a minimum grid of at least 1 (a grid of 0 divides nothing) and a routing grid
+// that is the minimum grid where none is set (no "GRID" entry): the steps of a push, of the
+// walk's staircase and of a via's single moves are routing-grid steps, and a step of one
+// internal unit would neither get anywhere nor stay on the minimum grid.
 TPathGrids UsableGrids(const TPathGrids& Grids);
 
 // The direction bit of each axis of the move (dx, dy) (1 +y, 4 +x, 16 -y, 64 -x, 0 for no move),

@@ -1,5 +1,6 @@
 #include "autoroute/PushLean.h"
 
+#include "autoroute/PathThreader.h"
 #include "autoroute/RouterClearance.h"
 #include "autoroute/RouterControl.h"
 #include "autoroute/RouterGeometry.h"
@@ -784,8 +785,9 @@ void AttachPushEngine(TAutorouter& R) {
     P.Alternates = &R.Alternates;
     P.Conflicts = R.Conflicts.get();
     P.Layers = &R.Geometry.Layers;
-    P.PushStep = std::max(R.Geometry.Grids.RoutingGrid, 1);
-    P.Grid = std::max(R.Geometry.Grids.MinimumGrid, 1);
+    const TPathGrids Grids = UsableGrids(R.PathGrids());
+    P.PushStep = Grids.RoutingGrid;
+    P.Grid = Grids.MinimumGrid;
     P.AbortFlags = &R.AbortFlags;
     P.Poll = [] { return PollRouterMessages(); };
     if (R.Map)

@@ -199,24 +199,59 @@ void CollectRuleCandidates(TPrimitive& Object, Integer RuleKind, std::vector<TPr
     }
     const TRouterRun* Run = CurrentRouterRun();
     if (!Run) return;
-    std::vector<TTrack*> Tracks;
-    std::vector<TVia*> Vias;
+    // the shadows of the open tentative routes are not on the board: those within the search
+    // rectangle, in the order of their corners, the tracks of a route before its vias
+    const auto Within = [&](const TPrimitive& P) {
+        Coord PX1, PY1, PX2, PY2;
+        P.GetBoundingRect(PX1, PY1, PX2, PY2);
+        return PX2 >= X1 && PX1 <= X2 && PY2 >= Y1 && PY1 <= Y2;
+    };
     for (const TTrace* T : Run->OpenAlternatives) {
         if (!T) continue;
-        Tracks.clear();
-        Vias.clear();
-        T->CollectShadowTracks(Tracks);
-        T->CollectShadowVias(Vias);
-        List.insert(List.end(), Tracks.begin(), Tracks.end());
-        List.insert(List.end(), Vias.begin(), Vias.end());
+        const Integer N = T->GetCornerCount();
+        for (Integer I = 0; I < N; ++I)
+            if (const TCorner& C = *T->GetCorner(I); C.TrackValid && Within(*C.ShadowTrack))
+                List.push_back(C.ShadowTrack);
+        for (Integer I = 0; I < N; ++I)
+            if (const TCorner& C = *T->GetCorner(I); C.ViaValid && Within(*C.ShadowVia)) List.push_back(C.ShadowVia);
     }
 }
+
+namespace {
+
+// Whether the exact-distance clearance test measures the pair by PrimitiveDistance alone (the
+// kinds whose distance does not depend on the normalising of their fields).
+bool MeasuredByDistance(const TPrimitive& P) {
+    return P.ObjectId == eTrackObject || P.ObjectId == eViaObject || P.ObjectId == ePadObject;
+}
+
+// The largest gap of the board's enabled clearance rules.
+Integer LargestEnabledGap(const TBoard& Board) {
+    Integer Largest = 0;
+    ForEachClearanceRule(Board, [&](TClearanceConstraint& R) {
+        if (R.GetRuleEnabled()) Largest = std::max<Integer>(Largest, R.Gap);
+    });
+    return Largest;
+}
+
+}  // namespace
 
 void CheckObjectForRouter(TPrimitive* Object, TRuleViolationReport* Report, bool ClearFirst) {
     if (!Object || !Report || !Object->Board) return;
     if (ClearFirst) Report->FreeViolations();
     const TBoard& Board = *Object->Board;
     const bool Marking = RuleGeometryVersion2 && Report->Batch;
+    // A clearance rule is broken only by a pair nearer than its gap (the exact-distance test):
+    // a candidate farther than every gap is passed over before its rule is looked up, which
+    // costs more than the distance.
+    const bool ByDistance = RuleGeometryVersion2 && MeasuredByDistance(*Object);
+    Integer FarGap = -1;
+    const auto FarApart = [&](TPrimitive& C) {
+        if (!ByDistance || !MeasuredByDistance(C)) return false;
+        if (FarGap < 0) FarGap = LargestEnabledGap(Board);
+        const Integer D = PrimitiveDistance(&C, Object);
+        return D > 0 && D > FarGap;
+    };
     std::vector<TPrimitive*> Candidates;
     for (Integer K = 0; K <= LastCheckedKind; ++K) {
         if (!Report->RuleKinds()[static_cast<std::size_t>(K)]) continue;
@@ -226,8 +261,11 @@ void CheckObjectForRouter(TPrimitive* Object, TRuleViolationReport* Report, bool
             if (!IsPairCheckedObject(*Object)) continue;
             Candidates.clear();
             CollectRuleCandidates(*Object, K, Candidates);
-            for (TPrimitive* C : Candidates)
-                if (C != Object && !(Marking && GetCheckMark(*C))) CheckRulePair(*C, *Object, *Report, K);
+            for (TPrimitive* C : Candidates) {
+                if (C == Object || (Marking && GetCheckMark(*C))) continue;
+                if (K == ClearanceKind && FarApart(*C)) continue;
+                CheckRulePair(*C, *Object, *Report, K);
+            }
         } else if (K >= 2 && K <= 48) {
             CheckSingleRuleKind(*Object, *Report, K);
         }

@@ -481,25 +481,52 @@ Integer PadToPointDistance(TBoard* Board, const TPad& Pad, Integer Layer, Intege
     return PrimitiveToPointDistance(Board, Pad, X, Y);
 }
 
+namespace {
+
+// The probe shapes the pad distances measure against, made once per thread and refilled for
+// each measurement: a clearance probe asks for several of them, and making and freeing a board
+// primitive each time cost more than the measurement. Nothing keeps geometry by a primitive's
+// address but the pads' outline cache, which is for pads and checks their fields, and the
+// probes are never on a board, selected or in the query cache.
+template <class TShape>
+class TReusedProbe {
+public:
+    // The probe on the layer of the board for one measurement; the board is dropped after it.
+    template <class TSetUp>
+    Integer Measure(TBoard* Board, Integer Layer, TSetUp&& SetUp, const TPad& Pad, bool ToCentre) {
+        Shape.Board = Board;
+        Shape.Layer = static_cast<TLayer>(Layer);
+        SetUp(Shape);
+        const Integer D =
+            ToCentre ? PrimitiveToPointDistance(Board, Shape, Pad.X, Pad.Y) : PrimitiveDistance(&Pad, &Shape);
+        Shape.Board = nullptr;
+        return D;
+    }
+
+private:
+    TShape Shape;
+};
+
+}  // namespace
+
 Integer PadToTrackDistance(TBoard* Board, const TPad& Pad, Integer Layer, Integer X1, Integer Y1, Integer X2,
                            Integer Y2, bool ToCentre) {
     if (!PadHasCopperOnLayer(Pad, Layer)) return NoDistance;
-    auto Probe = std::make_unique<TTrack>();
-    Probe->Board = Board;
-    Probe->X1 = X1, Probe->Y1 = Y1, Probe->X2 = X2, Probe->Y2 = Y2, Probe->Width = 1;
-    Probe->Layer = static_cast<TLayer>(Layer);
-    return ToCentre ? PrimitiveToPointDistance(Board, *Probe, Pad.X, Pad.Y) : PrimitiveDistance(&Pad, Probe.get());
+    thread_local TReusedProbe<TTrack> Probe;
+    return Probe.Measure(
+        Board, Layer, [&](TTrack& T) { T.X1 = X1, T.Y1 = Y1, T.X2 = X2, T.Y2 = Y2, T.Width = 1; }, Pad, ToCentre);
 }
 
 Integer PadToRectangleDistance(TBoard* Board, const TPad& Pad, Integer Layer, Integer X1, Integer Y1, Integer X2,
                                Integer Y2, bool ToCentre) {
     if (!PadHasCopperOnLayer(Pad, Layer)) return NoDistance;
-    auto Probe = std::make_unique<TFill>();
-    Probe->Board = Board;
-    Probe->X1 = std::min(X1, X2), Probe->Y1 = std::min(Y1, Y2), Probe->X2 = std::max(X1, X2),
-    Probe->Y2 = std::max(Y1, Y2);
-    Probe->Layer = static_cast<TLayer>(Layer);
-    return ToCentre ? PrimitiveToPointDistance(Board, *Probe, Pad.X, Pad.Y) : PrimitiveDistance(&Pad, Probe.get());
+    thread_local TReusedProbe<TFill> Probe;
+    return Probe.Measure(
+        Board, Layer,
+        [&](TFill& F) {
+            F.X1 = std::min(X1, X2), F.Y1 = std::min(Y1, Y2), F.X2 = std::max(X1, X2), F.Y2 = std::max(Y1, Y2);
+        },
+        Pad, ToCentre);
 }
 
 }  // namespace trazelle::autoroute

@@ -268,14 +268,20 @@ DirectionSet TViaInsertion::PushViaFourWays(TPathNode* Node, Integer Layer, TVia
     PutTentativeWithoutVia(Node);
     static constexpr DirectionSet Order[4] = {dRight, dLeft, dUp, dDown};
     DirectionSet Blocked = 0;
-    for (DirectionSet D : Order) {
-        TProbeHit Hit;
-        if (PushPoint(Node->X, Node->Y, D, 0, &Hit, psBothSides, HalfVia(), Layer, pkVia)) continue;
-        Blocked |= D;
-        Hits[std::size_t(SideOf(D))] = {true, IsPushCutShort(Hit) || !Hit.Primitive, Hit};
-    }
-    if (!Blocked)
-        for (DirectionSet D : Order) PushPoint(Node->X, Node->Y, D, 0, nullptr, 0, HalfVia(), Layer, pkVia);
+    const auto Round = [&](Integer Flags) {
+        for (DirectionSet D : Order) {
+            TProbeHit Hit;
+            if (PushPoint(Node->X, Node->Y, D, 0, &Hit, Flags, HalfVia(), Layer, pkVia)) continue;
+            Blocked |= D;
+            Hits[std::size_t(SideOf(D))] = {true, IsPushCutShort(Hit) || !Hit.Primitive, Hit};
+        }
+    };
+    // With the sides across the push as well, a pad counts only when its centre lies level
+    // with the via: one off both axes is seen by the second round, pushing the direction's side
+    // alone, whose failures block the via as the first round's do (else the via would stay
+    // beside the pad and fail its final probe).
+    Round(psBothSides);
+    if (!Blocked) Round(0);
     return Blocked;
 }
 
@@ -356,7 +362,7 @@ bool TViaInsertion::ClearViaRecursive(TPathNode* Node, DirectionSet Excluded) {
     }
     const double Away = VectorLength(double(SX) - FirstX, double(SY) - FirstY);
     if (Away < double(StepReach)) {
-        const Integer G = std::max<Integer>(1, Grids.RoutingGrid);
+        const Integer G = Grids.RoutingGrid;
         for (DirectionSet D : {dUp, dDown, dRight, dLeft}) {
             if (Stopped()) return false;
             if ((E & D) || (Tried & D)) continue;

@@ -14,8 +14,10 @@ namespace {
 using namespace trazelle::autoroute;
 
 TEST(PathClearing, SideAndBoxDetour) {
-    EXPECT_EQ(ChooseWalkSide(100, 150, 300, 0, wsNone), wsLarger);  // wholly on the larger side
-    EXPECT_EQ(ChooseWalkSide(100, -50, 40, 500, wsNone), wsSmaller);
+    // wholly on one side: passed on the walk line's side, whatever the remembered far point
+    EXPECT_EQ(ChooseWalkSide(100, 150, 300, 0, wsNone), wsSmaller);
+    EXPECT_EQ(ChooseWalkSide(100, 150, 300, 500, wsLarger), wsSmaller);
+    EXPECT_EQ(ChooseWalkSide(100, -50, 40, 500, wsNone), wsLarger);
     EXPECT_EQ(ChooseWalkSide(100, 50, 150, 500, wsNone), wsLarger);  // toward the remembered far point
     EXPECT_EQ(ChooseWalkSide(100, 50, 150, 20, wsLarger), wsSmaller);
     EXPECT_EQ(ChooseWalkSide(100, 50, 150, 100, wsSmaller), wsSmaller);
@@ -165,6 +167,19 @@ TEST_F(PathClearingTest, AWalkPassesOnePad) {
         EXPECT_EQ(std::make_tuple(Last->X, Last->Y),
                   C.Axis ? std::make_tuple(3000000, 2000000) : std::make_tuple(2000000, 3000000));
     }
+}
+
+// A pad that reaches the walk line's clearance from one side is passed on the walk line's side:
+// the path stays at or left of the walk line, though it turns toward the pad afterwards.
+TEST_F(PathClearingTest, APadBesideTheWalkLineIsPassedOnItsNearSide) {
+    TAlternateLevel Level(Alternates);
+    ForeignPad(1200000, 2000000, 300000, PadShape::Rectangular);
+    Build({{1000000, 1000000}, {1000000, 3000000}, {2000000, 3000000}});
+    const TWalkResult R = Walk.WalkNodeToCoordinate(Path, Grids(), Path.Head, 1000000, 1000000, false, 3000000);
+    ASSERT_NE(R.Status, wkFailed);
+    ExpectClearedPath();
+    for (const TPathNode* N = Path.Head; N != Path.LastNode(); N = N->Next)
+        if (N->Y < 3000000) EXPECT_LE(N->X, 1000000) << N->Y;
 }
 
 // A small pad at the corner of the box round a round pad: the walk passes the round pad on the

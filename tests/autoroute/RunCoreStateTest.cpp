@@ -93,6 +93,10 @@ TEST_F(RunCoreStateTest, ThePushEngineAndTheEscapeWalksWorkOnTheBuiltMap) {
     Guide([](TAutorouter& R) {
         ASSERT_NE(R.Map, nullptr);
         EXPECT_TRUE(R.Push.HasRecords());
+        // a run without a routing grid pushes by its minimum grid: a step of one internal unit
+        // would take a via nowhere in the 2000 probes of a swath, and off the grid
+        ASSERT_EQ(R.Geometry.Grids.RoutingGrid, 0);
+        EXPECT_EQ(R.Push.PushStep, R.Geometry.Grids.MinimumGrid);
         EXPECT_EQ(R.Escapes.Map, R.Map.get());
         // every pad's and every connection's walks leave no visited vertex behind
         R.Escapes.ScanComponentPads();

@@ -122,10 +122,11 @@ TEST_F(ViaInsertionTest, APathWithoutViasOrAStoppedRunIsLeftAlone) {
     ExpectMapSoundAndUnlocked();
 }
 
-// A via beside a pad at the layer change moves away from the pad and ends clear; the path still
-// joins its two ends, on grid, through the stubs.
+// A via beside a pad at the layer change, level with it or off both axes, moves away from the
+// pad and ends clear; the path still joins its two ends, on grid, through the stubs.
 TEST_F(ViaInsertionTest, AViaBesideAPadMovesClearOfIt) {
-    for (const auto& [PadX, PadY] : {std::pair{VX + 300000, VY}, std::pair{VX, VY - 320000}}) {
+    for (const auto& [PadX, PadY] :
+         {std::pair{VX + 300000, VY}, std::pair{VX, VY - 320000}, std::pair{VX + 240000, VY + 240000}}) {
         SCOPED_TRACE(testing::Message() << "pad at " << PadX << "," << PadY);
         Push.FreePushRecords();
         Map.Clear();
