@@ -145,7 +145,11 @@ void TRoutingMap::BuildCells() {
     ColumnCount = (MaxX - MinX) / CellWidth + 1;
     CellHeight = Size(5 * RoutingPitch, MaxY - MinY);
     RowCount = (MaxY - MinY) / CellHeight + 1;
-    for (Byte L : Layers) Cells[L].assign(std::size_t(ColumnCount) * RowCount, TMapCell{});
+    for (Byte L : Layers) {
+        Cells[L].assign(std::size_t(ColumnCount) * RowCount, TMapCell{});
+        CellMarks[L].assign(Cells[L].size(), 1);
+        for (std::size_t I = 0; I < Cells[L].size(); ++I) Cells[L][I].Marked = &CellMarks[L][I];
+    }
     // the new cells list none of the vertices there are
     for (TZeltaMapObject* O = Vertices; O; O = O->NextInList) static_cast<TZeltaMapVertex*>(O)->Cell = nullptr;
 }
@@ -982,6 +986,7 @@ void TRoutingMap::AllocConnectionMapRecords(Integer Count) {
 
 void TRoutingMap::Clear() {
     for (auto& Grid : Cells) std::vector<TMapCell>().swap(Grid);
+    for (auto& Marks : CellMarks) std::vector<Byte>().swap(Marks);
     FlipQueue = LatticeQueue = SpareViaQueue = BlockedEdges = TEdgeQueue{};
     ConnectionRecords.clear();
     FreeNodes = nullptr;

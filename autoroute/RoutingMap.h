@@ -204,14 +204,16 @@ struct TMapCell {
     std::vector<TZeltaMapVertex*> Vertices;
     std::vector<TZeltaMapEdge*> Edges;
     // whether a vertex listed here may carry vfChanged or vfVisited: the sweep that clears the
-    // marks passes over the other cells (a new cell is not known to be clean)
-    bool Marked = true;
+    // marks passes over the other cells (a new cell is not known to be clean). The note is a
+    // byte of the map's array for the layer, so that the sweep reads the notes of all cells in
+    // a few lines.
+    Byte* Marked = nullptr;
 };
 
 // Sets the marks (vfChanged, vfVisited, vfSearchMark) on the vertex; the first of them notes
 // the vertex's cell for the next sweep of the marks.
 inline void MarkVertex(TZeltaMapVertex& V, Byte Marks) {
-    if (V.Cell && !(V.Flags & (vfChanged | vfVisited))) V.Cell->Marked = true;
+    if (V.Cell && !(V.Flags & (vfChanged | vfVisited))) *V.Cell->Marked = 1;
     V.Flags |= Marks;
 }
 
@@ -279,6 +281,20 @@ public:
     TMapCell* CellAt(Integer X, Integer Y, Integer Layer) const;
     bool HasCells(Integer Layer) const { return Layer >= 0 && Layer < MapLayerIdCount && !Cells[Layer].empty(); }
     void ForEachCell(Integer Layer, const std::function<void(TMapCell&)>& Callback);
+    // Visits the noted cells of the layer (see TMapCell::Marked) in the order of ForEachCell,
+    // clearing each note before the visit; stops when the failure word is set.
+    template <class F>
+    void SweepMarkedCells(Integer Layer, F&& Visit) {
+        if (!HasCells(Layer)) return;
+        std::vector<Byte>& Marks = CellMarks[std::size_t(Layer)];
+        std::vector<TMapCell>& Grid = Cells[std::size_t(Layer)];
+        for (std::size_t I = 0; I < Marks.size(); ++I) {
+            if (!Marks[I]) continue;
+            if (*AbortFlags) return;
+            Marks[I] = 0;
+            Visit(Grid[I]);
+        }
+    }
     // Sizes the cells (each axis at most 100) and makes the grids of the map's layers.
     void BuildCells();
 
@@ -404,6 +420,7 @@ private:
     Cardinal EdgeNumbers = 0;
     std::vector<TZeltaMapPotentialVia*> EnteredVias;
     std::array<std::vector<TMapCell>, MapLayerIdCount> Cells;
+    std::array<std::vector<Byte>, MapLayerIdCount> CellMarks;
 };
 
 // The structure checks of a map: every fault found, empty when the map is sound. Rings circular

@@ -210,14 +210,10 @@ void TAbstractWavefront::Reset() {
     Map.ClearEnteredVias();
     for (Byte Layer : Context.LayerStack) {
         if (Context.StopTest()) break;
+        // a cell whose vertices carry no marks is passed over; the note goes before the sweep,
+        // so that marks the sweep sets again are found the next time
         if (Context.LayerHas(Layer, lfRouting))
-            Map.ForEachCell(Layer, [this](TMapCell& C) {
-                // a cell whose vertices carry no marks is passed over; the note goes before the
-                // sweep, so that marks the sweep sets again are found the next time
-                if (!C.Marked) return;
-                C.Marked = false;
-                ClearCellSearchMarks(C);
-            });
+            Map.SweepMarkedCells(Layer, [this](TMapCell& C) { ClearCellSearchMarks(C); });
     }
     // zero-filled by the heap; slot 0 is never written
     StampCount = Map.LastEdgeNumber() + 1;
