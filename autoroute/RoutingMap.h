@@ -154,8 +154,8 @@ struct TZeltaMapEdge : TZeltaMapEdgeRing, TZeltaMapObject {
     Integer HalfWidth = 0;
     Integer ExtraCost = 0;
     Word Index = 0;
-    // the net of the primitive, once the search has looked it up (the primitive of an edge
-    // never changes, nor the net of a router primitive while its map lives)
+    // the net of a pin's or an obstacle's edge, once the search has looked it up (the
+    // primitive of an edge never changes, nor the net of a pin or obstacle while its map lives)
     mutable bool NetKnown = false;
     mutable TNet* PrimitiveNet = nullptr;
 

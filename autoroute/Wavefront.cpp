@@ -372,12 +372,14 @@ bool TAbstractWavefront::IsOwnCopper(const TZeltaMapEdge& E) const {
 
 bool TAbstractWavefront::IsOtherNet(const TZeltaMapEdge& E) const {
     if (!E.IsObstacle()) return false;
-    // the net is remembered on the edge: the lookup through a pin's board object is the
-    // dearest step of a search
-    if (!E.NetKnown) {
-        E.PrimitiveNet = GetZeltaPrimitiveNet(E.Primitive);
-        E.NetKnown = true;
-    }
+    if (E.NetKnown) return E.PrimitiveNet != Context.Net;
+    const TZeltaPrimitive* P = E.Primitive;
+    // a router trace's net is read each time (a trace takes over another's route and net)
+    if (P && P->Kind == rkTrace) return static_cast<const TTrace*>(P)->Net != Context.Net;
+    // the net of a pin or an obstacle, through its board object, is looked up once for the
+    // life of the edge: the lookup is the dearest step of a search
+    E.PrimitiveNet = GetZeltaPrimitiveNet(P);
+    E.NetKnown = true;
     return E.PrimitiveNet != Context.Net;
 }
 

@@ -12,7 +12,9 @@
 // The search leaves stamps on the edges it reached (each names the edge's predecessor, which
 // the read-back follows from the goal edge to a start edge), visited and changed marks and back
 // edges on the vertices, goal marks and potential-via states; the next Reset clears them on the
-// routing layers, visiting only the vertices marked changed or visited.
+// routing layers, visiting only the vertices marked changed or visited (the potential vias a
+// search entered are listed on the map and cleared at once). By edge number a search also notes
+// the stamps it writes and the edges with a potential via it entered, in arrays of its heap.
 //
 //     TRoutingWavefront W(Context);
 //     W.Reset();
