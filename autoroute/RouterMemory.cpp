@@ -127,11 +127,13 @@ void* TRouterHeap::Allocate(std::size_t Size) {
     const std::size_t Rounded = std::max<std::size_t>((Size + Align - 1) & ~(Align - 1), Align);
     if (Chunks.empty() || Chunks.back().Size - Chunks.back().Used < Rounded) {
         const std::size_t ChunkBytes = std::max(ChunkSize, Rounded);
-        // value-initialised: every block handed out is zero-filled
-        Chunks.push_back({std::make_unique<std::byte[]>(ChunkBytes), ChunkBytes, 0});
+        // each block is zero-filled as it is handed out: a heap that uses little of its chunk
+        // (a search's queue) does not write the whole chunk
+        Chunks.push_back({std::make_unique_for_overwrite<std::byte[]>(ChunkBytes), ChunkBytes, 0});
     }
     auto& C = Chunks.back();
     void* Block = C.Memory.get() + C.Used;
+    std::memset(Block, 0, Rounded);
     C.Used += Rounded;
     InUse += Rounded;
     return Block;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <unordered_set>
 
@@ -144,14 +145,33 @@ void TRoutingMap::BuildCells() {
     ColumnCount = (MaxX - MinX) / CellWidth + 1;
     CellHeight = Size(5 * RoutingPitch, MaxY - MinY);
     RowCount = (MaxY - MinY) / CellHeight + 1;
-    for (Byte L : Layers) Cells[L].assign(std::size_t(ColumnCount) * RowCount, TMapCell{});
+    for (Byte L : Layers) {
+        Cells[L].assign(std::size_t(ColumnCount) * RowCount, TMapCell{});
+        CellMarks[L].assign(Cells[L].size(), 1);
+        for (std::size_t I = 0; I < Cells[L].size(); ++I) Cells[L][I].Marked = &CellMarks[L][I];
+    }
     // the new cells list none of the vertices there are
     for (TZeltaMapObject* O = Vertices; O; O = O->NextInList) static_cast<TZeltaMapVertex*>(O)->Cell = nullptr;
 }
 
-TZeltaMapVertex* TRoutingMap::AddVertex(Integer X, Integer Y, Integer Layer) {
+void* TRoutingMap::NewLined(TLinedBlock& Block, std::size_t Size) {
     if (!MapHeap) MapHeap = CreateRouterHeap();
-    auto* V = new (AllocRouterBlock(MapHeap, sizeof(TZeltaMapVertex))) TZeltaMapVertex;
+    const std::size_t Stride = (Size + MapLineSize - 1) / MapLineSize * MapLineSize;
+    if (Block.Left == 0) {
+        constexpr std::size_t PerBlock = 64;
+        auto* Raw = static_cast<std::byte*>(AllocRouterBlock(MapHeap, PerBlock * Stride + MapLineSize));
+        const std::size_t Offset = reinterpret_cast<std::uintptr_t>(Raw) % MapLineSize;
+        Block.Next = Raw + (Offset ? MapLineSize - Offset : 0);
+        Block.Left = PerBlock;
+    }
+    void* Object = Block.Next;
+    Block.Next += Stride;
+    --Block.Left;
+    return Object;
+}
+
+TZeltaMapVertex* TRoutingMap::AddVertex(Integer X, Integer Y, Integer Layer) {
+    auto* V = new (NewLined(VertexBlock, sizeof(TZeltaMapVertex))) TZeltaMapVertex;
     V->X = X;
     V->Y = Y;
     V->Layer = static_cast<Byte>(Layer);
@@ -186,11 +206,17 @@ TZeltaMapVertex* TRoutingMap::FindObjectAt(Integer X, Integer Y, Integer Layer) 
 }
 
 TZeltaMapEdge* TRoutingMap::NewEdge() {
-    if (!MapHeap) MapHeap = CreateRouterHeap();
-    auto* E = new (AllocRouterBlock(MapHeap, sizeof(TZeltaMapEdge))) TZeltaMapEdge;
+    auto* E = new (NewLined(EdgeBlock, sizeof(TZeltaMapEdge))) TZeltaMapEdge;
+    E->Number = ++EdgeNumbers;
     Link(Edges, E);
     ++EdgeTotal;
     return E;
+}
+
+static void SetEnds(TZeltaMapEdge& E, TZeltaMapVertex* End0, TZeltaMapVertex* End1) {
+    E.Vertices[0] = End0;
+    E.Vertices[1] = End1;
+    E.Layer = End0 ? End0->Layer : 0;
 }
 
 static BinaryAngle DirectionBetween(const TZeltaMapVertex* A, const TZeltaMapVertex* B) {
@@ -206,8 +232,7 @@ TZeltaMapEdge* TRoutingMap::NewPrimitiveEdge(TZeltaPrimitive* Primitive, Integer
     E->KindBits = KindBits;
     E->Flags = static_cast<Word>((Flags & ~(efInFlipQueue | efInLatticeQueue)) | efObstacle);
     E->HalfWidth = HalfWidth;
-    E->Vertices[0] = End0;
-    E->Vertices[1] = End1;
+    SetEnds(*E, End0, End1);
     E->Direction = DirectionBetween(End0, End1);
     // no copper but a trace's may be crossed; the edge costing prices the ring edges again
     E->ExtraCost = Primitive && Primitive->Kind == rkTrace ? 0 : 8191;
@@ -216,8 +241,7 @@ TZeltaMapEdge* TRoutingMap::NewPrimitiveEdge(TZeltaPrimitive* Primitive, Integer
 
 TZeltaMapEdge* TRoutingMap::NewFreeEdge(TZeltaMapVertex* End0, TZeltaMapVertex* End1) {
     TZeltaMapEdge* E = NewEdge();
-    E->Vertices[0] = End0;
-    E->Vertices[1] = End1;
+    SetEnds(*E, End0, End1);
     return E;
 }
 
@@ -237,8 +261,7 @@ static void MarkChanged(TZeltaMapEdge* E) {
 void TRoutingMap::AttachEdge(TZeltaMapVertex* End0, TZeltaMapVertex* End1, TZeltaMapEdge* Edge) {
     if (Failed()) return;
     Edge->Flags |= efChanged | efPotentialViasStale;
-    Edge->Vertices[0] = End0;
-    Edge->Vertices[1] = End1;
+    SetEnds(*Edge, End0, End1);
     if (Edge->IsOffPlane()) {
         AttachOffPlaneEdge(Edge);
     } else {
@@ -414,8 +437,7 @@ bool TRoutingMap::IsOnBoundary(const TZeltaMapVertex* V) const {
 }
 
 TZeltaMapPotentialVia* TRoutingMap::AddPotentialVia(TZeltaMapEdge* Edge0, TZeltaMapEdge* Edge1) {
-    if (!MapHeap) MapHeap = CreateRouterHeap();
-    auto* P = new (AllocRouterBlock(MapHeap, sizeof(TZeltaMapPotentialVia))) TZeltaMapPotentialVia;
+    auto* P = new (NewLined(ViaBlock, sizeof(TZeltaMapPotentialVia))) TZeltaMapPotentialVia;
     P->Edges[0] = Edge0;
     P->Edges[1] = Edge1;
     P->NextOf[0] = Edge0->PotentialVias;
@@ -423,6 +445,7 @@ TZeltaMapPotentialVia* TRoutingMap::AddPotentialVia(TZeltaMapEdge* Edge0, TZelta
     P->NextOf[1] = Edge1->PotentialVias;
     Edge1->PotentialVias = P;
     Link(PotentialVias, P);
+    ++ViaTotal;
     return P;
 }
 
@@ -440,7 +463,14 @@ void TRoutingMap::DeletePotentialVia(TZeltaMapPotentialVia* Via) {
         }
     }
     Unlink(PotentialVias, Via);
+    --ViaTotal;
     Via->Edges[0] = Via->Edges[1] = nullptr;
+}
+
+void TRoutingMap::ClearEnteredVias() {
+    for (TZeltaMapPotentialVia* Via : EnteredVias) Via->SearchState = 0;
+    EnteredVias.clear();
+    EnteredVias.reserve(std::size_t(std::max(ViaTotal, 0)));
 }
 
 // ---- Queues ----------------------------------------------------------------------------------
@@ -956,15 +986,19 @@ void TRoutingMap::AllocConnectionMapRecords(Integer Count) {
 
 void TRoutingMap::Clear() {
     for (auto& Grid : Cells) std::vector<TMapCell>().swap(Grid);
+    for (auto& Marks : CellMarks) std::vector<Byte>().swap(Marks);
     FlipQueue = LatticeQueue = SpareViaQueue = BlockedEdges = TEdgeQueue{};
     ConnectionRecords.clear();
     FreeNodes = nullptr;
     Vertices = Edges = PotentialVias = nullptr;
-    VertexTotal = EdgeTotal = 0;
+    VertexTotal = EdgeTotal = ViaTotal = 0;
+    EdgeNumbers = 0;
+    EnteredVias.clear();
     RowCount = ColumnCount = 0;
     Built = false;
     // every object lives in the heap: one call frees them all
     DestroyRouterHeap(MapHeap);
+    VertexBlock = EdgeBlock = ViaBlock = TLinedBlock{};
 }
 
 // ---- Structure checks ------------------------------------------------------------------------
@@ -999,6 +1033,7 @@ std::vector<std::string> CheckRoutingMap(const TRoutingMap& Map) {
                 break;
             }
             if (E->IsOffPlane()) Fault(V, "off-plane edge in a ring");
+            if (E->Layer != E->Vertices[0]->Layer) Fault(V, "ring edge with a wrong layer");
             const BinaryAngle D = E->DirectionAt(V);
             if (D <= Last) Fault(V, "ring not strictly ascending");
             Last = D;

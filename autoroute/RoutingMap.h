@@ -15,10 +15,15 @@
 #include "model/base/BaseType.h"
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace trazelle {
+class TNet;
+}
 
 namespace trazelle::autoroute {
 
@@ -86,16 +91,20 @@ struct TZeltaMapObject {
 
 struct TMapCell;
 
-struct TZeltaMapVertex : TZeltaMapObject {
-    Integer EdgeCount = 0;
+// The fields of a vertex that a search reads, before the list links: with the map's vertices
+// on cache-line boundaries a vertex is one line.
+struct TZeltaMapVertexFields {
     TZeltaMapEdge* FirstEdge = nullptr;
     TEdgeNode* OffPlane = nullptr;  // layer-to-layer and zero-length edges at the vertex
     TZeltaMapEdge* BackEdge = nullptr;
+    TMapCell* Cell = nullptr;  // the cell that lists the vertex, nil when none
+    Integer EdgeCount = 0;
     Integer X = 0, Y = 0;
     Byte Layer = 0;
     Byte Flags = 0;
-    TMapCell* Cell = nullptr;  // the cell that lists the vertex, nil when none
+};
 
+struct TZeltaMapVertex : TZeltaMapVertexFields, TZeltaMapObject {
     bool IsLattice() const { return (Flags & vfLattice) != 0; }
     Integer GetEdgeCount() const { return EdgeCount; }
     // The n-th ring edge from the first, nil when n is not below the count.
@@ -116,22 +125,39 @@ struct TZeltaMapPotentialVia : TZeltaMapObject {
     Byte Costs[4] = {};
 };
 
-struct TZeltaMapEdge : TZeltaMapObject {
+// The fields of an edge that a search reads on every edge it meets (the ring links, the ends,
+// the stamp and the flags), before the list links: with the map's edges on cache-line
+// boundaries they share the edge's first line.
+struct TZeltaMapEdgeRing {
     TZeltaMapEdge* Next[2] = {};
     TZeltaMapEdge* Prev[2] = {};
     TZeltaMapVertex* Vertices[2] = {};
-    TZeltaMapPotentialVia* PotentialVias = nullptr;
-    BinaryAngle Direction = 0;
+    // the width classes (at most 64) of the free wedges on the left (0) and on the right (1)
+    SmallInt FreeWidth[2] = {};
+    // the edge's number in its map, 1 up in the order the edges were made (0: an edge made
+    // outside a map); the search keeps what it learns of an edge in arrays by this number
+    Cardinal Number = 0;
     Word StepCost = 0;
-    Byte SearchStamp = 0;
     Word Flags = 0;
-    Integer FreeWidth[2] = {};
+    Word KindBits = 0;
+    Byte SearchStamp = 0;
+    // the layer of end 0 (set with the ends by the map), so that a look at an edge's layer
+    // need not load its vertex
+    Byte Layer = 0;
+};
+
+struct TZeltaMapEdge : TZeltaMapEdgeRing, TZeltaMapObject {
+    TZeltaMapPotentialVia* PotentialVias = nullptr;
     TZeltaPrimitive* Primitive = nullptr;
     const void* BoardPrimitive = nullptr;
-    Word Index = 0;
-    Word KindBits = 0;
+    BinaryAngle Direction = 0;
     Integer HalfWidth = 0;
     Integer ExtraCost = 0;
+    Word Index = 0;
+    // the net of a pin's or an obstacle's edge, once the search has looked it up (the
+    // primitive of an edge never changes, nor the net of a pin or obstacle while its map lives)
+    mutable bool NetKnown = false;
+    mutable TNet* PrimitiveNet = nullptr;
 
     Integer EndIndexOf(const TZeltaMapVertex* V) const { return Vertices[0] == V ? 0 : 1; }
     BinaryAngle DirectionFrom(Integer End) const { return End == 0 ? Direction : OppositeAngle(Direction); }
@@ -147,6 +173,10 @@ struct TZeltaMapEdge : TZeltaMapObject {
     bool IsOffPlane() const;
     Integer GetLength() const;
 };
+
+inline constexpr std::size_t MapLineSize = 64;
+static_assert(sizeof(TZeltaMapEdgeRing) <= MapLineSize && sizeof(TZeltaMapEdge) <= 2 * MapLineSize);
+static_assert(sizeof(TZeltaMapVertex) <= MapLineSize && sizeof(TZeltaMapPotentialVia) <= MapLineSize);
 
 // A link of a connection's list of conflict records (from the map's heap, recycled).
 struct TConflictRecord;
@@ -174,14 +204,16 @@ struct TMapCell {
     std::vector<TZeltaMapVertex*> Vertices;
     std::vector<TZeltaMapEdge*> Edges;
     // whether a vertex listed here may carry vfChanged or vfVisited: the sweep that clears the
-    // marks passes over the other cells (a new cell is not known to be clean)
-    bool Marked = true;
+    // marks passes over the other cells (a new cell is not known to be clean). The note is a
+    // byte of the map's array for the layer, so that the sweep reads the notes of all cells in
+    // a few lines.
+    Byte* Marked = nullptr;
 };
 
 // Sets the marks (vfChanged, vfVisited, vfSearchMark) on the vertex; the first of them notes
 // the vertex's cell for the next sweep of the marks.
 inline void MarkVertex(TZeltaMapVertex& V, Byte Marks) {
-    if (V.Cell && !(V.Flags & (vfChanged | vfVisited))) V.Cell->Marked = true;
+    if (V.Cell && !(V.Flags & (vfChanged | vfVisited))) *V.Cell->Marked = 1;
     V.Flags |= Marks;
 }
 
@@ -238,6 +270,8 @@ public:
     TZeltaMapObject* PotentialViaList() const { return PotentialVias; }
     Integer VertexCount() const { return VertexTotal; }
     Integer EdgeCount() const { return EdgeTotal; }
+    // the highest edge number given so far (numbers of deleted edges are not given again)
+    Cardinal LastEdgeNumber() const { return EdgeNumbers; }
     bool Failed() const { return (*AbortFlags & MapFailureMask) != 0; }
     void Fail() { *AbortFlags |= MapEngineFailure; }
 
@@ -247,6 +281,20 @@ public:
     TMapCell* CellAt(Integer X, Integer Y, Integer Layer) const;
     bool HasCells(Integer Layer) const { return Layer >= 0 && Layer < MapLayerIdCount && !Cells[Layer].empty(); }
     void ForEachCell(Integer Layer, const std::function<void(TMapCell&)>& Callback);
+    // Visits the noted cells of the layer (see TMapCell::Marked) in the order of ForEachCell,
+    // clearing each note before the visit; stops when the failure word is set.
+    template <class F>
+    void SweepMarkedCells(Integer Layer, F&& Visit) {
+        if (!HasCells(Layer)) return;
+        std::vector<Byte>& Marks = CellMarks[std::size_t(Layer)];
+        std::vector<TMapCell>& Grid = Cells[std::size_t(Layer)];
+        for (std::size_t I = 0; I < Marks.size(); ++I) {
+            if (!Marks[I]) continue;
+            if (*AbortFlags) return;
+            Marks[I] = 0;
+            Visit(Grid[I]);
+        }
+    }
     // Sizes the cells (each axis at most 100) and makes the grids of the map's layers.
     void BuildCells();
 
@@ -273,6 +321,13 @@ public:
     bool IsOnBoundary(const TZeltaMapVertex* V) const;
     TZeltaMapPotentialVia* AddPotentialVia(TZeltaMapEdge* Edge0, TZeltaMapEdge* Edge1);
     void DeletePotentialVia(TZeltaMapPotentialVia* Via);
+    // The potential vias whose search state a search set, kept until the next search clears
+    // them all at its start (so that its clearing walks no potential-via lists). A deleted via
+    // may stay listed: its memory lives as long as the heap.
+    void NoteEnteredVia(TZeltaMapPotentialVia* Via) { EnteredVias.push_back(Via); }
+    // Sets the state of every listed via to 0 and empties the list, keeping room for as many
+    // vias as the map holds, so that a search adds to it without allocating.
+    void ClearEnteredVias();
 
     // ---- queues ----
     TEdgeNode* NewEdgeNode();
@@ -347,14 +402,25 @@ private:
     bool OffPlaneRemove(TZeltaMapVertex* V, const TZeltaMapEdge* Edge);
     void CellRange(const TZeltaMapEdge* Edge, Integer& C0, Integer& R0, Integer& C1, Integer& R1) const;
 
+    // Objects of one size from blocks of the heap, each on a cache-line boundary.
+    struct TLinedBlock {
+        std::byte* Next = nullptr;
+        std::size_t Left = 0;
+    };
+    void* NewLined(TLinedBlock& Block, std::size_t Size);
+
     Cardinal OwnFlags = 0;
     TRouterHeap* MapHeap = nullptr;
+    TLinedBlock VertexBlock, EdgeBlock, ViaBlock;
     TEdgeNode* FreeNodes = nullptr;
     TZeltaMapObject* Vertices = nullptr;
     TZeltaMapObject* Edges = nullptr;
     TZeltaMapObject* PotentialVias = nullptr;
-    Integer VertexTotal = 0, EdgeTotal = 0;
+    Integer VertexTotal = 0, EdgeTotal = 0, ViaTotal = 0;
+    Cardinal EdgeNumbers = 0;
+    std::vector<TZeltaMapPotentialVia*> EnteredVias;
     std::array<std::vector<TMapCell>, MapLayerIdCount> Cells;
+    std::array<std::vector<Byte>, MapLayerIdCount> CellMarks;
 };
 
 // The structure checks of a map: every fault found, empty when the map is sound. Rings circular

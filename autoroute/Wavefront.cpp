@@ -133,6 +133,7 @@ void TAbstractWavefront::Enqueue(TZeltaMapEdge* E, Byte Kind, Integer Pivot, Int
     N->Kind = Kind;
     N->PivotEnd = Pivot;
     N->ViaSide = ViaSide;
+    N->EdgeNumber = E->Number;
     const Integer B = (Cost + Current) % BucketCount;
     if (Tails[B])
         Tails[B]->Next = N;
@@ -202,17 +203,22 @@ void TAbstractWavefront::Reset() {
     NodeLimit = DefaultNodeLimit;
     Stopped = false;
     PollCountdown = PollInterval;
+    Stamps = ViasInUse = nullptr;
+    StampCount = 0;
+    // the states of the potential vias the last searches entered (then the clearing of the
+    // cells need not walk the vias of every edge it meets)
+    Map.ClearEnteredVias();
     for (Byte Layer : Context.LayerStack) {
         if (Context.StopTest()) break;
+        // a cell whose vertices carry no marks is passed over; the note goes before the sweep,
+        // so that marks the sweep sets again are found the next time
         if (Context.LayerHas(Layer, lfRouting))
-            Map.ForEachCell(Layer, [this](TMapCell& C) {
-                // a cell whose vertices carry no marks is passed over; the note goes before the
-                // sweep, so that marks the sweep sets again are found the next time
-                if (!C.Marked) return;
-                C.Marked = false;
-                ClearCellSearchMarks(C);
-            });
+            Map.SweepMarkedCells(Layer, [this](TMapCell& C) { ClearCellSearchMarks(C); });
     }
+    // zero-filled by the heap; slot 0 is never written
+    StampCount = Map.LastEdgeNumber() + 1;
+    Stamps = static_cast<Byte*>(AllocRouterBlock(Heap, StampCount));
+    ViasInUse = static_cast<Byte*>(AllocRouterBlock(Heap, StampCount));
 }
 
 void TAbstractWavefront::ClearCellSearchMarks(TMapCell& Cell) {
@@ -220,11 +226,8 @@ void TAbstractWavefront::ClearCellSearchMarks(TMapCell& Cell) {
         if (!(V->Flags & (vfChanged | vfVisited))) continue;
         ForEachRingEdge(V, [&](TZeltaMapEdge* E) {
             if (E->Vertices[0] != V) return;
-            // the read-back clears the stamps along the path it follows, so the states of the
-            // potential vias are cleared on every edge here, stamped or not
+            // the potential vias' states were cleared before, all at once
             E->SearchStamp = ssNone;
-            for (TZeltaMapPotentialVia* PV = E->PotentialVias; PV; PV = PV->NextOf[PV->Edges[0] == E ? 0 : 1])
-                PV->SearchState = 0;
             if ((E->Flags & efChanged) && Context.DirectionCosts) {
                 UpdateEdgeFreeWidth(Map, *Context.DirectionCosts, *E);
                 if (Context.PlacePotentialVias && Context.PotentialVias && (E->Flags & efPotentialViasStale))
@@ -252,7 +255,7 @@ void TAbstractWavefront::ClearCellSearchMarks(TMapCell& Cell) {
 }
 
 void TAbstractWavefront::Stamp(TZeltaMapEdge& E, Byte Kind) {
-    E.SearchStamp = Kind;
+    SetStamp(E, Kind);
     MarkVertex(*E.Vertices[0], vfChanged);
 }
 
@@ -369,13 +372,15 @@ bool TAbstractWavefront::IsOwnCopper(const TZeltaMapEdge& E) const {
 
 bool TAbstractWavefront::IsOtherNet(const TZeltaMapEdge& E) const {
     if (!E.IsObstacle()) return false;
+    if (E.NetKnown) return E.PrimitiveNet != Context.Net;
     const TZeltaPrimitive* P = E.Primitive;
+    // a router trace's net is read each time (a trace takes over another's route and net)
     if (P && P->Kind == rkTrace) return static_cast<const TTrace*>(P)->Net != Context.Net;
-    // the nets of pins and obstacles are looked up through their board objects: the answers
-    // are remembered for the search by the primitive's address
-    auto& Slot = NetCache[(reinterpret_cast<std::uintptr_t>(P) >> 4) % NetCache.size()];
-    if (Slot.first != P || !P) Slot = {P, GetZeltaPrimitiveNet(P)};
-    return Slot.second != Context.Net;
+    // the net of a pin or an obstacle, through its board object, is looked up once for the
+    // life of the edge: the lookup is the dearest step of a search
+    E.PrimitiveNet = GetZeltaPrimitiveNet(P);
+    E.NetKnown = true;
+    return E.PrimitiveNet != Context.Net;
 }
 
 TCrossing TAbstractWavefront::CrossingOf(const TZeltaMapEdge& E) const {
@@ -395,17 +400,19 @@ bool TAbstractWavefront::SqueezeAllowed(const TZeltaMapEdge& X, Integer End, Int
     return true;
 }
 
-bool TAbstractWavefront::EntryCost(TZeltaMapEdge& N, Byte Kind, Integer PivotOfN, Integer& Cost, bool& OwnCopper) {
+bool TAbstractWavefront::EntryCost(TZeltaMapEdge& N, Byte Layer, Byte Kind, Integer PivotOfN, Integer& Cost,
+                                   bool& OwnCopper) {
     OwnCopper = false;
     if (!N.IsObstacle()) {
-        if (Context.LayerHas(N.Vertices[0]->Layer, lfClosed)) return false;
+        // a ring edge lies in its vertex's layer: its end 0 need not be loaded
+        if (Context.LayerHas(Layer, lfClosed)) return false;
         Cost = 0;
         return true;
     }
     if ((N.KindBits & kbBoardObstacle) && N.PotentialVias) {
         // the layer may change where the obstacle's edge crosses another layer's
         MarkVertex(*N.Vertices[0], vfChanged);
-        N.SearchStamp = Kind;
+        SetStamp(N, Kind);
         const Integer SavedSide = ViaSide;
         ViaSide = PivotOfN;
         PushPotentialViasOf(N);
@@ -441,7 +448,7 @@ void TAbstractWavefront::PushRingStep(bool Next) {
     const Byte Kind = Byte((Next ? ssNextAtEnd0 : ssPrevAtEnd0) + I);
     Integer Cost = 0;
     bool Own = false;
-    if (!EntryCost(*N, Kind, I, Cost, Own)) return;
+    if (!EntryCost(*N, P->Layer, Kind, I, Cost, Own)) return;
     // the wedge turned through lies on the current edge's side for a next edge, on N's for a
     // previous one; own copper is entered whatever its width
     if (!Own && !(Next ? SqueezeAllowed(*Edge, PivotEnd, Cost) : SqueezeAllowed(*N, I, Cost))) return;
@@ -461,7 +468,7 @@ void TAbstractWavefront::PushFarRingStep(bool Next) {
     const TZeltaMapEdge* Beside = Next ? Edge->Prev[PivotEnd] : Edge->Next[PivotEnd];
     Integer Cost = 0;
     bool Own = false;
-    if (!EntryCost(*N, Kind, S, Cost, Own)) return;
+    if (!EntryCost(*N, F->Layer, Kind, S, Cost, Own)) return;
     if (Edge->IsObstacle()) {
         if (IsOwnCopper(*Edge)) {
             L = OwnCopperCost(*Edge, L);
@@ -517,11 +524,14 @@ void TAbstractWavefront::PushPotentialViasOf(TZeltaMapEdge& From) {
         TZeltaMapPotentialVia* Next = PV->NextOf[FromEdge0 ? 0 : 1];
         TZeltaMapEdge* O = PV->Edges[FromEdge0 ? 1 : 0];
         if (PV->SearchState != 0 || (PV->Flags & pvUsed) || !O || O->IsDetached() || O->SearchStamp != ssNone ||
-            EdgeHasPotentialViaInUse(*O) || Context.LayerHas(O->Vertices[0]->Layer, lfClosed)) {
+            ViaInUse(*O) || Context.LayerHas(O->Layer, lfClosed)) {
             PV = Next;
             continue;
         }
         PV->SearchState = FromEdge0 ? 1 : 2;
+        Map.NoteEnteredVia(PV);
+        for (const TZeltaMapEdge* E : PV->Edges)
+            if (E->Number != 0 && E->Number < StampCount) ViasInUse[E->Number] = 1;
         const Byte* C = PV->Costs;
         Integer OtherEnd = 0, Distance = 0;
         if (FromEdge0) {
@@ -574,10 +584,14 @@ void TAbstractWavefront::SetBackEdge(TZeltaMapVertex* Vertex, TZeltaMapEdge* Arr
 
 TZeltaMapEdge* TAbstractWavefront::RunExpansion(bool Polling) {
     while (TWavefrontNode* N = PopNode(Polling)) {
-        TZeltaMapEdge* E = N->Edge;
         PivotEnd = N->PivotEnd;
         ViaSide = PoppedViaSide = N->ViaSide;
-        if (E->SearchStamp != ssNone && E->SearchStamp != N->Kind) continue;
+        // nearly half the pops find their edge reached otherwise first: the note of the stamp
+        // tells most of them without a load of the edge
+        const Byte Noted = NotedStamp(N->EdgeNumber);
+        if (Noted != ssNone && Noted != N->Kind) continue;
+        TZeltaMapEdge* E = N->Edge;
+        if (Noted == ssNone && E->SearchStamp != ssNone && E->SearchStamp != N->Kind) continue;
         Edge = E;
         Stamp(*E, N->Kind);
         if (TZeltaMapEdge* Goal = ExpandStep()) return Goal;

@@ -12,7 +12,9 @@
 // The search leaves stamps on the edges it reached (each names the edge's predecessor, which
 // the read-back follows from the goal edge to a start edge), visited and changed marks and back
 // edges on the vertices, goal marks and potential-via states; the next Reset clears them on the
-// routing layers, visiting only the vertices marked changed or visited.
+// routing layers, visiting only the vertices marked changed or visited (the potential vias a
+// search entered are listed on the map and cleared at once). By edge number a search also notes
+// the stamps it writes and the edges with a potential via it entered, in arrays of its heap.
 //
 //     TRoutingWavefront W(Context);
 //     W.Reset();
@@ -126,6 +128,8 @@ struct TWavefrontNode {
     Byte Kind = 0;
     Integer PivotEnd = 0;
     Integer ViaSide = 0;
+    // the edge's number, so that a pop can tell a stale state without loading the edge
+    Cardinal EdgeNumber = 0;
 };
 
 enum class TSeedEnd : Byte { Start, Goal };
@@ -226,10 +230,24 @@ protected:
     // its ring twin. False for an unshared piece of the net, which each search treats its way.
     bool ReachCopperLink(TZeltaMapVertex* Vertex, TZeltaMapEdge& L, bool& Closed, TZeltaMapEdge*& Goal);
     // Stamps the edge and marks its end 0 changed, so that the next clearing finds the stamp.
-    static void Stamp(TZeltaMapEdge& E, Byte Kind);
+    void Stamp(TZeltaMapEdge& E, Byte Kind);
+    // Sets the edge's stamp and notes it by the edge's number.
+    void SetStamp(TZeltaMapEdge& E, Byte Kind) {
+        E.SearchStamp = Kind;
+        if (E.Number != 0 && E.Number < StampCount) Stamps[E.Number] = Kind;
+    }
+    // The stamp this search gave the edge of the number; 0 when it gave none (or the edge has
+    // no number), and then only the edge itself knows.
+    Byte NotedStamp(Cardinal Number) const { return Number < StampCount ? Stamps[Number] : ssNone; }
+    // Whether a potential via of the edge is in use: the search begins with every state 0 (Reset
+    // clears all it set) and notes the two edges of each via it enters.
+    bool ViaInUse(const TZeltaMapEdge& E) const {
+        return E.Number != 0 && E.Number < StampCount ? ViasInUse[E.Number] != 0 : EdgeHasPotentialViaInUse(E);
+    }
     // The turning and far steps' cost of entering the edge N with the kind (0 for a free edge);
     // false when the step pushes nothing.
-    bool EntryCost(TZeltaMapEdge& N, Byte Kind, Integer PivotOfN, Integer& Cost, bool& OwnCopper);
+    // N is a ring edge of a vertex on the layer.
+    bool EntryCost(TZeltaMapEdge& N, Byte Layer, Byte Kind, Integer PivotOfN, Integer& Cost, bool& OwnCopper);
 
     TSearchContext Context;
     TRoutingMap& Map;
@@ -243,7 +261,11 @@ private:
     Cardinal NodesTaken = 0;
     Integer Current = 0;
     Integer PollCountdown = 0;
-    mutable std::array<std::pair<const TZeltaPrimitive*, TNet*>, 256> NetCache{};
+    // by edge number, the stamps this search wrote and the edges with a potential via it
+    // entered (slot 0, of edges without a number, stays 0); both from the node heap
+    Byte* Stamps = nullptr;
+    Byte* ViasInUse = nullptr;
+    Cardinal StampCount = 0;
 };
 
 // The search of the route loop.

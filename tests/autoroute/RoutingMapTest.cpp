@@ -197,6 +197,33 @@ TEST(RoutingMapChecks, FaultsAreFound) {
     (void)E;
 }
 
+TEST(RoutingMapObjects, EdgesAreNumberedOnceAndKnowTheLayerOfTheirStart) {
+    TRoutingMap Map;
+    Frame(Map, 0, 0, 1000, 1000, 10, {1, 2});
+    TZeltaMapVertex* A = Map.AddVertex(100, 100, 2);
+    TZeltaMapVertex* B = Map.AddVertex(200, 100, 2);
+    TZeltaMapVertex* C = Map.AddVertex(200, 200, 2);
+    TZeltaMapEdge* AB = Map.AddFreeEdge(A, B, 0);
+    TZeltaMapEdge* BC = Map.AddFreeEdge(B, C, QuarterTurn);
+    TZeltaMapEdge* Column = Map.NewPrimitiveEdge(nullptr, 0, kbObstacle, 0, 10, Map.AddVertex(200, 200, 1), C);
+    EXPECT_EQ(std::vector<Cardinal>({AB->Number, BC->Number, Column->Number}), std::vector<Cardinal>({1, 2, 3}));
+    EXPECT_EQ(AB->Layer, 2);
+    EXPECT_EQ(Column->Layer, 2);
+    Map.DeleteEdge(Column);
+    // a deleted edge's number is not given again: a search's notes by number stay apart
+    Map.DetachEdge(BC);
+    Map.DeleteEdge(BC);
+    TZeltaMapEdge* CB = Map.AddFreeEdge(C, B, ThreeQuarterTurn);
+    EXPECT_EQ(CB->Number, 4u);
+    EXPECT_EQ(Map.LastEdgeNumber(), 4u);
+    EXPECT_EQ(CB->Layer, 2);
+    EXPECT_EQ(Faults(Map), "");
+    AB->Layer = 1;
+    EXPECT_NE(Faults(Map).find("ring edge with a wrong layer"), std::string::npos);
+    Map.Clear();
+    EXPECT_EQ(Map.LastEdgeNumber(), 0u);
+}
+
 TEST(RoutingMapStress, RandomEdgesKeepTheRingsSound) {
     // random free edges between random points of a small grid, added and removed
     TRoutingMap Map;
