@@ -108,7 +108,8 @@ void BM_ReadAndPourPlaneBoard(benchmark::State& State) {
 }
 BENCHMARK(BM_ReadAndPourPlaneBoard)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// Clearance, short circuit, un-routed net, unconnected pin, width and hole size.
+// Clearance, short circuit, un-routed net, unconnected pin, width and hole size. The check runs
+// again on the same opened board, whose nets' analyses it keeps from its first run.
 void BM_BatchDRCPlaneBoard(benchmark::State& State) {
     const TPlaneBoardFile& F = PlaneBoardFile(Module(), static_cast<int>(State.range(0)));
     const ComPtr<TPCBDocument> D = OpenDocument(F.File);
@@ -131,5 +132,28 @@ void BM_BatchDRCPlaneBoard(benchmark::State& State) {
     SetFigures(State, F);
 }
 BENCHMARK(BM_BatchDRCPlaneBoard)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The same check as the first one after the open: each net analysed once (the open itself is
+// not timed).
+void BM_FirstBatchDRCPlaneBoard(benchmark::State& State) {
+    const TPlaneBoardFile& F = PlaneBoardFile(Module(), static_cast<int>(State.range(0)));
+    std::array<bool, RuleKindCount> Kinds{};
+    for (Integer K : {0, 2, 15, 16, 42, 45}) Kinds[static_cast<std::size_t>(K)] = true;
+    for (auto _ : State) {
+        State.PauseTiming();
+        ComPtr<TPCBDocument> D = OpenDocument(F.File);
+        if (!D) {
+            State.SkipWithError("the board did not open");
+            break;
+        }
+        State.ResumeTiming();
+        RunDesignRuleCheckWith(*D->GetBoard(), Kinds, false, true, false, "", false);
+        State.PauseTiming();
+        D = nullptr;
+        State.ResumeTiming();
+    }
+    SetFigures(State, F);
+}
+BENCHMARK(BM_FirstBatchDRCPlaneBoard)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1216,6 +1216,7 @@ Integer TSTree::Count() const {
 void TSTree::FreeTree() {
     decltype(Nodes)().swap(Nodes);
     decltype(Leaves)().swap(Leaves);
+    decltype(Ranks)().swap(Ranks);
     Live = 0;
 }
 
@@ -1228,9 +1229,36 @@ void TSTree::Clear() {
 TContainedObject* TSTree::GetItem(Integer Index) const {
     if (Index < 0 || Index >= Live) return nullptr;
     if (Live == static_cast<Integer>(Leaves.size())) return Leaves[Index].Object;
-    for (const TLeaf& L : Leaves)
-        if (L.Object && Index-- == 0) return L.Object;
+    if (Ranks.empty()) MakeRanks();
+    // Down the Fenwick tree to the run holding the Index-th live leaf, then along the run.
+    const auto Runs = static_cast<Integer>(Ranks.size()) - 1;
+    Integer Run = 0, Left = Index;
+    for (auto Step = static_cast<Integer>(std::bit_floor(static_cast<Cardinal>(Runs))); Step > 0; Step >>= 1)
+        if (Run + Step <= Runs && Ranks[static_cast<std::size_t>(Run + Step)] <= Left) {
+            Run += Step;
+            Left -= Ranks[static_cast<std::size_t>(Run)];
+        }
+    const Integer End = std::min(static_cast<Integer>(Leaves.size()), (Run + 1) * RankRun);
+    for (Integer I = Run * RankRun; I < End; ++I)
+        if (TContainedObject* O = Leaves[static_cast<std::size_t>(I)].Object; O && Left-- == 0) return O;
     return nullptr;
+}
+
+void TSTree::MakeRanks() const {
+    const auto N = static_cast<Integer>(Leaves.size());
+    const Integer Runs = (N + RankRun - 1) / RankRun;
+    Ranks.assign(static_cast<std::size_t>(Runs) + 1, 0);
+    for (Integer I = 0; I < N; ++I)
+        if (Leaves[static_cast<std::size_t>(I)].Object) ++Ranks[static_cast<std::size_t>(I / RankRun + 1)];
+    for (Integer R = 1; R <= Runs; ++R)
+        if (const Integer Up = R + (R & -R); Up <= Runs)
+            Ranks[static_cast<std::size_t>(Up)] += Ranks[static_cast<std::size_t>(R)];
+}
+
+void TSTree::DropRank(Integer Leaf) {
+    if (Ranks.empty()) return;
+    const auto Runs = static_cast<Integer>(Ranks.size()) - 1;
+    for (Integer R = Leaf / RankRun + 1; R <= Runs; R += R & -R) --Ranks[static_cast<std::size_t>(R)];
 }
 
 Integer TSTree::IndexOf(const TContainedObject* Item) const {
@@ -1795,26 +1823,29 @@ bool TSTree::VisitWith(const CoarseBox& Q, TVisitFn Fn, void* Context) const {
     return EachInArea(Q, [Fn, Context](TContainedObject* O) { return Fn(Context, O); });
 }
 
-bool TSTree::RemoveGuided(const CoarseBox& B, TContainedObject* Item) {
+Integer TSTree::RemoveGuided(const CoarseBox& B, TContainedObject* Item) {
     // Descends only into subtrees whose box overlaps B, in tree order, so the first such
     // leaf in tree order goes.
-    return Descend(B, [&](Integer F, Integer N, bool) {
+    Integer Taken = -1;
+    Descend(B, [&](Integer F, Integer N, bool) {
         for (Integer I = F, End = F + N; I < End; ++I)
             if (Leaves[I].Object == Item) {
                 Leaves[I].Object = nullptr;
+                Taken = I;
                 return true;
             }
         return false;
     });
+    return Taken;
 }
 
-bool TSTree::RemoveFromTree(TContainedObject* Item) {
-    for (TLeaf& L : Leaves)
-        if (L.Object == Item) {
-            L.Object = nullptr;
-            return true;
+Integer TSTree::RemoveFromTree(TContainedObject* Item) {
+    for (std::size_t I = 0; I < Leaves.size(); ++I)
+        if (Leaves[I].Object == Item) {
+            Leaves[I].Object = nullptr;
+            return static_cast<Integer>(I);
         }
-    return false;
+    return -1;
 }
 
 void TSTree::Remove(TContainedObject* Item) {
@@ -1826,7 +1857,10 @@ void TSTree::Remove(TContainedObject* Item) {
     }
     if (Live == 0) return;
     // A box-guided pass first; an object that moved since the build is found by the full pass.
-    if (!RemoveGuided(Item->GetCoarseBox(), Item) && !RemoveFromTree(Item)) return;
+    Integer Leaf = RemoveGuided(Item->GetCoarseBox(), Item);
+    if (Leaf < 0) Leaf = RemoveFromTree(Item);
+    if (Leaf < 0) return;
+    DropRank(Leaf);
     if (--Live == 0) FreeTree();
 }
 

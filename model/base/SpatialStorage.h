@@ -108,8 +108,17 @@ private:
     bool EachInArea(const CoarseBox& Q, F&& Fn) const;
     template <class TScan, class F>
     bool EachInArea(const CoarseBox& Q, TScan&& Scan, F&& Fn) const;
-    bool RemoveFromTree(TContainedObject* Item);
-    bool RemoveGuided(const CoarseBox& B, TContainedObject* Item);
+    // The leaf the object was taken from; -1 when it holds none.
+    Integer RemoveFromTree(TContainedObject* Item);
+    Integer RemoveGuided(const CoarseBox& B, TContainedObject* Item);
+    // The live leaves per run of RankRun leaves, summed as a Fenwick tree over the runs, so
+    // that the object at an index is found in logarithmic steps once leaves have been removed
+    // (a walk by index would otherwise count its way from the first leaf at every step).
+    // Made at the first indexed access after a removal, kept by later removals, freed with
+    // the tree.
+    static constexpr Integer RankRun = 64;
+    void MakeRanks() const;
+    void DropRank(Integer Leaf);
 
     static constexpr int Fanout = 16;
     // The subtrees below a node, in tree order, with their boxes laid out by coordinate so
@@ -154,6 +163,7 @@ private:
     static constexpr int OccupancySide = 64;
     TStorageArray<TNode> Nodes;  // the search index; node 0 is the root
     TStorageArray<TLeaf> Leaves;
+    mutable std::vector<Integer> Ranks;  // 1-based Fenwick sums; empty while not made
     // The objects added since the last build, in the order added (nil ones too), held in the
     // storage: a quad tree makes one per node. A plain array that grows by doubling from 32
     // slots (a quad-tree node's k-d tree holds a few dozen): it lives only until the next

@@ -48,6 +48,24 @@ void NoteBoard(TBoard* Board) {
         Suppressed.Boards.push_back(Board);
 }
 
+std::uint64_t ChangeClock = 0;
+
+void NoteObjectChange(TPCBEventCode Code, void* Subject, void* Data) {
+    const TPrimitive* P = nullptr;
+    switch (Code) {
+        case TPCBEventCode::PrimitiveAddedOrRemoved: P = static_cast<const TPrimitive*>(Data); break;
+        case TPCBEventCode::PrimitiveAddedOrRemovedDetail:
+            if (Data) P = static_cast<const TPrimitiveMembership*>(Data)->Primitive;
+            break;
+        case TPCBEventCode::BeginModify:
+        case TPCBEventCode::EndModify:
+        case TPCBEventCode::ModifyCancelled: P = static_cast<const TPrimitive*>(Subject); break;
+        default: return;
+    }
+    if (P && (P->ObjectId == eViolationObject || P->ObjectId == eConnectionObject)) return;
+    ++ChangeClock;
+}
+
 // Records an event dropped during a suspension.
 void NoteDropped(TPCBEventCode Code, void* Subject) {
     if (Suppressed.Count < std::numeric_limits<Integer>::max()) ++Suppressed.Count;
@@ -244,6 +262,7 @@ void UnregisterRobot(TRobot* Robot) {
 }
 
 void DispatchPCBEvent(void* Subject, TRobot* Target, TPCBEventCode Code, void* Data) {
+    NoteObjectChange(Code, Subject, Data);
     if (Code == TPCBEventCode::SuspendEvents) {
         if (EventsSuspended < std::numeric_limits<Integer>::max()) ++EventsSuspended;
         return;
@@ -266,6 +285,8 @@ void DispatchPCBEvent(void* Subject, TRobot* Target, TPCBEventCode Code, void* D
 }
 
 const TSuppressedEvents& SuppressedEvents() { return Suppressed; }
+
+std::uint64_t ObjectChangeClock() { return ChangeClock; }
 
 void ResetModuleWideState() {
     AbortFlag = false;

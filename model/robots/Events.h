@@ -35,6 +35,7 @@
 #include "model/base/Contain.h"
 #include "services/server/ProcessControl.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -257,6 +258,11 @@ inline void DispatchPCBEvent(void* Subject, TRobot* Target, Integer Code, void* 
 
 // What the current suspension dropped so far (empty outside a suspension).
 const TSuppressedEvents& SuppressedEvents();
+// Counts the changes of board objects told by events (added, removed, about to change,
+// changed, a change cancelled), suspended ones too. Violations, which only report, and
+// connection lines, which the net analysis makes from the rest, leave it as it is: a result
+// derived from the board's objects stays current while the count stays.
+std::uint64_t ObjectChangeClock();
 // Removes a board that is being freed from the record of the current suspension.
 void ForgetSuppressedBoard(TBoard* Board);
 

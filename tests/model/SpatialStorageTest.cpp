@@ -332,6 +332,49 @@ TEST(STree, RemoveFindsMovedObjectsAndEmptiesTheTree) {
     C.Clear();
 }
 
+// Indexed access after removals answers the tree order without the removed objects, while
+// removals and reads alternate: the first and last leaves, whole runs of leaves, a last
+// partial run, and a build after new objects that starts the count afresh.
+TEST(STree, IndexedAccessSkipsRemovedLeavesInTreeOrder) {
+    std::mt19937 Rng(11);
+    auto Rects = RandomRects(Rng, 1000);
+    TContainer C(skSTree);
+    for (auto& R : Rects) C.Add(R.get());
+    std::vector<TContainedObject*> Expected = TreeOrder(C);
+    const auto ExpectSame = [&] {
+        ASSERT_EQ(C.Count(), static_cast<Integer>(Expected.size()));
+        for (Integer I = 0; I < C.Count(); ++I) ASSERT_EQ(C.GetItem(I), Expected[static_cast<std::size_t>(I)]) << I;
+        EXPECT_EQ(C.GetItem(C.Count()), nullptr);
+        EXPECT_EQ(C.GetItem(-1), nullptr);
+    };
+    const auto Take = [&](std::size_t At) {
+        C.Remove(Expected[At]);
+        Expected.erase(Expected.begin() + static_cast<std::ptrdiff_t>(At));
+    };
+    Take(0);
+    Take(Expected.size() - 1);
+    ExpectSame();
+    for (int I = 0; I < 64; ++I) Take(100);  // a whole run and parts of two
+    ExpectSame();
+    // Reads between single removals, at random places.
+    for (int I = 0; I < 200; ++I) {
+        Take(Rng() % Expected.size());
+        const auto At = static_cast<Integer>(Rng() % Expected.size());
+        ASSERT_EQ(C.GetItem(At), Expected[static_cast<std::size_t>(At)]);
+        ASSERT_EQ(C.IndexOf(Expected[static_cast<std::size_t>(At)]), At);
+    }
+    ExpectSame();
+    TRect Late(0, 0, 10, 10);
+    C.Add(&Late);
+    Expected = TreeOrder(C);
+    ASSERT_EQ(Expected.size(), 1000u - 266u + 1u);
+    Take(7);
+    ExpectSame();
+    while (Expected.size() > 1) Take(Expected.size() / 2);
+    ExpectSame();
+    C.Clear();
+}
+
 // A query answers the tree's objects in tree order, then those added since the build in the
 // order added, however many: areas meeting a few, a few hundred or all of them, in whole
 // subtrees and in part, with removed leaves and nil waiting entries among them.

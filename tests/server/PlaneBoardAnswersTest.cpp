@@ -27,6 +27,7 @@
 #include "server/ServerBase.h"
 #include "services/rules/RuleObjectServices.h"
 #include "tests/model/TestPrimitives.h"
+#include "tools/nets/NetAnalyzer.h"
 
 #include <algorithm>
 #include <array>
@@ -167,6 +168,18 @@ std::vector<std::uint64_t> ConnectivityFigures(TBoard& Board) {
     return {Lines.Count, Lines.Hash, Regions.Count, Regions.Hash, Texts.Count, Texts.Hash};
 }
 
+// The first component of that designator; nil when none.
+TComp* FirstComponent(TBoard& Board, const std::string& Designator) {
+    TComp* Found = nullptr;
+    Board.ForEachObject(
+        [&](TPrimitive* P) {
+            auto* C = static_cast<TComp*>(P);
+            if (!Found && C->Designator->GetText() == Designator) Found = C;
+        },
+        ObjectBit(eComponentObject), LayerSet::All(), 0);
+    return Found;
+}
+
 TEST_F(PlaneBoardAnswersTest, QueriesPiecesAndTheCheckAnswerAsBeforeAfterAnEditAndUndo) {
     TBoard& Board = Open();
     const std::vector<std::size_t> Opened{6507, 0, 6431, 6507, 17, 0, 18, 3910};
@@ -179,13 +192,7 @@ TEST_F(PlaneBoardAnswersTest, QueriesPiecesAndTheCheckAnswerAsBeforeAfterAnEditA
     // Rename the ground net, move the first component and rename it, in one command.
     auto* Gnd = static_cast<TNet*>(Board.FindNetByName("GND"));
     ASSERT_NE(Gnd, nullptr);
-    TComp* U0 = nullptr;
-    Board.ForEachObject(
-        [&](TPrimitive* P) {
-            auto* C = static_cast<TComp*>(P);
-            if (!U0 && C->Designator->GetText() == "U0") U0 = C;
-        },
-        ObjectBit(eComponentObject), LayerSet::All(), 0);
+    TComp* U0 = FirstComponent(Board, "U0");
     ASSERT_NE(U0, nullptr);
     Command(Board, [&] {
         Modify(*Gnd, [&] { Gnd->SetName("GROUND"); });
@@ -209,6 +216,58 @@ TEST_F(PlaneBoardAnswersTest, ConnectionLinesIslandsAndViolationTextsAnswerAsBef
     const std::vector<std::uint64_t> Opened{25, 3542689986215852446ull, 6431, 14970874487151473104ull,
                                             1,  13165658671744103935ull};
     EXPECT_EQ(ConnectivityFigures(Board), Opened);
+}
+
+// The connection line objects of the board in board order.
+std::vector<const TPrimitive*> ConnectionObjects(TBoard& Board) {
+    std::vector<const TPrimitive*> Found;
+    Board.ForEachObject([&](TPrimitive* P) { Found.push_back(P); }, ObjectBit(eConnectionObject), LayerSet::All(), 0);
+    return Found;
+}
+
+// A check run again on the unchanged board reads each net's kept analysis, which leaves the
+// connection lines as they were; an edit, or connection lines taken away, sends the next check
+// to a new analysis, and every check answers what one without kept results answers.
+TEST_F(PlaneBoardAnswersTest, ACheckRunAgainReadsTheKeptAnalysisUntilTheBoardChanges) {
+    TBoard& Board = Open();
+    auto* Gnd = static_cast<TNet*>(Board.FindNetByName("GND"));
+    ASSERT_NE(Gnd, nullptr);
+    const auto Answers = [&] {
+        std::vector<std::int64_t> A;
+        for (std::int64_t V : CheckFigures(Board)) A.push_back(V);
+        for (std::uint64_t V : ConnectivityFigures(Board)) A.push_back(static_cast<std::int64_t>(V));
+        return A;
+    };
+    const auto Fresh = [&] {
+        TSubNetResults::Clear();
+        return Answers();
+    };
+    std::vector<std::vector<TPrimitive*>> Kept;
+    const std::vector<std::int64_t> First = Answers();
+    EXPECT_EQ(First, Fresh());
+    const std::vector<const TPrimitive*> Lines = ConnectionObjects(Board);
+    ASSERT_FALSE(Lines.empty());
+    EXPECT_TRUE(TSubNetResults::Find(*Gnd, true, Kept));
+    EXPECT_GT(Kept.size(), 0u);
+    EXPECT_FALSE(TSubNetResults::Find(*Gnd, false, Kept)) << "kept apart from the analysis without the island pass";
+    EXPECT_EQ(Answers(), First);
+    EXPECT_EQ(ConnectionObjects(Board), Lines) << "the lines were not made again";
+
+    // Connection lines taken away without an edit of the copper: the check makes them again.
+    auto* Broken = static_cast<TNet*>(static_cast<const TConnection*>(Lines[0])->Net);
+    ASSERT_NE(Broken, nullptr);
+    Broken->DeleteConnections();
+    EXPECT_FALSE(TSubNetResults::Find(*Broken, true, Kept));
+    EXPECT_EQ(Answers(), First);
+
+    // A moved component: nothing kept is current.
+    TComp* U0 = FirstComponent(Board, "U0");
+    ASSERT_NE(U0, nullptr);
+    ASSERT_TRUE(TSubNetResults::Find(*Gnd, true, Kept));
+    Command(Board, [&] { Modify(*U0, [&] { U0->MoveByXY(0, 20 * bench::PlaneMil); }); });
+    EXPECT_FALSE(TSubNetResults::Find(*Gnd, true, Kept));
+    const std::vector<std::int64_t> Moved = Answers();
+    EXPECT_EQ(Moved, Fresh());
 }
 
 // A view that notes the code of every notification it receives.

@@ -10,6 +10,7 @@
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
+#include "model/robots/Events.h"
 #include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
 #include "services/rules/DominantRuleServices.h"
@@ -17,6 +18,7 @@
 #include "setup/preferences/SystemOptions.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -752,6 +754,76 @@ bool TNetAnalyzer::RouteSearch(TConnectiveGraphNode* C, TConnectiveGraphNode* P,
     if (Found && std::find(List.begin(), List.end(), C->Primitive) == List.end()) List.push_back(C->Primitive);
     C->Visited = false;
     return Found;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Kept results.
+
+namespace {
+struct TKeptSubNets {
+    const TBoard* Board = nullptr;
+    std::vector<std::vector<TPrimitive*>> SubNets;
+    // The net's connection lines in child order, each with its fields then.
+    std::vector<std::pair<const TPrimitive*, TConnectionFields>> Connections;
+};
+struct TKeptResults {
+    std::uint64_t Clock = 0;  // the change clock they were kept at
+    std::unordered_map<const TNet*, TKeptSubNets> Of[2];  // without, with the polygon pass
+};
+TKeptResults& KeptResults() {
+    static TKeptResults Kept;
+    return Kept;
+}
+
+void CollectConnections(const TNet& Net, std::vector<std::pair<const TPrimitive*, TConnectionFields>>& Into) {
+    const_cast<TNet&>(Net).ForEachChild([&](TPrimitive* C) {
+        if (C->ObjectId == eConnectionObject)
+            Into.emplace_back(C, static_cast<const TConnectionFields&>(*static_cast<const TConnection*>(C)));
+    });
+}
+
+bool SameFields(const TConnectionFields& A, const TConnectionFields& B) {
+    return std::memcmp(&A, &B, sizeof(TConnectionFields)) == 0;
+}
+}  // namespace
+
+bool TSubNetResults::Find(const TNet& Net, bool PolygonPass, std::vector<std::vector<TPrimitive*>>& SubNets) {
+    TKeptResults& Kept = KeptResults();
+    if (Kept.Clock != ObjectChangeClock()) {
+        Clear();
+        return false;
+    }
+    // The topology map option puts every analysis in path mode, which edits the copper.
+    if (!Net.Board || (GlobalSystemOptions && GlobalSystemOptions->UseTopologyMap)) return false;
+    const auto It = Kept.Of[PolygonPass].find(&Net);
+    if (It == Kept.Of[PolygonPass].end() || It->second.Board != Net.Board) return false;
+    std::vector<std::pair<const TPrimitive*, TConnectionFields>> Now;
+    Now.reserve(It->second.Connections.size());
+    CollectConnections(Net, Now);
+    const bool Same =
+        std::equal(Now.begin(), Now.end(), It->second.Connections.begin(), It->second.Connections.end(),
+                   [](const auto& A, const auto& B) { return A.first == B.first && SameFields(A.second, B.second); });
+    if (!Same) return false;
+    SubNets = It->second.SubNets;
+    return true;
+}
+
+void TSubNetResults::Keep(const TNet& Net, bool PolygonPass, const std::vector<std::vector<TPrimitive*>>& SubNets) {
+    TKeptResults& Kept = KeptResults();
+    if (Kept.Clock != ObjectChangeClock()) {
+        Clear();
+        Kept.Clock = ObjectChangeClock();
+    }
+    TKeptSubNets& Entry = Kept.Of[PolygonPass][&Net];
+    Entry.Board = Net.Board;
+    Entry.SubNets = SubNets;
+    Entry.Connections.clear();
+    CollectConnections(Net, Entry.Connections);
+}
+
+void TSubNetResults::Clear() {
+    TKeptResults& Kept = KeptResults();
+    for (auto& Map : Kept.Of) Map.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

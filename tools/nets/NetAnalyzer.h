@@ -212,6 +212,21 @@ private:
     bool Outermost = false;
 };
 
+// The sub-nets (each sub-graph's members, in order) of a net's last analysis without path
+// mode, kept with the net's connection lines as that analysis left them. They stay current
+// while no board object changes (ObjectChangeClock) and the connection lines are still those,
+// so that a check run again on an unchanged board reads them in place of a new analysis that
+// would find the same. Kept apart for the analyses with and without the polygon island pass.
+class TSubNetResults {
+public:
+    // True, with SubNets filled, when Net has current sub-nets of that pass.
+    static bool Find(const TNet& Net, bool PolygonPass, std::vector<std::vector<TPrimitive*>>& SubNets);
+    // Keeps SubNets as the current result of Net; call once its connection lines are made.
+    static void Keep(const TNet& Net, bool PolygonPass, const std::vector<std::vector<TPrimitive*>>& SubNets);
+    // Forgets every kept result.
+    static void Clear();
+};
+
 // Shows "Analyzing <name>..." in status pane 2, runs the full analysis and clears the pane.
 void AnalyzeOneNet(TNet& Net);
 // The same in path mode, with "Cleaning <name>...": duplicates removed and tracks split.
