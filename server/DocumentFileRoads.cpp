@@ -106,8 +106,13 @@ Boolean TPCBDocument::LoadFromFile() {
     Board->AddDefaultRules();
     RuleScopes().CompileBoard(*Board);
     Resume();
-    Board->EnsureBoardOutline();
-    if (NotVersion5) Board->DissolvePlanePolygons();
+    // The extent the outline may take serves the first zoom too, unless objects change between.
+    bool ExtentsTaken = false;
+    Board->EnsureBoardOutline(&ExtentsTaken);
+    if (NotVersion5) {
+        Board->DissolvePlanePolygons();
+        ExtentsTaken = false;
+    }
     // A board read only in part is not the file on disk: it stays marked modified, so that it
     // is never taken for the saved board.
     if (Failed)
@@ -118,7 +123,7 @@ Boolean TPCBDocument::LoadFromFile() {
     RefreshStatusBar(Board.get());
     OneRedraw.Release();
     if (TViewManager* Views = GetViewManager(*Board)) {
-        Views->ZoomToBoard(true);
+        Views->ZoomToBoard(!ExtentsTaken);
         Views->RedrawAll();
     }
     return Result;

@@ -233,8 +233,9 @@ public:
 
     // ---- board-wide parts ------------------------------------------------------------------------
     void SetFromToViewMode(bool Value);
-    // The board outline, created on the first call (Sheet.cpp).
-    TBoardOutline* EnsureBoardOutline();
+    // The board outline, created on the first call (Sheet.cpp). ExtentsTaken, when given, is set
+    // to whether the call took the board's extent (UpdateExtents) for an outline of its own.
+    TBoardOutline* EnsureBoardOutline(bool* ExtentsTaken = nullptr);
 
     // ---- queries and bulk operations (BoardQueries.cpp) ----------------------------------------
     using TObjectProc = std::function<void(TPrimitive* Object)>;

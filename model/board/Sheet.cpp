@@ -418,7 +418,8 @@ TPolySegment LineVertex(Coord X, Coord Y) {
 
 }  // namespace
 
-TBoardOutline* TBoard::EnsureBoardOutline() {
+TBoardOutline* TBoard::EnsureBoardOutline(bool* ExtentsTaken) {
+    if (ExtentsTaken) *ExtentsTaken = false;
     if (!BoardOutline) {
         BoardOutline = std::make_unique<TBoardOutline>();
         BoardOutline->SetBoard(this);
@@ -437,6 +438,7 @@ TBoardOutline* TBoard::EnsureBoardOutline() {
             O.SetSegments(Records, static_cast<Integer>(Corners.size()));
         } else {
             UpdateExtents();
+            if (ExtentsTaken) *ExtentsTaken = true;
             GetBoundingRect(X1, Y1, X2, Y2);
             if (std::int64_t{X2} - X1 == MaxCoord && std::int64_t{Y2} - Y1 == MaxCoord) {
                 X1 = 10000000;  // 1000 mil

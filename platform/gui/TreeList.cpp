@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 
 namespace platform {
@@ -22,10 +23,58 @@ bool StartsWithNoCase(const std::string& S, const std::string& Prefix) {
 void SetDefaultTreeListCompare(TTreeListNodeCompare Compare) { DefaultCompare = Compare; }
 TTreeListNodeCompare DefaultTreeListCompare() { return DefaultCompare; }
 
+// ---- node storage -------------------------------------------------------------------------
+
+namespace {
+constexpr std::size_t FirstSlabSlots = 16, LargestSlabSlots = 4096;
+std::size_t SlabSlots(std::size_t Slab) { return Slab >= 8 ? LargestSlabSlots : FirstSlabSlots << Slab; }
+}  // namespace
+
+void* TTreeListNodeStore::Take() {
+    ++FLive;
+    if (TSlot* S = FFree) {
+        FFree = S->Next;
+        return S->Bytes;
+    }
+    if (FSlab < FSlabs.size() && FUsed == SlabSlots(FSlab)) ++FSlab, FUsed = 0;
+    if (FSlab == FSlabs.size()) FSlabs.emplace_back(new TSlot[SlabSlots(FSlab)]);
+    return FSlabs[FSlab][FUsed++].Bytes;
+}
+
+void TTreeListNodeStore::Give(void* Slot) {
+    auto* S = static_cast<TSlot*>(Slot);
+    S->Next = FFree;
+    FFree = S;
+    --FLive;
+}
+
+void TTreeListNodeStore::Reuse() {
+    if (FLive != 0) return;
+    FFree = nullptr;
+    FSlab = FUsed = 0;
+}
+
+void TTreeListNodeRelease::operator()(TTreeListNode* Node) const {
+    TTreeList* List = Node->FList;
+    if (!List) {
+        delete Node;
+        return;
+    }
+    Node->~TTreeListNode();
+    List->FNodes.Give(Node);
+}
+
+TTreeListNodePtr TTreeList::NewNode() {
+    void* Slot = FNodes.Take();
+    auto* Node = new (Slot) TTreeListNode;
+    Node->FList = this;
+    return TTreeListNodePtr(Node);
+}
+
 // ---- node ---------------------------------------------------------------------------------
 
 TTreeListNode* TTreeListNode::AddChild() {
-    auto N = std::make_unique<TTreeListNode>();
+    TTreeListNodePtr N = FList ? FList->NewNode() : TTreeListNodePtr(new TTreeListNode);
     N->FList = FList;
     N->FParent = FList && this == &FList->FRoot ? nullptr : this;
     FChildren.push_back(std::move(N));
@@ -53,7 +102,7 @@ void TTreeListNode::MoveTo(TTreeListNode* Target) {
     TTreeListNode& From = FParent ? *FParent : FList->FRoot;
     TTreeListNode& To = Target ? *Target : FList->FRoot;
     auto It = std::find_if(From.FChildren.begin(), From.FChildren.end(), [this](auto& P) { return P.get() == this; });
-    std::unique_ptr<TTreeListNode> Self = std::move(*It);
+    TTreeListNodePtr Self = std::move(*It);
     From.FChildren.erase(It);
     FParent = Target;
     To.FChildren.push_back(std::move(Self));
@@ -202,6 +251,7 @@ void TTreeList::Clear() {
     TTreeListNode* Old = FFocused;
     FFocused = FAnchor = FDragNode = nullptr;
     FRoot.FChildren.clear();
+    FNodes.Reuse();
     FTopIndex = 0;
     if (HadFocus && OnChangeNode) OnChangeNode(this, Old, nullptr);
     Changed();
@@ -502,7 +552,7 @@ void TTreeList::SortChildren(TTreeListNode& Parent) {
         for (std::size_t I = 0; I < N; ++I) Order[I] = I;
         std::stable_sort(Order.begin(), Order.end(),
                          [&](std::size_t A, std::size_t B) { return Default(&Keys[A * K], &Keys[B * K]) < 0; });
-        std::vector<std::unique_ptr<TTreeListNode>> Sorted;
+        std::vector<TTreeListNodePtr> Sorted;
         Sorted.reserve(N);
         for (std::size_t I : Order) Sorted.push_back(std::move(Children[I]));
         Children.swap(Sorted);

@@ -28,6 +28,12 @@ namespace platform {
 class TTreeList;
 class TTreeListNode;
 
+// Destroys a node and gives its storage back to the list that made it.
+struct TTreeListNodeRelease {
+    void operator()(TTreeListNode* Node) const;
+};
+using TTreeListNodePtr = std::unique_ptr<TTreeListNode, TTreeListNodeRelease>;
+
 enum class TTreeListColumnKind { ckText, ckPick, ckCheck, ckImage, ckButton };
 enum class TTreeListSortOrder { soNone, soAscending, soDescending };
 
@@ -94,14 +100,42 @@ public:
 
 private:
     friend class TTreeList;
+    friend struct TTreeListNodeRelease;
     TTreeList* FList = nullptr;
     TTreeListNode* FParent = nullptr;
-    std::vector<std::unique_ptr<TTreeListNode>> FChildren;
+    std::vector<TTreeListNodePtr> FChildren;
     std::vector<std::string> FValues;
     bool FSelected = false;
     bool FUnfilled = false;
     bool FFilling = false;
     void Fill();
+};
+
+// The storage of a list's rows: slots for nodes in slabs that grow to a few thousand slots, and
+// the slots given back, so that a list of 200,000 rows makes a few dozen allocations rather than
+// one per row. A clear that leaves no row hands the slabs out again from the first.
+class TTreeListNodeStore {
+public:
+    TTreeListNodeStore() = default;
+    TTreeListNodeStore(const TTreeListNodeStore&) = delete;
+    TTreeListNodeStore& operator=(const TTreeListNodeStore&) = delete;
+    // Storage for one node (not yet constructed).
+    void* Take();
+    // Takes back the storage of a destroyed node.
+    void Give(void* Slot);
+    // Hands the slabs out from the first again; only when no node lives in them.
+    void Reuse();
+
+private:
+    union TSlot {
+        TSlot* Next;
+        alignas(TTreeListNode) unsigned char Bytes[sizeof(TTreeListNode)];
+    };
+    std::vector<std::unique_ptr<TSlot[]>> FSlabs;
+    TSlot* FFree = nullptr;
+    std::size_t FSlab = 0;  // the slab handing out fresh slots
+    std::size_t FUsed = 0;  // its slots handed out
+    std::size_t FLive = 0;
 };
 
 // One key of a node's sort chain: the sorted column's value for that node, whether that column
@@ -294,6 +328,7 @@ public:
 
 private:
     friend class TTreeListNode;
+    friend struct TTreeListNodeRelease;
     int CompareNodes(TTreeListNode* A, TTreeListNode* B) const;
     void SortChildren(TTreeListNode& Parent);
     void SelectionChanged();
@@ -305,7 +340,9 @@ private:
     Integer RowsTop() const { return ShowHeader ? HeaderHeight : 0; }
     Integer ColumnWidth(Integer Column) const;
     void Changed();
+    TTreeListNodePtr NewNode();
 
+    TTreeListNodeStore FNodes;  // before FRoot: the rows go before their storage
     TTreeListNode FRoot;
     std::vector<std::unique_ptr<TTreeListColumn>> FColumns;
     std::vector<Integer> FSortColumns;

@@ -148,6 +148,32 @@ TEST(TreeList, DeletesTheRowsAPredicateNames) {
     EXPECT_EQ(T.DeleteTopLevelNodesIf([](const TTreeListNode*) { return false; }), 0);
 }
 
+// Rows made, deleted, moved and cleared by the thousand keep their values: a row's storage is
+// handed out again only once the row is gone.
+TEST(TreeList, ManyRowsKeepTheirValuesThroughDeletesMovesAndClears) {
+    TTreeFixture F;
+    TTreeList& T = *F.T;
+    T.Clear();
+    auto Fill = [&](int Count) {
+        for (int I = 0; I < Count; ++I) T.Add()->SetValues(0, "row" + std::to_string(I));
+    };
+    Fill(5000);
+    EXPECT_EQ(T.DeleteTopLevelNodesIf([](const TTreeListNode* N) { return N->Values(0).back() == '7'; }), 500);
+    T.DeleteNode(T.Items(0));
+    TTreeListNode* Parent = T.Items(0);
+    for (int I = 0; I < 600; ++I) Parent->AddChild()->SetValues(0, "child" + std::to_string(I));
+    Parent->Items(599)->MoveTo(T.Items(1));
+    EXPECT_EQ(T.Count(), 4499);
+    EXPECT_EQ(T.AbsoluteCount(), 4499 + 600);
+    EXPECT_EQ(T.Items(0)->Values(0), "row1");
+    EXPECT_EQ(T.Items(4498)->Values(0), "row4999");
+    EXPECT_EQ(Parent->Items(598)->Values(0), "child598");
+    EXPECT_EQ(T.Items(1)->Items(0)->Values(0), "child599");
+    T.Clear();
+    Fill(3);
+    EXPECT_EQ(Column(T, 0), (std::vector<std::string>{"row0", "row1", "row2"}));
+}
+
 TEST(TreeList, SortsByClickedHeadersAndFindsByPrefix) {
     TTreeFixture F;
     TTreeList& T = *F.T;
