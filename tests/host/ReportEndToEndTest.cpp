@@ -39,7 +39,7 @@ TEST(ReportEndToEnd, TheDemoBoardsReportsEqualTheGoldenFiles) {
                     "--run", "PCB:ReportPickPlace|Format=CSV|Filename=" + Pick},
                    "env TRAZELLE_SETTINGS_DIR=" + Quote(Settings.Path) + " ");
     ASSERT_EQ(R.Status, 0) << R.Output;
-    EXPECT_EQ(Masked(ReadFile(Settings.File("Demo.REP")), ""), Golden("BoardSpecs.REP"));
+    EXPECT_EQ(Masked(ReadFile(Settings.File("Demo.REP")), ""), Golden("BoardSummary.REP"));
     EXPECT_EQ(Masked(ReadFile(Nets), Nets), Golden("NetStatus.csv"));
     EXPECT_EQ(Masked(ReadFile(Settings.File("Demo.PIK")), ""), Golden("PickPlace.PIK"));
     EXPECT_EQ(Masked(ReadFile(Pick), ""), Golden("PickPlace.csv"));

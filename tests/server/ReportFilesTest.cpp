@@ -104,9 +104,9 @@ protected:
 TEST_F(ReportFiles, TheDemoBoardsReportsEqualTheirGoldenFiles) {
     LoadDemo();
     EXPECT_EQ(Run("ReportBoardSpecs", "All=True|TrackWidth=false"), "All=True|TrackWidth=false");
-    const std::string Specs = Read(File("Demo.REP"));
-    EXPECT_EQ(Specs.rfind("Specifications For Demo.pcb\r\nOn ", 0), 0u) << Specs.substr(0, 80);
-    ExpectGolden(Masked(Specs, ""), "BoardSpecs.REP");
+    const std::string Summary = Read(File("Demo.REP"));
+    EXPECT_EQ(Summary.rfind("Specifications For Demo.pcb\r\nOn ", 0), 0u) << Summary.substr(0, 80);
+    ExpectGolden(Masked(Summary, ""), "BoardSummary.REP");
     EXPECT_EQ(Client->Opened, std::vector<std::string>{"ERC:" + File("Demo.REP")});
 
     const struct {
