@@ -3,6 +3,7 @@
 // the navigator's lists. The fingerprints were taken from the open as it stood before its steps
 // were made quicker; a change of any order or connection line shows as a changed figure.
 #include "Fingerprint.h"
+#include "OpenedDocumentTest.h"
 #include "bench/GeneratedLooseBoard.h"
 #include "demo/DemoBoard.h"
 #include "formats/BoardFile5.h"
@@ -59,26 +60,8 @@ void WriteGeneratedBoard(const std::string& File, int Count, int Nets) {
     SaveBoardAsBinaryV5(File, Board);
 }
 
-class OpenedBoardOrderTest : public ::testing::Test {
+class OpenedBoardOrderTest : public OpenedDocumentTest {
 protected:
-    void SetUp() override {
-        Temp = platform::CreateTempFolder("trazelle-order");
-        setenv("TRAZELLE_SETTINGS_DIR", platform::ToPosixPath(Temp).c_str(), 1);
-        InitModuleUnits();
-    }
-    void TearDown() override {
-        Document = nullptr;
-        FinalizeModuleUnits();
-        unsetenv("TRAZELLE_SETTINGS_DIR");
-        std::error_code Ec;
-        std::filesystem::remove_all(platform::ToPosixPath(Temp), Ec);
-    }
-    TBoard& Open(const std::string& File) {
-        Document = CreateServerObject<TPCBDocument>(nullptr, File, "PCB");
-        EXPECT_TRUE(Document->LoadFromFile());
-        return *Document->GetBoard();
-    }
-
     // Count and hash of: the board's lists, the area walks, the nets' children, the list
     // panel's rows and the navigator's lists.
     std::vector<std::uint64_t> Figures(TBoard& Board) {
@@ -121,9 +104,6 @@ protected:
         return {Lists.Count,   Lists.Hash, Areas.Count, Areas.Hash,      Children.Count,
                 Children.Hash, Rows.Count, Rows.Hash,   Navigator.Count, Navigator.Hash};
     }
-
-    std::string Temp;
-    ComPtr<TPCBDocument> Document;
 };
 
 // A board whose nets are loose pieces: the grid join of large nets and the exhaustive join of

@@ -5,6 +5,7 @@
 // pieces are those of the pour that wrote the file. The views of the document hear of the open
 // once, not of every poured piece.
 #include "Fingerprint.h"
+#include "OpenedDocumentTest.h"
 #include "bench/GeneratedPlaneBoard.h"
 #include "formats/AsciiBoardFile.h"
 #include "model/board/Boardobj.h"
@@ -42,12 +43,10 @@
 namespace trazelle::test {
 namespace {
 
-class PlaneBoardAnswersTest : public ::testing::Test {
+class PlaneBoardAnswersTest : public OpenedDocumentTest {
 protected:
     void SetUp() override {
-        Temp = platform::CreateTempFolder("trazelle-planes");
-        setenv("TRAZELLE_SETTINGS_DIR", platform::ToPosixPath(Temp).c_str(), 1);
-        InitModuleUnits();
+        OpenedDocumentTest::SetUp();
         File = Temp + "\\Planes.pcb";
         TBoard Board;
         const bench::TPlaneBoardSize Size{3, 4};
@@ -55,20 +54,8 @@ protected:
         bench::PourPlaneBoard(Board);
         SaveBoardAsAscii(File, Board);
     }
-    void TearDown() override {
-        Document = nullptr;
-        FinalizeModuleUnits();
-        unsetenv("TRAZELLE_SETTINGS_DIR");
-        std::error_code Ec;
-        std::filesystem::remove_all(platform::ToPosixPath(Temp), Ec);
-    }
-    TBoard& Open() {
-        Document = CreateServerObject<TPCBDocument>(nullptr, File, "PCB");
-        EXPECT_TRUE(Document->LoadFromFile());
-        return *Document->GetBoard();
-    }
-    std::string Temp, File;
-    ComPtr<TPCBDocument> Document;
+    TBoard& Open() { return OpenedDocumentTest::Open(File); }
+    std::string File;
 };
 
 // How many objects each query selects.

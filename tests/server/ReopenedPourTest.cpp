@@ -2,6 +2,7 @@
 // rules as they were (a narrow clearance rule above the general one keeps its priority through
 // the open's rebuild of the board's lists) and pads of the shapes the files keep, in the ASCII
 // and the binary format.
+#include "OpenedDocumentTest.h"
 #include "bench/GeneratedPlaneBoard.h"
 #include "formats/AsciiBoardFile.h"
 #include "formats/BoardFile5.h"
@@ -47,10 +48,9 @@ std::vector<std::string> ClearanceRules(TBoard& Board) {
     return Names;
 }
 
-TEST(ReopenedPourTest, ABoardPouredAndSavedOpensWithTheSamePiecesInEachFormat) {
-    const std::string Temp = platform::CreateTempFolder("trazelle-reopened");
-    setenv("TRAZELLE_SETTINGS_DIR", platform::ToPosixPath(Temp).c_str(), 1);
-    InitModuleUnits();
+using ReopenedPourTest = OpenedDocumentTest;
+
+TEST_F(ReopenedPourTest, ABoardPouredAndSavedOpensWithTheSamePiecesInEachFormat) {
     struct TFormat {
         const char* File;
         void (*Save)(std::string_view, TBoard&);
@@ -70,19 +70,13 @@ TEST(ReopenedPourTest, ABoardPouredAndSavedOpensWithTheSamePiecesInEachFormat) {
         }
         ASSERT_EQ(Poured.size(), 4u);
         ASSERT_GT(Poured[0], 100u);
-        ComPtr<TPCBDocument> Document = CreateServerObject<TPCBDocument>(nullptr, File, "PCB");
-        ASSERT_TRUE(Document->LoadFromFile());
-        TBoard& Opened = *Document->GetBoard();
+        TBoard& Opened = Open(File);
         EXPECT_EQ(ClearanceRules(Opened), (std::vector<std::string>{"PlaneClearance", "Clearance"}));
         EXPECT_EQ(Pours(Opened), Poured);
         // Poured again in the open document, the planes keep their pieces.
         bench::PourPlaneBoard(Opened);
         EXPECT_EQ(Pours(Opened), Poured);
     }
-    FinalizeModuleUnits();
-    unsetenv("TRAZELLE_SETTINGS_DIR");
-    std::error_code Ec;
-    std::filesystem::remove_all(platform::ToPosixPath(Temp), Ec);
 }
 
 }  // namespace
