@@ -2,6 +2,7 @@
 // (fanout-smd-grid.png): a Guide run of the started module fans the pads out to the signal
 // layers, and the board view paints the stubs it left as copper. The demo board's fan-out is
 // checked against the rules the same way.
+#include "BoardPicture.h"
 #include "autoroute/FanoutPasses.h"
 #include "autoroute/PassDispatcher.h"
 #include "autoroute/PassParameters.h"
@@ -28,8 +29,6 @@ namespace {
 
 constexpr Coord Mil = 10000;
 
-struct TQuietOwner : TPcbViewOwner {};
-
 TEST(FanoutBoards, TheFannedOutSmdGrid) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const std::string Settings = platform::CreateTempFolder("trazelle-fanout-picture");
@@ -54,22 +53,9 @@ TEST(FanoutBoards, TheFannedOutSmdGrid) {
         for (TPrimitive* P = Board->Vias; P; P = P->Next) ++Vias;
         EXPECT_GE(Vias, 12);
 
-        TQuietOwner Owner;
-        auto* View = platform::TComponent::Create<TPcbView>(nullptr, &Owner, Board.get());
-        View->SetBounds(0, 0, 900, 700);
-        (void)View->Handle();
-        View->ZoomFitBoard(true);
         // the grid and its vias
-        const double Scale = View->Scale() * 3;
-        View->SetView(Scale, CenteredWindow(1075 * Mil, 1075 * Mil, 900, 700, Scale));
-        render_test::TRaster Raster(900, 700);
-        View->Paint(Raster.Dc);
-        const std::filesystem::path Folder = TRAZELLE_PICTURE_DIR;
-        std::filesystem::create_directories(Folder);
-        const std::string File = (Folder / "fanout-smd-grid.png").string();
-        platform::SavePng(Raster.Dc, File);
-        EXPECT_TRUE(std::filesystem::exists(File));
-        delete View;
+        SaveBoardPicture(*Board, 900, 700, FitBoardViewScale(*Board, 900, 700) * 3, 1075 * Mil, 1075 * Mil,
+                         "fanout-smd-grid.png");
     }
     FinalizeModuleUnits();
     unsetenv("TRAZELLE_SETTINGS_DIR");

@@ -3,6 +3,7 @@
 // (memory-routes.png): the detour round the middle pin of J1, J2 left (two pins in the way), the
 // jog from U1 to U2, U3 to U4 left (too far out of line), the U between U5's first two pads, and
 // U5's pads 5 and 7 left (the detour's legs round pad 6 would come too close to it).
+#include "BoardPicture.h"
 #include "autoroute/MemoryPasses.h"
 #include "autoroute/RouterControl.h"
 #include "gen/routerboards/UnroutedBoards.h"
@@ -23,8 +24,6 @@
 
 namespace trazelle::test {
 namespace {
-
-struct TQuietOwner : TPcbViewOwner {};
 
 TEST(MemoryRoutePictures, TheFixtureRoutedByTheMemoryPasses) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -53,20 +52,8 @@ TEST(MemoryRoutePictures, TheFixtureRoutedByTheMemoryPasses) {
         });
         EXPECT_EQ(Nets, (std::set<std::string>{"Adjacent", "Detour", "Jog"}));
 
-        TQuietOwner Owner;
-        auto* View = platform::TComponent::Create<TPcbView>(nullptr, &Owner, Board.get());
-        View->SetBounds(0, 0, 1200, 500);
-        (void)View->Handle();
-        const double Scale = 0.45 / memory::Mil;
-        View->SetView(Scale, CenteredWindow(2175 * memory::Mil, 1300 * memory::Mil, 1200, 500, Scale));
-        render_test::TRaster Raster(1200, 500);
-        View->Paint(Raster.Dc);
-        const std::filesystem::path Folder = TRAZELLE_PICTURE_DIR;
-        std::filesystem::create_directories(Folder);
-        const std::string File = (Folder / "memory-routes.png").string();
-        platform::SavePng(Raster.Dc, File);
-        EXPECT_TRUE(std::filesystem::exists(File));
-        delete View;
+        SaveBoardPicture(*Board, 1200, 500, 0.45 / memory::Mil, 2175 * memory::Mil, 1300 * memory::Mil,
+                         "memory-routes.png");
     }
     FinalizeModuleUnits();
     unsetenv("TRAZELLE_SETTINGS_DIR");

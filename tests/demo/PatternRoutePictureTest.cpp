@@ -1,6 +1,7 @@
 // A picture of connections routed by pattern in a Guide run of the started module, through the
 // board view, saved under the build folder's pictures (pattern-routes.png): a straight run along
 // the top layer, a one-via pattern between through-hole pads and a run round a short wall.
+#include "BoardPicture.h"
 #include "autoroute/CostTable.h"
 #include "autoroute/PatternRouting.h"
 #include "autoroute/RouterControl.h"
@@ -24,8 +25,6 @@ namespace trazelle::test {
 namespace {
 
 constexpr Coord Mil = 10000;
-
-struct TQuietOwner : TPcbViewOwner {};
 
 TEST(PatternRoutePicture, StraightOneViaAndRoundAWall) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -64,21 +63,7 @@ TEST(PatternRoutePicture, StraightOneViaAndRoundAWall) {
         autoroute::MapBuildHooks() = {};
         EXPECT_EQ(Routed, 3);
 
-        TQuietOwner Owner;
-        auto* View = platform::TComponent::Create<TPcbView>(nullptr, &Owner, Board.get());
-        View->SetBounds(0, 0, 1000, 800);
-        (void)View->Handle();
-        View->ZoomFitBoard(true);
-        const double Scale = 800.0 / (2100 * Mil);
-        View->SetView(Scale, CenteredWindow(750 * Mil, 370 * Mil, 1000, 800, Scale));
-        render_test::TRaster Raster(1000, 800);
-        View->Paint(Raster.Dc);
-        const std::filesystem::path Folder = TRAZELLE_PICTURE_DIR;
-        std::filesystem::create_directories(Folder);
-        const std::string File = (Folder / "pattern-routes.png").string();
-        platform::SavePng(Raster.Dc, File);
-        EXPECT_TRUE(std::filesystem::exists(File));
-        delete View;
+        SaveBoardPicture(*Board, 1000, 800, 800.0 / (2100 * Mil), 750 * Mil, 370 * Mil, "pattern-routes.png");
     }
     FinalizeModuleUnits();
     unsetenv("TRAZELLE_SETTINGS_DIR");

@@ -4,6 +4,7 @@
 // (routed-two-pin.png, routed-crossing.png, routed-planes.png, routed-smd-grid.png), and the SMD
 // grid routed by AutoRoute Start with the multi-layer strategy, whose passes fan it out first
 // (routed-smd-grid-by-strategy.png). Each picture frames the fixture's copper.
+#include "BoardPicture.h"
 #include "autoroute/RouterControl.h"
 #include "autoroute/Strategies.h"
 #include "gen/routerboards/UnroutedBoards.h"
@@ -27,8 +28,6 @@ namespace trazelle::test {
 namespace {
 
 constexpr Coord Mil = 10000;
-
-struct TQuietOwner : TPcbViewOwner {};
 
 struct TPictureFixture {
     const char* File;
@@ -84,8 +83,6 @@ TEST(RoutedFixturePictures, TheFixturesAfterTheRouteLoop) {
          },
          "Default Multi Layer Board"},
     };
-    const std::filesystem::path Folder = TRAZELLE_PICTURE_DIR;
-    std::filesystem::create_directories(Folder);
     for (const TPictureFixture& Fixture : Fixtures) {
         SCOPED_TRACE(Fixture.File);
         auto Board = std::make_unique<TBoard>();
@@ -106,19 +103,8 @@ TEST(RoutedFixturePictures, TheFixturesAfterTheRouteLoop) {
         Coord X1, Y1, X2, Y2;
         CopperBox(*Board, X1, Y1, X2, Y2);
         constexpr Integer Width = 1000, Height = 800;
-        TQuietOwner Owner;
-        auto* View = platform::TComponent::Create<TPcbView>(nullptr, &Owner, Board.get());
-        View->SetBounds(0, 0, Width, Height);
-        (void)View->Handle();
-        View->ZoomFitBoard(true);
-        const double Scale = FitScale(X1, Y1, X2, Y2, Width, Height);
-        View->SetView(Scale, CenteredWindow((X1 + X2) / 2, (Y1 + Y2) / 2, Width, Height, Scale));
-        render_test::TRaster Raster(Width, Height);
-        View->Paint(Raster.Dc);
-        const std::string File = (Folder / Fixture.File).string();
-        platform::SavePng(Raster.Dc, File);
-        EXPECT_TRUE(std::filesystem::exists(File));
-        delete View;
+        SaveBoardPicture(*Board, Width, Height, FitScale(X1, Y1, X2, Y2, Width, Height), (X1 + X2) / 2, (Y1 + Y2) / 2,
+                         Fixture.File);
     }
     FinalizeModuleUnits();
     unsetenv("TRAZELLE_SETTINGS_DIR");
