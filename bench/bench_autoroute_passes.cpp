@@ -4,7 +4,8 @@
 // and 2,000 connections with two planes and "Default Multi Layer Board" (goal: at least 98 %
 // routed after Main and Completion, under 3 min). Each pass of the strategy is reported with
 // its time, the connections routed when it ended and the vias of the routes, so that
-// regressions show pass by pass.
+// regressions show pass by pass, and the batch check's clearance, short-circuit and un-routed-net
+// violations of the routed board.
 #include "StartedModule.h"
 #include "autoroute/RouterControl.h"
 #include "autoroute/Strategies.h"
@@ -13,6 +14,7 @@
 #include "model/board/Boardobj.h"
 #include "services/autoroute/RouterDialogServices.h"
 #include "services/server/MessageListServices.h"
+#include "tools/routeharness/RouteHarness.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -76,6 +78,7 @@ private:
 void RunStrategyOnBoard(benchmark::State& State, const gen::TUnroutedBoardSize& Size, Integer StrategyEntry) {
     bench::TStartedModule Module("trazelle-bench-passes");
     TPassClock Clock;
+    routeharness::TCheckCounts Check;
     // the setup dialog confirmed as it stands
     TRouterDialogServices Confirm;
     InstallRouterDialogServices(&Confirm);
@@ -90,6 +93,7 @@ void RunStrategyOnBoard(benchmark::State& State, const gen::TUnroutedBoardSize& 
         autoroute::RunAutoRoute(*Board, autoroute::raStart, false, nullptr);
         State.PauseTiming();
         ResetMessageListServices();
+        Check = routeharness::CheckRoutedBoard(*Board);
         Board.reset();
         State.ResumeTiming();
     }
@@ -101,6 +105,12 @@ void RunStrategyOnBoard(benchmark::State& State, const gen::TUnroutedBoardSize& 
         State.counters["connections"] = Clock.Passes.back().Total;
         State.counters["vias"] = Clock.Passes.back().Vias;
     }
+    // the batch check of the routed board
+    State.counters["clearance"] = Check.Clearance;
+    State.counters["short circuit"] = Check.ShortCircuit;
+    State.counters["un-routed nets"] = Check.UnroutedNet;
+    std::fprintf(stderr, "  check: %d clearance, %d short-circuit, %d un-routed-net violations\n", Check.Clearance,
+                 Check.ShortCircuit, Check.UnroutedNet);
 }
 
 void BM_TwoLayerBoardDefaultStrategy(benchmark::State& State) {
@@ -109,7 +119,9 @@ void BM_TwoLayerBoardDefaultStrategy(benchmark::State& State) {
 BENCHMARK(BM_TwoLayerBoardDefaultStrategy)->Unit(benchmark::kSecond)->Iterations(1);
 
 void BM_FourLayerBoardMultiLayerStrategy(benchmark::State& State) {
-    RunStrategyOnBoard(State, gen::FourLayerBoard(), autoroute::FirstBuiltInStrategy + 1);
+    gen::TUnroutedBoardSize Size = gen::FourLayerBoard();
+    Size.Reach = 1;
+    RunStrategyOnBoard(State, Size, autoroute::FirstBuiltInStrategy + 1);
 }
 BENCHMARK(BM_FourLayerBoardMultiLayerStrategy)->Unit(benchmark::kSecond)->Iterations(1);
 

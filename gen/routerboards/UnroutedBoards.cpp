@@ -12,7 +12,9 @@
 #include "rules/RuleKinds.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace trazelle::gen {
@@ -22,6 +24,7 @@ namespace {
 constexpr Coord Mil = 10000;
 constexpr Coord PinPitch = 100 * Mil;
 constexpr Coord RowGap = 300 * Mil;
+constexpr Coord Margin = 300 * Mil;  // between the keep-out and the first cells
 
 TNet* NewNet(TBoard& Board, const std::string& Name) {
     auto* N = new TNet;
@@ -88,9 +91,53 @@ void KeepOutTrack(TBoard& Board, Coord X1, Coord Y1, Coord X2, Coord Y2) {
     Board.AddPrimitive(T);
 }
 
+// Reorders the shuffled pins so that each of the first Pairs pairs joins two parts at most Reach
+// cells apart: each pin in turn takes the next free pin of a part within reach (or, near the end
+// where none is left, the free pin of another part nearest to it in cells).
+void PairNeighbours(std::vector<TPad*>& All, std::size_t Pairs, Coord CellX, Coord CellY, Integer Reach) {
+    const auto Cell = [&](const TPad* P) {
+        const TComp* C = P->Component;
+        return std::pair<Integer, Integer>{static_cast<Integer>((C->X - Margin) / CellX),
+                                           static_cast<Integer>((C->Y - Margin) / CellY)};
+    };
+    const auto Apart = [&](const TPad* A, const TPad* B) {
+        const auto [AX, AY] = Cell(A);
+        const auto [BX, BY] = Cell(B);
+        return std::max(std::abs(AX - BX), std::abs(AY - BY));
+    };
+    std::vector<TPad*> Paired;
+    Paired.reserve(All.size());
+    std::vector<bool> Used(All.size(), false);
+    for (std::size_t K = 0; K < All.size() && Paired.size() < 2 * Pairs; ++K) {
+        if (Used[K]) continue;
+        std::size_t Best = All.size();
+        Integer BestApart = 0;
+        for (std::size_t J = K + 1; J < All.size(); ++J) {
+            if (Used[J] || All[J]->Component == All[K]->Component) continue;
+            const Integer D = Apart(All[K], All[J]);
+            if (D <= Reach) {
+                Best = J;
+                break;
+            }
+            if (Best == All.size() || D < BestApart) Best = J, BestApart = D;
+        }
+        if (Best == All.size()) break;
+        Used[K] = Used[Best] = true;
+        Paired.push_back(All[K]);
+        Paired.push_back(All[Best]);
+    }
+    for (std::size_t K = 0; K < All.size(); ++K)
+        if (!Used[K]) Paired.push_back(All[K]);
+    All.swap(Paired);
+}
+
 }  // namespace
 
-TUnroutedBoardSize TwoLayerBoard() { return {}; }
+TUnroutedBoardSize TwoLayerBoard() {
+    TUnroutedBoardSize S;
+    S.Reach = 1;
+    return S;
+}
 
 TUnroutedBoardSize FourLayerBoard() {
     TUnroutedBoardSize S;
@@ -141,7 +188,6 @@ void BuildUnroutedBoard(TBoard& Board, const TUnroutedBoardSize& Size) {
     while (Columns * Columns < Size.Components) ++Columns;
     std::vector<TPad*> All;
     All.reserve(static_cast<std::size_t>(Size.Components * Pins));
-    const Coord Margin = 300 * Mil;
     for (Integer I = 0; I < Size.Components; ++I) {
         TComp* C = NewDip(Board, "U" + std::to_string(I + 1), Pins, Margin + (I % Columns) * CellX,
                           Margin + (I / Columns) * CellY);
@@ -156,6 +202,7 @@ void BuildUnroutedBoard(TBoard& Board, const TUnroutedBoardSize& Size) {
     for (std::size_t I = All.size(); I > 1; --I) std::swap(All[I - 1], All[Shuffle.Next() % I]);
     const auto Part = [](const TPad* P) { return P->Component; };
     const std::size_t Pairs = std::min<std::size_t>(static_cast<std::size_t>(Size.Connections), All.size() / 2);
+    if (Size.Reach > 0) PairNeighbours(All, Pairs, CellX, CellY, Size.Reach);
     for (std::size_t K = 0; K < Pairs; ++K) {
         const std::size_t A = 2 * K, B = A + 1;
         for (std::size_t J = B + 1; J < All.size() && Part(All[A]) == Part(All[B]); ++J)

@@ -8,7 +8,8 @@
 //
 // The parts are through-hole DIPs in a grid of cells; every signal net joins two pins of two
 // different parts, chosen by a fixed pseudo-random shuffle (the same board for the same size
-// and seed). On a board with planes the pins left over belong to the plane nets GND and VCC.
+// and seed), anywhere on the board or within a reach of cells. On a board with planes the pins
+// left over belong to the plane nets GND and VCC.
 #pragma once
 
 #include "model/base/BaseType.h"
@@ -28,10 +29,13 @@ struct TUnroutedBoardSize {
     Integer Connections = 400;  // two-pin signal nets
     Integer PinsPerComponent = 16;
     bool Planes = false;  // four layers: top, GND plane, VCC plane, bottom
+    // 0: a net's two pins lie anywhere on the board; N: on parts at most N cells apart in either
+    // direction, as a placement that keeps connected parts together gives
+    Integer Reach = 0;
     unsigned Seed = 1;
 };
 
-// 50 parts of 16 pins, 400 two-pin connections, two layers.
+// 50 parts of 16 pins, 400 two-pin connections between neighbouring parts, two layers.
 TUnroutedBoardSize TwoLayerBoard();
 // 300 parts of 14 pins, 2,000 two-pin connections, four layers with two planes.
 TUnroutedBoardSize FourLayerBoard();

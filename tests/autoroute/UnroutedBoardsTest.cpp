@@ -10,6 +10,7 @@
 #include "model/groups/Compobj.h"
 #include "tests/rules/RuleCheckBoard.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace trazelle::test {
@@ -49,6 +50,15 @@ TEST_F(UnroutedBoardsTest, TheTwoLayerBoardImportsAsItsConnections) {
         EXPECT_NE(T.GetEndComponent(0), T.GetEndComponent(1)) << I;
     }
     EXPECT_EQ(Run.StaticPrimitives.GetStaticPrimitiveCount(), 800 + 4);  // the pins and the keep-out
+    // the nets join parts in neighbouring cells of the grid (1100 by 600 mil), as a placement
+    // that keeps connected parts together gives; the last few pins pair with the nearest left
+    Integer Far = 0;
+    for (Integer I = 1; I <= Run.ConnectionCount; ++I) {
+        const TTrace& T = *GetConnection(I);
+        Far += std::abs(T.GetCorner(0)->X - T.GetCorner(1)->X) >= 2 * 1100 * Mil ||
+               std::abs(T.GetCorner(0)->Y - T.GetCorner(1)->Y) >= 2 * 600 * Mil;
+    }
+    EXPECT_LE(Far, 4);
     ASSERT_EQ(Run.ViaTemplates.size(), 1u);
     EXPECT_EQ(Run.ViaTemplates[0]->Diameter, 50 * Mil);
     EXPECT_EQ(Layers.Records[eTopLayer].DirectionCode, rdHorizontal);

@@ -35,7 +35,7 @@ int Usage(const char* Why) {
     std::fprintf(stderr,
                  "usage: routeharness BOARD|--fixture NAME [--sub-passes N] [--iterations N] [--rip-up COST] "
                  "[--save ROUTED.pcb]\n"
-                 "fixtures: two-pin, crossing, planes, smd-grid, two-layer-board\n");
+                 "fixtures: two-pin, crossing, planes, smd-grid, two-layer-board, two-layer-random\n");
     return 2;
 }
 
@@ -61,8 +61,10 @@ constexpr Coord Mil = 10000;
 
 // A generated fixture board; false for an unknown name.
 bool BuildFixture(std::string_view Name, TBoard& Board) {
-    if (Name == "two-layer-board") {
-        gen::BuildUnroutedBoard(Board, gen::TwoLayerBoard());
+    if (Name == "two-layer-board" || Name == "two-layer-random") {
+        gen::TUnroutedBoardSize Size = gen::TwoLayerBoard();
+        if (Name == "two-layer-random") Size.Reach = 0;  // each net's pins anywhere on the board
+        gen::BuildUnroutedBoard(Board, Size);
         return true;
     }
     gen::AddRouterRules(Board);
