@@ -343,6 +343,15 @@ void TNetAnalyzer::Analyze() {
 
 void TNetAnalyzer::AnalyzeConnectivity() { AnalyzeSteps(false); }
 
+bool TNetAnalyzer::AnalyzeWithSubNets(std::vector<std::vector<TPrimitive*>>& SubNets) {
+    SubNets.clear();
+    if (!AnalyzeSteps(true)) return false;
+    SubNets.reserve(SubGraphs.size());
+    for (const TConnectiveSubGraph* S : SubGraphs) SubNets.push_back(S->Members);
+    MakeConnections();
+    return true;
+}
+
 void TNetAnalyzer::MakeConnections() {
     if (GlobalSystemOptions && GlobalSystemOptions->UseTopologyMap) PathMode = true;
     if (PathMode) MakeTopologyConnections();
@@ -833,7 +842,15 @@ void AnalyzeOneNet(TNet& Net) {
     ShowStatusText2("Analyzing " + Net.GetName() + "...");
     {
         TNetAnalyzer Analyzer(&Net);
-        Analyzer.Analyze();
+        if (Net.Board && Analyzer.NetHasCopperPolygon()) {
+            Analyzer.AnalyzePolygonRegions = true;
+            std::vector<std::vector<TPrimitive*>> SubNets;
+            // A path-mode analysis edits the net's copper without events: its result is not
+            // kept.
+            if (Analyzer.AnalyzeWithSubNets(SubNets) && !Analyzer.PathMode) TSubNetResults::Keep(Net, true, SubNets);
+        } else {
+            Analyzer.Analyze();
+        }
     }
     ShowStatusText2("");
 }

@@ -116,6 +116,9 @@ public:
     // The analysis without connection lines; the caller reads SubGraphs.
     virtual void AnalyzeConnectivity();
     virtual void MakeConnections();
+    // The full analysis as Analyze does it; true, with each sub-graph's members copied to
+    // SubNets before the connection lines join them, when the net was grouped.
+    bool AnalyzeWithSubNets(std::vector<std::vector<TPrimitive*>>& SubNets);
     // The electrical contact test: never for rule objects; true when the two join or overlap
     // with zero gap.
     virtual bool PrimitivesTouch(const TPrimitive& A, const TPrimitive& B);
@@ -128,6 +131,8 @@ public:
     // ---- the steps, public for subclasses that run their own sequences ----
     bool PointTouches(Coord X, Coord Y, TPrimitive& P);
     Integer CountSubGraphsWithPads() const;
+    // True when a copper polygon of the board is of this net.
+    bool NetHasCopperPolygon() const;
     static bool SubGraphHasPad(const TConnectiveSubGraph& S) { return S.HasPad(); }
     bool NeedsPathMode();
     void CollectTopologyFromTos();
@@ -180,7 +185,6 @@ private:
     friend class TConnectiveSubGraph;
     bool AnalyzeSteps(bool StopWhenHidden);
     void NumberPolygonRegions(TPrimitive& Polygon);
-    bool NetHasCopperPolygon() const;
     void MergeByPolygonRegions();
     void JoinLinkedSubGraphs();
     bool OutlinesTouch(const TPrimitive& GA, const TPrimitive& GB, const std::vector<TPrimitive*>& OA,
@@ -227,7 +231,10 @@ public:
     static void Clear();
 };
 
-// Shows "Analyzing <name>..." in status pane 2, runs the full analysis and clears the pane.
+// Shows "Analyzing <name>..." in status pane 2, runs the full analysis and clears the pane. A
+// net with a copper polygon is grouped as the batch check groups it (with the polygon island
+// pass), and its sub-nets are kept for that pass: the first check after an open or an edit
+// reads them in place of an analysis that would find the same.
 void AnalyzeOneNet(TNet& Net);
 // The same in path mode, with "Cleaning <name>...": duplicates removed and tracks split.
 void CleanNet(TNet& Net);
