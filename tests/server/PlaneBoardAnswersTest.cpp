@@ -212,10 +212,10 @@ std::vector<const TPrimitive*> ConnectionObjects(TBoard& Board) {
     return Found;
 }
 
-// The open's analysis of the ground net groups it as the check does, and the first check reads
-// it. A check run again on the unchanged board reads each net's kept analysis, which leaves the
-// connection lines as they were; an edit, or connection lines taken away, sends the next check
-// to a new analysis, and every check answers what one without kept results answers.
+// The open's analysis of the ground net is kept for the check's island pass, and the first check
+// reads it. A check run again on the unchanged board reads each net's kept analysis, which leaves
+// the connection lines as they were; an edit, or connection lines taken away, sends the next
+// check to a new analysis, and every check answers what one without kept results answers.
 TEST_F(PlaneBoardAnswersTest, ACheckRunAgainReadsTheKeptAnalysisUntilTheBoardChanges) {
     TBoard& Board = Open();
     auto* Gnd = static_cast<TNet*>(Board.FindNetByName("GND"));
