@@ -519,7 +519,13 @@ void TNetAnalyzer::MergeByPolygonRegions() {
                 const bool Itself = H == M && H->ObjectId == eTrackObject;
                 if (!IsCopperPolygonOf(G, Net) || (!Itself && !PrimitivesTouch(*H, *M))) return;
                 const TSubPolygonConnection Link{G, RegionOf(H)};
-                if (Link.Region == -1 || (Last < S->RegionLinks.size() && S->RegionLinks[Last] == Link)) return;
+                // A piece numbered -1 links nothing here, but the island pass numbers it afresh
+                // and its outline may then join another polygon's island.
+                if (Link.Region == -1) {
+                    SameAsIslandPass = false;
+                    return;
+                }
+                if (Last < S->RegionLinks.size() && S->RegionLinks[Last] == Link) return;
                 const auto It = std::find(S->RegionLinks.begin(), S->RegionLinks.end(), Link);
                 Last = static_cast<std::size_t>(It - S->RegionLinks.begin());
                 if (It == S->RegionLinks.end()) S->RegionLinks.push_back(Link);
