@@ -212,13 +212,16 @@ std::vector<const TPrimitive*> ConnectionObjects(TBoard& Board) {
     return Found;
 }
 
-// A check run again on the unchanged board reads each net's kept analysis, which leaves the
-// connection lines as they were; an edit, or connection lines taken away, sends the next check
-// to a new analysis, and every check answers what one without kept results answers.
+// The open's analysis of the ground net is kept for the check's island pass, and the first check
+// reads it. A check run again on the unchanged board reads each net's kept analysis, which leaves
+// the connection lines as they were; an edit, or connection lines taken away, sends the next
+// check to a new analysis, and every check answers what one without kept results answers.
 TEST_F(PlaneBoardAnswersTest, ACheckRunAgainReadsTheKeptAnalysisUntilTheBoardChanges) {
     TBoard& Board = Open();
     auto* Gnd = static_cast<TNet*>(Board.FindNetByName("GND"));
     ASSERT_NE(Gnd, nullptr);
+    std::vector<std::vector<TPrimitive*>> Kept;
+    EXPECT_TRUE(TSubNetResults::Find(*Gnd, true, Kept)) << "the open's analysis";
     const auto Answers = [&] {
         std::vector<std::int64_t> A;
         for (std::int64_t V : CheckFigures(Board)) A.push_back(V);
@@ -229,7 +232,6 @@ TEST_F(PlaneBoardAnswersTest, ACheckRunAgainReadsTheKeptAnalysisUntilTheBoardCha
         TSubNetResults::Clear();
         return Answers();
     };
-    std::vector<std::vector<TPrimitive*>> Kept;
     const std::vector<std::int64_t> First = Answers();
     EXPECT_EQ(First, Fresh());
     const std::vector<const TPrimitive*> Lines = ConnectionObjects(Board);
@@ -247,12 +249,15 @@ TEST_F(PlaneBoardAnswersTest, ACheckRunAgainReadsTheKeptAnalysisUntilTheBoardCha
     EXPECT_FALSE(TSubNetResults::Find(*Broken, true, Kept));
     EXPECT_EQ(Answers(), First);
 
-    // A moved component: nothing kept is current.
+    // A moved component: what was kept before is not current; the edit's own analysis of the
+    // ground net, after its repour, is kept in its place.
     TComp* U0 = FirstComponent(Board, "U0");
     ASSERT_NE(U0, nullptr);
     ASSERT_TRUE(TSubNetResults::Find(*Gnd, true, Kept));
+    const std::vector<std::vector<TPrimitive*>> BeforeMove = Kept;
     Command(Board, [&] { Modify(*U0, [&] { U0->MoveByXY(0, 20 * bench::PlaneMil); }); });
-    EXPECT_FALSE(TSubNetResults::Find(*Gnd, true, Kept));
+    ASSERT_TRUE(TSubNetResults::Find(*Gnd, true, Kept));
+    EXPECT_NE(Kept, BeforeMove);
     const std::vector<std::int64_t> Moved = Answers();
     EXPECT_EQ(Moved, Fresh());
 }

@@ -285,5 +285,43 @@ TEST_F(ConnectivityTest, IslandsOfTwoPolygonsJoinWhereTheirOutlinesTouch) {
     }
 }
 
+// A net's rebuild keeps its sub-nets for the island pass where that pass would group the same:
+// islands numbered as a pour leaves them (one number per island) are kept, and the first find
+// numbers the islands as the pass does. Two islands under one number (a short piece that joined
+// them dropped after the pour numbered them) join their sub-graphs without the pass only: the
+// rebuild keeps nothing, and the pass finds the net broken.
+TEST_F(ConnectivityTest, ARebuildKeepsItsSubNetsForTheIslandPassWhereThePassGroupsTheSame) {
+    for (const bool SharedNumber : {false, true}) {
+        SCOPED_TRACE(SharedNumber ? "two islands under one number" : "one number per island");
+        const Coord Y = SharedNumber ? 5000 * Mil : 0;
+        TNet* N = AddNet();
+        TPoly* Q = Polygon(N, eTopLayer, 0, Y - 100 * Mil, 2000 * Mil, ptPolygon);
+        TTrack* Left = PolygonChild(Q, 0, Y, 200 * Mil, Y, false, true);
+        TTrack* Right = PolygonChild(Q, 600 * Mil, Y, 800 * Mil, Y, false, true);
+        Left->SubPolyIndex = 7;
+        Right->SubPolyIndex = SharedNumber ? 7 : 3;
+        Pad(N, 0, Y, "1", eTopLayer, 20);
+        Pad(N, 800 * Mil, Y, "2", eTopLayer, 20);
+        TSubNetResults::Clear();
+        AnalyzeOneNet(*N);
+        std::vector<std::vector<TPrimitive*>> Kept;
+        const bool Found = TSubNetResults::Find(*N, true, Kept);
+        EXPECT_EQ(Found, !SharedNumber);
+        if (Found) {
+            EXPECT_EQ(Left->SubPolyIndex, 1) << "numbered by the find";
+            EXPECT_EQ(Right->SubPolyIndex, 2);
+        }
+        TNetAnalyzer Pass(N);
+        Pass.AnalyzePolygonRegions = true;
+        Pass.AnalyzeConnectivity();
+        ASSERT_EQ(Pass.SubGraphs.size(), 2u);
+        if (Found) {
+            ASSERT_EQ(Kept.size(), 2u);
+            for (std::size_t I = 0; I < 2; ++I) EXPECT_EQ(Kept[I], Pass.SubGraphs[I]->Members);
+        }
+    }
+    TSubNetResults::Clear();
+}
+
 }  // namespace
 }  // namespace trazelle

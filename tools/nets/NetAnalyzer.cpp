@@ -343,6 +343,15 @@ void TNetAnalyzer::Analyze() {
 
 void TNetAnalyzer::AnalyzeConnectivity() { AnalyzeSteps(false); }
 
+bool TNetAnalyzer::AnalyzeWithSubNets(std::vector<std::vector<TPrimitive*>>& SubNets) {
+    SubNets.clear();
+    if (!AnalyzeSteps(true)) return false;
+    SubNets.reserve(SubGraphs.size());
+    for (const TConnectiveSubGraph* S : SubGraphs) SubNets.push_back(S->Members);
+    MakeConnections();
+    return true;
+}
+
 void TNetAnalyzer::MakeConnections() {
     if (GlobalSystemOptions && GlobalSystemOptions->UseTopologyMap) PathMode = true;
     if (PathMode) MakeTopologyConnections();
@@ -357,12 +366,11 @@ void TNetAnalyzer::BuildSubGraphs() {
     if (!Net || !Net->Board) return;
     TBoard& Board = *Net->Board;
     SubGraphs.clear();
+    SameAsIslandPass = true;
     std::fill(std::begin(PlaneDone), std::end(PlaneDone), false);
+    if (AnalyzePolygonRegions) NumberBoardPolygonRegions();
     for (TPrimitive* Head : Board.Polygons)
-        for (TPrimitive* P = Head; P; P = P->Next) {
-            if (AnalyzePolygonRegions) NumberPolygonRegions(*P);
-            P->ClearAttributes(AnalysisMark);
-        }
+        for (TPrimitive* P = Head; P; P = P->Next) P->ClearAttributes(AnalysisMark);
     std::vector<TPrimitive*> Children;
     Net->ForEachChild([&](TPrimitive* C) {
         C->ClearAttributes(AnalysisMark);
@@ -408,6 +416,12 @@ TUnchangedPolygonsScope::~TUnchangedPolygonsScope() {
     if (!Outermost) return;
     delete NumberedPolygons;
     NumberedPolygons = nullptr;
+}
+
+void TNetAnalyzer::NumberBoardPolygonRegions() {
+    if (!Net || !Net->Board) return;
+    for (TPrimitive* Head : Net->Board->Polygons)
+        for (TPrimitive* P = Head; P; P = P->Next) NumberPolygonRegions(*P);
 }
 
 void TNetAnalyzer::NumberPolygonRegions(TPrimitive& Polygon) {
@@ -490,6 +504,7 @@ void TNetAnalyzer::MergeByPolygonRegions() {
                     if (NetOfLink(C->Net) != Net) PiecesInNet = false;
                 });
     }
+    if (!PiecesInNet) SameAsIslandPass = false;
     const ObjectSet ArcsAndTracks = MakeObjectSet({eArcObject, eTrackObject});
     for (TConnectiveSubGraph* S : SubGraphs) {
         // The link met last: members of one island come in runs, and a sub-graph over a whole
@@ -504,7 +519,13 @@ void TNetAnalyzer::MergeByPolygonRegions() {
                 const bool Itself = H == M && H->ObjectId == eTrackObject;
                 if (!IsCopperPolygonOf(G, Net) || (!Itself && !PrimitivesTouch(*H, *M))) return;
                 const TSubPolygonConnection Link{G, RegionOf(H)};
-                if (Link.Region == -1 || (Last < S->RegionLinks.size() && S->RegionLinks[Last] == Link)) return;
+                // A piece numbered -1 links nothing here, but the island pass numbers it afresh
+                // and its outline may then join another polygon's island.
+                if (Link.Region == -1) {
+                    SameAsIslandPass = false;
+                    return;
+                }
+                if (Last < S->RegionLinks.size() && S->RegionLinks[Last] == Link) return;
                 const auto It = std::find(S->RegionLinks.begin(), S->RegionLinks.end(), Link);
                 Last = static_cast<std::size_t>(It - S->RegionLinks.begin());
                 if (It == S->RegionLinks.end()) S->RegionLinks.push_back(Link);
@@ -552,7 +573,9 @@ void TNetAnalyzer::JoinLinkedSubGraphs() {
                 Links.push_back(L);
                 Holders.emplace_back();
             }
-            Holders[It->second].push_back(I);
+            std::vector<std::size_t>& Held = Holders[It->second];
+            if (!Held.empty() && Held.back() != I) SameAsIslandPass = false;
+            Held.push_back(I);
             LinksOf[I].push_back(It->second);
         }
     if (Links.empty()) return;
@@ -762,6 +785,7 @@ bool TNetAnalyzer::RouteSearch(TConnectiveGraphNode* C, TConnectiveGraphNode* P,
 namespace {
 struct TKeptSubNets {
     const TBoard* Board = nullptr;
+    bool IslandsDue = false;  // see TSubNetResults::Keep
     std::vector<std::vector<TPrimitive*>> SubNets;
     // The net's connection lines in child order, each with its fields then.
     std::vector<std::pair<const TPrimitive*, TConnectionFields>> Connections;
@@ -804,11 +828,17 @@ bool TSubNetResults::Find(const TNet& Net, bool PolygonPass, std::vector<std::ve
         std::equal(Now.begin(), Now.end(), It->second.Connections.begin(), It->second.Connections.end(),
                    [](const auto& A, const auto& B) { return A.first == B.first && SameFields(A.second, B.second); });
     if (!Same) return false;
+    if (It->second.IslandsDue) {
+        // The islands are numbered in place: their marks and numbers are no board change.
+        TNetAnalyzer(const_cast<TNet*>(&Net)).NumberBoardPolygonRegions();
+        It->second.IslandsDue = false;
+    }
     SubNets = It->second.SubNets;
     return true;
 }
 
-void TSubNetResults::Keep(const TNet& Net, bool PolygonPass, const std::vector<std::vector<TPrimitive*>>& SubNets) {
+void TSubNetResults::Keep(const TNet& Net, bool PolygonPass, const std::vector<std::vector<TPrimitive*>>& SubNets,
+                          bool IslandsDue) {
     TKeptResults& Kept = KeptResults();
     if (Kept.Clock != ObjectChangeClock()) {
         Clear();
@@ -816,6 +846,7 @@ void TSubNetResults::Keep(const TNet& Net, bool PolygonPass, const std::vector<s
     }
     TKeptSubNets& Entry = Kept.Of[PolygonPass][&Net];
     Entry.Board = Net.Board;
+    Entry.IslandsDue = IslandsDue;
     Entry.SubNets = SubNets;
     Entry.Connections.clear();
     CollectConnections(Net, Entry.Connections);
@@ -833,7 +864,15 @@ void AnalyzeOneNet(TNet& Net) {
     ShowStatusText2("Analyzing " + Net.GetName() + "...");
     {
         TNetAnalyzer Analyzer(&Net);
-        Analyzer.Analyze();
+        if (Net.Board && Analyzer.NetHasCopperPolygon()) {
+            std::vector<std::vector<TPrimitive*>> SubNets;
+            // A path-mode analysis edits the net's copper without events: its result is not
+            // kept.
+            if (Analyzer.AnalyzeWithSubNets(SubNets) && !Analyzer.PathMode && Analyzer.SameAsIslandPass)
+                TSubNetResults::Keep(Net, true, SubNets, true);
+        } else {
+            Analyzer.Analyze();
+        }
     }
     ShowStatusText2("");
 }

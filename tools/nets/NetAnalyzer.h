@@ -116,6 +116,9 @@ public:
     // The analysis without connection lines; the caller reads SubGraphs.
     virtual void AnalyzeConnectivity();
     virtual void MakeConnections();
+    // The full analysis as Analyze does it; true, with each sub-graph's members copied to
+    // SubNets before the connection lines join them, when the net was grouped.
+    bool AnalyzeWithSubNets(std::vector<std::vector<TPrimitive*>>& SubNets);
     // The electrical contact test: never for rule objects; true when the two join or overlap
     // with zero gap.
     virtual bool PrimitivesTouch(const TPrimitive& A, const TPrimitive& B);
@@ -128,6 +131,10 @@ public:
     // ---- the steps, public for subclasses that run their own sequences ----
     bool PointTouches(Coord X, Coord Y, TPrimitive& P);
     Integer CountSubGraphsWithPads() const;
+    // True when a copper polygon of the board is of this net.
+    bool NetHasCopperPolygon() const;
+    // Numbers the islands of every polygon of the net's board, as the island pass does.
+    void NumberBoardPolygonRegions();
     static bool SubGraphHasPad(const TConnectiveSubGraph& S) { return S.HasPad(); }
     bool NeedsPathMode();
     void CollectTopologyFromTos();
@@ -162,6 +169,12 @@ public:
     TTopologyPairs TopologyPairs;
     bool PathMode = false;
     bool AnalyzePolygonRegions = false;
+    // Left set by a grouping without the island pass when the pass would find the same
+    // sub-graphs, in the same order: every piece of the net's copper polygons is of the net, and
+    // no island number of a polygon is met in two sub-graphs. An island (pieces that touch
+    // each other) lies in one sub-graph, so the islands the pass numbers afresh join sub-graphs
+    // only where their outlines touch another polygon's, and so do the pour's numbers then.
+    bool SameAsIslandPass = true;
     bool EditWithoutEvents = true;
     bool AllViasReachPlanes = true;
     bool PlaneDone[16] = {};
@@ -180,7 +193,6 @@ private:
     friend class TConnectiveSubGraph;
     bool AnalyzeSteps(bool StopWhenHidden);
     void NumberPolygonRegions(TPrimitive& Polygon);
-    bool NetHasCopperPolygon() const;
     void MergeByPolygonRegions();
     void JoinLinkedSubGraphs();
     bool OutlinesTouch(const TPrimitive& GA, const TPrimitive& GB, const std::vector<TPrimitive*>& OA,
@@ -222,12 +234,18 @@ public:
     // True, with SubNets filled, when Net has current sub-nets of that pass.
     static bool Find(const TNet& Net, bool PolygonPass, std::vector<std::vector<TPrimitive*>>& SubNets);
     // Keeps SubNets as the current result of Net; call once its connection lines are made.
-    static void Keep(const TNet& Net, bool PolygonPass, const std::vector<std::vector<TPrimitive*>>& SubNets);
+    // IslandsDue: found without the island pass, so that a Find of the pass numbers the board's
+    // polygons' islands first, as an analysis with the pass does.
+    static void Keep(const TNet& Net, bool PolygonPass, const std::vector<std::vector<TPrimitive*>>& SubNets,
+                     bool IslandsDue = false);
     // Forgets every kept result.
     static void Clear();
 };
 
-// Shows "Analyzing <name>..." in status pane 2, runs the full analysis and clears the pane.
+// Shows "Analyzing <name>..." in status pane 2, runs the full analysis and clears the pane. The
+// sub-nets of a net with a copper polygon are kept for the island pass when that pass would
+// find the same (SameAsIslandPass): the first check after an open or an edit reads them, and
+// numbers the islands as its own analysis would have, in place of a second analysis.
 void AnalyzeOneNet(TNet& Net);
 // The same in path mode, with "Cleaning <name>...": duplicates removed and tracks split.
 void CleanNet(TNet& Net);
