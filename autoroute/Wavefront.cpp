@@ -221,83 +221,37 @@ void TAbstractWavefront::Reset() {
     ViasInUse = static_cast<Byte*>(AllocRouterBlock(Heap, StampCount));
 }
 
-namespace {
-
-// Marked vertices whose rings the clearing loads side by side before it clears them.
-constexpr std::size_t RingLoadGroup = 8;
-
-// Walks the rings of the vertices side by side, one edge of each in turn, only to bring their
-// edges into the cache: a walk of one ring waits on each edge before it can load the next, the
-// walks of several rings wait at once. Nothing is written.
-void LoadRings(TZeltaMapVertex* const* Vertices, std::size_t Count) {
-    TZeltaMapEdge* At[RingLoadGroup];
-    Integer Left[RingLoadGroup];
-    for (std::size_t K = 0; K < Count; ++K) {
-        At[K] = Vertices[K]->FirstEdge;
-        Left[K] = Vertices[K]->EdgeCount;
-    }
-    for (bool Walking = true; Walking;) {
-        Walking = false;
-        for (std::size_t K = 0; K < Count; ++K) {
-            TZeltaMapEdge* E = At[K];
-            if (!E || Left[K] <= 1) continue;
-            At[K] = E->Next[E->Vertices[0] == Vertices[K] ? 0 : 1];
-            --Left[K];
-            Walking = true;
-        }
-    }
-    // the walks' ends are kept, so that the loads are made
-    volatile std::uintptr_t Kept = 0;
-    for (std::size_t K = 0; K < Count; ++K) Kept = Kept ^ reinterpret_cast<std::uintptr_t>(At[K]);
-}
-
-}  // namespace
-
 void TAbstractWavefront::ClearCellSearchMarks(TMapCell& Cell) {
-    const std::size_t Count = Cell.Vertices.size();
-    for (std::size_t I = 0; I < Count;) {
-        // the next few marked vertices' rings are loaded first (the clearing itself is the same,
-        // vertex by vertex in the cell's order)
-        TZeltaMapVertex* Group[RingLoadGroup];
-        std::size_t Marked = 0;
-        const std::size_t From = I;
-        for (; I < Count && Marked < RingLoadGroup; ++I)
-            if (TZeltaMapVertex* V = Cell.Vertices[I]; V->Flags & (vfChanged | vfVisited)) Group[Marked++] = V;
-        LoadRings(Group, Marked);
-        for (std::size_t J = From; J < I; ++J) ClearVertexSearchMarks(*Cell.Vertices[J]);
-    }
-}
-
-void TAbstractWavefront::ClearVertexSearchMarks(TZeltaMapVertex& Vertex) {
-    TZeltaMapVertex* V = &Vertex;
-    if (!(V->Flags & (vfChanged | vfVisited))) return;
-    ForEachRingEdge(V, [&](TZeltaMapEdge* E) {
-        if (E->Vertices[0] != V) return;
-        // the potential vias' states were cleared before, all at once
-        E->SearchStamp = ssNone;
-        if ((E->Flags & efChanged) && Context.DirectionCosts) {
-            UpdateEdgeFreeWidth(Map, *Context.DirectionCosts, *E);
-            if (Context.PlacePotentialVias && Context.PotentialVias && (E->Flags & efPotentialViasStale))
-                Context.PotentialVias->UpdateEdgePotentialVias(*E);
+    for (TZeltaMapVertex* V : Cell.Vertices) {
+        if (!(V->Flags & (vfChanged | vfVisited))) continue;
+        ForEachRingEdge(V, [&](TZeltaMapEdge* E) {
+            if (E->Vertices[0] != V) return;
+            // the potential vias' states were cleared before, all at once
+            E->SearchStamp = ssNone;
+            if ((E->Flags & efChanged) && Context.DirectionCosts) {
+                UpdateEdgeFreeWidth(Map, *Context.DirectionCosts, *E);
+                if (Context.PlacePotentialVias && Context.PotentialVias && (E->Flags & efPotentialViasStale))
+                    Context.PotentialVias->UpdateEdgePotentialVias(*E);
+            }
+            if (E->IsObstacle()) E->KindBits &= ~kbGoal;
+        });
+        for (TEdgeNode* L = V->OffPlane; L; L = L->Next) {
+            TZeltaMapEdge* E = L->Edge;
+            E->SearchStamp = ssNone;
+            if (E->Vertices[0] != V) continue;
+            if (E->IsObstacle()) E->KindBits &= ~kbGoal;
+            if (!(E->Flags & efChanged)) continue;
+            if (E->IsObstacle() && !IsSpareVia(*E)) {
+                // a segment kept in the lists of a map without triangulation keeps its cost
+                if (E->IsOffPlane()) E->StepCost = 0;
+            } else {
+                const Integer R00 = Context.Costs ? Context.Costs->Costs[0][0] : 0;
+                E->StepCost = static_cast<Word>(std::clamp(R00, 0, MaxStepCost));
+            }
         }
-        if (E->IsObstacle()) E->KindBits &= ~kbGoal;
-    });
-    for (TEdgeNode* L = V->OffPlane; L; L = L->Next) {
-        TZeltaMapEdge* E = L->Edge;
-        E->SearchStamp = ssNone;
-        if (E->Vertices[0] != V) continue;
-        if (E->IsObstacle()) E->KindBits &= ~kbGoal;
-        if (!(E->Flags & efChanged)) continue;
-        if (E->IsObstacle() && !IsSpareVia(*E)) {
-            // a segment kept in the lists of a map without triangulation keeps its cost
-            if (E->IsOffPlane()) E->StepCost = 0;
-        } else {
-            const Integer R00 = Context.Costs ? Context.Costs->Costs[0][0] : 0;
-            E->StepCost = static_cast<Word>(std::clamp(R00, 0, MaxStepCost));
-        }
+        V->BackEdge = nullptr;
+        V->Flags &= ~(vfChanged | vfVisited | vfSearchMark);
     }
-    V->BackEdge = nullptr;
-    V->Flags &= ~(vfChanged | vfVisited | vfSearchMark);
 }
 
 void TAbstractWavefront::Stamp(TZeltaMapEdge& E, Byte Kind) {

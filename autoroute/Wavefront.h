@@ -168,8 +168,6 @@ public:
     void MarkGoalObject(TZeltaPrimitive* Object, bool SkipClosed);
     void FloodSeed(TZeltaMapVertex* Vertex, TZeltaMapEdge* StartEdge);
     void ClearCellSearchMarks(TMapCell& Cell);
-    // The clearing of one vertex of a cell (nothing when it carries neither mark).
-    void ClearVertexSearchMarks(TZeltaMapVertex& Vertex);
 
     // The neighbour steps on the current edge at the pivot end.
     void PushPotentialVias() { PushPotentialViasOf(*Edge); }
