@@ -118,12 +118,15 @@ void TPotentialVias::ForEachEdgeNear(Integer Layer, Integer X1, Integer Y1, Inte
         for (Integer R = R0; R <= R1; ++R) {
             TMapCell* Cell = Map.GetCell(C, R, Layer);
             for (TZeltaMapVertex* V : Cell->Vertices) {
+                // a vertex farther from the box than its reach (and than the point test's
+                // tolerance of 2) has neither a ring edge nor a point that meets it
+                const std::int64_t Reach = std::max<std::int64_t>(Map.ReachOf(*V), 2);
+                if (V->X < X1 - Reach || V->X > X2 + Reach || V->Y < Y1 - Reach || V->Y > Y2 + Reach) continue;
                 for (TZeltaMapEdge* E = V->FirstEdge; E; E = V->NextRingEdge(E))
                     if (E->Vertices[0] == V && Meets(*E)) Visit(*E);
+                if (!V->OffPlane || !PointInSegmentBox(V->X, V->Y, X1, Y1, X2, Y2)) continue;
                 for (TEdgeNode* N = V->OffPlane; N; N = N->Next)
-                    if (N->Edge->IsOffPlane() && N->Edge->Vertices[0] != N->Edge->Vertices[1] &&
-                        PointInSegmentBox(V->X, V->Y, X1, Y1, X2, Y2))
-                        Visit(*N->Edge);
+                    if (N->Edge->IsOffPlane() && N->Edge->Vertices[0] != N->Edge->Vertices[1]) Visit(*N->Edge);
             }
         }
 }

@@ -32,11 +32,6 @@ TZeltaMapEdge* TZeltaMapVertex::GetEdge(Integer N) const {
     return E;
 }
 
-TZeltaMapEdge* TZeltaMapVertex::NextRingEdge(const TZeltaMapEdge* Edge) const {
-    TZeltaMapEdge* N = Edge->NextEdgeAt(this);
-    return N == FirstEdge ? nullptr : N;
-}
-
 void TZeltaMapVertex::InsertRingEdge(TZeltaMapEdge* Edge) {
     const Integer K = Edge->EndIndexOf(this);
     const BinaryAngle D = Edge->DirectionFrom(K);
@@ -141,6 +136,8 @@ void TRoutingMap::BuildCells() {
         while (std::int64_t{Extent} / S >= MaxCellsPerAxis) S = std::max<std::int64_t>(S * 3 / 2, S + 1);
         return static_cast<Integer>(S);
     };
+    ReachShift = 0;
+    while (std::max(std::int64_t{MaxX} - MinX, std::int64_t{MaxY} - MinY) >> ReachShift > 4096) ++ReachShift;
     CellWidth = Size(7 * RoutingPitch, MaxX - MinX);
     ColumnCount = (MaxX - MinX) / CellWidth + 1;
     CellHeight = Size(5 * RoutingPitch, MaxY - MinY);
@@ -151,7 +148,7 @@ void TRoutingMap::BuildCells() {
         for (std::size_t I = 0; I < Cells[L].size(); ++I) Cells[L][I].Marked = &CellMarks[L][I];
     }
     // the new cells list none of the vertices there are
-    for (TZeltaMapObject* O = Vertices; O; O = O->NextInList) static_cast<TZeltaMapVertex*>(O)->Cell = nullptr;
+    for (TZeltaMapObject* O = Vertices; O; O = O->NextInList) static_cast<TZeltaMapVertex*>(O)->CellMark = nullptr;
 }
 
 void* TRoutingMap::NewLined(TLinedBlock& Block, std::size_t Size) {
@@ -177,7 +174,7 @@ TZeltaMapVertex* TRoutingMap::AddVertex(Integer X, Integer Y, Integer Layer) {
     V->Layer = static_cast<Byte>(Layer);
     if (TMapCell* Cell = CellAt(X, Y, Layer)) {
         Cell->Vertices.push_back(V);
-        V->Cell = Cell;
+        V->CellMark = Cell->Marked;
     }
     Link(Vertices, V);
     ++VertexTotal;
@@ -284,6 +281,14 @@ void TRoutingMap::AttachEdge(TZeltaMapVertex* End0, TZeltaMapVertex* End1, TZelt
                     Moved = true;
                 }
             if (!Moved) break;
+        }
+        {
+            // the reach of end 0 takes in the edge (see ReachOf)
+            const std::int64_t DX = std::abs(std::int64_t{End1->X} - End0->X);
+            const std::int64_t DY = std::abs(std::int64_t{End1->Y} - End0->Y);
+            const std::int64_t Steps = (std::max(DX, DY) + ReachStep() - 1) >> ReachShift;
+            End0->Reach =
+                static_cast<Word>(std::min<std::int64_t>(std::max<std::int64_t>(End0->Reach, Steps), ReachUnknown));
         }
         for (TZeltaMapVertex* V : {End0, End1}) {
             V->InsertRingEdge(Edge);
@@ -444,6 +449,8 @@ TZeltaMapPotentialVia* TRoutingMap::AddPotentialVia(TZeltaMapEdge* Edge0, TZelta
     Edge0->PotentialVias = P;
     P->NextOf[1] = Edge1->PotentialVias;
     Edge1->PotentialVias = P;
+    Edge0->Flags |= efPotentialVias;
+    Edge1->Flags |= efPotentialVias;
     Link(PotentialVias, P);
     ++ViaTotal;
     return P;
@@ -461,6 +468,7 @@ void TRoutingMap::DeletePotentialVia(TZeltaMapPotentialVia* Via) {
             }
             P = &Cur->NextOf[Side];
         }
+        if (!E->PotentialVias) E->Flags &= ~efPotentialVias;
     }
     Unlink(PotentialVias, Via);
     --ViaTotal;
@@ -1034,6 +1042,12 @@ std::vector<std::string> CheckRoutingMap(const TRoutingMap& Map) {
             }
             if (E->IsOffPlane()) Fault(V, "off-plane edge in a ring");
             if (E->Layer != E->Vertices[0]->Layer) Fault(V, "ring edge with a wrong layer");
+            if (E->Vertices[0] == V) {
+                const TZeltaMapVertex* W = E->Vertices[1];
+                if (std::max(std::abs(std::int64_t{W->X} - V->X), std::abs(std::int64_t{W->Y} - V->Y)) >
+                    Map.ReachOf(*V))
+                    Fault(V, "ring edge beyond the reach of its end 0");
+            }
             const BinaryAngle D = E->DirectionAt(V);
             if (D <= Last) Fault(V, "ring not strictly ascending");
             Last = D;
@@ -1129,6 +1143,8 @@ std::vector<std::string> CheckRoutingMap(const TRoutingMap& Map) {
                     }
             }
         }
+        if (((E->Flags & efPotentialVias) != 0) != (E->PotentialVias != nullptr))
+            Fault(E->Vertices[0], "potential-via mark differs from the edge's list");
         for (const TZeltaMapPotentialVia* P = E->PotentialVias; P; P = P->NextOf[P->Edges[0] == E ? 0 : 1]) {
             const TZeltaMapEdge* Other = P->Edges[0] == E ? P->Edges[1] : P->Edges[0];
             bool Found = false;

@@ -51,6 +51,9 @@ inline constexpr Byte vfFixed = 1 << 7;
 // Edge flag bits.
 inline constexpr Word efBlocked = 1 << 0;
 inline constexpr Word efObstacle = 1 << 1;
+// the edge's list of potential vias is not empty (kept by the map with the list, so that a
+// search tells it from the edge's first cache line)
+inline constexpr Word efPotentialVias = 1 << 2;
 inline constexpr Word efChanged = 1 << 3;
 inline constexpr Word efSqueeze0 = 1 << 4;
 inline constexpr Word efSqueeze1 = 1 << 5;
@@ -97,11 +100,17 @@ struct TZeltaMapVertexFields {
     TZeltaMapEdge* FirstEdge = nullptr;
     TEdgeNode* OffPlane = nullptr;  // layer-to-layer and zero-length edges at the vertex
     TZeltaMapEdge* BackEdge = nullptr;
-    TMapCell* Cell = nullptr;  // the cell that lists the vertex, nil when none
+    // the note of the cell that lists the vertex (TMapCell::Marked), nil when none: marking a
+    // vertex writes it without a load of the cell
+    Byte* CellMark = nullptr;
     Integer EdgeCount = 0;
     Integer X = 0, Y = 0;
     Byte Layer = 0;
     Byte Flags = 0;
+    // the largest distance in x or in y to the far end of a ring edge of which the vertex is end
+    // 0, of every such edge it has had (it never shrinks), in steps of the map's reach unit
+    // (TRoutingMap::ReachStep), rounded up; ReachUnknown when larger
+    Word Reach = 0;
 };
 
 struct TZeltaMapVertex : TZeltaMapVertexFields, TZeltaMapObject {
@@ -110,7 +119,7 @@ struct TZeltaMapVertex : TZeltaMapVertexFields, TZeltaMapObject {
     // The n-th ring edge from the first, nil when n is not below the count.
     TZeltaMapEdge* GetEdge(Integer N) const;
     // The ring edge after the given one, nil after the last.
-    TZeltaMapEdge* NextRingEdge(const TZeltaMapEdge* Edge) const;
+    inline TZeltaMapEdge* NextRingEdge(const TZeltaMapEdge* Edge) const;
     void InsertRingEdge(TZeltaMapEdge* Edge);
     void RemoveRingEdge(TZeltaMapEdge* Edge);
     bool HasOffPlaneEdge(const TZeltaMapEdge* Edge) const;
@@ -174,6 +183,13 @@ struct TZeltaMapEdge : TZeltaMapEdgeRing, TZeltaMapObject {
     Integer GetLength() const;
 };
 
+inline TZeltaMapEdge* TZeltaMapVertex::NextRingEdge(const TZeltaMapEdge* Edge) const {
+    TZeltaMapEdge* N = Edge->NextEdgeAt(this);
+    return N == FirstEdge ? nullptr : N;
+}
+
+inline constexpr Word ReachUnknown = 0xFFFF;
+
 inline constexpr std::size_t MapLineSize = 64;
 static_assert(sizeof(TZeltaMapEdgeRing) <= MapLineSize && sizeof(TZeltaMapEdge) <= 2 * MapLineSize);
 static_assert(sizeof(TZeltaMapVertex) <= MapLineSize && sizeof(TZeltaMapPotentialVia) <= MapLineSize);
@@ -213,7 +229,7 @@ struct TMapCell {
 // Sets the marks (vfChanged, vfVisited, vfSearchMark) on the vertex; the first of them notes
 // the vertex's cell for the next sweep of the marks.
 inline void MarkVertex(TZeltaMapVertex& V, Byte Marks) {
-    if (V.Cell && !(V.Flags & (vfChanged | vfVisited))) *V.Cell->Marked = 1;
+    if (V.CellMark && !(V.Flags & (vfChanged | vfVisited))) *V.CellMark = 1;
     V.Flags |= Marks;
 }
 
@@ -297,6 +313,13 @@ public:
     }
     // Sizes the cells (each axis at most 100) and makes the grids of the map's layers.
     void BuildCells();
+    // The unit of the vertices' reach (a power of two, set by BuildCells so that the map's
+    // extent is some thousands of steps), and the reach of the vertex in map units: a vertex
+    // farther than this from a box has no ring edge of which it is end 0 that meets the box.
+    Integer ReachStep() const { return Integer(1) << ReachShift; }
+    std::int64_t ReachOf(const TZeltaMapVertex& V) const {
+        return V.Reach == ReachUnknown ? std::int64_t{1} << 40 : std::int64_t{V.Reach} << ReachShift;
+    }
 
     // ---- objects and rings ----
     TZeltaMapVertex* AddVertex(Integer X, Integer Y, Integer Layer);
@@ -409,6 +432,7 @@ private:
     };
     void* NewLined(TLinedBlock& Block, std::size_t Size);
 
+    Integer ReachShift = 0;
     Cardinal OwnFlags = 0;
     TRouterHeap* MapHeap = nullptr;
     TLinedBlock VertexBlock, EdgeBlock, ViaBlock;

@@ -203,7 +203,7 @@ void TAbstractWavefront::Reset() {
     NodeLimit = DefaultNodeLimit;
     Stopped = false;
     PollCountdown = PollInterval;
-    Stamps = ViasInUse = nullptr;
+    Stamps = ViaNotes = nullptr;
     StampCount = 0;
     // the states of the potential vias the last searches entered (then the clearing of the
     // cells need not walk the vias of every edge it meets)
@@ -218,7 +218,7 @@ void TAbstractWavefront::Reset() {
     // zero-filled by the heap; slot 0 is never written
     StampCount = Map.LastEdgeNumber() + 1;
     Stamps = static_cast<Byte*>(AllocRouterBlock(Heap, StampCount));
-    ViasInUse = static_cast<Byte*>(AllocRouterBlock(Heap, StampCount));
+    ViaNotes = static_cast<Byte*>(AllocRouterBlock(Heap, StampCount));
 }
 
 void TAbstractWavefront::ClearCellSearchMarks(TMapCell& Cell) {
@@ -409,7 +409,7 @@ bool TAbstractWavefront::EntryCost(TZeltaMapEdge& N, Byte Layer, Byte Kind, Inte
         Cost = 0;
         return true;
     }
-    if ((N.KindBits & kbBoardObstacle) && N.PotentialVias) {
+    if ((N.KindBits & kbBoardObstacle) && (N.Flags & efPotentialVias)) {
         // the layer may change where the obstacle's edge crosses another layer's
         MarkVertex(*N.Vertices[0], vfChanged);
         SetStamp(N, Kind);
@@ -518,6 +518,14 @@ bool TAbstractWavefront::EdgeHasPotentialViaInUse(const TZeltaMapEdge& E) {
 }
 
 void TAbstractWavefront::PushPotentialViasOf(TZeltaMapEdge& From) {
+    // A via the walk passes by stays passed by for the rest of the search (entered, used, its
+    // other edge stamped, in use, detached or closed: none of it is undone while the search
+    // runs), and the lists do not change: the list of an edge is walked once.
+    const bool Noted = From.Number != 0 && From.Number < StampCount;
+    if (Noted) {
+        if (ViaNotes[From.Number] & vnWalked) return;
+        ViaNotes[From.Number] |= vnWalked;
+    }
     const Integer V = std::clamp(ViaSide, 0, 1);
     for (TZeltaMapPotentialVia* PV = From.PotentialVias; PV;) {
         const bool FromEdge0 = PV->Edges[0] == &From;
@@ -531,7 +539,7 @@ void TAbstractWavefront::PushPotentialViasOf(TZeltaMapEdge& From) {
         PV->SearchState = FromEdge0 ? 1 : 2;
         Map.NoteEnteredVia(PV);
         for (const TZeltaMapEdge* E : PV->Edges)
-            if (E->Number != 0 && E->Number < StampCount) ViasInUse[E->Number] = 1;
+            if (E->Number != 0 && E->Number < StampCount) ViaNotes[E->Number] |= vnInUse;
         const Byte* C = PV->Costs;
         Integer OtherEnd = 0, Distance = 0;
         if (FromEdge0) {
@@ -618,7 +626,7 @@ TZeltaMapEdge* TRoutingWavefront::ExpandStep() {
     }
     if (!Visited(Pivot))
         if (TZeltaMapEdge* Goal = Reach(Pivot, Edge)) return Goal;
-    if (Edge->PotentialVias) {
+    if (Edge->Flags & efPotentialVias) {
         ViaSide = PivotEnd;
         PushPotentialVias();
     }

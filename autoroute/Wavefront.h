@@ -242,7 +242,8 @@ protected:
     // Whether a potential via of the edge is in use: the search begins with every state 0 (Reset
     // clears all it set) and notes the two edges of each via it enters.
     bool ViaInUse(const TZeltaMapEdge& E) const {
-        return E.Number != 0 && E.Number < StampCount ? ViasInUse[E.Number] != 0 : EdgeHasPotentialViaInUse(E);
+        return E.Number != 0 && E.Number < StampCount ? (ViaNotes[E.Number] & vnInUse) != 0
+                                                      : EdgeHasPotentialViaInUse(E);
     }
     // The turning and far steps' cost of entering the edge N with the kind (0 for a free edge);
     // false when the step pushes nothing.
@@ -261,10 +262,14 @@ private:
     Cardinal NodesTaken = 0;
     Integer Current = 0;
     Integer PollCountdown = 0;
-    // by edge number, the stamps this search wrote and the edges with a potential via it
-    // entered (slot 0, of edges without a number, stays 0); both from the node heap
+    // by edge number, the stamps this search wrote and its notes of the edges' potential vias
+    // (slot 0, of edges without a number, stays 0); both from the node heap
     Byte* Stamps = nullptr;
-    Byte* ViasInUse = nullptr;
+    Byte* ViaNotes = nullptr;
+    // a potential via of the edge was entered; the edge's list was walked (a later walk in the
+    // same search pushes nothing: every via of it was entered or is passed by for good)
+    static constexpr Byte vnInUse = 1;
+    static constexpr Byte vnWalked = 2;
     Cardinal StampCount = 0;
 };
 

@@ -16,6 +16,7 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,11 @@ void BM_WavefrontSearchPerConnection(benchmark::State& State) {
     bench::TStartedModule Module("trazelle-bench-wavefront");
     auto Board = std::make_unique<TBoard>();
     gen::BuildUnroutedBoard(*Board, gen::FourLayerBoard());
+    // TRAZELLE_BENCH_SEARCHES=N searches the first N connections only (a run under a cache
+    // simulator)
+    SmallInt Limit = 32767;
+    if (const char* Text = std::getenv("TRAZELLE_BENCH_SEARCHES"))
+        Limit = SmallInt(std::clamp(std::atoi(Text), 0, 32767));
     std::vector<double> Times;
     std::int64_t Found = 0, Searched = 0, Vertices = 0, Layers = 0;
     std::uint64_t Hash = 14695981039346656037ULL;
@@ -54,7 +60,7 @@ void BM_WavefrontSearchPerConnection(benchmark::State& State) {
         if (!R.Map || !R.Map->Triangulated) return;
         Vertices = R.Map->VertexCount();
         Layers = std::int64_t(R.Map->Layers.size());
-        for (SmallInt I = 1; I <= R.RouterRun.ConnectionCount; ++I) {
+        for (SmallInt I = 1; I <= std::min<SmallInt>(R.RouterRun.ConnectionCount, Limit); ++I) {
             autoroute::TSearchContext Context = R.SearchContextFor(I);
             const auto Start = std::chrono::steady_clock::now();
             const bool Path = R.SearchConnection(Context);

@@ -92,6 +92,24 @@ TEST_F(PotentialViasTest, TheLatticeGetsViasWhereItsLayersMeetAndTheNearestIsFou
     EXPECT_TRUE(CheckRoutingMap(Map).empty());
 }
 
+TEST_F(PotentialViasTest, ALongEdgeFromAVertexFarOffTheBoxIsStillCrossed) {
+    // the cells near the edge are looked through for edges of the other layer: a vertex there
+    // well beyond the margin (1.5 pitches) is passed over unless an edge of its own reaches back
+    Map.MapPitch = 200000;
+    TZeltaMapEdge* E = Free(5100000, 4000000, 5100000, 6000000, 1);
+    TZeltaMapEdge* Short = Free(4300000, 4500000, 4400000, 4500000, 32);
+    TZeltaMapEdge* Long = Free(4300000, 5000000, 6000000, 5000000, 32);
+    Vias.UpdateEdgePotentialVias(*E);
+    const auto Joins = [&](const TZeltaMapEdge* Other) {
+        for (const TZeltaMapPotentialVia* V = E->PotentialVias; V; V = V->NextOf[V->Edges[0] == E ? 0 : 1])
+            if (V->Edges[0] == Other || V->Edges[1] == Other) return true;
+        return false;
+    };
+    EXPECT_TRUE(Joins(Long));
+    EXPECT_FALSE(Joins(Short));
+    EXPECT_TRUE(CheckRoutingMap(Map).empty());
+}
+
 TEST_F(PotentialViasTest, AMapOfOneLayerHasNoNearestVia) {
     TRoutingMap One;
     One.MinX = One.MinY = 0;

@@ -192,9 +192,22 @@ TEST(RoutingMapChecks, FaultsAreFound) {
     EXPECT_NE(Faults(Map).find("obstacle edge missing from a cell"), std::string::npos);
     Map.RegisterEdgeInCells(Obstacle, 1, 0);
     EXPECT_EQ(Faults(Map), "");
+    // the reach of an edge's end 0 and the mark of an edge with potential vias are kept with it
+    const Word Reach = A->Reach;
+    A->Reach = 0;
+    EXPECT_NE(Faults(Map).find("beyond the reach of its end 0"), std::string::npos);
+    A->Reach = Reach;
+    TZeltaMapPotentialVia* Via = Map.AddPotentialVia(E, Obstacle);
+    EXPECT_TRUE((E->Flags & efPotentialVias) && (Obstacle->Flags & efPotentialVias));
+    EXPECT_EQ(Faults(Map), "");
+    E->Flags &= ~efPotentialVias;
+    EXPECT_NE(Faults(Map).find("potential-via mark differs"), std::string::npos);
+    E->Flags |= efPotentialVias;
+    Map.DeletePotentialVia(Via);
+    EXPECT_FALSE((E->Flags & efPotentialVias) || (Obstacle->Flags & efPotentialVias));
+    EXPECT_EQ(Faults(Map), "");
     Map.Triangulated = true;  // the open wedge at B is no triangle
     EXPECT_NE(Faults(Map).find("face of"), std::string::npos);
-    (void)E;
 }
 
 TEST(RoutingMapObjects, EdgesAreNumberedOnceAndKnowTheLayerOfTheirStart) {
