@@ -97,7 +97,8 @@ TPrimitive* RouterPrimitiveBoardObject(const TZeltaPrimitive* P) {
     if (!P) return nullptr;
     if (P->Kind == rkTrace) {
         const auto* T = static_cast<const TTrace*>(P);
-        return T->GetCornerCount() > 0 ? T->GetCorner(0)->ShadowTrack : nullptr;
+        // the first corner's track stands for the route's rules, filled in or not
+        return T->GetCornerCount() > 0 ? &T->GetCorner(0)->EnsureShadowTrack() : nullptr;
     }
     if (P->Kind == rkObstacle || P->Kind == rkPin) return static_cast<const TZeltaStaticPrimitive*>(P)->BoardObject;
     return nullptr;
@@ -207,7 +208,7 @@ void CollectRuleCandidates(TPrimitive& Object, Integer RuleKind, std::vector<TPr
         return PX2 >= X1 && PX1 <= X2 && PY2 >= Y1 && PY1 <= Y2;
     };
     for (const TTrace* T : Run->OpenAlternatives) {
-        if (!T) continue;
+        if (!T || !T->ShadowsMayMeet(X1, Y1, X2, Y2)) continue;
         const Integer N = T->GetCornerCount();
         for (Integer I = 0; I < N; ++I)
             if (const TCorner& C = *T->GetCorner(I); C.TrackValid && Within(*C.ShadowTrack))

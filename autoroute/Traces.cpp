@@ -79,22 +79,37 @@ TRouterRunScope::~TRouterRunScope() { SetCurrentRouterRun(Previous); }
 void* TCorner::operator new(std::size_t Size) { return AcquireCachedMemory(ckCorner, Size); }
 void TCorner::operator delete(void* Block, std::size_t Size) noexcept { ReleaseCachedMemory(ckCorner, Block, Size); }
 
-TCorner::TCorner(TTrace* ATrace) : Trace(ATrace) {
-    TBoard* Board = RunBoard();
-    const bool Invisible = Trace && Trace->Hidden;
-    ShadowConnection = NewShadow<TConnection>(ckConnection);
-    ShadowTrack = NewShadow<TTrack>(ckTrack);
-    ShadowVia = NewShadow<TVia>(ckVia);
-    for (TPrimitive* P : {static_cast<TPrimitive*>(ShadowConnection), static_cast<TPrimitive*>(ShadowTrack),
-                          static_cast<TPrimitive*>(ShadowVia)}) {
-        P->Board = Board;
-        if (Invisible) P->SetVisible(false);
-    }
-}
+TCorner::TCorner(TTrace* ATrace) : Trace(ATrace) { MadeHidden = Trace && Trace->Hidden; }
 
 TCorner::~TCorner() {
     ReleaseShadows();
     Via = nullptr;
+}
+
+// The shadows are made the first time one is filled in (most corners of working copies never
+// need all three, many none), as they would have been made with the corner: in the run's
+// board, hidden when the trace was hidden as the corner was made.
+template <class T>
+T* TCorner::MakeShadow(Byte Kind) {
+    T* Shadow = NewShadow<T>(Kind);
+    Shadow->Board = RunBoard();
+    if (MadeHidden) Shadow->SetVisible(false);
+    return Shadow;
+}
+
+TTrack& TCorner::EnsureShadowTrack() {
+    if (!ShadowTrack) ShadowTrack = MakeShadow<TTrack>(ckTrack);
+    return *ShadowTrack;
+}
+
+TConnection& TCorner::EnsureShadowConnection() {
+    if (!ShadowConnection) ShadowConnection = MakeShadow<TConnection>(ckConnection);
+    return *ShadowConnection;
+}
+
+TVia& TCorner::EnsureShadowVia() {
+    if (!ShadowVia) ShadowVia = MakeShadow<TVia>(ckVia);
+    return *ShadowVia;
 }
 
 void TCorner::ReleaseShadows() {
@@ -177,6 +192,7 @@ void TCorner::SwapXY() {
 }
 
 void TCorner::RefreshSegmentShadow() {
+    if (Trace) Trace->ForgetShadowBox();
     if (!Next) {
         TrackValid = ConnectionValid = false;
         return;
@@ -186,7 +202,7 @@ void TCorner::RefreshSegmentShadow() {
     TNet* Net = Trace ? Trace->Net : nullptr;
     if (Layer != 0) {
         TrackValid = true;
-        TTrack& T = *ShadowTrack;
+        TTrack& T = EnsureShadowTrack();
         T.RouterLink = static_cast<TZeltaPrimitive*>(Tag);
         T.Board = Board;
         T.Net = Net;
@@ -197,7 +213,7 @@ void TCorner::RefreshSegmentShadow() {
         ConnectionValid = false;
     } else {
         ConnectionValid = true;
-        TConnection& C = *ShadowConnection;
+        TConnection& C = EnsureShadowConnection();
         C.RouterLink = static_cast<TZeltaPrimitive*>(Tag);
         C.Board = Board;
         C.X1 = X, C.Y1 = Y, C.X2 = Next->X, C.Y2 = Next->Y;
@@ -207,12 +223,13 @@ void TCorner::RefreshSegmentShadow() {
 }
 
 void TCorner::RefreshViaShadow() {
+    if (Trace) Trace->ForgetShadowBox();
     if (!Via) {
         ViaValid = false;
         return;
     }
     ViaValid = true;
-    TVia& V = *ShadowVia;
+    TVia& V = EnsureShadowVia();
     Via->CopyTo(V, false);
     V.RouterLink = static_cast<TZeltaPrimitive*>(CommittedTraceOf(Trace));
     V.Board = RunBoard();
@@ -435,20 +452,21 @@ void TTrace::Reverse() {
         std::swap(StartPin, EndPin);
         return;
     }
-    TTrace Temp;
-    Temp.Corners->Resize(N);
-    for (Integer I = 0; I < N; ++I) Temp.Corners->Slots[I]->RawCopy(*Corners->Slots[I]);
-    for (Integer I = 0; I < N; ++I) {
-        TCorner& C = *Corners->Slots[I];
-        const TCorner& From = *Temp.Corners->Slots[N - 1 - I];
-        C.X = From.X, C.Y = From.Y, C.Via = From.Via, C.Flags = From.Flags;
-        if (N - 1 - I > 0) {
-            const TCorner& Arriving = *Temp.Corners->Slots[N - 2 - I];
-            C.Width = Arriving.Width, C.Layer = Arriving.Layer;
-        }
+    // In place: the corners' places, vias and flags run backwards, and each segment's width
+    // and layer move to the corner that now starts it (the last corner leaves none).
+    TCorner** Slots = Corners->Slots;
+    for (Integer I = 0, J = N - 1; I < J; ++I, --J) {
+        TCorner& A = *Slots[I];
+        TCorner& B = *Slots[J];
+        std::swap(A.X, B.X), std::swap(A.Y, B.Y), std::swap(A.Via, B.Via), std::swap(A.Flags, B.Flags);
     }
-    Corners->Slots[N - 1]->Width = 0;
-    Corners->Slots[N - 1]->Layer = 0;
+    for (Integer I = 0, J = N - 2; I < J; ++I, --J) {
+        TCorner& A = *Slots[I];
+        TCorner& B = *Slots[J];
+        std::swap(A.Width, B.Width), std::swap(A.Layer, B.Layer);
+    }
+    Slots[N - 1]->Width = 0;
+    Slots[N - 1]->Layer = 0;
     std::swap(StartPin, EndPin);
     Corners->RefreshAllShadows();
 }
@@ -693,6 +711,30 @@ void TTrace::CollectShadowTracks(std::vector<TTrack*>& List) const {
 void TTrace::CollectShadowVias(std::vector<TVia*>& List) const {
     for (Integer I = 0; I < GetCornerCount(); ++I)
         if (GetCorner(I)->ViaValid) List.push_back(GetCorner(I)->ShadowVia);
+}
+
+bool TTrace::ShadowsMayMeet(Coord X1, Coord Y1, Coord X2, Coord Y2) const {
+    if (!ShadowBoxKnown) {
+        Coord B[4] = {1, 1, 0, 0};
+        const auto Include = [&](const TPrimitive& P) {
+            Coord PX1, PY1, PX2, PY2;
+            P.GetBoundingRect(PX1, PY1, PX2, PY2);
+            if (B[0] > B[2])
+                B[0] = PX1, B[1] = PY1, B[2] = PX2, B[3] = PY2;
+            else
+                B[0] = std::min(B[0], PX1), B[1] = std::min(B[1], PY1), B[2] = std::max(B[2], PX2),
+                B[3] = std::max(B[3], PY2);
+        };
+        for (Integer I = 0; I < GetCornerCount(); ++I) {
+            const TCorner& C = *GetCorner(I);
+            if (C.TrackValid) Include(*C.ShadowTrack);
+            if (C.ViaValid) Include(*C.ShadowVia);
+        }
+        std::copy(B, B + 4, ShadowBox);
+        ShadowBoxKnown = true;
+    }
+    return ShadowBox[0] <= ShadowBox[2] && ShadowBox[2] >= X1 && ShadowBox[0] <= X2 && ShadowBox[3] >= Y1 &&
+           ShadowBox[1] <= Y2;
 }
 
 void TTrace::GetArcPoints(Integer Index, TArcPoints& Points) const {

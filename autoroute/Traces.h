@@ -1,7 +1,7 @@
 // Traces and corners: a connection's route as an ordered list of corners, each with the width
 // and layer of the segment that leaves it (layer 0: not routed yet) and an optional via. Every
-// corner owns three shadow board objects (a connection line, a track and a via) that mirror it
-// in the board's terms; the shadow tracks and vias of committed traces in the board are the
+// corner owns up to three shadow board objects (a connection line, a track and a via) that
+// mirror it in the board's terms, each made when it is first filled in; the shadow tracks and vias of committed traces in the board are the
 // routed copper. Corners, corner lists, traces and shadows are recycled through the run's
 // recycler.
 #pragma once
@@ -65,10 +65,16 @@ public:
     void RefreshSegmentShadow();
     void RefreshViaShadow();
 
+    // The shadow of the kind, made now if it was never filled in (a valid shadow always is).
+    TTrack& EnsureShadowTrack();
+    TConnection& EnsureShadowConnection();
+    TVia& EnsureShadowVia();
+
     Integer X = 0, Y = 0;
     Integer Width = 0;
     TVia* Via = nullptr;  // a via template; not owned
     Byte Layer = 0;
+    // The shadows, nil until first filled in; each is set whenever its Valid flag is.
     TConnection* ShadowConnection = nullptr;  // owned
     TTrack* ShadowTrack = nullptr;  // owned while not in the board
     TVia* ShadowVia = nullptr;  // owned while not in the board
@@ -82,6 +88,10 @@ public:
 private:
     void RefreshAfterMove();
     void ReleaseShadows();
+    template <class T>
+    T* MakeShadow(Byte Kind);
+
+    bool MadeHidden = false;  // the trace was hidden as the corner was made
 };
 
 class TCornerList {
@@ -165,6 +175,10 @@ public:
     void ShowShadows();
     void CollectShadowTracks(std::vector<TTrack*>& List) const;
     void CollectShadowVias(std::vector<TVia*>& List) const;
+    // Whether a valid shadow track or via may meet the box: false only when the union of their
+    // boxes (kept until a corner's shadow is next filled in) lies clear of it.
+    bool ShadowsMayMeet(Coord X1, Coord Y1, Coord X2, Coord Y2) const;
+    void ForgetShadowBox() { ShadowBoxKnown = false; }
     struct TArcPoints {
         Integer StartX, StartY, CentreX, CentreY, EndX, EndY, Word0;
     };
@@ -181,6 +195,11 @@ public:
     bool Hidden = true;
 
 private:
+    // The union of the valid shadows' boxes (empty: X1 > X2), forgotten by every refresh of a
+    // corner's shadow.
+    mutable bool ShadowBoxKnown = false;
+    mutable Coord ShadowBox[4] = {};
+
     bool RemoveRedundantVias(TPlaneNetQuery& PlaneNet);
     bool MergeCoincidentCorners(TPlaneNetQuery& PlaneNet);
     bool RemoveCollinearCorners(TPlaneNetQuery& PlaneNet);

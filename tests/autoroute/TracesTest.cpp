@@ -258,15 +258,54 @@ TEST_F(TraceTest, CommittedShadowsAreTheRoutedCopper) {
 TEST_F(TraceTest, FreedCornersComeBackThroughTheRecycler) {
     auto T = std::make_unique<TTrace>();
     T->SetCornerCount(3);
+    // a shadow is made only once it is filled in: here the first corner's track
+    T->GetCorner(0)->SetLayer(1);
     T.reset();
     EXPECT_EQ(Run.Cache.HeldCount(ckCorner), 3);
-    EXPECT_EQ(Run.Cache.HeldCount(ckTrack), 3);
+    EXPECT_EQ(Run.Cache.HeldCount(ckTrack), 1);
+    EXPECT_EQ(Run.Cache.HeldCount(ckConnection), 0);
     EXPECT_EQ(Run.Cache.HeldCount(ckTrace), 1);
     TTrace Again;
     Again.SetCornerCount(2);
     EXPECT_EQ(Run.Cache.HeldCount(ckCorner), 1);
     EXPECT_EQ(Again.GetCorner(1)->X, 0);
-    EXPECT_EQ(Again.GetCorner(1)->ShadowTrack->X2, 0);
+    Again.GetCorner(1)->SetX(40);
+    Again.GetCorner(0)->SetLayer(2);
+    EXPECT_EQ(Run.Cache.HeldCount(ckTrack), 0);
+    EXPECT_EQ(Again.GetCorner(0)->ShadowTrack->X2, 40);
+}
+
+TEST_F(TraceTest, ShadowsMadeLateAreHiddenAsTheTraceWasWhenTheCornerWasMade) {
+    TTrace T;
+    T.SetCornerCount(2);  // made while the trace is hidden
+    T.ShowShadows();
+    T.SetCornerCount(3);  // a corner made while it is shown
+    Fill(T, {{0, 0, 1, 10}, {10, 0, 1, 10, TopToBottom.get()}, {20, 0}});
+    EXPECT_FALSE(T.GetCorner(0)->ShadowTrack->GetVisible());
+    EXPECT_TRUE(T.GetCorner(2)->ShadowConnection == nullptr);
+    T.GetCorner(2)->SetLayer(1);
+    T.SetCornerCount(4);
+    T.GetCorner(2)->RefreshSegmentShadow();
+    EXPECT_TRUE(T.GetCorner(2)->ShadowTrack->GetVisible());
+}
+
+TEST_F(TraceTest, ShadowBoxFollowsEveryRefreshOfAShadow) {
+    TTrace T;
+    Fill(T, {{0, 0, 1, 10}, {100, 0, 1, 10}, {100, 100}});
+    EXPECT_TRUE(T.ShadowsMayMeet(50, -2, 60, -1));
+    EXPECT_FALSE(T.ShadowsMayMeet(200, 0, 300, 100));
+    // the end corner moves out: the track reaching it comes along
+    T.GetCorner(2)->SetX(250);
+    EXPECT_TRUE(T.ShadowsMayMeet(200, 0, 300, 100));
+    // an unrouted segment is not part of the box, a via is
+    T.GetCorner(1)->SetLayer(0);
+    EXPECT_FALSE(T.ShadowsMayMeet(200, 20, 300, 100));
+    EXPECT_FALSE(T.ShadowsMayMeet(100, 15, 101, 16));
+    TopToBottom->Diameter = 40;
+    T.GetCorner(1)->SetVia(TopToBottom.get());
+    EXPECT_TRUE(T.ShadowsMayMeet(100, 15, 101, 16));
+    TTrace Empty;
+    EXPECT_FALSE(Empty.ShadowsMayMeet(-1000, -1000, 1000, 1000));
 }
 
 }  // namespace
