@@ -202,20 +202,8 @@ void CollectRuleCandidates(TPrimitive& Object, Integer RuleKind, std::vector<TPr
     if (!Run) return;
     // the shadows of the open tentative routes are not on the board: those within the search
     // rectangle, in the order of their corners, the tracks of a route before its vias
-    const auto Within = [&](const TPrimitive& P) {
-        Coord PX1, PY1, PX2, PY2;
-        P.GetBoundingRect(PX1, PY1, PX2, PY2);
-        return PX2 >= X1 && PX1 <= X2 && PY2 >= Y1 && PY1 <= Y2;
-    };
-    for (const TTrace* T : Run->OpenAlternatives) {
-        if (!T || !T->ShadowsMayMeet(X1, Y1, X2, Y2)) continue;
-        const Integer N = T->GetCornerCount();
-        for (Integer I = 0; I < N; ++I)
-            if (const TCorner& C = *T->GetCorner(I); C.TrackValid && Within(*C.ShadowTrack))
-                List.push_back(C.ShadowTrack);
-        for (Integer I = 0; I < N; ++I)
-            if (const TCorner& C = *T->GetCorner(I); C.ViaValid && Within(*C.ShadowVia)) List.push_back(C.ShadowVia);
-    }
+    for (const TTrace* T : Run->OpenAlternatives)
+        if (T) T->CollectShadowsMeeting(X1, Y1, X2, Y2, List);
 }
 
 namespace {

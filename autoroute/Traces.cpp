@@ -82,6 +82,7 @@ void TCorner::operator delete(void* Block, std::size_t Size) noexcept { ReleaseC
 TCorner::TCorner(TTrace* ATrace) : Trace(ATrace) { MadeHidden = Trace && Trace->Hidden; }
 
 TCorner::~TCorner() {
+    if (Trace) Trace->ForgetShadowBox();
     ReleaseShadows();
     Via = nullptr;
 }
@@ -293,7 +294,7 @@ void TCorner::ShowShadows() {
 
 // ---- TCornerList -------------------------------------------------------------------------------
 
-void* TCornerList::operator new(std::size_t Size) { return AcquireCachedMemory(ckCornerList, Size); }
+void* TCornerList::operator new(std::size_t Size) { return AcquireCachedMemoryUncleared(ckCornerList, Size); }
 void TCornerList::operator delete(void* Block, std::size_t Size) noexcept {
     ReleaseCachedMemory(ckCornerList, Block, Size);
 }
@@ -713,28 +714,34 @@ void TTrace::CollectShadowVias(std::vector<TVia*>& List) const {
         if (GetCorner(I)->ViaValid) List.push_back(GetCorner(I)->ShadowVia);
 }
 
-bool TTrace::ShadowsMayMeet(Coord X1, Coord Y1, Coord X2, Coord Y2) const {
+void TTrace::CollectShadowsMeeting(Coord X1, Coord Y1, Coord X2, Coord Y2, std::vector<TPrimitive*>& List) const {
+    const auto Meets = [&](const Coord* B) { return B[2] >= X1 && B[0] <= X2 && B[3] >= Y1 && B[1] <= Y2; };
     if (!ShadowBoxKnown) {
-        Coord B[4] = {1, 1, 0, 0};
-        const auto Include = [&](const TPrimitive& P) {
-            Coord PX1, PY1, PX2, PY2;
-            P.GetBoundingRect(PX1, PY1, PX2, PY2);
-            if (B[0] > B[2])
-                B[0] = PX1, B[1] = PY1, B[2] = PX2, B[3] = PY2;
-            else
-                B[0] = std::min(B[0], PX1), B[1] = std::min(B[1], PY1), B[2] = std::max(B[2], PX2),
-                B[3] = std::max(B[3], PY2);
+        ShadowBoxes.clear();
+        const auto Include = [&](TPrimitive* P) {
+            TShadowBox B{};
+            P->GetBoundingRect(B.X1, B.Y1, B.X2, B.Y2);
+            B.Shadow = P;
+            ShadowBoxes.push_back(B);
         };
-        for (Integer I = 0; I < GetCornerCount(); ++I) {
-            const TCorner& C = *GetCorner(I);
-            if (C.TrackValid) Include(*C.ShadowTrack);
-            if (C.ViaValid) Include(*C.ShadowVia);
-        }
-        std::copy(B, B + 4, ShadowBox);
+        const Integer N = GetCornerCount();
+        for (Integer I = 0; I < N; ++I)
+            if (const TCorner& C = *GetCorner(I); C.TrackValid) Include(C.ShadowTrack);
+        for (Integer I = 0; I < N; ++I)
+            if (const TCorner& C = *GetCorner(I); C.ViaValid) Include(C.ShadowVia);
+        Coord U[4] = {1, 1, 0, 0};
+        for (const TShadowBox& B : ShadowBoxes)
+            if (U[0] > U[2])
+                U[0] = B.X1, U[1] = B.Y1, U[2] = B.X2, U[3] = B.Y2;
+            else
+                U[0] = std::min(U[0], B.X1), U[1] = std::min(U[1], B.Y1), U[2] = std::max(U[2], B.X2),
+                U[3] = std::max(U[3], B.Y2);
+        std::copy(U, U + 4, ShadowBox);
         ShadowBoxKnown = true;
     }
-    return ShadowBox[0] <= ShadowBox[2] && ShadowBox[2] >= X1 && ShadowBox[0] <= X2 && ShadowBox[3] >= Y1 &&
-           ShadowBox[1] <= Y2;
+    if (ShadowBox[0] > ShadowBox[2] || !Meets(ShadowBox)) return;
+    for (const TShadowBox& B : ShadowBoxes)
+        if (Meets(&B.X1)) List.push_back(B.Shadow);
 }
 
 void TTrace::GetArcPoints(Integer Index, TArcPoints& Points) const {

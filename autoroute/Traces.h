@@ -119,7 +119,7 @@ public:
     void RefreshAllShadows();
 
     Integer Count = 0;
-    TCorner* Slots[SlotCount] = {};
+    TCorner* Slots[SlotCount];  // set below Count only
     TTrace* Trace = nullptr;
 };
 
@@ -175,9 +175,14 @@ public:
     void ShowShadows();
     void CollectShadowTracks(std::vector<TTrack*>& List) const;
     void CollectShadowVias(std::vector<TVia*>& List) const;
-    // Whether a valid shadow track or via may meet the box: false only when the union of their
-    // boxes (kept until a corner's shadow is next filled in) lies clear of it.
-    bool ShadowsMayMeet(Coord X1, Coord Y1, Coord X2, Coord Y2) const;
+    // The shadows of the valid tracks, then of the valid vias, in the order of their corners,
+    // each with its bounding box: kept until a corner's shadow is next filled in.
+    struct TShadowBox {
+        Coord X1, Y1, X2, Y2;
+        TPrimitive* Shadow;
+    };
+    // Appends the valid shadows whose boxes meet the box to the list, in that order.
+    void CollectShadowsMeeting(Coord X1, Coord Y1, Coord X2, Coord Y2, std::vector<TPrimitive*>& List) const;
     void ForgetShadowBox() { ShadowBoxKnown = false; }
     struct TArcPoints {
         Integer StartX, StartY, CentreX, CentreY, EndX, EndY, Word0;
@@ -195,10 +200,11 @@ public:
     bool Hidden = true;
 
 private:
-    // The union of the valid shadows' boxes (empty: X1 > X2), forgotten by every refresh of a
+    // The valid shadows' boxes and their union (empty: X1 > X2), forgotten by every refresh of a
     // corner's shadow.
     mutable bool ShadowBoxKnown = false;
     mutable Coord ShadowBox[4] = {};
+    mutable std::vector<TShadowBox> ShadowBoxes;
 
     bool RemoveRedundantVias(TPlaneNetQuery& PlaneNet);
     bool MergeCoincidentCorners(TPlaneNetQuery& PlaneNet);

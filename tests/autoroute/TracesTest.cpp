@@ -289,23 +289,32 @@ TEST_F(TraceTest, ShadowsMadeLateAreHiddenAsTheTraceWasWhenTheCornerWasMade) {
     EXPECT_TRUE(T.GetCorner(2)->ShadowTrack->GetVisible());
 }
 
-TEST_F(TraceTest, ShadowBoxFollowsEveryRefreshOfAShadow) {
+TEST_F(TraceTest, ShadowsMeetingABoxFollowEveryChangeOfTheCorners) {
     TTrace T;
     Fill(T, {{0, 0, 1, 10}, {100, 0, 1, 10}, {100, 100}});
-    EXPECT_TRUE(T.ShadowsMayMeet(50, -2, 60, -1));
-    EXPECT_FALSE(T.ShadowsMayMeet(200, 0, 300, 100));
+    const auto Meeting = [&](Coord X1, Coord Y1, Coord X2, Coord Y2) {
+        std::vector<TPrimitive*> List;
+        T.CollectShadowsMeeting(X1, Y1, X2, Y2, List);
+        return List;
+    };
+    using L = std::vector<TPrimitive*>;
+    TTrack* First = T.GetCorner(0)->ShadowTrack;
+    TTrack* Second = T.GetCorner(1)->ShadowTrack;
+    EXPECT_EQ(Meeting(50, -2, 60, -1), (L{First}));
+    EXPECT_EQ(Meeting(10, 10, 90, 90), L{});  // inside the union of the boxes, outside each
+    EXPECT_EQ(Meeting(200, 0, 300, 100), L{});
     // the end corner moves out: the track reaching it comes along
     T.GetCorner(2)->SetX(250);
-    EXPECT_TRUE(T.ShadowsMayMeet(200, 0, 300, 100));
-    // an unrouted segment is not part of the box, a via is
+    EXPECT_EQ(Meeting(200, 0, 300, 100), (L{Second}));
+    // an unrouted segment has no part in it, a via has, after the tracks
     T.GetCorner(1)->SetLayer(0);
-    EXPECT_FALSE(T.ShadowsMayMeet(200, 20, 300, 100));
-    EXPECT_FALSE(T.ShadowsMayMeet(100, 15, 101, 16));
+    EXPECT_EQ(Meeting(200, 20, 300, 100), L{});
     TopToBottom->Diameter = 40;
     T.GetCorner(1)->SetVia(TopToBottom.get());
-    EXPECT_TRUE(T.ShadowsMayMeet(100, 15, 101, 16));
-    TTrace Empty;
-    EXPECT_FALSE(Empty.ShadowsMayMeet(-1000, -1000, 1000, 1000));
+    EXPECT_EQ(Meeting(90, -10, 110, 16), (L{First, T.GetCorner(1)->ShadowVia}));
+    // corners taken away take their shadows along
+    T.SetCornerCount(0);
+    EXPECT_EQ(Meeting(-1000, -1000, 1000, 1000), L{});
 }
 
 }  // namespace
