@@ -192,21 +192,24 @@ void TCorner::SwapXY() {
     SetY(OldX);
 }
 
-void TCorner::RefreshSegmentShadow() {
+TCorner::TShadowOwner TCorner::OwnerOf(const TTrace* Trace) {
+    return {CommittedTraceOf(Trace), RunBoard(), Trace ? Trace->Net : nullptr};
+}
+
+void TCorner::RefreshSegmentShadow() { RefreshSegmentShadow(OwnerOf(Trace)); }
+
+void TCorner::RefreshSegmentShadow(const TShadowOwner& Owner) {
     if (Trace) Trace->ForgetShadowBox();
     if (!Next) {
         TrackValid = ConnectionValid = false;
         return;
     }
-    TTrace* Tag = CommittedTraceOf(Trace);
-    TBoard* Board = RunBoard();
-    TNet* Net = Trace ? Trace->Net : nullptr;
     if (Layer != 0) {
         TrackValid = true;
         TTrack& T = EnsureShadowTrack();
-        T.RouterLink = static_cast<TZeltaPrimitive*>(Tag);
-        T.Board = Board;
-        T.Net = Net;
+        T.RouterLink = static_cast<TZeltaPrimitive*>(Owner.Tag);
+        T.Board = Owner.Board;
+        T.Net = Owner.Net;
         T.X1 = X, T.Y1 = Y, T.X2 = Next->X, T.Y2 = Next->Y;
         T.Width = Width;
         T.Layer = Layer;
@@ -215,15 +218,17 @@ void TCorner::RefreshSegmentShadow() {
     } else {
         ConnectionValid = true;
         TConnection& C = EnsureShadowConnection();
-        C.RouterLink = static_cast<TZeltaPrimitive*>(Tag);
-        C.Board = Board;
+        C.RouterLink = static_cast<TZeltaPrimitive*>(Owner.Tag);
+        C.Board = Owner.Board;
         C.X1 = X, C.Y1 = Y, C.X2 = Next->X, C.Y2 = Next->Y;
-        C.Net = Net;
+        C.Net = Owner.Net;
         TrackValid = false;
     }
 }
 
-void TCorner::RefreshViaShadow() {
+void TCorner::RefreshViaShadow() { RefreshViaShadow(OwnerOf(Trace)); }
+
+void TCorner::RefreshViaShadow(const TShadowOwner& Owner) {
     if (Trace) Trace->ForgetShadowBox();
     if (!Via) {
         ViaValid = false;
@@ -232,9 +237,9 @@ void TCorner::RefreshViaShadow() {
     ViaValid = true;
     TVia& V = EnsureShadowVia();
     Via->CopyTo(V, false);
-    V.RouterLink = static_cast<TZeltaPrimitive*>(CommittedTraceOf(Trace));
-    V.Board = RunBoard();
-    V.Net = Trace ? Trace->Net : nullptr;
+    V.RouterLink = static_cast<TZeltaPrimitive*>(Owner.Tag);
+    V.Board = Owner.Board;
+    V.Net = Owner.Net;
     V.X = X, V.Y = Y;
     V.SetMoveable(true);
     if (Flags & cfTestPointTop)
@@ -345,8 +350,15 @@ void TCornerList::Relink() {
 }
 
 void TCornerList::RefreshAllShadows() {
-    for (Integer I = 0; I < Count; ++I) Slots[I]->RefreshSegmentShadow();
-    for (Integer I = 0; I < Count; ++I) Slots[I]->RefreshViaShadow();
+    // the owner's tag, board and net are looked up once for the corners of one trace
+    const TTrace* OwnerTrace = nullptr;
+    TCorner::TShadowOwner Owner{};
+    const auto OwnerFor = [&](const TCorner& C) -> const TCorner::TShadowOwner& {
+        if (C.Trace != OwnerTrace || !OwnerTrace) OwnerTrace = C.Trace, Owner = TCorner::OwnerOf(C.Trace);
+        return Owner;
+    };
+    for (Integer I = 0; I < Count; ++I) Slots[I]->RefreshSegmentShadow(OwnerFor(*Slots[I]));
+    for (Integer I = 0; I < Count; ++I) Slots[I]->RefreshViaShadow(OwnerFor(*Slots[I]));
 }
 
 // ---- TTrace ------------------------------------------------------------------------------------
@@ -674,12 +686,19 @@ void TTrace::SwapXY() {
     const Integer N = GetCornerCount();
     TCorner** Slots = Corners->Slots;
     bool NextMoved = false;
+    const TCorner::TShadowOwner Owner = TCorner::OwnerOf(this);
     for (Integer I = N - 1; I >= 0; --I) {
         TCorner& C = *Slots[I];
         const bool Moved = C.X != C.Y;
         std::swap(C.X, C.Y);
-        if (Moved || NextMoved) C.RefreshSegmentShadow();
-        if (Moved) C.RefreshViaShadow();
+        if (C.Trace != this) {
+            // a corner standing in for another trace's
+            if (Moved || NextMoved) C.RefreshSegmentShadow();
+            if (Moved) C.RefreshViaShadow();
+        } else {
+            if (Moved || NextMoved) C.RefreshSegmentShadow(Owner);
+            if (Moved) C.RefreshViaShadow(Owner);
+        }
         NextMoved = Moved;
     }
 }

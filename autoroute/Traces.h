@@ -64,6 +64,17 @@ public:
     // The shadows' refreshes.
     void RefreshSegmentShadow();
     void RefreshViaShadow();
+    // What the shadows of a trace's corners are filled in with: the committed trace of its
+    // connection as their tag, the run's board and the trace's net. A refresh of many corners
+    // of one trace looks it up once.
+    struct TShadowOwner {
+        TTrace* Tag;
+        TBoard* Board;
+        TNet* Net;
+    };
+    static TShadowOwner OwnerOf(const TTrace* Trace);
+    void RefreshSegmentShadow(const TShadowOwner& Owner);
+    void RefreshViaShadow(const TShadowOwner& Owner);
 
     // The shadow of the kind, made now if it was never filled in (a valid shadow always is).
     TTrack& EnsureShadowTrack();
