@@ -196,9 +196,12 @@ TCorner::TShadowOwner TCorner::OwnerOf(const TTrace* Trace) {
     return {CommittedTraceOf(Trace), RunBoard(), Trace ? Trace->Net : nullptr};
 }
 
-void TCorner::RefreshSegmentShadow() { RefreshSegmentShadow(OwnerOf(Trace)); }
+void TCorner::RefreshSegmentShadow() {
+    if (!Trace || !Trace->ShadowsUnused) RefreshSegmentShadow(OwnerOf(Trace));
+}
 
 void TCorner::RefreshSegmentShadow(const TShadowOwner& Owner) {
+    if (Trace && Trace->ShadowsUnused) return;
     if (Trace) Trace->ForgetShadowBox();
     if (!Next) {
         TrackValid = ConnectionValid = false;
@@ -226,9 +229,12 @@ void TCorner::RefreshSegmentShadow(const TShadowOwner& Owner) {
     }
 }
 
-void TCorner::RefreshViaShadow() { RefreshViaShadow(OwnerOf(Trace)); }
+void TCorner::RefreshViaShadow() {
+    if (!Trace || !Trace->ShadowsUnused) RefreshViaShadow(OwnerOf(Trace));
+}
 
 void TCorner::RefreshViaShadow(const TShadowOwner& Owner) {
+    if (Trace && Trace->ShadowsUnused) return;
     if (Trace) Trace->ForgetShadowBox();
     if (!Via) {
         ViaValid = false;

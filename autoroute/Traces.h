@@ -209,6 +209,9 @@ public:
     Word TraceFlags = 0;
     TCornerList* Corners = nullptr;  // owned
     bool Hidden = true;
+    // A working copy whose shadows nothing looks at (the push's records): its corners' refreshes
+    // leave the shadows and their valid flags as they are, and none is made.
+    bool ShadowsUnused = false;
 
 private:
     // The valid shadows' boxes and their union (empty: X1 > X2), forgotten by every refresh of a

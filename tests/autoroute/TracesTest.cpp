@@ -289,6 +289,24 @@ TEST_F(TraceTest, ShadowsMadeLateAreHiddenAsTheTraceWasWhenTheCornerWasMade) {
     EXPECT_TRUE(T.GetCorner(2)->ShadowTrack->GetVisible());
 }
 
+TEST_F(TraceTest, AWorkingCopyWithoutShadowsMakesNone) {
+    TTrace Source;
+    Fill(Source, {{0, 0, 1, 10}, {10, 0, 2, 10, TopToBottom.get()}, {20, 0}});
+    TTrace Copy;
+    Copy.ShadowsUnused = true;
+    Source.CopyTo(Copy);
+    Copy.Reverse();
+    Copy.GetCorner(1)->SetX(15);
+    TTrace Expected;
+    Fill(Expected, {{20, 0, 2, 10}, {15, 0, 1, 10, TopToBottom.get()}, {0, 0}});
+    EXPECT_EQ(Shape(Copy), Shape(Expected));
+    for (Integer I = 0; I < Copy.GetCornerCount(); ++I) {
+        const TCorner& K = *Copy.GetCorner(I);
+        EXPECT_FALSE(K.TrackValid || K.ViaValid || K.ConnectionValid) << I;
+        EXPECT_TRUE(!K.ShadowTrack && !K.ShadowVia && !K.ShadowConnection) << I;
+    }
+}
+
 TEST_F(TraceTest, ShadowsMeetingABoxFollowEveryChangeOfTheCorners) {
     TTrace T;
     Fill(T, {{0, 0, 1, 10}, {100, 0, 1, 10}, {100, 100}});
