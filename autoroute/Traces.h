@@ -1,9 +1,9 @@
 // Traces and corners: a connection's route as an ordered list of corners, each with the width
 // and layer of the segment that leaves it (layer 0: not routed yet) and an optional via. Every
 // corner owns up to three shadow board objects (a connection line, a track and a via) that
-// mirror it in the board's terms, each made when it is first filled in; the shadow tracks and vias of committed traces in the board are the
-// routed copper. Corners, corner lists, traces and shadows are recycled through the run's
-// recycler.
+// mirror it in the board's terms, each made when it is first filled in; the shadow tracks and
+// vias of committed traces in the board are the routed copper. Corners, corner lists, traces
+// and shadows are recycled through the run's recycler.
 #pragma once
 
 #include "autoroute/RouterObjects.h"
