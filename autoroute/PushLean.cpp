@@ -61,6 +61,9 @@ void TPushLean::CreatePushRecords(TRoutingMap& AMap) {
         TPushRecord* R = new (&Records[I]) TPushRecord();
         R->Trace = Traces[2 * I].get();
         R->Backup = Traces[2 * I + 1].get();
+        // the working trace goes to the store, which fills in shadows of its own, and the backup
+        // only back into the working trace: neither needs shadows
+        R->Trace->ShadowsUnused = R->Backup->ShadowsUnused = true;
     }
     ResetPushState();
 }

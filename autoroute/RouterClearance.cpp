@@ -97,7 +97,8 @@ TPrimitive* RouterPrimitiveBoardObject(const TZeltaPrimitive* P) {
     if (!P) return nullptr;
     if (P->Kind == rkTrace) {
         const auto* T = static_cast<const TTrace*>(P);
-        return T->GetCornerCount() > 0 ? T->GetCorner(0)->ShadowTrack : nullptr;
+        // the first corner's track stands for the route's rules, filled in or not
+        return T->GetCornerCount() > 0 ? &T->GetCorner(0)->EnsureShadowTrack() : nullptr;
     }
     if (P->Kind == rkObstacle || P->Kind == rkPin) return static_cast<const TZeltaStaticPrimitive*>(P)->BoardObject;
     return nullptr;
@@ -201,20 +202,8 @@ void CollectRuleCandidates(TPrimitive& Object, Integer RuleKind, std::vector<TPr
     if (!Run) return;
     // the shadows of the open tentative routes are not on the board: those within the search
     // rectangle, in the order of their corners, the tracks of a route before its vias
-    const auto Within = [&](const TPrimitive& P) {
-        Coord PX1, PY1, PX2, PY2;
-        P.GetBoundingRect(PX1, PY1, PX2, PY2);
-        return PX2 >= X1 && PX1 <= X2 && PY2 >= Y1 && PY1 <= Y2;
-    };
-    for (const TTrace* T : Run->OpenAlternatives) {
-        if (!T) continue;
-        const Integer N = T->GetCornerCount();
-        for (Integer I = 0; I < N; ++I)
-            if (const TCorner& C = *T->GetCorner(I); C.TrackValid && Within(*C.ShadowTrack))
-                List.push_back(C.ShadowTrack);
-        for (Integer I = 0; I < N; ++I)
-            if (const TCorner& C = *T->GetCorner(I); C.ViaValid && Within(*C.ShadowVia)) List.push_back(C.ShadowVia);
-    }
+    for (const TTrace* T : Run->OpenAlternatives)
+        if (T) T->CollectShadowsMeeting(X1, Y1, X2, Y2, List);
 }
 
 namespace {

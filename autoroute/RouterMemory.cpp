@@ -92,6 +92,12 @@ void* AcquireCachedMemory(Byte Kind, std::size_t Size) {
     return ::operator new(Size);
 }
 
+void* AcquireCachedMemoryUncleared(Byte Kind, std::size_t Size) {
+    if (CurrentCache)
+        if (void* Block = CurrentCache->Pop(Kind)) return Block;
+    return ::operator new(Size);
+}
+
 void ReleaseCachedMemory(Byte Kind, void* Block, std::size_t /*Size*/) noexcept {
     if (!Block) return;
     if (CurrentCache && CurrentCache->Push(Kind, Block)) return;

@@ -83,6 +83,9 @@ void SetRouterObjectCache(TObjectCache* Cache);
 // Raw memory of a recycled kind of the given size: from the recycler (zero-filled) when it has
 // one, else fresh; and back to it, or freed when it refuses.
 void* AcquireCachedMemory(Byte Kind, std::size_t Size);
+// The same memory left as it comes (recycled or fresh), for a kind whose constructor writes
+// every field it reads (the corner list's 8 KB of slots are read only below its count).
+void* AcquireCachedMemoryUncleared(Byte Kind, std::size_t Size);
 void ReleaseCachedMemory(Byte Kind, void* Block, std::size_t Size) noexcept;
 
 // ---- Block pool ------------------------------------------------------------------------------

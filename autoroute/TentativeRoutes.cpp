@@ -35,6 +35,11 @@ void TRouteBoxes::Cover(const TTrace& Trace) {
     Runs.clear();
     Pieces.clear();
     const Integer N = Trace.GetCornerCount();
+    // room for every piece and run at once (a fresh entry's lists would grow step by step)
+    if (N > 1) {
+        Pieces.reserve(static_cast<std::size_t>(N - 1));
+        Runs.reserve(static_cast<std::size_t>((N - 2) / RunLength + 1));
+    }
     for (Integer K = 0; K + 1 < N; ++K) {
         const TCorner& C = *Trace.GetCorner(K);
         const TCorner& D = *Trace.GetCorner(K + 1);

@@ -79,22 +79,38 @@ TRouterRunScope::~TRouterRunScope() { SetCurrentRouterRun(Previous); }
 void* TCorner::operator new(std::size_t Size) { return AcquireCachedMemory(ckCorner, Size); }
 void TCorner::operator delete(void* Block, std::size_t Size) noexcept { ReleaseCachedMemory(ckCorner, Block, Size); }
 
-TCorner::TCorner(TTrace* ATrace) : Trace(ATrace) {
-    TBoard* Board = RunBoard();
-    const bool Invisible = Trace && Trace->Hidden;
-    ShadowConnection = NewShadow<TConnection>(ckConnection);
-    ShadowTrack = NewShadow<TTrack>(ckTrack);
-    ShadowVia = NewShadow<TVia>(ckVia);
-    for (TPrimitive* P : {static_cast<TPrimitive*>(ShadowConnection), static_cast<TPrimitive*>(ShadowTrack),
-                          static_cast<TPrimitive*>(ShadowVia)}) {
-        P->Board = Board;
-        if (Invisible) P->SetVisible(false);
-    }
-}
+TCorner::TCorner(TTrace* ATrace) : Trace(ATrace) { MadeHidden = Trace && Trace->Hidden; }
 
 TCorner::~TCorner() {
+    if (Trace) Trace->ForgetShadowBox();
     ReleaseShadows();
     Via = nullptr;
+}
+
+// The shadows are made the first time one is filled in (most corners of working copies never
+// need all three, many none), as they would have been made with the corner: in the run's
+// board, hidden when the trace was hidden as the corner was made.
+template <class T>
+T* TCorner::MakeShadow(Byte Kind) {
+    T* Shadow = NewShadow<T>(Kind);
+    Shadow->Board = RunBoard();
+    if (MadeHidden) Shadow->SetVisible(false);
+    return Shadow;
+}
+
+TTrack& TCorner::EnsureShadowTrack() {
+    if (!ShadowTrack) ShadowTrack = MakeShadow<TTrack>(ckTrack);
+    return *ShadowTrack;
+}
+
+TConnection& TCorner::EnsureShadowConnection() {
+    if (!ShadowConnection) ShadowConnection = MakeShadow<TConnection>(ckConnection);
+    return *ShadowConnection;
+}
+
+TVia& TCorner::EnsureShadowVia() {
+    if (!ShadowVia) ShadowVia = MakeShadow<TVia>(ckVia);
+    return *ShadowVia;
 }
 
 void TCorner::ReleaseShadows() {
@@ -176,20 +192,27 @@ void TCorner::SwapXY() {
     SetY(OldX);
 }
 
+TCorner::TShadowOwner TCorner::OwnerOf(const TTrace* Trace) {
+    return {CommittedTraceOf(Trace), RunBoard(), Trace ? Trace->Net : nullptr};
+}
+
 void TCorner::RefreshSegmentShadow() {
+    if (!Trace || !Trace->ShadowsUnused) RefreshSegmentShadow(OwnerOf(Trace));
+}
+
+void TCorner::RefreshSegmentShadow(const TShadowOwner& Owner) {
+    if (Trace && Trace->ShadowsUnused) return;
+    if (Trace) Trace->ForgetShadowBox();
     if (!Next) {
         TrackValid = ConnectionValid = false;
         return;
     }
-    TTrace* Tag = CommittedTraceOf(Trace);
-    TBoard* Board = RunBoard();
-    TNet* Net = Trace ? Trace->Net : nullptr;
     if (Layer != 0) {
         TrackValid = true;
-        TTrack& T = *ShadowTrack;
-        T.RouterLink = static_cast<TZeltaPrimitive*>(Tag);
-        T.Board = Board;
-        T.Net = Net;
+        TTrack& T = EnsureShadowTrack();
+        T.RouterLink = static_cast<TZeltaPrimitive*>(Owner.Tag);
+        T.Board = Owner.Board;
+        T.Net = Owner.Net;
         T.X1 = X, T.Y1 = Y, T.X2 = Next->X, T.Y2 = Next->Y;
         T.Width = Width;
         T.Layer = Layer;
@@ -197,26 +220,32 @@ void TCorner::RefreshSegmentShadow() {
         ConnectionValid = false;
     } else {
         ConnectionValid = true;
-        TConnection& C = *ShadowConnection;
-        C.RouterLink = static_cast<TZeltaPrimitive*>(Tag);
-        C.Board = Board;
+        TConnection& C = EnsureShadowConnection();
+        C.RouterLink = static_cast<TZeltaPrimitive*>(Owner.Tag);
+        C.Board = Owner.Board;
         C.X1 = X, C.Y1 = Y, C.X2 = Next->X, C.Y2 = Next->Y;
-        C.Net = Net;
+        C.Net = Owner.Net;
         TrackValid = false;
     }
 }
 
 void TCorner::RefreshViaShadow() {
+    if (!Trace || !Trace->ShadowsUnused) RefreshViaShadow(OwnerOf(Trace));
+}
+
+void TCorner::RefreshViaShadow(const TShadowOwner& Owner) {
+    if (Trace && Trace->ShadowsUnused) return;
+    if (Trace) Trace->ForgetShadowBox();
     if (!Via) {
         ViaValid = false;
         return;
     }
     ViaValid = true;
-    TVia& V = *ShadowVia;
+    TVia& V = EnsureShadowVia();
     Via->CopyTo(V, false);
-    V.RouterLink = static_cast<TZeltaPrimitive*>(CommittedTraceOf(Trace));
-    V.Board = RunBoard();
-    V.Net = Trace ? Trace->Net : nullptr;
+    V.RouterLink = static_cast<TZeltaPrimitive*>(Owner.Tag);
+    V.Board = Owner.Board;
+    V.Net = Owner.Net;
     V.X = X, V.Y = Y;
     V.SetMoveable(true);
     if (Flags & cfTestPointTop)
@@ -276,7 +305,7 @@ void TCorner::ShowShadows() {
 
 // ---- TCornerList -------------------------------------------------------------------------------
 
-void* TCornerList::operator new(std::size_t Size) { return AcquireCachedMemory(ckCornerList, Size); }
+void* TCornerList::operator new(std::size_t Size) { return AcquireCachedMemoryUncleared(ckCornerList, Size); }
 void TCornerList::operator delete(void* Block, std::size_t Size) noexcept {
     ReleaseCachedMemory(ckCornerList, Block, Size);
 }
@@ -327,8 +356,15 @@ void TCornerList::Relink() {
 }
 
 void TCornerList::RefreshAllShadows() {
-    for (Integer I = 0; I < Count; ++I) Slots[I]->RefreshSegmentShadow();
-    for (Integer I = 0; I < Count; ++I) Slots[I]->RefreshViaShadow();
+    // the owner's tag, board and net are looked up once for the corners of one trace
+    const TTrace* OwnerTrace = nullptr;
+    TCorner::TShadowOwner Owner{};
+    const auto OwnerFor = [&](const TCorner& C) -> const TCorner::TShadowOwner& {
+        if (C.Trace != OwnerTrace || !OwnerTrace) OwnerTrace = C.Trace, Owner = TCorner::OwnerOf(C.Trace);
+        return Owner;
+    };
+    for (Integer I = 0; I < Count; ++I) Slots[I]->RefreshSegmentShadow(OwnerFor(*Slots[I]));
+    for (Integer I = 0; I < Count; ++I) Slots[I]->RefreshViaShadow(OwnerFor(*Slots[I]));
 }
 
 // ---- TTrace ------------------------------------------------------------------------------------
@@ -435,20 +471,21 @@ void TTrace::Reverse() {
         std::swap(StartPin, EndPin);
         return;
     }
-    TTrace Temp;
-    Temp.Corners->Resize(N);
-    for (Integer I = 0; I < N; ++I) Temp.Corners->Slots[I]->RawCopy(*Corners->Slots[I]);
-    for (Integer I = 0; I < N; ++I) {
-        TCorner& C = *Corners->Slots[I];
-        const TCorner& From = *Temp.Corners->Slots[N - 1 - I];
-        C.X = From.X, C.Y = From.Y, C.Via = From.Via, C.Flags = From.Flags;
-        if (N - 1 - I > 0) {
-            const TCorner& Arriving = *Temp.Corners->Slots[N - 2 - I];
-            C.Width = Arriving.Width, C.Layer = Arriving.Layer;
-        }
+    // In place: the corners' places, vias and flags run backwards, and each segment's width
+    // and layer move to the corner that now starts it (the last corner leaves none).
+    TCorner** Slots = Corners->Slots;
+    for (Integer I = 0, J = N - 1; I < J; ++I, --J) {
+        TCorner& A = *Slots[I];
+        TCorner& B = *Slots[J];
+        std::swap(A.X, B.X), std::swap(A.Y, B.Y), std::swap(A.Via, B.Via), std::swap(A.Flags, B.Flags);
     }
-    Corners->Slots[N - 1]->Width = 0;
-    Corners->Slots[N - 1]->Layer = 0;
+    for (Integer I = 0, J = N - 2; I < J; ++I, --J) {
+        TCorner& A = *Slots[I];
+        TCorner& B = *Slots[J];
+        std::swap(A.Width, B.Width), std::swap(A.Layer, B.Layer);
+    }
+    Slots[N - 1]->Width = 0;
+    Slots[N - 1]->Layer = 0;
     std::swap(StartPin, EndPin);
     Corners->RefreshAllShadows();
 }
@@ -655,12 +692,19 @@ void TTrace::SwapXY() {
     const Integer N = GetCornerCount();
     TCorner** Slots = Corners->Slots;
     bool NextMoved = false;
+    const TCorner::TShadowOwner Owner = TCorner::OwnerOf(this);
     for (Integer I = N - 1; I >= 0; --I) {
         TCorner& C = *Slots[I];
         const bool Moved = C.X != C.Y;
         std::swap(C.X, C.Y);
-        if (Moved || NextMoved) C.RefreshSegmentShadow();
-        if (Moved) C.RefreshViaShadow();
+        if (C.Trace != this) {
+            // a corner standing in for another trace's
+            if (Moved || NextMoved) C.RefreshSegmentShadow();
+            if (Moved) C.RefreshViaShadow();
+        } else {
+            if (Moved || NextMoved) C.RefreshSegmentShadow(Owner);
+            if (Moved) C.RefreshViaShadow(Owner);
+        }
         NextMoved = Moved;
     }
 }
@@ -693,6 +737,36 @@ void TTrace::CollectShadowTracks(std::vector<TTrack*>& List) const {
 void TTrace::CollectShadowVias(std::vector<TVia*>& List) const {
     for (Integer I = 0; I < GetCornerCount(); ++I)
         if (GetCorner(I)->ViaValid) List.push_back(GetCorner(I)->ShadowVia);
+}
+
+void TTrace::CollectShadowsMeeting(Coord X1, Coord Y1, Coord X2, Coord Y2, std::vector<TPrimitive*>& List) const {
+    const auto Meets = [&](const Coord* B) { return B[2] >= X1 && B[0] <= X2 && B[3] >= Y1 && B[1] <= Y2; };
+    if (!ShadowBoxKnown) {
+        ShadowBoxes.clear();
+        const auto Include = [&](TPrimitive* P) {
+            TShadowBox B{};
+            P->GetBoundingRect(B.X1, B.Y1, B.X2, B.Y2);
+            B.Shadow = P;
+            ShadowBoxes.push_back(B);
+        };
+        const Integer N = GetCornerCount();
+        for (Integer I = 0; I < N; ++I)
+            if (const TCorner& C = *GetCorner(I); C.TrackValid) Include(C.ShadowTrack);
+        for (Integer I = 0; I < N; ++I)
+            if (const TCorner& C = *GetCorner(I); C.ViaValid) Include(C.ShadowVia);
+        Coord U[4] = {1, 1, 0, 0};
+        for (const TShadowBox& B : ShadowBoxes)
+            if (U[0] > U[2])
+                U[0] = B.X1, U[1] = B.Y1, U[2] = B.X2, U[3] = B.Y2;
+            else
+                U[0] = std::min(U[0], B.X1), U[1] = std::min(U[1], B.Y1), U[2] = std::max(U[2], B.X2),
+                U[3] = std::max(U[3], B.Y2);
+        std::copy(U, U + 4, ShadowBox);
+        ShadowBoxKnown = true;
+    }
+    if (ShadowBox[0] > ShadowBox[2] || !Meets(ShadowBox)) return;
+    for (const TShadowBox& B : ShadowBoxes)
+        if (Meets(&B.X1)) List.push_back(B.Shadow);
 }
 
 void TTrace::GetArcPoints(Integer Index, TArcPoints& Points) const {

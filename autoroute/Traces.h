@@ -1,9 +1,9 @@
 // Traces and corners: a connection's route as an ordered list of corners, each with the width
 // and layer of the segment that leaves it (layer 0: not routed yet) and an optional via. Every
-// corner owns three shadow board objects (a connection line, a track and a via) that mirror it
-// in the board's terms; the shadow tracks and vias of committed traces in the board are the
-// routed copper. Corners, corner lists, traces and shadows are recycled through the run's
-// recycler.
+// corner owns up to three shadow board objects (a connection line, a track and a via) that
+// mirror it in the board's terms, each made when it is first filled in; the shadow tracks and
+// vias of committed traces in the board are the routed copper. Corners, corner lists, traces
+// and shadows are recycled through the run's recycler.
 #pragma once
 
 #include "autoroute/RouterObjects.h"
@@ -64,11 +64,28 @@ public:
     // The shadows' refreshes.
     void RefreshSegmentShadow();
     void RefreshViaShadow();
+    // What the shadows of a trace's corners are filled in with: the committed trace of its
+    // connection as their tag, the run's board and the trace's net. A refresh of many corners
+    // of one trace looks it up once.
+    struct TShadowOwner {
+        TTrace* Tag;
+        TBoard* Board;
+        TNet* Net;
+    };
+    static TShadowOwner OwnerOf(const TTrace* Trace);
+    void RefreshSegmentShadow(const TShadowOwner& Owner);
+    void RefreshViaShadow(const TShadowOwner& Owner);
+
+    // The shadow of the kind, made now if it was never filled in (a valid shadow always is).
+    TTrack& EnsureShadowTrack();
+    TConnection& EnsureShadowConnection();
+    TVia& EnsureShadowVia();
 
     Integer X = 0, Y = 0;
     Integer Width = 0;
     TVia* Via = nullptr;  // a via template; not owned
     Byte Layer = 0;
+    // The shadows, nil until first filled in; each is set whenever its Valid flag is.
     TConnection* ShadowConnection = nullptr;  // owned
     TTrack* ShadowTrack = nullptr;  // owned while not in the board
     TVia* ShadowVia = nullptr;  // owned while not in the board
@@ -82,6 +99,10 @@ public:
 private:
     void RefreshAfterMove();
     void ReleaseShadows();
+    template <class T>
+    T* MakeShadow(Byte Kind);
+
+    bool MadeHidden = false;  // the trace was hidden as the corner was made
 };
 
 class TCornerList {
@@ -109,7 +130,7 @@ public:
     void RefreshAllShadows();
 
     Integer Count = 0;
-    TCorner* Slots[SlotCount] = {};
+    TCorner* Slots[SlotCount];  // set below Count only
     TTrace* Trace = nullptr;
 };
 
@@ -165,6 +186,15 @@ public:
     void ShowShadows();
     void CollectShadowTracks(std::vector<TTrack*>& List) const;
     void CollectShadowVias(std::vector<TVia*>& List) const;
+    // The shadows of the valid tracks, then of the valid vias, in the order of their corners,
+    // each with its bounding box: kept until a corner's shadow is next filled in.
+    struct TShadowBox {
+        Coord X1, Y1, X2, Y2;
+        TPrimitive* Shadow;
+    };
+    // Appends the valid shadows whose boxes meet the box to the list, in that order.
+    void CollectShadowsMeeting(Coord X1, Coord Y1, Coord X2, Coord Y2, std::vector<TPrimitive*>& List) const;
+    void ForgetShadowBox() { ShadowBoxKnown = false; }
     struct TArcPoints {
         Integer StartX, StartY, CentreX, CentreY, EndX, EndY, Word0;
     };
@@ -179,8 +209,17 @@ public:
     Word TraceFlags = 0;
     TCornerList* Corners = nullptr;  // owned
     bool Hidden = true;
+    // A working copy whose shadows nothing looks at (the push's records): its corners' refreshes
+    // leave the shadows and their valid flags as they are, and none is made.
+    bool ShadowsUnused = false;
 
 private:
+    // The valid shadows' boxes and their union (empty: X1 > X2), forgotten by every refresh of a
+    // corner's shadow.
+    mutable bool ShadowBoxKnown = false;
+    mutable Coord ShadowBox[4] = {};
+    mutable std::vector<TShadowBox> ShadowBoxes;
+
     bool RemoveRedundantVias(TPlaneNetQuery& PlaneNet);
     bool MergeCoincidentCorners(TPlaneNetQuery& PlaneNet);
     bool RemoveCollinearCorners(TPlaneNetQuery& PlaneNet);

@@ -258,15 +258,81 @@ TEST_F(TraceTest, CommittedShadowsAreTheRoutedCopper) {
 TEST_F(TraceTest, FreedCornersComeBackThroughTheRecycler) {
     auto T = std::make_unique<TTrace>();
     T->SetCornerCount(3);
+    // a shadow is made only once it is filled in: here the first corner's track
+    T->GetCorner(0)->SetLayer(1);
     T.reset();
     EXPECT_EQ(Run.Cache.HeldCount(ckCorner), 3);
-    EXPECT_EQ(Run.Cache.HeldCount(ckTrack), 3);
+    EXPECT_EQ(Run.Cache.HeldCount(ckTrack), 1);
+    EXPECT_EQ(Run.Cache.HeldCount(ckConnection), 0);
     EXPECT_EQ(Run.Cache.HeldCount(ckTrace), 1);
     TTrace Again;
     Again.SetCornerCount(2);
     EXPECT_EQ(Run.Cache.HeldCount(ckCorner), 1);
     EXPECT_EQ(Again.GetCorner(1)->X, 0);
-    EXPECT_EQ(Again.GetCorner(1)->ShadowTrack->X2, 0);
+    Again.GetCorner(1)->SetX(40);
+    Again.GetCorner(0)->SetLayer(2);
+    EXPECT_EQ(Run.Cache.HeldCount(ckTrack), 0);
+    EXPECT_EQ(Again.GetCorner(0)->ShadowTrack->X2, 40);
+}
+
+TEST_F(TraceTest, ShadowsMadeLateAreHiddenAsTheTraceWasWhenTheCornerWasMade) {
+    TTrace T;
+    T.SetCornerCount(2);  // made while the trace is hidden
+    T.ShowShadows();
+    T.SetCornerCount(3);  // a corner made while it is shown
+    Fill(T, {{0, 0, 1, 10}, {10, 0, 1, 10, TopToBottom.get()}, {20, 0}});
+    EXPECT_FALSE(T.GetCorner(0)->ShadowTrack->GetVisible());
+    EXPECT_TRUE(T.GetCorner(2)->ShadowConnection == nullptr);
+    T.GetCorner(2)->SetLayer(1);
+    T.SetCornerCount(4);
+    T.GetCorner(2)->RefreshSegmentShadow();
+    EXPECT_TRUE(T.GetCorner(2)->ShadowTrack->GetVisible());
+}
+
+TEST_F(TraceTest, AWorkingCopyWithoutShadowsMakesNone) {
+    TTrace Source;
+    Fill(Source, {{0, 0, 1, 10}, {10, 0, 2, 10, TopToBottom.get()}, {20, 0}});
+    TTrace Copy;
+    Copy.ShadowsUnused = true;
+    Source.CopyTo(Copy);
+    Copy.Reverse();
+    Copy.GetCorner(1)->SetX(15);
+    TTrace Expected;
+    Fill(Expected, {{20, 0, 2, 10}, {15, 0, 1, 10, TopToBottom.get()}, {0, 0}});
+    EXPECT_EQ(Shape(Copy), Shape(Expected));
+    for (Integer I = 0; I < Copy.GetCornerCount(); ++I) {
+        const TCorner& K = *Copy.GetCorner(I);
+        EXPECT_FALSE(K.TrackValid || K.ViaValid || K.ConnectionValid) << I;
+        EXPECT_TRUE(!K.ShadowTrack && !K.ShadowVia && !K.ShadowConnection) << I;
+    }
+}
+
+TEST_F(TraceTest, ShadowsMeetingABoxFollowEveryChangeOfTheCorners) {
+    TTrace T;
+    Fill(T, {{0, 0, 1, 10}, {100, 0, 1, 10}, {100, 100}});
+    const auto Meeting = [&](Coord X1, Coord Y1, Coord X2, Coord Y2) {
+        std::vector<TPrimitive*> List;
+        T.CollectShadowsMeeting(X1, Y1, X2, Y2, List);
+        return List;
+    };
+    using L = std::vector<TPrimitive*>;
+    TTrack* First = T.GetCorner(0)->ShadowTrack;
+    TTrack* Second = T.GetCorner(1)->ShadowTrack;
+    EXPECT_EQ(Meeting(50, -2, 60, -1), (L{First}));
+    EXPECT_EQ(Meeting(10, 10, 90, 90), L{});  // inside the union of the boxes, outside each
+    EXPECT_EQ(Meeting(200, 0, 300, 100), L{});
+    // the end corner moves out: the track reaching it comes along
+    T.GetCorner(2)->SetX(250);
+    EXPECT_EQ(Meeting(200, 0, 300, 100), (L{Second}));
+    // an unrouted segment has no part in it, a via has, after the tracks
+    T.GetCorner(1)->SetLayer(0);
+    EXPECT_EQ(Meeting(200, 20, 300, 100), L{});
+    TopToBottom->Diameter = 40;
+    T.GetCorner(1)->SetVia(TopToBottom.get());
+    EXPECT_EQ(Meeting(90, -10, 110, 16), (L{First, T.GetCorner(1)->ShadowVia}));
+    // corners taken away take their shadows along
+    T.SetCornerCount(0);
+    EXPECT_EQ(Meeting(-1000, -1000, 1000, 1000), L{});
 }
 
 }  // namespace
