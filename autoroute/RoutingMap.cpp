@@ -5,6 +5,7 @@
 #include "autoroute/RoutingLayers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <new>
@@ -154,8 +155,14 @@ void TRoutingMap::BuildCells() {
     for (TZeltaMapObject* O = Vertices; O; O = O->NextInList) static_cast<TZeltaMapVertex*>(O)->Cell = nullptr;
 }
 
+TRouterHeap* TRoutingMap::EnsureHeap() {
+    static std::atomic<std::uint64_t> LastGeneration{0};
+    if (!MapHeap) MapHeap = CreateRouterHeap(), MapHeapGeneration = ++LastGeneration;
+    return MapHeap;
+}
+
 void* TRoutingMap::NewLined(TLinedBlock& Block, std::size_t Size) {
-    if (!MapHeap) MapHeap = CreateRouterHeap();
+    EnsureHeap();
     const std::size_t Stride = (Size + MapLineSize - 1) / MapLineSize * MapLineSize;
     if (Block.Left == 0) {
         constexpr std::size_t PerBlock = 64;
@@ -481,7 +488,7 @@ TEdgeNode* TRoutingMap::NewEdgeNode() {
         *N = TEdgeNode{};
         return N;
     }
-    if (!MapHeap) MapHeap = CreateRouterHeap();
+    EnsureHeap();
     return new (AllocRouterBlock(MapHeap, sizeof(TEdgeNode))) TEdgeNode;
 }
 
@@ -978,7 +985,7 @@ void TRoutingMap::ProcessFlipQueues() {
 }
 
 void TRoutingMap::AllocConnectionMapRecords(Integer Count) {
-    if (!MapHeap) MapHeap = CreateRouterHeap();
+    EnsureHeap();
     ConnectionRecords.assign(std::size_t(std::max(Count, 0)) + 1, nullptr);
     for (Integer I = 1; I <= Count; ++I)
         ConnectionRecords[I] = new (AllocRouterBlock(MapHeap, sizeof(TConnectionMapRecord))) TConnectionMapRecord;
@@ -998,6 +1005,7 @@ void TRoutingMap::Clear() {
     Built = false;
     // every object lives in the heap: one call frees them all
     DestroyRouterHeap(MapHeap);
+    MapHeapGeneration = 0;
     VertexBlock = EdgeBlock = ViaBlock = TLinedBlock{};
 }
 
