@@ -49,10 +49,10 @@ TPushLean::~TPushLean() { FreePushRecords(); }
 
 void TPushLean::CreatePushRecords(TRoutingMap& AMap) {
     Map = &AMap;
-    if (Records && RecordsHeap == AMap.Heap()) return;
+    if (Records && RecordsHeap == AMap.HeapGeneration()) return;
     Records = nullptr;
-    RecordsHeap = AMap.Heap();
-    if (!RecordsHeap) return;
+    RecordsHeap = AMap.HeapGeneration();
+    if (!AMap.Heap()) return;
     void* Block = AllocRouterBlock(AMap.Heap(), sizeof(TPushRecord) * PushRecordCount);
     Records = static_cast<TPushRecord*>(Block);
     for (Integer I = 0; I < PushRecordCount; ++I) {
@@ -71,7 +71,7 @@ void TPushLean::CreatePushRecords(TRoutingMap& AMap) {
 void TPushLean::FreePushRecords() {
     // the records' memory goes with the map's heap; their working traces go here
     Records = nullptr;
-    RecordsHeap = nullptr;
+    RecordsHeap = 0;
     Map = nullptr;
     for (auto& T : Traces) T.reset();
     StackDepth = 0;

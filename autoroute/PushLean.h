@@ -150,7 +150,7 @@ private:
     bool IsClear(const TPushRecord& R, Integer X1, Integer Y1, Integer X2, Integer Y2, bool SwapXY) const;
 
     TPushRecord* Records = nullptr;
-    const TRouterHeap* RecordsHeap = nullptr;
+    std::uint64_t RecordsHeap = 0;  // the map's heap generation the records lie in
     std::array<std::unique_ptr<TTrace>, 2 * PushRecordCount> Traces;
     Integer StackDepth = 0;
     Integer Countdown = 10;

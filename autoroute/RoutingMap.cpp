@@ -5,6 +5,7 @@
 #include "autoroute/RoutingLayers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <new>
@@ -151,8 +152,14 @@ void TRoutingMap::BuildCells() {
     for (TZeltaMapObject* O = Vertices; O; O = O->NextInList) static_cast<TZeltaMapVertex*>(O)->CellMark = nullptr;
 }
 
+TRouterHeap* TRoutingMap::EnsureHeap() {
+    static std::atomic<std::uint64_t> LastGeneration{0};
+    if (!MapHeap) MapHeap = CreateRouterHeap(), MapHeapGeneration = ++LastGeneration;
+    return MapHeap;
+}
+
 void* TRoutingMap::NewLined(TLinedBlock& Block, std::size_t Size) {
-    if (!MapHeap) MapHeap = CreateRouterHeap();
+    EnsureHeap();
     const std::size_t Stride = (Size + MapLineSize - 1) / MapLineSize * MapLineSize;
     if (Block.Left == 0) {
         constexpr std::size_t PerBlock = 64;
@@ -489,7 +496,7 @@ TEdgeNode* TRoutingMap::NewEdgeNode() {
         *N = TEdgeNode{};
         return N;
     }
-    if (!MapHeap) MapHeap = CreateRouterHeap();
+    EnsureHeap();
     return new (AllocRouterBlock(MapHeap, sizeof(TEdgeNode))) TEdgeNode;
 }
 
@@ -986,7 +993,7 @@ void TRoutingMap::ProcessFlipQueues() {
 }
 
 void TRoutingMap::AllocConnectionMapRecords(Integer Count) {
-    if (!MapHeap) MapHeap = CreateRouterHeap();
+    EnsureHeap();
     ConnectionRecords.assign(std::size_t(std::max(Count, 0)) + 1, nullptr);
     for (Integer I = 1; I <= Count; ++I)
         ConnectionRecords[I] = new (AllocRouterBlock(MapHeap, sizeof(TConnectionMapRecord))) TConnectionMapRecord;
@@ -1006,6 +1013,7 @@ void TRoutingMap::Clear() {
     Built = false;
     // every object lives in the heap: one call frees them all
     DestroyRouterHeap(MapHeap);
+    MapHeapGeneration = 0;
     VertexBlock = EdgeBlock = ViaBlock = TLinedBlock{};
 }
 

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -281,6 +282,10 @@ public:
 
     // ---- objects ----
     TRouterHeap* Heap() const { return MapHeap; }
+    // A number of the map's current heap, new for every heap any map makes and 0 while there is
+    // none: what keeps pointers into the heap across calls compares it, since a new heap can lie
+    // at the address of the one freed before it.
+    std::uint64_t HeapGeneration() const { return MapHeapGeneration; }
     TZeltaMapObject* VertexList() const { return Vertices; }
     TZeltaMapObject* EdgeList() const { return Edges; }
     TZeltaMapObject* PotentialViaList() const { return PotentialVias; }
@@ -435,6 +440,8 @@ private:
     Integer ReachShift = 0;
     Cardinal OwnFlags = 0;
     TRouterHeap* MapHeap = nullptr;
+    std::uint64_t MapHeapGeneration = 0;
+    TRouterHeap* EnsureHeap();
     TLinedBlock VertexBlock, EdgeBlock, ViaBlock;
     TEdgeNode* FreeNodes = nullptr;
     TZeltaMapObject* Vertices = nullptr;

@@ -308,8 +308,8 @@ static TZeltaPrimitive* CommittedOf(TZeltaPrimitive* P) {
 
 void TConnectionConflicts::Follow() const {
     // records and links live in the map's heap: a new or freed heap drops the chains
-    if (HeapSeen != Map.Heap()) {
-        HeapSeen = Map.Heap();
+    if (HeapSeen != Map.HeapGeneration()) {
+        HeapSeen = Map.HeapGeneration();
         FreeRecords = nullptr;
         FreeLinks = nullptr;
         Pending = nullptr;
@@ -318,7 +318,7 @@ void TConnectionConflicts::Follow() const {
 }
 
 void TConnectionConflicts::ResetConflictChains() {
-    HeapSeen = Map.Heap();
+    HeapSeen = Map.HeapGeneration();
     FreeRecords = nullptr;
     FreeLinks = nullptr;
     Pending = nullptr;

@@ -263,7 +263,7 @@ private:
     void Lower(Integer Count);
 
     TRoutingMap& Map;
-    mutable const TRouterHeap* HeapSeen = nullptr;
+    mutable std::uint64_t HeapSeen = 0;  // the map's heap generation the chains belong to
     mutable TConflictRecord* FreeRecords = nullptr;
     mutable TConflictLink* FreeLinks = nullptr;
     mutable TConflictRecord* Pending = nullptr;
