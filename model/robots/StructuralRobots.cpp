@@ -191,8 +191,11 @@ void TBoardDataStructureRobot::RebuildBoardStructure(TBoard& Board, std::uint64_
         std::size_t Joined = First;
         if (const auto S = std::find_if(Starts.begin(), Starts.end(), [&](const auto& X) { return X.Head == &Head; });
             S != Starts.end()) {
-            const auto Old = std::find(Members.begin() + static_cast<std::ptrdiff_t>(First), Members.end(), S->Before);
-            Joined = static_cast<std::size_t>(Old - Members.begin());
+            Joined = Members.size();
+            if (S->Before)
+                Joined = static_cast<std::size_t>(
+                    std::find(Members.begin() + static_cast<std::ptrdiff_t>(First), Members.end(), S->Before) -
+                    Members.begin());
         }
         // Each relink puts the object at its list's head: the older part goes from its tail,
         // then the joined ones from the latest.
