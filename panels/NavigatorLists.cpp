@@ -25,6 +25,7 @@
 #include "services/server/ViewManagerServices.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <unordered_set>
 
@@ -87,10 +88,13 @@ void AddClassRows(const TBoard* Board, TTreeList* List, Byte Kind) {
 void AddNetRow(TTreeList* List, TNet* Net, bool Imperial) {
     TTreeListNode* N = List->Add();
     N->SetValues(0, Net->GetName());
-    N->SetValues(1, std::to_string(Net->GetPadCount()));
+    Integer Pads = 0;
+    std::int64_t Routed = 0;
+    Net->GetPadCountAndSignalLength(Pads, Routed);
+    N->SetValues(1, std::to_string(Pads));
     // The routed length may pass the coordinate range: it is written as a real.
     std::string Length;
-    RealToUnitString(Imperial, Length, double(Net->GetSignalLength()));
+    RealToUnitString(Imperial, Length, double(Routed));
     N->SetValues(2, Length);
     N->Data = Net;
 }

@@ -164,10 +164,28 @@ TPrimitive** TBoard::ListHeadFor(TObjectId Id, TLayer ALayer) {
     }
 }
 
+void TBoard::NoteListStart(TPrimitive** Head) {
+    const std::uint64_t Suspension = SuspensionNumber();
+    if (ListStartsOf != Suspension) ListStarts.clear(), ListStartsOf = Suspension;
+    // A load links runs of one list: the last noted is asked first.
+    if (!ListStarts.empty() && ListStarts.back().Head == Head) return;
+    for (const TListStart& S : ListStarts)
+        if (S.Head == Head) return;
+    ListStarts.push_back({Head, *Head});
+}
+
+std::vector<TBoard::TListStart> TBoard::TakeListStarts(std::uint64_t Suspension) {
+    std::vector<TListStart> Starts;
+    if (ListStartsOf == Suspension) Starts.swap(ListStarts);
+    ListStarts.clear();
+    return Starts;
+}
+
 void TBoard::LinkPrimitive(TPrimitive* Object) {
     if (!Object) return;
     Object->Prev = nullptr;
     if (TPrimitive** Head = ListHeadFor(Object->ObjectId, Object->Layer)) {
+        if (AreEventsSuspended()) NoteListStart(Head);
         if (*Head) (*Head)->Prev = Object;
         Object->Next = *Head;
         *Head = Object;
@@ -437,7 +455,29 @@ void TBoard::AddReadPrimitive(TPrimitive* Object) {
 void TBoard::AddReadMember(TPrimitive* Object) { AddObject(Object, true, TOwnerJoin::LayersOnly); }
 
 void TBoard::AddObject(TPrimitive* Object, bool SetBoards, TOwnerJoin Join) {
-    if (!Object || Object == this || Object->IsDegenerate() || Object->GetInBoard()) return;
+    if (!JoinObject(Object, SetBoards, Join)) return;
+    // The memberships are read only for a delivery: an event dropped while events are
+    // suspended (as during a load) or sent with no router is counted without its data.
+    TPrimitiveMembership Snapshot;
+    if (!AreEventsSuspended() && EventRouter()) Snapshot = TakeMembershipSnapshot(Object);
+    SendMembershipEvents(Object, Snapshot);
+}
+
+void TBoard::AddPrimitives(std::span<TPrimitive* const> Objects) {
+    const TEventRouter* Router = EventRouter();
+    if (AreEventsSuspended() || !Router || Router->HasOutsideRobots()) {
+        for (TPrimitive* P : Objects) AddPrimitive(P);
+        return;
+    }
+    std::vector<TPrimitiveMembership> Added;
+    Added.reserve(Objects.size());
+    for (TPrimitive* P : Objects)
+        if (JoinObject(P, true, TOwnerJoin::OwnersAndLayers)) Added.push_back(TakeMembershipSnapshot(P));
+    DispatchPCBAdditions(this, Added);
+}
+
+bool TBoard::JoinObject(TPrimitive* Object, bool SetBoards, TOwnerJoin Join) {
+    if (!Object || Object == this || Object->IsDegenerate() || Object->GetInBoard()) return false;
     if (SetBoards) Object->SetBoard(this);
     Object->SetInBoard(true);
     LinkPrimitive(Object);
@@ -451,11 +491,7 @@ void TBoard::AddObject(TPrimitive* Object, bool SetBoards, TOwnerJoin Join) {
     // Joining the area index and the owners leaves the object's own fields alone; an object
     // whose check only puts those fields in order was checked as it was linked.
     if (ToFootprint || !ValidatesOwnFieldsOnly(*Object)) Object->Validate();
-    // The memberships are read only for a delivery: an event dropped while events are
-    // suspended (as during a load) or sent with no router is counted without its data.
-    TPrimitiveMembership Snapshot;
-    if (!AreEventsSuspended() && EventRouter()) Snapshot = TakeMembershipSnapshot(Object);
-    SendMembershipEvents(Object, Snapshot);
+    return true;
 }
 
 void TBoard::RemovePrimitive(TPrimitive* Object) {

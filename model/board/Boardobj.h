@@ -18,8 +18,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,10 +125,24 @@ public:
     // file that join the board after it (never the board outline): none of them is on the
     // board yet, so it meets only its layers; the owners take it in as they join.
     void AddReadMember(TPrimitive* Object);
+    // AddPrimitive of each object in turn, the robots told afterwards, robot by robot, of
+    // every object that joined (DispatchPCBAdditions): for objects that no robot's handler of
+    // another's add reads, such as the connection lines of a net. Object by object while
+    // events are suspended, without a router or with an outside robot registered.
+    void AddPrimitives(std::span<TPrimitive* const> Objects);
     void RemovePrimitive(TPrimitive* Object);
     void LinkPrimitive(TPrimitive* Object);
     void UnlinkPrimitive(TPrimitive* Object);
     void RelinkPrimitive(TPrimitive* Object);
+    // A list's first object as it stood when, during a suspension of events, an object was
+    // first linked at the list's head: the objects before it joined during the suspension.
+    struct TListStart {
+        TPrimitive** Head = nullptr;
+        TPrimitive* Before = nullptr;  // nil: the list was empty
+    };
+    // The starts noted during the suspension numbered Suspension (SuspensionNumber), handed
+    // over once; none for another suspension.
+    std::vector<TListStart> TakeListStarts(std::uint64_t Suspension);
     void AddToSpatialIndex(TPrimitive* Object);
     void RemoveFromSpatialIndex(TPrimitive* Object);
     void ReindexAfterLayerChange(TPrimitive* Object);
@@ -458,6 +474,8 @@ private:
     // layers only, or nothing (a read group, whose members were offered to the board before it).
     enum class TOwnerJoin : Byte { OwnersAndLayers, LayersOnly, Nothing };
     void AddObject(TPrimitive* Object, bool SetBoards, TOwnerJoin Join = TOwnerJoin::OwnersAndLayers);
+    // AddObject without the events: false when the board does not take the object.
+    bool JoinObject(TPrimitive* Object, bool SetBoards, TOwnerJoin Join);
     // Files the objects listed while filing is deferred, as AddToSpatialIndex would have.
     void FileDeferredObjects() const;
     // Files Objects in order; with PadViaValues each pad and via of the rebuild fetches its
@@ -489,6 +507,10 @@ private:
     mutable std::size_t FilingWalkRest = 0;
 
     std::vector<std::unique_ptr<TPrimitive>> Released;
+    // The list starts of the suspension numbered ListStartsOf.
+    std::vector<TListStart> ListStarts;
+    std::uint64_t ListStartsOf = 0;
+    void NoteListStart(TPrimitive** Head);
 };
 
 // The counter that forbids interrupting a redraw: Disable increments, Enable decrements

@@ -267,6 +267,14 @@ Integer TNet::GetPadCount() const { return GetPrimitiveCount(ObjectBit(ePadObjec
 
 Integer TNet::GetViaCount() const { return GetPrimitiveCount(ObjectBit(eViaObject)); }
 
+void TNet::GetPadCountAndSignalLength(Integer& Pads, std::int64_t& Length) const {
+    Pads = 0, Length = 0;
+    ForEachChild([&](TPrimitive* C) {
+        if (C->ObjectId == ePadObject) ++Pads;
+        Length += CopperLength<double>(*C);
+    });
+}
+
 TPad* TNet::FindPadByName(std::string_view Text) const {
     TPad* Found = nullptr;
     std::string Full;

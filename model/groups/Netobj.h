@@ -86,6 +86,8 @@ public:
     std::int64_t GetSignalLength() const;
     Integer GetPadCount() const;
     Integer GetViaCount() const;
+    // GetPadCount and GetSignalLength in one walk of the children.
+    void GetPadCountAndSignalLength(Integer& Pads, std::int64_t& Length) const;
     // The first member pad whose full pad name equals Text exactly (case counts); nil when none.
     TPad* FindPadByName(std::string_view Text) const;
     // The union of the connection members' rectangles, each grown by 10 mil; the net's own

@@ -49,6 +49,7 @@ void NoteBoard(TBoard* Board) {
 }
 
 std::uint64_t ChangeClock = 0;
+std::uint64_t Suspensions = 0;
 
 void NoteObjectChange(TPCBEventCode Code, void* Subject, void* Data) {
     const TPrimitive* P = nullptr;
@@ -158,6 +159,14 @@ void TRobot::HandleEvent(const TPCBEvent& Event) {
     }
 }
 
+void TRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) {
+    for (TPrimitiveMembership& M : Added) {
+        if (InObjectSet(IgnoredAdds, M.Primitive->ObjectId)) continue;
+        HandleEvent(TPCBEvent{TPCBEventCode::PrimitiveAddedOrRemoved, Board, nullptr, M.Primitive});
+        HandleEvent(TPCBEvent{TPCBEventCode::PrimitiveAddedOrRemovedDetail, Board, nullptr, &M});
+    }
+}
+
 TExternalRobot::TExternalRobot(std::string_view AName, TRobotCallback ACallback, Integer APriority)
     : TRobot(APriority, AName), Callback(ACallback) {
     IsInternal = 0;
@@ -196,12 +205,22 @@ void TEventRouter::TakeDeliveryOrder() {
     for (Integer I = 0; I < N; ++I) Order.push_back(static_cast<TRobot*>(Handlers.GetItem(I)));
 }
 
+// Asked when a batch is told, not kept at registration: an outside robot is marked as such
+// only after its registration (by its own constructor).
+bool TEventRouter::HasOutsideRobots() const {
+    return std::any_of(Order.begin(), Order.end(), [](const TRobot* R) { return R && !R->IsInternal; });
+}
+
 void TEventRouter::Dispatch(const TPCBEvent& Event) {
     if (Event.Target) {
         Event.Target->HandleEvent(Event);
         return;
     }
     DeliverToAll(Order, [&Event](TRobot& Robot) { Robot.HandleEvent(Event); });
+}
+
+void TEventRouter::DispatchAdditions(TBoard* Board, std::span<TPrimitiveMembership> Added) {
+    DeliverToAll(Order, [Board, Added](TRobot& Robot) { Robot.OnPrimitivesAdded(Board, Added); });
 }
 
 bool TEventRouter::IsRegistered(TRobot* Robot) { return Robot && Handlers.IndexOf(Robot) >= 0; }
@@ -264,6 +283,7 @@ void UnregisterRobot(TRobot* Robot) {
 void DispatchPCBEvent(void* Subject, TRobot* Target, TPCBEventCode Code, void* Data) {
     NoteObjectChange(Code, Subject, Data);
     if (Code == TPCBEventCode::SuspendEvents) {
+        if (EventsSuspended == 0) Suppressed.Suspension = ++Suspensions;
         if (EventsSuspended < std::numeric_limits<Integer>::max()) ++EventsSuspended;
         return;
     }
@@ -275,14 +295,30 @@ void DispatchPCBEvent(void* Subject, TRobot* Target, TPCBEventCode Code, void* D
         NoteDropped(Code, Subject);
         return;
     }
-    if (!Router && !Target) return;
     // One small event per delivery, on the stack: it lives exactly as long as the delivery.
     const TPCBEvent Event{Code, Subject, Target, Data};
     if (Router)
         Router->Dispatch(Event);
-    else
+    else if (Target)
         Target->HandleEvent(Event);
 }
+
+void DispatchPCBAdditions(TBoard* Board, std::span<TPrimitiveMembership> Added) {
+    if (EventsSuspended > 0 || !Router || Router->HasOutsideRobots()) {
+        for (TPrimitiveMembership& M : Added) {
+            DispatchPCBEvent(Board, nullptr, TPCBEventCode::PrimitiveAddedOrRemoved, M.Primitive);
+            DispatchPCBEvent(Board, nullptr, TPCBEventCode::PrimitiveAddedOrRemovedDetail, &M);
+        }
+        return;
+    }
+    for (TPrimitiveMembership& M : Added) {
+        NoteObjectChange(TPCBEventCode::PrimitiveAddedOrRemoved, Board, M.Primitive);
+        NoteObjectChange(TPCBEventCode::PrimitiveAddedOrRemovedDetail, Board, &M);
+    }
+    Router->DispatchAdditions(Board, Added);
+}
+
+std::uint64_t SuspensionNumber() { return Suspensions; }
 
 const TSuppressedEvents& SuppressedEvents() { return Suppressed; }
 

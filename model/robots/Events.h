@@ -33,9 +33,11 @@
 
 #include "model/base/BaseType.h"
 #include "model/base/Contain.h"
+#include "model/base/Layers.h"
 #include "services/server/ProcessControl.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,6 +113,8 @@ struct TSuppressedEvents {
     // The net rebuild clock when the events resumed: a net analysed since then (by a robot
     // resynchronising before) already holds every dropped change.
     std::uint64_t NetRebuildsBefore = 0;
+    // The number of the suspension that dropped them (SuspensionNumber while it lasted).
+    std::uint64_t Suspension = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -156,10 +160,18 @@ public:
     // After a suspension that dropped changes (see the header comment). The base does nothing:
     // a robot that keeps derived state of the named boards rebuilds or discards it here.
     virtual void OnEventsResynchronise(const TSuppressedEvents& /*Suppressed*/) {}
+    // Codes 2 and 16 of every object of Added, which joined Board in one batch: the base hands
+    // both codes of each object in turn to HandleEvent, passing over the objects of kinds in
+    // IgnoredAdds.
+    virtual void OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added);
 
     std::string Name;
     Byte IsInternal = 1;  // 0 for robots made through the exported interface
     Byte Enabled = 1;
+    // The kinds for whose add to a board (codes 2 and 16 of an object now on it) the robot's
+    // handlers do nothing, so that a batch add need not tell it of each: set by a robot that
+    // knows its handlers, empty by default.
+    ObjectSet IgnoredAdds = EmptyObjectSet;
     // Fixed for the robot's life: the router's list is kept sorted by it.
     const Integer Priority;
 };
@@ -220,6 +232,15 @@ public:
     // Tells every enabled registered robot about a suspension that dropped changes.
     void Resynchronise(const TSuppressedEvents& Suppressed);
 
+    // Codes 2 and 16 of each added object of Added, told robot by robot (OnPrimitivesAdded):
+    // each robot takes the whole batch in the order a one-by-one add sends its codes, and its
+    // code and state stay in the caches meanwhile. A robot's exception ends its batch; the
+    // first is thrown again after every robot was told.
+    void DispatchAdditions(TBoard* Board, std::span<TPrimitiveMembership> Added);
+    // Whether a robot made through the exported interface is registered: its callback may read
+    // the board and other robots' state, so it must hear of each change as it happens.
+    bool HasOutsideRobots() const;
+
 private:
     void TakeDeliveryOrder();
 
@@ -255,6 +276,17 @@ void DispatchPCBEvent(void* Subject, TRobot* Target, TPCBEventCode Code, void* D
 inline void DispatchPCBEvent(void* Subject, TRobot* Target, Integer Code, void* Data) {
     DispatchPCBEvent(Subject, Target, static_cast<TPCBEventCode>(static_cast<Word>(Code)), Data);
 }
+
+// Tells the robots that every object of Added joined Board (each already on it, its
+// memberships as they are now): what DispatchPCBEvent of codes 2 and 16 per object tells them,
+// robot by robot through the router's DispatchAdditions. Only for adds whose handlers read
+// nothing the rest of the batch changes: while events are suspended, without a router or with
+// an outside robot registered it sends both codes object by object.
+void DispatchPCBAdditions(TBoard* Board, std::span<TPrimitiveMembership> Added);
+
+// The number of the outermost suspension in force, counted from 1 over the module's life; the
+// last one's number after it ended, 0 before the first.
+std::uint64_t SuspensionNumber();
 
 // What the current suspension dropped so far (empty outside a suspension).
 const TSuppressedEvents& SuppressedEvents();

@@ -132,7 +132,9 @@ bool IsPlaneRelevant(const TPrimitive& P) {
 // Polygon robot.
 
 TPolygonRobot::TPolygonRobot()
-    : TRobot(RobotPriority, "Polygon"), RepourQueue(skArray), NewPourQueue(skArray), CheckList(skArray) {}
+    : TRobot(RobotPriority, "Polygon"), RepourQueue(skArray), NewPourQueue(skArray), CheckList(skArray) {
+    IgnoredAdds = ObjectBit(eConnectionObject);
+}
 
 void TPolygonRobot::QueueRepour(TPoly& Q) {
     Q.MarkNeedsRepour();
@@ -428,7 +430,9 @@ TSplitPlaneRobot::TSplitPlaneRobot()
       Boards(skArray),
       ModifiedList(skArray),
       AddedList(skArray),
-      RemovedList(skArray) {}
+      RemovedList(skArray) {
+    IgnoredAdds = ObjectBit(eConnectionObject);
+}
 
 bool TSplitPlaneRobot::IsBusy() const { return Busy == 1 || UndoRedoInProgress == 1; }
 
@@ -562,7 +566,9 @@ void TSplitPlaneRobot::OnEventsResynchronise(const TSuppressedEvents& Suppressed
 // ---------------------------------------------------------------------------------------------
 // Pad cache robot.
 
-TPadCacheRobot::TPadCacheRobot() : TRobot(RobotPriority, "Internal Plane"), PadQueue(skLinkedList) {}
+TPadCacheRobot::TPadCacheRobot() : TRobot(RobotPriority, "Internal Plane"), PadQueue(skLinkedList) {
+    IgnoredAdds = ObjectBit(eConnectionObject);
+}
 
 void TPadCacheRobot::QueuePad(TPrimitive* X) {
     if (!IsPadOrVia(X)) return;

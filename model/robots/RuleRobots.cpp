@@ -232,7 +232,10 @@ void TPadChangeForVariableLengthStr::SetTargetText(std::string_view Text) { Writ
 // ---------------------------------------------------------------------------------------------
 // Rule updating robot.
 
-TRuleUpdatingRobot::TRuleUpdatingRobot() : TRobot(RobotPriority, "Rule Updating"), Changes(skArray) {}
+// It follows no adds.
+TRuleUpdatingRobot::TRuleUpdatingRobot() : TRobot(RobotPriority, "Rule Updating"), Changes(skArray) {
+    IgnoredAdds = AllObjects;
+}
 
 TRuleUpdatingRobot::~TRuleUpdatingRobot() { FreeChanges(); }
 
@@ -411,7 +414,7 @@ void TRuleUpdatingRobot::OnEndBatchProcess(const TPCBEvent&) {
 // ---------------------------------------------------------------------------------------------
 // Online check robot.
 
-TDRCRobot::TDRCRobot() : TRobot(RobotPriority, "DRC") {}
+TDRCRobot::TDRCRobot() : TRobot(RobotPriority, "DRC") { IgnoredAdds = ObjectBit(eConnectionObject); }
 
 bool TDRCRobot::IsExcludedKind(TObjectId Id) {
     return Id == eConnectionObject || Id == eNetObject || Id == ePolyObject ||
@@ -735,6 +738,13 @@ void TExpressionResultCacheRobot::OnPrimitiveAddedOrRemoved(const TPCBEvent& Eve
     ForgetResults(Board);
     // The object that came or went (and the groups it joined or left) answer differently now.
     if (Board && Board->ObjectId == eBoardObject) ForgetResults(Event.DataPrimitive());
+}
+
+void TExpressionResultCacheRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) {
+    if (!Enabled || Added.empty()) return;
+    ForgetResults(Board);
+    if (Board && Board->ObjectId == eBoardObject)
+        for (const TPrimitiveMembership& M : Added) ForgetResults(M.Primitive);
 }
 
 // ---------------------------------------------------------------------------------------------

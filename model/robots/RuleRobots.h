@@ -190,7 +190,7 @@ void ClearComponentsUpdateHandler();
 class TMonitorRobot : public TRobot {
 public:
     static constexpr Integer RobotPriority = 1101;
-    TMonitorRobot() : TRobot(RobotPriority, "Monitor") {}
+    TMonitorRobot() : TRobot(RobotPriority, "Monitor") { IgnoredAdds = ObjectBit(eConnectionObject); }
 
     // Arcs, pads, vias, tracks, texts, fills, nets, components, polygons, dimensions,
     // coordinates, classes, rules, from-tos and violations.
@@ -212,6 +212,8 @@ public:
 
     void OnPrimitiveAddedOrRemoved(const TPCBEvent& Event) override;
     void OnEndModify(const TPCBEvent& Event) override;
+    // What each add forgets; the board's own results once for the batch.
+    void OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) override;
 
     static void ForgetResults(TPrimitive* S);
 };

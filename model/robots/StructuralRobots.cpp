@@ -18,6 +18,9 @@
 #include "services/server/StatusBarServices.h"
 #include "services/server/ViewManagerServices.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -91,6 +94,10 @@ TModuleRobots<TBoardDataStructureRobot, TNetConnectivityRobot, TComponentPattern
 
 void TBoardDataStructureRobot::OnPrimitiveAddedOrRemoved(const TPCBEvent& Event) {
     if (TBoard* B = Event.SubjectBoard(); B && B->ObjectId == eBoardObject) B->SetModified();
+}
+
+void TBoardDataStructureRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) {
+    if (Enabled && !Added.empty() && Board && Board->ObjectId == eBoardObject) Board->SetModified();
 }
 
 void TBoardDataStructureRobot::OnEndModify(const TPCBEvent& Event) {
@@ -173,10 +180,27 @@ void TBoardDataStructureRobot::UpdatePlaneNet(TPoly& P) {
     Board->SetModified();
 }
 
-void TBoardDataStructureRobot::RebuildBoardStructure(TBoard& Board) {
-    std::vector<TPrimitive*> Members;
-    auto Gather = [&Members](TPrimitive* Head) {
+void TBoardDataStructureRobot::RebuildBoardStructure(TBoard& Board, std::uint64_t Suspension) {
+    const std::vector<TBoard::TListStart> Starts = Board.TakeListStarts(Suspension);
+    std::vector<TPrimitive*> Members, Relinked;
+    auto Gather = [&](TPrimitive*& Head) {
+        const std::size_t First = Members.size();
         for (TPrimitive* P = Head; P; P = P->Next) Members.push_back(P);
+        // The objects before the list's old start joined during the suspension (all of them
+        // when the list was empty or its start has gone since).
+        std::size_t Joined = First;
+        if (const auto S = std::find_if(Starts.begin(), Starts.end(), [&](const auto& X) { return X.Head == &Head; });
+            S != Starts.end()) {
+            Joined = Members.size();
+            if (S->Before)
+                Joined = static_cast<std::size_t>(
+                    std::find(Members.begin() + static_cast<std::ptrdiff_t>(First), Members.end(), S->Before) -
+                    Members.begin());
+        }
+        // Each relink puts the object at its list's head: the older part goes from its tail,
+        // then the joined ones from the latest.
+        for (std::size_t I = Members.size(); I > Joined; --I) Relinked.push_back(Members[I - 1]);
+        for (std::size_t I = First; I < Joined; ++I) Relinked.push_back(Members[I]);
     };
     for (Integer L = 0; L < TBoard::LayerCount; ++L) {
         Gather(Board.Tracks[L]);
@@ -188,7 +212,7 @@ void TBoardDataStructureRobot::RebuildBoardStructure(TBoard& Board) {
     }
     Gather(Board.Vias);
     Gather(Board.Rules);
-    for (TPrimitive* P : Members)
+    for (TPrimitive* P : Relinked)
         if (P->GetInBoard() && P->Board == &Board) Board.RelinkPrimitive(P);
     Board.RebuildSpatialIndexes(Members);
     Board.SetModified();
@@ -196,13 +220,15 @@ void TBoardDataStructureRobot::RebuildBoardStructure(TBoard& Board) {
 
 void TBoardDataStructureRobot::OnEventsResynchronise(const TSuppressedEvents& Suppressed) {
     for (TBoard* B : Suppressed.Boards)
-        if (B) RebuildBoardStructure(*B);
+        if (B) RebuildBoardStructure(*B, Suppressed.Suspension);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Net connectivity robot.
 
-TNetConnectivityRobot::TNetConnectivityRobot() : TRobot(RobotPriority, "Net Connectivity"), NetQueue(skArray) {}
+TNetConnectivityRobot::TNetConnectivityRobot() : TRobot(RobotPriority, "Net Connectivity"), NetQueue(skArray) {
+    IgnoredAdds = ObjectBit(eConnectionObject);
+}
 
 void TNetConnectivityRobot::QueueNet(TNet* Net) {
     if (!Net) return;
@@ -323,8 +349,9 @@ void TNetConnectivityRobot::OnEventsResynchronise(const TSuppressedEvents& Suppr
 // ---------------------------------------------------------------------------------------------
 // Component pattern robot.
 
-TComponentPatternRobot::TComponentPatternRobot()
-    : TRobot(RobotPriority, "Component Pattern"), ComponentQueue(skArray) {}
+TComponentPatternRobot::TComponentPatternRobot() : TRobot(RobotPriority, "Component Pattern"), ComponentQueue(skArray) {
+    IgnoredAdds = AllObjects;  // it follows no adds
+}
 
 void TComponentPatternRobot::OnEndModify(const TPCBEvent& Event) {
     TPrimitive* P = Event.SubjectPrimitive();
@@ -423,7 +450,9 @@ void TComponentPatternRobot::ReplaceFootprint(TComp& Comp) {
 // ---------------------------------------------------------------------------------------------
 // Dimension robot.
 
-TDimensionRobot::TDimensionRobot() : TRobot(RobotPriority, "Dimension"), ChangeQueue(skLinkedList) {}
+TDimensionRobot::TDimensionRobot() : TRobot(RobotPriority, "Dimension"), ChangeQueue(skLinkedList) {
+    IgnoredAdds = ObjectBit(eConnectionObject);
+}
 
 TDimensionRobot::~TDimensionRobot() { FreeItems(); }
 

@@ -24,6 +24,7 @@
 #include "model/robots/Events.h"
 #include "services/ServiceSlot.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -70,13 +71,18 @@ public:
     void OnPrimitiveAddedOrRemoved(const TPCBEvent& Event) override;
     void OnEndModify(const TPCBEvent& Event) override;
     void OnEventsResynchronise(const TSuppressedEvents& Suppressed) override;
+    // Each add marks the board modified: a batch marks it once.
+    void OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) override;
 
     // The list and index update of a changed primitive that is on a board (not a net).
     static void UpdateBoardPlacement(TPrimitive& P);
     // The plane's net after a split-plane polygon changed.
     static void UpdatePlaneNet(TPoly& P);
-    // Relinks and re-keys every member of the board (after changes that sent no events).
-    static void RebuildBoardStructure(TBoard& Board);
+    // Relinks and re-keys every member of the board (after changes that sent no events) at the
+    // end of the suspension numbered Suspension. Each list keeps its order, except that the
+    // objects linked at its head during that suspension (the latest first) go back in the order
+    // they were linked: a board read from a file lists its objects in file order.
+    static void RebuildBoardStructure(TBoard& Board, std::uint64_t Suspension);
 };
 
 class TNetConnectivityRobot : public TRobot {

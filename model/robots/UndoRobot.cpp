@@ -86,7 +86,7 @@ void TRoomBeingModified::AddDependentImages(TPrimitive* Object) {
 // ---------------------------------------------------------------------------------------------
 // The robot.
 
-TUndoRedoRobot::TUndoRedoRobot() : TRobot(UndoRedoPriority, "UndoRedo") {}
+TUndoRedoRobot::TUndoRedoRobot() : TRobot(UndoRedoPriority, "UndoRedo") { IgnoredAdds = ObjectBit(eConnectionObject); }
 
 TUndoRedoRobot::~TUndoRedoRobot() = default;
 

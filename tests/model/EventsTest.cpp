@@ -412,3 +412,58 @@ TEST_F(Events, ProcessDepthWithoutAndWithAServer) {
 }
 
 }  // namespace
+
+// A batch add tells each robot of every object in turn, codes 2 and 16 as an add one by one
+// sends them, passing over the kinds the robot ignores; with an outside robot registered the
+// objects join one by one, each told as it joins; while suspended each change is counted.
+TEST_F(Events, ABatchAddTellsRobotByRobotUnlessAnOutsideRobotListens) {
+    struct TAddLog : TRobot {
+        TAddLog(Integer P, std::string_view N, std::vector<std::string>& AOut) : TRobot(P, N), Out(AOut) {}
+        void HandleEvent(const TPCBEvent& E) override {
+            const TPrimitive* P =
+                E.Code == Code::PrimitiveAddedOrRemoved ? E.DataPrimitive() : E.DataMembership()->Primitive;
+            Out.push_back(Name + ":" + std::to_string(E.CodeValue()) + ":" + std::to_string(P->ObjectId));
+        }
+        std::vector<std::string>& Out;
+    };
+    std::vector<std::string> Told;
+    TAddLog Low(5, "low", Told), High(9, "high", Told);
+    High.IgnoredAdds = ObjectBit(eConnectionObject);
+    TBoard Board;
+    auto* Pad = new test::TTestBox(ePadObject);
+    auto* Line = new test::TTestBox(eConnectionObject);
+    auto* Via = new test::TTestBox(eViaObject);
+    const std::vector<TPrimitive*> Batch{Pad, Line, Via};
+    Board.AddPrimitives(Batch);
+    EXPECT_EQ(Told, (std::vector<std::string>{"high:2:2", "high:16:2", "high:2:3", "high:16:3", "low:2:2", "low:16:2",
+                                              "low:2:7", "low:16:7", "low:2:3", "low:16:3"}));
+    EXPECT_TRUE(Pad->GetInBoard() && Line->GetInBoard() && Via->GetInBoard());
+
+    // An outside robot's callback sees the board as each add leaves it.
+    static std::vector<bool> LaterOnBoard;
+    static TPrimitive* Later = nullptr;
+    LaterOnBoard.clear();
+    TExternalRobot Outside(
+        "outside",
+        [](void*, TRobot*, Integer C, void*) {
+            if (C == 2) LaterOnBoard.push_back(Later->GetInBoard());
+        },
+        7);
+    Told.clear();
+    auto* First = new test::TTestBox(eTrackObject);
+    auto* Second = new test::TTestBox(eTrackObject, eBottomLayer);
+    Later = Second;
+    const std::vector<TPrimitive*> Pair{First, Second};
+    Board.AddPrimitives(Pair);
+    EXPECT_EQ(LaterOnBoard, (std::vector<bool>{false, true}));
+    EXPECT_EQ(Told, (std::vector<std::string>{"high:2:4", "low:2:4", "high:16:4", "low:16:4", "high:2:4", "low:2:4",
+                                              "high:16:4", "low:16:4"}));
+
+    Told.clear();
+    Send(Code::SuspendEvents);
+    const std::vector<TPrimitive*> Dropped{new test::TTestBox(eTrackObject), new test::TTestBox(eFillObject)};
+    Board.AddPrimitives(Dropped);
+    EXPECT_TRUE(Told.empty());
+    EXPECT_EQ(SuppressedEvents().ChangeCount, 4);
+    Board.FreeAllPrimitives();
+}

@@ -107,6 +107,44 @@ TEST_F(StructuralRobotsTest, ChangesDuringSuspensionAreReindexedOnResume) {
     EXPECT_EQ(InArea(Board, eTopLayer, 20000000, 0, 20010000, 10000), std::vector<TPrimitive*>{C});
 }
 
+// A resume after dropped changes keeps each list's order; what joined a list meanwhile (linked
+// at its head, the latest first, as a file's read links its objects) goes back in the order it
+// joined, so a board read from a file lists its objects in file order.
+TEST_F(StructuralRobotsTest, AResumeKeepsTheListsInOrderAndPutsWhatJoinedInItsOrder) {
+    auto Tracks = [&] {
+        std::vector<TPrimitive*> L;
+        for (TPrimitive* P = Board.Tracks[eTopLayer]; P; P = P->Next) L.push_back(P);
+        return L;
+    };
+    auto Suspended = [](const std::function<void()>& Change) {
+        DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::SuspendEvents, nullptr);
+        Change();
+        DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::ResumeEvents, nullptr);
+    };
+    TTestBox* T[5];
+    for (int I = 0; I < 5; ++I) T[I] = new TTestBox(eTrackObject, eTopLayer, I * 20000, 0, I * 20000 + 10000, 10000);
+    // Read into an empty list: file order.
+    Suspended([&] {
+        for (int I = 0; I < 3; ++I) Board.AddPrimitive(T[I]);
+    });
+    EXPECT_EQ(Tracks(), (std::vector<TPrimitive*>{T[0], T[1], T[2]}));
+    // A change of one object (a move, dropped) leaves the order, at every resume.
+    for (int Round = 0; Round < 2; ++Round) {
+        Suspended([&] {
+            Modify(*T[1], [&] { T[1]->SetY(40000 + Round * 20000); });
+            T[1]->DropState();
+        });
+        EXPECT_EQ(Tracks(), (std::vector<TPrimitive*>{T[0], T[1], T[2]}));
+    }
+    // Objects added meanwhile go before the others, in the order added.
+    Suspended([&] {
+        Board.AddPrimitive(T[3]);
+        Board.AddPrimitive(T[4]);
+    });
+    EXPECT_EQ(Tracks(), (std::vector<TPrimitive*>{T[3], T[4], T[0], T[1], T[2]}));
+    EXPECT_EQ(InArea(Board, eTopLayer, 20000, 60000, 30000, 70000), std::vector<TPrimitive*>{T[1]});
+}
+
 // ---- net connectivity robot -------------------------------------------------------------------
 
 std::vector<TNet*> Queue() {

@@ -151,6 +151,9 @@ public:
     TConnection* JoinSubGraphs(TConnectiveSubGraph* Keep, TConnectiveSubGraph* Absorb, Coord AX, Coord AY,
                                TLayer ALayer, Coord BX, Coord BY, TLayer BLayer);
     TConnection* CreateConnection(Coord X1, Coord Y1, Coord X2, Coord Y2, TLayer Layer1, TLayer Layer2);
+    // The connection line CreateConnection adds, not yet on the board; nil where it adds none.
+    std::unique_ptr<TConnection> MakeConnection(Coord X1, Coord Y1, Coord X2, Coord Y2, TLayer Layer1,
+                                                TLayer Layer2) const;
     // The connection points of the sub-graph's members that no other member of it touches.
     void CollectUnconnectedPoints(TConnectiveSubGraph& S, std::vector<TLayerPoint>& Points);
     // Removes the sub-graph from the work list (it stays owned).

@@ -83,7 +83,8 @@ void ClearVisited(const TConnectiveSubGraph& S) {
 // ---------------------------------------------------------------------------------------------
 // Joining two sub-graphs.
 
-TConnection* TNetAnalyzer::CreateConnection(Coord X1, Coord Y1, Coord X2, Coord Y2, TLayer Layer1, TLayer Layer2) {
+std::unique_ptr<TConnection> TNetAnalyzer::MakeConnection(Coord X1, Coord Y1, Coord X2, Coord Y2, TLayer Layer1,
+                                                          TLayer Layer2) const {
     if (!Net || !Net->Board) return nullptr;
     auto C = std::make_unique<TConnection>();
     C->X1 = X1, C->Y1 = Y1, C->X2 = X2, C->Y2 = Y2;
@@ -91,6 +92,12 @@ TConnection* TNetAnalyzer::CreateConnection(Coord X1, Coord Y1, Coord X2, Coord 
     if (C->IsDegenerate()) return nullptr;
     C->Net = Net;
     C->SetInNet(false);
+    return C;
+}
+
+TConnection* TNetAnalyzer::CreateConnection(Coord X1, Coord Y1, Coord X2, Coord Y2, TLayer Layer1, TLayer Layer2) {
+    std::unique_ptr<TConnection> C = MakeConnection(X1, Y1, X2, Y2, Layer1, Layer2);
+    if (!C) return nullptr;
     TConnection* Raw = C.release();
     // The board takes it and hands it to its net.
     Net->Board->AddPrimitive(Raw);
@@ -273,8 +280,12 @@ public:
         StepY = static_cast<Coord>((std::int64_t{Net.Y2} - Net.Y1) / 20);
     }
 
-    // What a join left in the analyser's list goes, whatever stopped the join.
-    ~TSpace() { DropJoined(); }
+    // What a join left in the analyser's list goes, whatever stopped the join; lines made and
+    // not added (a join stopped by an exception) go too.
+    ~TSpace() {
+        DropJoined();
+        for (TPrimitive* C : Lines) delete C;
+    }
     TSpace(const TSpace&) = delete;
     TSpace& operator=(const TSpace&) = delete;
 
@@ -468,13 +479,33 @@ private:
             Analyzer.JoinSubGraphs(Kept, Absorbed, A.X, A.Y, A.Layer, B.X, B.Y, B.Layer);
             return;
         }
-        Analyzer.CreateConnection(A.X, A.Y, B.X, B.Y, A.Layer, B.Layer);
+        if (std::unique_ptr<TConnection> C = Analyzer.MakeConnection(A.X, A.Y, B.X, B.Y, A.Layer, B.Layer)) {
+            Lines.reserve(Analyzer.SubGraphs.size());
+            Lines.push_back(C.release());
+        }
         Analyzer.MoveMembers(*Absorbed, *Kept);
         // Marked by its stamp, which only a sub-graph that still stands for itself takes again.
         Absorbed->GroupStamp = JoinedMark;
         ++Joined;
     }
     std::size_t Live() const { return Analyzer.SubGraphs.size() - Joined; }
+
+public:
+    // The lines of the joins outside path mode join the board after the grid join, in the order
+    // made, the robots told of them in one batch: nothing of the join reads them, and no
+    // robot's handler of a connection line's add reads another's.
+    void AddLines() {
+        if (Lines.empty()) return;
+        std::vector<TPrimitive*> Made;
+        Made.swap(Lines);
+        auto FreeLeft = platform::ScopeFailure([&Made] {
+            for (TPrimitive* C : Made)
+                if (!C->GetInBoard()) delete C;
+        });
+        Net.Board->AddPrimitives(Made);
+    }
+
+private:
     void DropJoined() {
         if (Joined == 0) return;
         std::erase_if(Analyzer.SubGraphs, [](const TConnectiveSubGraph* S) { return S->GroupStamp == JoinedMark; });
@@ -483,6 +514,8 @@ private:
 
     TNet& Net;
     TNetAnalyzer& Analyzer;
+    // The connection lines made and not yet added to the board.
+    std::vector<TPrimitive*> Lines;
     // The sub-graphs joined into others and still in the analyser's list; their stamp.
     std::size_t Joined = 0;
     static constexpr std::uint32_t JoinedMark = std::numeric_limits<std::uint32_t>::max();
@@ -526,6 +559,7 @@ void TNetAnalyzer::ConnectSubGraphs() {
         MemberOrderMatters = PathMode;
         auto Restore = platform::ScopeExit([this] { MemberOrderMatters = true; });
         Space.Connect();
+        Space.AddLines();
         return;
     }
     std::vector<TLayerPoint> PA, PB;
