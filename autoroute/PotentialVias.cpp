@@ -488,7 +488,7 @@ void TPotentialVias::UpdateCellEdgesPotentialVias(Integer Column, Integer Row, I
 }
 
 void TPotentialVias::Consider(TZeltaMapPotentialVia& Via) {
-    if (SearchHeap != Map.Heap()) {
+    if (SearchHeap != Map.HeapGeneration()) {
         Searching = false;
         Best = nullptr;
         return;
@@ -516,7 +516,7 @@ TZeltaMapPotentialVia* TPotentialVias::FindNearestPotentialVia(Integer X, Intege
     BestDistance = 2147483646.0 * 2147483646.0;
     Best = nullptr;
     Searching = true;
-    SearchHeap = Map.Heap();
+    SearchHeap = Map.HeapGeneration();
     Integer C, R;
     Map.CellIndexOf(X, Y, C, R);
     UpdateCellEdgesPotentialVias(C, R, Layer);

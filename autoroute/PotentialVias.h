@@ -9,6 +9,7 @@
 #include "model/base/BaseType.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -88,7 +89,7 @@ private:
     TRoutingMap& Map;
     // the nearest search: active from its first use for the life of the map
     bool Searching = false;
-    const TRouterHeap* SearchHeap = nullptr;
+    std::uint64_t SearchHeap = 0;  // the map's heap generation of the search
     Integer SearchX = 0, SearchY = 0, SearchFilter = 0;
     double BestDistance = 0;
     TZeltaMapPotentialVia* Best = nullptr;

@@ -13,6 +13,7 @@
 #include "tests/rules/RuleCheckBoard.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <tuple>
@@ -268,13 +269,14 @@ TEST_F(MapConstructionTest, ARebuiltMapHasItsPushRecordsAndThePadEscapeMarksOfAF
         if (Nested || !R.Map->Triangulated || Rebuilt) return;
         Nested = true;
         // map work broke: the rebuild makes a new map
-        const TRoutingMap* Before = R.Map.get();
+        // (a new map can lie at the old one's address: its heap's number tells them apart)
+        const std::uint64_t Before = R.Map->HeapGeneration();
         R.AbortFlags |= afEngineFailure;
         ASSERT_TRUE(R.RebuildTopologyMap());
         Nested = false;
         Rebuilt = true;
         ASSERT_NE(R.Map, nullptr);
-        EXPECT_NE(R.Map.get(), Before);
+        EXPECT_NE(R.Map->HeapGeneration(), Before);
         EXPECT_EQ(R.MapAttempt, 0);
         EXPECT_TRUE(R.Push.HasRecords());
         EXPECT_EQ(R.Push.Depth(), 0);
