@@ -33,25 +33,24 @@ void TFloodIndex::Clear() {
 bool TFloodIndex::TakeTreeOrder(TContainer& C) {
     if (C.GetStorageKind() != skSTree || !C.GetStorage()) return false;
     if (C.NeedsRebuild()) C.Rebuild();
-    // Every area search of the tree answers in the order of its whole-range walk.
-    static_cast<const TSTree*>(C.GetStorage())->QueryUntil(WholeCoarseRange, [this](TContainedObject* O) {
+    // Every area search of the tree answers in the order of its whole-range walk. The boxes
+    // are those the tree's searches test, read beside the objects: no object is loaded.
+    static_cast<const TSTree*>(C.GetStorage())->ForEachInSearchOrder([this](TContainedObject* O, const CoarseBox& B) {
         Objects.push_back(static_cast<TPrimitive*>(O));
-        return false;
+        Boxes.push_back(B);
     });
     return true;
 }
 
 void TFloodIndex::Index() {
     const std::size_t N = Objects.size();
-    Boxes.resize(N);
     Seen.assign(N, 0);
     Done.assign(N, 0);
     Stamp = 0;
     if (N == 0) return;
     Integer X1 = MaxCoarse, Y1 = MaxCoarse, X2 = MinCoarse, Y2 = MinCoarse;
     for (std::size_t I = 0; I < N; ++I) {
-        const CoarseBox B = Objects[I]->GetCoarseBox();
-        Boxes[I] = B;
+        const CoarseBox& B = Boxes[I];
         X1 = std::min<Integer>(X1, B.X1), Y1 = std::min<Integer>(Y1, B.Y1);
         X2 = std::max<Integer>(X2, B.X2), Y2 = std::max<Integer>(Y2, B.Y2);
     }

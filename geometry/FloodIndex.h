@@ -39,9 +39,13 @@ public:
         Clear();
         if (!TakeTreeOrder(C)) return false;
         std::size_t Out = 0;
-        for (TPrimitive* P : Objects)
-            if (Keep(P)) Objects[Out++] = P;
+        for (std::size_t I = 0; I < Objects.size(); ++I)
+            if (Keep(Objects[I])) {
+                Objects[Out] = Objects[I];
+                Boxes[Out++] = Boxes[I];
+            }
         Objects.resize(Out);
+        Boxes.resize(Out);
         // The classes in use, numbered densely (class 0 stays 0).
         Dense.assign(static_cast<std::size_t>(std::max<Integer>(1, Buckets)), -1);
         Dense[0] = 0;

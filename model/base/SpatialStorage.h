@@ -95,6 +95,11 @@ public:
     // Calls F(Object) for every object held, tree and Overflow.
     template <class F>
     void ForEachObject(F&& Fn) const;
+    // Calls Fn(Object, Box) for every object held in the order of a search of the whole
+    // range (the leaves in tree order, then Overflow's in index order), each with the box the
+    // searches test: the leaf's, or the object's own while it waits for the next build.
+    template <class F>
+    void ForEachInSearchOrder(F&& Fn) const;
     bool HasTree() const { return Live > 0; }
     // Add for a quad-tree node's tree: while the tree has no leaves, its occupancy rows are
     // unused until the build that gathers the waiting objects writes them, and an empty
@@ -570,6 +575,16 @@ void TSTree::ForEachObject(F&& Fn) const {
     const Integer N = Overflow.Count();
     for (Integer I = 0; I < N; ++I)
         if (TContainedObject* O = Overflow.Data()[I]) Fn(O);
+}
+
+template <class F>
+void TSTree::ForEachInSearchOrder(F&& Fn) const {
+    for (const TLeaf& L : Leaves)
+        if (L.Object) Fn(L.Object, L.Box);
+    if (Waiting == 0) return;
+    const Integer N = Overflow.Count();
+    for (Integer I = 0; I < N; ++I)
+        if (TContainedObject* O = Overflow.Data()[I]) Fn(O, O->GetCoarseBox());
 }
 
 // Calls Fn(Object) for every object of C whose coarse box meets the area, in the order a

@@ -71,6 +71,19 @@ TEST(FloodIndexTest, AnswersTheTreesSearchInItsOrderLessWhatIsReached) {
         // Every third object not yet reached is reached now.
         for (std::size_t I = static_cast<std::size_t>(Round); I < Owned.size(); I += 3) Reached.insert(Owned[I].get());
     }
+    // The objects Keep passes over leave the index, and each one kept keeps its own box.
+    const auto NoVia = [](const TPrimitive* P) { return P->ObjectId != eViaObject; };
+    ASSERT_TRUE(Index.Build(Tree, NoVia));
+    for (const CoarseBox& Area : Areas) {
+        std::vector<TPrimitive*> Expected, Got;
+        static_cast<const TSTree*>(Tree.GetStorage())->QueryUntil(Area, [&](TContainedObject* O) {
+            if (NoVia(static_cast<TPrimitive*>(O))) Expected.push_back(static_cast<TPrimitive*>(O));
+            return false;
+        });
+        Index.Visit(
+            Area, [](const TPrimitive*) { return false; }, [&](TPrimitive* P) { Got.push_back(P); });
+        EXPECT_EQ(Got, Expected);
+    }
     // A container that is no spatial tree keeps its own search.
     TContainer List(skArray);
     EXPECT_FALSE(Index.Build(List, [](const TPrimitive*) { return true; }));
