@@ -464,8 +464,7 @@ void TBoard::AddObject(TPrimitive* Object, bool SetBoards, TOwnerJoin Join) {
 }
 
 void TBoard::AddPrimitives(std::span<TPrimitive* const> Objects) {
-    const TEventRouter* Router = EventRouter();
-    if (AreEventsSuspended() || !Router || Router->HasOutsideRobots()) {
+    if (!AdditionsGoAsOneBatch()) {
         for (TPrimitive* P : Objects) AddPrimitive(P);
         return;
     }

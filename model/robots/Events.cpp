@@ -303,8 +303,10 @@ void DispatchPCBEvent(void* Subject, TRobot* Target, TPCBEventCode Code, void* D
         Target->HandleEvent(Event);
 }
 
+bool AdditionsGoAsOneBatch() { return EventsSuspended == 0 && Router && !Router->HasOutsideRobots(); }
+
 void DispatchPCBAdditions(TBoard* Board, std::span<TPrimitiveMembership> Added) {
-    if (EventsSuspended > 0 || !Router || Router->HasOutsideRobots()) {
+    if (!AdditionsGoAsOneBatch()) {
         for (TPrimitiveMembership& M : Added) {
             DispatchPCBEvent(Board, nullptr, TPCBEventCode::PrimitiveAddedOrRemoved, M.Primitive);
             DispatchPCBEvent(Board, nullptr, TPCBEventCode::PrimitiveAddedOrRemovedDetail, &M);

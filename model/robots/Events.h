@@ -277,6 +277,9 @@ inline void DispatchPCBEvent(void* Subject, TRobot* Target, Integer Code, void* 
     DispatchPCBEvent(Subject, Target, static_cast<TPCBEventCode>(static_cast<Word>(Code)), Data);
 }
 
+// Whether added objects can be told as one batch: events flow, a router is made and no robot
+// of the exported interface is registered.
+bool AdditionsGoAsOneBatch();
 // Tells the robots that every object of Added joined Board (each already on it, its
 // memberships as they are now): what DispatchPCBEvent of codes 2 and 16 per object tells them,
 // robot by robot through the router's DispatchAdditions. Only for adds whose handlers read
