@@ -41,10 +41,11 @@ TEST(AutoRouteEndToEnd, AGuideRunReportsAndLeavesTheBoardAsItWas) {
     EXPECT_NE(R.Output.find("[Zelta Event] Routing Started \n"), std::string::npos) << R.Output;
     EXPECT_TRUE(std::regex_search(R.Output, std::regex(R"(\[Routing Status\] \d+ of \d+ connections routed \()")))
         << R.Output;
-    // the time is whole seconds: a slow build may take one
+    // the time is whole seconds, after whole minutes when a slow (sanitizer, loaded) build takes
+    // more than one
     EXPECT_TRUE(std::regex_search(
         R.Output, std::regex(R"(\[Zelta Event\] Routing finished  with 0 contentions\(s\)\. Failed to complete \d+ )"
-                             R"(connection\(s\) in \d+ Seconds?\n)")))
+                             R"(connection\(s\) in (\d+ Minutes? )?\d+ Seconds?\n)")))
         << R.Output;
     EXPECT_EQ(Body(ReadFile(After)), Body(ReadFile(Before)));
 }
