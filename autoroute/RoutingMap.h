@@ -369,8 +369,8 @@ public:
     // The edges given a search stamp or a goal mark since the last clearing, so that the
     // clearing reaches them without a walk of every ring round a marked vertex (an edge may be
     // listed twice; a deleted one stays listed: its memory lives as long as the heap). An edge
-    // made outside a map cannot be listed: then the list is incomplete, and every clearing from
-    // then on walks the rings.
+    // made outside a map cannot be listed: then the list is incomplete, and every clearing walks
+    // the rings until the map is cleared.
     void NoteMarkedEdge(TZeltaMapEdge& E) {
         if (E.Number != 0)
             MarkedEdges.push_back(&E);
