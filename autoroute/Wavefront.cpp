@@ -212,7 +212,10 @@ void TAbstractWavefront::Reset() {
     // the cells walks only the rings of vertices with a changed edge (what it refreshes there
     // reads no stamp, goal mark or search mark)
     WalkAllRings = !Map.MarkedEdgesComplete;
-    if (!WalkAllRings) ClearMarkedEdges();
+    if (WalkAllRings)
+        Map.MarkedEdges.clear();
+    else
+        ClearMarkedEdges();
     ClearMarkedVertices();
     bool Swept = true;
     for (Byte Layer : Context.LayerStack) {
