@@ -179,7 +179,7 @@ TZeltaMapEdge* TakeOver(TRoutingMap& Map, TZeltaMapEdge* E, TZeltaMapEdge* Old) 
     if (Old->IsObstacle()) {
         Old->KindBits |= kbShared;
         E->KindBits |= kbShared;
-        E->Flags |= efChanged | efPotentialViasStale;
+        MarkEdgeChanged(*E, efPotentialViasStale);
         Map.AttachOffPlaneEdge(E);
         Map.TouchVertex(A);
         Map.TouchVertex(B);
@@ -322,7 +322,7 @@ TZeltaMapEdge* InsertConstraintEdge(TRoutingMap& Map, TZeltaMapEdge* E, TZeltaMa
         // a point obstacle: its vertex in the triangulation, the edge off the plane
         if (!InsertMapVertex(Map, A, Hint)) return nullptr;
         Map.RegisterEdgeInCells(E, A->Layer, 0);
-        E->Flags |= efChanged | efPotentialViasStale;
+        MarkEdgeChanged(*E, efPotentialViasStale);
         Map.AttachOffPlaneEdge(E);
         Map.TouchVertex(A);
         ClaimLatticeEnds(Map, E);

@@ -116,7 +116,7 @@ TZeltaMapEdge* AddSegmentPiece(TRoutingMap& Map, const TMapSegmentSpec& S) {
         Result = InsertConstraintEdge(Map, E, Hint);
         if (OneLayer) Map.ProcessFlipQueues();
     } else {
-        E->Flags |= efChanged | efPotentialViasStale;
+        MarkEdgeChanged(*E, efPotentialViasStale);
         Map.RegisterEdgeInCells(E, S.Layer1, 0);
         Map.AttachOffPlaneEdge(E);
         Map.TouchVertex(V);

@@ -411,6 +411,7 @@ TPathNode* AddWalkNode(TAutorouter& R, TPathNode* After, TZeltaMapEdge* E) {
     N->PotentialVia = nullptr;
     N->Layer = E->Vertices[0]->Layer;
     N->Width = R.Path.PathWidth;
+    if (E->SearchStamp == 0) R.Map->NoteMarkedEdge(*E);
     E->SearchStamp = R.Pattern.WalkMarker;
     MarkVertex(*E->Vertices[0], vfChanged);
     return N;

@@ -764,7 +764,7 @@ void TPushLean::MarkPushBlockedEdge(const TProbeHit& Hit, Integer Direction, boo
     if (E.Vertices[0]) MarkVertex(*E.Vertices[0], vfChanged);
     const auto Touch = [](TZeltaMapEdge* F) {
         if (!F) return;
-        F->Flags |= efChanged;
+        MarkEdgeChanged(*F);
         if (F->Vertices[0]) MarkVertex(*F->Vertices[0], vfChanged);
     };
     for (TZeltaMapVertex* V : E.Vertices) {

@@ -221,6 +221,8 @@ static void SetEnds(TZeltaMapEdge& E, TZeltaMapVertex* End0, TZeltaMapVertex* En
     E.Vertices[0] = End0;
     E.Vertices[1] = End1;
     E.Layer = End0 ? End0->Layer : 0;
+    // a changed edge's new end 0 walks its ring at the next clearing
+    if (End0 && (E.Flags & efChanged)) End0->Flags |= vfRefresh;
 }
 
 static BinaryAngle DirectionBetween(const TZeltaMapVertex* A, const TZeltaMapVertex* B) {
@@ -259,12 +261,12 @@ TZeltaMapEdge* TRoutingMap::AddFreeEdge(TZeltaMapVertex* End0, TZeltaMapVertex* 
 }
 
 static void MarkChanged(TZeltaMapEdge* E) {
-    if (E) E->Flags |= efChanged;
+    if (E) MarkEdgeChanged(*E);
 }
 
 void TRoutingMap::AttachEdge(TZeltaMapVertex* End0, TZeltaMapVertex* End1, TZeltaMapEdge* Edge) {
     if (Failed()) return;
-    Edge->Flags |= efChanged | efPotentialViasStale;
+    MarkEdgeChanged(*Edge, efPotentialViasStale);
     SetEnds(*Edge, End0, End1);
     if (Edge->IsOffPlane()) {
         AttachOffPlaneEdge(Edge);
@@ -429,10 +431,10 @@ void TRoutingMap::TouchVertex(TZeltaMapVertex* V) {
             Fixed = true;
     };
     for (TZeltaMapEdge* E = V->FirstEdge; E; E = V->NextRingEdge(E)) {
-        E->Flags |= efChanged;
+        MarkEdgeChanged(*E);
         for (TZeltaMapEdge* P : {E->Prev[0], E->Prev[1]})
             if (P) {
-                P->Flags |= efChanged;
+                MarkEdgeChanged(*P);
                 if (P->Vertices[0]) MarkVertex(*P->Vertices[0], vfChanged);
             }
         Judge(E);
@@ -590,7 +592,7 @@ void TRoutingMap::AddLatticePoint(Integer X, Integer Y, std::array<TZeltaMapVert
         Buffer[L] = V;
         if (Previous) {
             TZeltaMapEdge* E = NewFreeEdge(Previous, V);
-            E->Flags |= efChanged | efPotentialViasStale;
+            MarkEdgeChanged(*E, efPotentialViasStale);
             if (OnRim) E->Flags |= efBlocked;
             AttachOffPlaneEdge(E);
         }
@@ -1009,6 +1011,9 @@ void TRoutingMap::Clear() {
     VertexTotal = EdgeTotal = ViaTotal = 0;
     EdgeNumbers = 0;
     EnteredVias.clear();
+    MarkedEdges.clear();
+    MarkedVertices.clear();
+    MarkedEdgesComplete = true;
     RowCount = ColumnCount = 0;
     Built = false;
     // every object lives in the heap: one call frees them all

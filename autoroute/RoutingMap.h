@@ -42,6 +42,9 @@ inline constexpr Cardinal MapEngineFailure = 4;
 inline constexpr Cardinal MapStopRequested = 1;
 
 // Vertex flag bits.
+// an edge of which the vertex is end 0 may carry efChanged: the clearing of the search marks
+// walks the vertex's ring to refresh it (set with the edge's mark, see MarkEdgeChanged)
+inline constexpr Byte vfRefresh = 1 << 0;
 inline constexpr Byte vfEscape = 1 << 1;
 inline constexpr Byte vfLattice = 1 << 3;
 inline constexpr Byte vfChanged = 1 << 4;
@@ -190,6 +193,13 @@ inline TZeltaMapEdge* TZeltaMapVertex::NextRingEdge(const TZeltaMapEdge* Edge) c
 }
 
 inline constexpr Word ReachUnknown = 0xFFFF;
+
+// Marks the edge changed (with the further flags), and its end 0 as a vertex whose ring the
+// next clearing of the search marks walks for the refresh.
+inline void MarkEdgeChanged(TZeltaMapEdge& E, Word Also = 0) {
+    E.Flags |= efChanged | Also;
+    if (E.Vertices[0]) E.Vertices[0]->Flags |= vfRefresh;
+}
 
 inline constexpr std::size_t MapLineSize = 64;
 static_assert(sizeof(TZeltaMapEdgeRing) <= MapLineSize && sizeof(TZeltaMapEdge) <= 2 * MapLineSize);
@@ -356,6 +366,21 @@ public:
     // Sets the state of every listed via to 0 and empties the list, keeping room for as many
     // vias as the map holds, so that a search adds to it without allocating.
     void ClearEnteredVias();
+    // The edges given a search stamp or a goal mark since the last clearing, so that the
+    // clearing reaches them without a walk of every ring round a marked vertex (an edge may be
+    // listed twice; a deleted one stays listed: its memory lives as long as the heap). An edge
+    // made outside a map cannot be listed: then the list is incomplete, and every clearing walks
+    // the rings until the map is cleared.
+    void NoteMarkedEdge(TZeltaMapEdge& E) {
+        if (E.Number != 0)
+            MarkedEdges.push_back(&E);
+        else
+            MarkedEdgesComplete = false;
+    }
+    std::vector<TZeltaMapEdge*> MarkedEdges;
+    bool MarkedEdgesComplete = true;
+    // The vertices (of a cell) a search marked first, in place of a note of their cells.
+    std::vector<TZeltaMapVertex*> MarkedVertices;
 
     // ---- queues ----
     TEdgeNode* NewEdgeNode();

@@ -208,55 +208,131 @@ void TAbstractWavefront::Reset() {
     // the states of the potential vias the last searches entered (then the clearing of the
     // cells need not walk the vias of every edge it meets)
     Map.ClearEnteredVias();
+    // the stamps and goal marks of the listed edges go first, from the list: then the sweep of
+    // the cells walks only the rings of vertices with a changed edge (what it refreshes there
+    // reads no stamp, goal mark or search mark)
+    WalkAllRings = !Map.MarkedEdgesComplete;
+    if (WalkAllRings)
+        Map.MarkedEdges.clear();
+    else
+        ClearMarkedEdges();
+    ClearMarkedVertices();
+    bool Swept = true;
     for (Byte Layer : Context.LayerStack) {
-        if (Context.StopTest()) break;
+        if (Context.StopTest()) {
+            Swept = false;
+            break;
+        }
         // a cell whose vertices carry no marks is passed over; the note goes before the sweep,
         // so that marks the sweep sets again are found the next time
         if (Context.LayerHas(Layer, lfRouting))
             Map.SweepMarkedCells(Layer, [this](TMapCell& C) { ClearCellSearchMarks(C); });
     }
+    // a sweep cut short leaves marked vertices whose stamps the list no longer holds: the
+    // clearings from then on walk every ring
+    if (!Swept || *Map.AbortFlags) Map.MarkedEdgesComplete = false;
+    WalkAllRings = true;
     // zero-filled by the heap; slot 0 is never written
     StampCount = Map.LastEdgeNumber() + 1;
     Stamps = static_cast<Byte*>(AllocRouterBlock(Heap, StampCount));
     ViaNotes = static_cast<Byte*>(AllocRouterBlock(Heap, StampCount));
 }
 
+void TAbstractWavefront::ClearMarkedEdges() {
+    std::vector<TZeltaMapEdge*>& List = Map.MarkedEdges;
+    std::size_t Kept = 0;
+    const std::size_t Count = List.size();
+    for (std::size_t I = 0; I < Count; ++I) {
+        // the edges ahead and the ends of the nearer ones are loaded side by side
+        if (I + 16 < Count) __builtin_prefetch(List[I + 16]);
+        if (I + 8 < Count) __builtin_prefetch(List[I + 8]->Vertices[0]);
+        TZeltaMapEdge* E = List[I];
+        TZeltaMapVertex* V = E->Vertices[0];
+        if (!V) continue;
+        // in the ring of its end 0 (an edge out of the ring has no links there; an off-plane
+        // edge is cleared with the off-plane lists of the marked vertices)
+        if (E->Next[0] && (V->Flags & (vfChanged | vfVisited)) && V->CellMark &&
+            Context.LayerHas(V->Layer, lfRouting)) {
+            E->SearchStamp = ssNone;
+            if (E->IsObstacle()) E->KindBits &= ~kbGoal;
+            continue;
+        }
+        if (E->SearchStamp != ssNone || (E->IsObstacle() && (E->KindBits & kbGoal))) List[Kept++] = E;
+    }
+    List.resize(Kept);
+}
+
+void TAbstractWavefront::ClearMarkedVertices() {
+    std::vector<TZeltaMapVertex*>& List = Map.MarkedVertices;
+    std::size_t Kept = 0;
+    const std::size_t Count = List.size();
+    for (std::size_t I = 0; I < Count; ++I) {
+        if (I + 8 < Count) __builtin_prefetch(List[I + 8]);
+        TZeltaMapVertex* V = List[I];
+        if (!(V->Flags & (vfChanged | vfVisited))) continue;
+        if (!V->CellMark || !Context.LayerHas(V->Layer, lfRouting)) {
+            // not cleared here, nor by a sweep of its cell
+            List[Kept++] = V;
+            continue;
+        }
+        if (WalkAllRings || (V->Flags & vfRefresh)) {
+            // the sweep of its cell refreshes its changed edges, in the order of the cells
+            *V->CellMark = 1;
+            continue;
+        }
+        ClearVertexMarks(*V);
+    }
+    List.resize(Kept);
+}
+
+void TAbstractWavefront::ClearVertexMarks(TZeltaMapVertex& Vertex) {
+    TZeltaMapVertex* V = &Vertex;
+    for (TEdgeNode* L = V->OffPlane; L; L = L->Next) {
+        TZeltaMapEdge* E = L->Edge;
+        E->SearchStamp = ssNone;
+        if (E->Vertices[0] != V) continue;
+        if (E->IsObstacle()) E->KindBits &= ~kbGoal;
+        if (!(E->Flags & efChanged)) continue;
+        if (E->IsObstacle() && !IsSpareVia(*E)) {
+            // a segment kept in the lists of a map without triangulation keeps its cost
+            if (E->IsOffPlane()) E->StepCost = 0;
+        } else {
+            const Integer R00 = Context.Costs ? Context.Costs->Costs[0][0] : 0;
+            E->StepCost = static_cast<Word>(std::clamp(R00, 0, MaxStepCost));
+        }
+    }
+    V->BackEdge = nullptr;
+    V->Flags &= ~(vfChanged | vfVisited | vfSearchMark);
+}
+
 void TAbstractWavefront::ClearCellSearchMarks(TMapCell& Cell) {
     for (TZeltaMapVertex* V : Cell.Vertices) {
         if (!(V->Flags & (vfChanged | vfVisited))) continue;
-        ForEachRingEdge(V, [&](TZeltaMapEdge* E) {
-            if (E->Vertices[0] != V) return;
-            // the potential vias' states were cleared before, all at once
-            E->SearchStamp = ssNone;
-            if ((E->Flags & efChanged) && Context.DirectionCosts) {
-                UpdateEdgeFreeWidth(Map, *Context.DirectionCosts, *E);
-                if (Context.PlacePotentialVias && Context.PotentialVias && (E->Flags & efPotentialViasStale))
-                    Context.PotentialVias->UpdateEdgePotentialVias(*E);
-            }
-            if (E->IsObstacle()) E->KindBits &= ~kbGoal;
-        });
-        for (TEdgeNode* L = V->OffPlane; L; L = L->Next) {
-            TZeltaMapEdge* E = L->Edge;
-            E->SearchStamp = ssNone;
-            if (E->Vertices[0] != V) continue;
-            if (E->IsObstacle()) E->KindBits &= ~kbGoal;
-            if (!(E->Flags & efChanged)) continue;
-            if (E->IsObstacle() && !IsSpareVia(*E)) {
-                // a segment kept in the lists of a map without triangulation keeps its cost
-                if (E->IsOffPlane()) E->StepCost = 0;
-            } else {
-                const Integer R00 = Context.Costs ? Context.Costs->Costs[0][0] : 0;
-                E->StepCost = static_cast<Word>(std::clamp(R00, 0, MaxStepCost));
-            }
+        if (WalkAllRings || (V->Flags & vfRefresh)) {
+            // a refresh that marks another edge of the vertex changed sets the bit again
+            V->Flags &= ~vfRefresh;
+            bool Left = false;
+            ForEachRingEdge(V, [&](TZeltaMapEdge* E) {
+                if (E->Vertices[0] != V) return;
+                // the potential vias' states were cleared before, all at once
+                E->SearchStamp = ssNone;
+                if ((E->Flags & efChanged) && Context.DirectionCosts) {
+                    UpdateEdgeFreeWidth(Map, *Context.DirectionCosts, *E);
+                    if (Context.PlacePotentialVias && Context.PotentialVias && (E->Flags & efPotentialViasStale))
+                        Context.PotentialVias->UpdateEdgePotentialVias(*E);
+                }
+                if (E->IsObstacle()) E->KindBits &= ~kbGoal;
+                if (E->Flags & efChanged) Left = true;
+            });
+            if (Left) V->Flags |= vfRefresh;
         }
-        V->BackEdge = nullptr;
-        V->Flags &= ~(vfChanged | vfVisited | vfSearchMark);
+        ClearVertexMarks(*V);
     }
 }
 
 void TAbstractWavefront::Stamp(TZeltaMapEdge& E, Byte Kind) {
     SetStamp(E, Kind);
-    MarkVertex(*E.Vertices[0], vfChanged);
+    MarkSearched(*E.Vertices[0], vfChanged);
 }
 
 // ---- seeding -------------------------------------------------------------------------------------
@@ -322,13 +398,14 @@ void TAbstractWavefront::StartAtObject(TZeltaPrimitive* Object, bool SkipClosed)
 
 void TAbstractWavefront::MarkGoalObject(TZeltaPrimitive* Object, bool SkipClosed) {
     ForEachSeedEdge(Object, SkipClosed, [&](TZeltaMapEdge& E) {
+        if (!(E.KindBits & kbGoal)) Map.NoteMarkedEdge(E);
         E.KindBits |= kbGoal;
-        for (TZeltaMapVertex* V : E.Vertices) MarkVertex(*V, vfChanged | vfSearchMark);
+        for (TZeltaMapVertex* V : E.Vertices) MarkSearched(*V, vfChanged | vfSearchMark);
     });
 }
 
 void TAbstractWavefront::FloodSeed(TZeltaMapVertex* V, TZeltaMapEdge* StartEdge) {
-    MarkVertex(*V, vfChanged | vfVisited);
+    MarkSearched(*V, vfChanged | vfVisited);
     bool NoSeed = false;
     auto Follow = [&](TZeltaMapEdge* E, bool OffPlane) {
         if (E == StartEdge || !E->IsObstacle()) return;
@@ -411,7 +488,7 @@ bool TAbstractWavefront::EntryCost(TZeltaMapEdge& N, Byte Layer, Byte Kind, Inte
     }
     if ((N.KindBits & kbBoardObstacle) && (N.Flags & efPotentialVias)) {
         // the layer may change where the obstacle's edge crosses another layer's
-        MarkVertex(*N.Vertices[0], vfChanged);
+        MarkSearched(*N.Vertices[0], vfChanged);
         SetStamp(N, Kind);
         const Integer SavedSide = ViaSide;
         ViaSide = PivotOfN;
@@ -714,7 +791,7 @@ TZeltaMapEdge* TAbstractWavefront::ReachRingEdges(TZeltaMapVertex* Vertex, bool 
 }
 
 TZeltaMapEdge* TRoutingWavefront::Reach(TZeltaMapVertex* Vertex, TZeltaMapEdge* Arriving) {
-    MarkVertex(*Vertex, vfVisited | vfChanged);
+    MarkSearched(*Vertex, vfVisited | vfChanged);
     SetBackEdge(Vertex, Arriving);
     bool Closed = false;
     const bool ArrivedBySpareVia = IsSpareVia(*Arriving);
@@ -771,7 +848,7 @@ TZeltaMapEdge* TDispersionWavefront::ExpandStep() {
 }
 
 TZeltaMapEdge* TDispersionWavefront::Reach(TZeltaMapVertex* Vertex, TZeltaMapEdge* Arriving) {
-    MarkVertex(*Vertex, vfChanged | vfVisited);
+    MarkSearched(*Vertex, vfChanged | vfVisited);
     SetBackEdge(Vertex, Arriving);
     bool Closed = false;
     for (TEdgeNode* Link = Vertex->OffPlane; Link; Link = Link->Next) {
@@ -784,7 +861,7 @@ TZeltaMapEdge* TDispersionWavefront::Reach(TZeltaMapVertex* Vertex, TZeltaMapEdg
         if (Free ? !Visited(L->Vertices[1 - I])
                  : !IsOtherNet(*L) && !(L->KindBits & (kbGoal | kbShared)) &&
                        L->Vertices[0]->Layer != L->Vertices[1]->Layer) {
-            MarkVertex(*Vertex, vfChanged | vfSearchMark);
+            MarkSearched(*Vertex, vfChanged | vfSearchMark);
             Stamp(*L, Kind);
             return L;
         }

@@ -168,6 +168,14 @@ public:
     void MarkGoalObject(TZeltaPrimitive* Object, bool SkipClosed);
     void FloodSeed(TZeltaMapVertex* Vertex, TZeltaMapEdge* StartEdge);
     void ClearCellSearchMarks(TMapCell& Cell);
+    // Clears the stamps and goal marks of the map's listed edges that the clearing of the cells
+    // would clear (a ring edge whose end 0 is a marked vertex of a routing layer's cell), and
+    // keeps listed those still marked.
+    void ClearMarkedEdges();
+    // Clears the marks of the map's listed vertices (those the search marked), but for those
+    // whose changed edges the sweep of their cell refreshes: their cells are noted for it.
+    void ClearMarkedVertices();
+    void ClearVertexMarks(TZeltaMapVertex& V);
 
     // The neighbour steps on the current edge at the pivot end.
     void PushPotentialVias() { PushPotentialViasOf(*Edge); }
@@ -229,10 +237,17 @@ protected:
     // net's closes a board obstacle's vertex, the goal is stamped (Goal), a shared piece enters
     // its ring twin. False for an unshared piece of the net, which each search treats its way.
     bool ReachCopperLink(TZeltaMapVertex* Vertex, TZeltaMapEdge& L, bool& Closed, TZeltaMapEdge*& Goal);
+    // Sets the marks on a vertex as the search does: the map lists the vertex (in a cell) the
+    // first time, instead of noting its cell.
+    void MarkSearched(TZeltaMapVertex& V, Byte Marks) {
+        if (V.CellMark && !(V.Flags & (vfChanged | vfVisited))) Map.MarkedVertices.push_back(&V);
+        V.Flags |= Marks;
+    }
     // Stamps the edge and marks its end 0 changed, so that the next clearing finds the stamp.
     void Stamp(TZeltaMapEdge& E, Byte Kind);
     // Sets the edge's stamp and notes it by the edge's number.
     void SetStamp(TZeltaMapEdge& E, Byte Kind) {
+        if (E.SearchStamp == ssNone) Map.NoteMarkedEdge(E);
         E.SearchStamp = Kind;
         if (E.Number != 0 && E.Number < StampCount) Stamps[E.Number] = Kind;
     }
@@ -271,6 +286,9 @@ private:
     static constexpr Byte vnInUse = 1;
     static constexpr Byte vnWalked = 2;
     Cardinal StampCount = 0;
+    // the clearing of the cells walks the ring of every marked vertex (the map's list of marked
+    // edges is incomplete), not only of those with a changed edge
+    bool WalkAllRings = true;
 };
 
 // The search of the route loop.

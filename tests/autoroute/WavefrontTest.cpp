@@ -299,6 +299,22 @@ TEST_F(WavefrontRunTest, AStraightTwoPinNetIsFoundOnItsLayerAndReadBackIntoATrac
         }
         Next.Reset();
         EXPECT_EQ(MarksLeft(*R.Map), 0);
+
+        // an edge marked changed at a vertex only the search marked is refreshed by the clearing
+        ASSERT_TRUE(R.SearchConnection(C));
+        TZeltaMapEdge* Changed = nullptr;
+        for (const TZeltaMapObject* O = R.Map->EdgeList(); O && !Changed; O = O->NextInList) {
+            auto* E = const_cast<TZeltaMapEdge*>(static_cast<const TZeltaMapEdge*>(O));
+            if (!E->IsObstacle() && E->Next[0] && (E->Vertices[0]->Flags & vfVisited)) Changed = E;
+        }
+        ASSERT_NE(Changed, nullptr);
+        const SmallInt Width = Changed->FreeWidth[0];
+        Changed->FreeWidth[0] = SmallInt(Width + 7);
+        MarkEdgeChanged(*Changed);
+        Next.Reset();
+        EXPECT_FALSE(Changed->Flags & efChanged);
+        EXPECT_EQ(Changed->FreeWidth[0], Width);
+        EXPECT_EQ(MarksLeft(*R.Map), 0);
     });
 }
 
