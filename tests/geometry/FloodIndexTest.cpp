@@ -99,12 +99,14 @@ TEST(FloodIndexTest, AFetchingFloodReachesWhatAVisitingFloodReachesInItsOrder) {
     for (Coord I = 0; I < 40; ++I)
         for (bool Vertical : {false, true}) {
             auto T = std::make_unique<TTrack>();
-            // Pieces of hatch lines with gaps, so that the floods end in several islands.
-            const Coord A = I * 90000, B = (I % 4) * 400000, E = B + 1500000 + (I % 3) * 600000;
+            // Two blocks of hatch lines of several lengths, apart: the floods end in several
+            // islands.
+            const Coord Shift = I < 20 ? 0 : 5000000, A = (I % 20) * 90000, B = (I % 4) * 400000,
+                        E = B + 1500000 + (I % 3) * 600000;
             if (Vertical)
-                T->X1 = T->X2 = A, T->Y1 = B, T->Y2 = E;
+                T->X1 = T->X2 = A + Shift, T->Y1 = B, T->Y2 = E;
             else
-                T->Y1 = T->Y2 = A + 45000, T->X1 = B, T->X2 = E;
+                T->Y1 = T->Y2 = A + 45000, T->X1 = B + Shift, T->X2 = E + Shift;
             T->Width = 20000;
             T->Layer = eTopLayer;
             Tree.Add(T.get());
