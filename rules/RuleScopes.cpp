@@ -97,7 +97,11 @@ bool TRuleScopes::Compile(TBoardScopes& S, const TRule& Rule, Integer Scope) {
     // Tells the cache what the scope's results depend on besides their object.
     NumberQuery(Text, S.Engine->FunctionReads(Name));
     std::unique_ptr<TCompiledQuery>& Program = S.Programs[Number];
-    Program = S.Engine->Compile(Text);
+    try {
+        Program = S.Engine->Compile(Text);
+    } catch (const EQueryError&) {
+        Program.reset();  // its tests then leave every object out, as a failing run does
+    }
     if (Number > 0) {
         const auto At = static_cast<std::size_t>(Number);
         if (At >= S.ProgramByNumber.size()) S.ProgramByNumber.resize(At + 1, nullptr);
