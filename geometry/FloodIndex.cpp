@@ -70,30 +70,35 @@ void TFloodIndex::Index() {
     const std::size_t Cells = Plane * static_cast<std::size_t>(BucketCount);
     CellStart.assign(Cells + 1, 0);
     CellLive.assign(Cells, 0);
-    // Counted, then filled: each cell's entries in object order.
-    for (int Pass = 0; Pass < 2; ++Pass) {
-        if (Pass == 1) {
-            std::uint32_t Sum = 0;
-            for (std::size_t Cell = 0; Cell < Cells; ++Cell) {
-                const std::uint32_t Count = CellLive[Cell];
-                CellStart[Cell] = Sum;
-                CellLive[Cell] = 0;
-                Sum += Count;
-            }
-            CellStart[Cells] = Sum;
-            Entries.assign(Sum, 0);
+    // Counted, then filled: each cell's entries in object order. The loops keep the grid's
+    // figures and the arrays' places in locals (the stores to the arrays would otherwise make
+    // them be read again per cell).
+    const std::size_t Cols = static_cast<std::size_t>(Columns);
+    std::uint32_t* const Live = CellLive.data();
+    const auto EachCell = [&](std::size_t I, auto&& Fn) {
+        CellRange(Boxes[I]);
+        const std::size_t Base = Bucket[I] * Plane;
+        const auto X1 = static_cast<std::size_t>(Range[0]), X2 = static_cast<std::size_t>(Range[2]);
+        for (auto CY = static_cast<std::size_t>(Range[1]), Y2 = static_cast<std::size_t>(Range[3]); CY <= Y2; ++CY) {
+            const std::size_t Row = Base + CY * Cols;
+            for (std::size_t CX = X1; CX <= X2; ++CX) Fn(Row + CX);
         }
-        for (std::size_t I = 0; I < N; ++I) {
-            CellRange(Boxes[I]);
-            for (Integer CY = Range[1]; CY <= Range[3]; ++CY)
-                for (Integer CX = Range[0]; CX <= Range[2]; ++CX) {
-                    const std::size_t Cell = Bucket[I] * Plane +
-                                             static_cast<std::size_t>(CY) * static_cast<std::size_t>(Columns) +
-                                             static_cast<std::size_t>(CX);
-                    if (Pass == 1) Entries[CellStart[Cell] + CellLive[Cell]] = static_cast<std::uint32_t>(I);
-                    ++CellLive[Cell];
-                }
-        }
+    };
+    for (std::size_t I = 0; I < N; ++I) EachCell(I, [Live](std::size_t Cell) { ++Live[Cell]; });
+    std::uint32_t Sum = 0;
+    for (std::size_t Cell = 0; Cell < Cells; ++Cell) {
+        const std::uint32_t Count = Live[Cell];
+        CellStart[Cell] = Sum;
+        Live[Cell] = 0;
+        Sum += Count;
+    }
+    CellStart[Cells] = Sum;
+    Entries.assign(Sum, 0);
+    std::uint32_t* const Out = Entries.data();
+    const std::uint32_t* const Start = CellStart.data();
+    for (std::size_t I = 0; I < N; ++I) {
+        const auto K = static_cast<std::uint32_t>(I);
+        EachCell(I, [Live, Out, Start, K](std::size_t Cell) { Out[Start[Cell] + Live[Cell]++] = K; });
     }
 }
 

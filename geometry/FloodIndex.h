@@ -118,6 +118,43 @@ public:
         Visit(Area, 0, IsReached, Fn);
     }
 
+    // Visit for a Fn that does nothing for an object already reached: the scan reads the
+    // index's own arrays only and asks for the candidates' memory, so that their loads overlap,
+    // and each candidate is asked whether it is reached when its turn comes (in the order of the
+    // container's search). Fn does for the same objects in the same order what it does with Visit.
+    template <class FReached, class F>
+    void VisitFetching(const CoarseBox& Area, FReached&& IsReached, F&& Fn) {
+        Found.clear();
+        if (!CellRange(Area)) return;
+        ++Stamp;
+        const std::size_t Cells = static_cast<std::size_t>(Columns) * static_cast<std::size_t>(Rows);
+        for (Integer B = 0; B < BucketCount; ++B)
+            for (Integer CY = Range[1]; CY <= Range[3]; ++CY)
+                for (Integer CX = Range[0]; CX <= Range[2]; ++CX) {
+                    const std::size_t Cell = static_cast<std::size_t>(B) * Cells +
+                                             static_cast<std::size_t>(CY) * static_cast<std::size_t>(Columns) +
+                                             static_cast<std::size_t>(CX);
+                    std::uint32_t* E = Entries.data() + CellStart[Cell];
+                    std::uint32_t Kept = 0;
+                    for (std::uint32_t I = 0, N = CellLive[Cell]; I < N; ++I) {
+                        const std::uint32_t K = E[I];
+                        if (Done[K]) continue;
+                        if (Seen[K] != Stamp && CoarseBoxesOverlap(Boxes[K], Area)) {
+                            Seen[K] = Stamp;
+                            Found.push_back(K);
+                            __builtin_prefetch(Objects[K]);
+                        }
+                        E[Kept++] = K;
+                    }
+                    CellLive[Cell] = Kept;
+                }
+        SortFound();
+        for (const std::uint32_t K : Found) {
+            if (!IsReached(Objects[K])) Fn(Objects[K]);
+            if (IsReached(Objects[K])) Done[K] = 1;
+        }
+    }
+
 private:
     bool TakeTreeOrder(TContainer& C);
     void Index();

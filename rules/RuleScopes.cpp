@@ -12,6 +12,11 @@ struct TRuleScopes::TBoardScopes {
     std::unique_ptr<TPCBExpressionEngine> Engine;
     // Per scope text (by its number): true when it compiled, false when it did not.
     std::unordered_map<Integer, bool> Compiled;
+    // The compiled text of each number that compiled, run straight for every object tested (the
+    // engine's own function of that name is the same text, compiled alike).
+    std::unordered_map<Integer, std::unique_ptr<TCompiledQuery>> Programs;
+    // The same programs by number (nil for a number not compiled here): one array access per test.
+    std::vector<TCompiledQuery*> ProgramByNumber;
     std::unordered_map<Integer, TScopeError> Failures;
     std::vector<TScopeError> Errors;
 };
@@ -47,13 +52,21 @@ bool TRuleScopes::IsAllScope(const std::string& Text) {
 }
 
 TRuleScopes::TBoardScopes& TRuleScopes::ScopesOf(TBoard& Board) {
+    if (LastBoard == &Board && LastScopes) return *LastScopes;
     std::unique_ptr<TBoardScopes>& S = Boards[&Board];
     if (!S) {
         S = std::make_unique<TBoardScopes>();
         S->Engine = TPCBExpressionEngine::CreateForBoard(&Board);
         S->Engine->SetSilentRun(true);
     }
+    LastBoard = &Board;
+    LastScopes = S.get();
     return *S;
+}
+
+void TRuleScopes::ForgetLast() {
+    LastBoard = nullptr;
+    LastScopes = nullptr;
 }
 
 bool TRuleScopes::Compile(TBoardScopes& S, const TRule& Rule, Integer Scope) {
@@ -83,11 +96,33 @@ bool TRuleScopes::Compile(TBoardScopes& S, const TRule& Rule, Integer Scope) {
     S.Engine->AddFunction(Name, Text);
     // Tells the cache what the scope's results depend on besides their object.
     NumberQuery(Text, S.Engine->FunctionReads(Name));
+    std::unique_ptr<TCompiledQuery>& Program = S.Programs[Number];
+    try {
+        Program = S.Engine->Compile(Text);
+    } catch (const EQueryError&) {
+        Program.reset();  // its tests then leave every object out, as a failing run does
+    }
+    if (Number > 0) {
+        const auto At = static_cast<std::size_t>(Number);
+        if (At >= S.ProgramByNumber.size()) S.ProgramByNumber.resize(At + 1, nullptr);
+        S.ProgramByNumber[At] = Program.get();
+    }
     It->second = true;
     return It->second;
 }
 
+TCompiledQuery* TRuleScopes::ProgramOf(TBoardScopes& S, const TRule& Rule, Integer Scope, Integer Number) {
+    const auto At = static_cast<std::size_t>(Number);
+    if (Number > 0 && At < S.ProgramByNumber.size() && S.ProgramByNumber[At]) return S.ProgramByNumber[At];
+    // A text known not to compile was reported when it was compiled: a test reports nothing.
+    const auto Known = S.Compiled.find(Number);
+    if (Known != S.Compiled.end() ? !Known->second : !Compile(S, Rule, Scope)) return nullptr;
+    const auto It = S.Programs.find(Number);
+    return It == S.Programs.end() ? nullptr : It->second.get();
+}
+
 void TRuleScopes::CompileBoard(TBoard& Board) {
+    ForgetLast();
     Boards.erase(&Board);
     TBoardScopes& S = ScopesOf(Board);
     for (Integer K = 0; K < RuleKindCount; ++K) {
@@ -112,13 +147,12 @@ bool TRuleScopes::Matches(const TRule& Rule, Integer Scope, TPrimitive& Object) 
     // Only texts that compiled have results in the cache.
     if (LookupCachedQueryResult(&Object, Number, Result)) return Result;
     TBoardScopes& S = ScopesOf(*Board);
-    // A text known not to compile was reported when it was compiled: a test reports nothing.
-    const auto Known = S.Compiled.find(Number);
-    if (Known != S.Compiled.end() ? !Known->second : !Compile(S, Rule, Scope)) return false;
+    TCompiledQuery* Program = ProgramOf(S, Rule, Scope, Number);
+    if (!Program) return false;
     try {
         S.Engine->SetObjectUnderTest(&Object);
         TQueryValue V;
-        S.Engine->Run(FunctionName(Number), V);
+        S.Engine->Evaluate(*Program, V);
         Result = ValueToBoolean(V);
     } catch (const std::exception&) {
         return false;  // a failing scope leaves the object out; nothing is cached
@@ -142,9 +176,15 @@ const std::vector<TScopeError>& TRuleScopes::Errors(const TBoard& Board) const {
     return It == Boards.end() ? NoErrors : It->second->Errors;
 }
 
-void TRuleScopes::ForgetBoard(const TBoard& Board) { Boards.erase(&Board); }
+void TRuleScopes::ForgetBoard(const TBoard& Board) {
+    ForgetLast();
+    Boards.erase(&Board);
+}
 
-void TRuleScopes::Clear() { Boards.clear(); }
+void TRuleScopes::Clear() {
+    ForgetLast();
+    Boards.clear();
+}
 
 TRuleScopes& RuleScopes() {
     static TRuleScopes Scopes;

@@ -26,6 +26,7 @@ class TBoard;
 class TPrimitive;
 class TPCBExpressionEngine;
 class TRule;
+struct TCompiledQuery;
 
 struct TScopeError {
     std::string RuleName;
@@ -61,8 +62,15 @@ private:
     TBoardScopes& ScopesOf(TBoard& Board);
     // Compiles the text into the board's engine; false (with the error kept) when it does not.
     bool Compile(TBoardScopes& S, const TRule& Rule, Integer Scope);
+    // The compiled scope text of Number (compiling it on its first test); nil when it does not
+    // compile.
+    TCompiledQuery* ProgramOf(TBoardScopes& S, const TRule& Rule, Integer Scope, Integer Number);
+    void ForgetLast();
 
     std::unordered_map<const TBoard*, std::unique_ptr<TBoardScopes>> Boards;
+    // The board asked last and its scopes (a check asks for one board again and again).
+    const TBoard* LastBoard = nullptr;
+    TBoardScopes* LastScopes = nullptr;
 };
 
 // The module's scopes (made at start-up, freed at unload).

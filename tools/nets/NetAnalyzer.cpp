@@ -429,12 +429,26 @@ void TNetAnalyzer::NumberPolygonRegions(TPrimitive& Polygon) {
     if (!G.Board || G.ChildCount() == 0) return;
     if (NumberedPolygons && !NumberedPolygons->insert(&Polygon).second) return;
     TContainer& Children = *G.GetChildren();
+    // The children in child order (the order of ForEachChild), read in one pass that asks for
+    // the memory of the objects a few places ahead: the list's slots first, then the objects.
     std::vector<TPrimitive*> Seeds;
-    G.ForEachChild([&](TPrimitive* C) { Seeds.push_back(C); });
+    const Integer Count = Children.Count();
+    Seeds.reserve(static_cast<std::size_t>(Count));
+    for (Integer I = 0; I < Count; ++I) Seeds.push_back(static_cast<TPrimitive*>(Children.GetItem(I)));
+    constexpr std::size_t Ahead = 8;
+    std::size_t Kept = 0;
     // The marks stay until the polygon is poured again: a polygon numbered since its pour has
     // nothing to number, and its children need no spatial index (every net's analysis asks).
-    if (std::all_of(Seeds.begin(), Seeds.end(), [](const TPrimitive* C) { return C->TestAttributes(ScratchMark); }))
-        return;
+    bool AllNumbered = true;
+    for (std::size_t I = 0; I < Seeds.size(); ++I) {
+        if (I + Ahead < Seeds.size() && Seeds[I + Ahead]) __builtin_prefetch(Seeds[I + Ahead]);
+        TPrimitive* C = Seeds[I];
+        if (!C || !InObjectSet(GroupChildObjects, C->ObjectId)) continue;
+        if (!C->TestAttributes(ScratchMark)) AllNumbered = false;
+        Seeds[Kept++] = C;
+    }
+    Seeds.resize(Kept);
+    if (AllNumbered) return;
     const Byte OldKind = Children.GetStorageKind();
     Children.SetStorageKind(skSTree);
     Integer Counter = 0;
@@ -442,7 +456,9 @@ void TNetAnalyzer::NumberPolygonRegions(TPrimitive& Polygon) {
     // Each flood searches only the pieces no flood has reached yet.
     TFloodIndex Index;
     const bool Indexed = Index.Build(Children, [](const TPrimitive*) { return true; });
-    for (TPrimitive* Seed : Seeds) {
+    for (std::size_t I = 0; I < Seeds.size(); ++I) {
+        if (I + Ahead < Seeds.size()) __builtin_prefetch(Seeds[I + Ahead]);
+        TPrimitive* Seed = Seeds[I];
         if (Seed->TestAttributes(ScratchMark)) continue;
         ++Counter;
         Seed->SetAttributes(ScratchMark);
@@ -459,8 +475,9 @@ void TNetAnalyzer::NumberPolygonRegions(TPrimitive& Polygon) {
                 SetRegion(M, Counter);
                 Work.push_back(M);
             };
+            // Reach passes over what is reached already.
             if (Indexed)
-                Index.Visit(
+                Index.VisitFetching(
                     CoarseArea(X1, Y1, X2, Y2), [](const TPrimitive* M) { return M->TestAttributes(ScratchMark); },
                     Reach);
             else
