@@ -67,7 +67,8 @@ void TFloodIndex::Index() {
     // Objects that lie along a few rows or columns of their extent (a net's pieces in two
     // columns of a board) crowd the cells that size gives them, and every search scans a
     // crowded cell: the cells are halved while the occupied ones hold more than a few objects
-    // each on the average, as long as the grid stays within a few cells per object.
+    // each on the average and most objects lie in one cell, as long as the grid stays within
+    // a few cells per object.
     const auto CellsAt = [&](int S) {
         return static_cast<std::size_t>(((X2 - X1) >> S) + 1) * static_cast<std::size_t>(((Y2 - Y1) >> S) + 1);
     };
@@ -87,7 +88,9 @@ void TFloodIndex::Index() {
                     ++Filed;
                 }
         }
-        if (Filed <= 8 * Occupied) break;
+        // Objects filed in several cells each (a hatch's long lines) are searched by boxes
+        // as long: finer cells would file and scan them in more cells, not fewer objects.
+        if (Filed <= 8 * Occupied || Filed > 2 * N) break;
         --Shift;
     }
     Columns = static_cast<Integer>((X2 - X1) >> Shift) + 1;
