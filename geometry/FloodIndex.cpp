@@ -64,6 +64,35 @@ void TFloodIndex::Index() {
     const double Least = std::max(W, H) / MaxCellsASide;
     Shift = std::max(0, static_cast<int>(std::lround(std::log2(Wanted))));
     while (double(Integer{1} << Shift) < Least) ++Shift;
+    // Objects that lie along a few rows or columns of their extent (a net's pieces in two
+    // columns of a board) crowd the cells that size gives them, and every search scans a
+    // crowded cell: the cells are halved while the occupied ones hold more than a few objects
+    // each on the average and most objects lie in one cell, as long as the grid stays within
+    // a few cells per object.
+    const auto CellsAt = [&](int S) {
+        return static_cast<std::size_t>(((X2 - X1) >> S) + 1) * static_cast<std::size_t>(((Y2 - Y1) >> S) + 1);
+    };
+    std::vector<std::uint64_t> Marks;
+    while (Shift > 0 && double(Integer{1} << (Shift - 1)) >= Least && CellsAt(Shift - 1) <= 4 * N + 64) {
+        const auto Across = static_cast<std::size_t>((X2 - X1) >> Shift) + 1;
+        Marks.assign((CellsAt(Shift) + 63) / 64, 0);
+        std::size_t Filed = 0, Occupied = 0;
+        for (std::size_t I = 0; I < N; ++I) {
+            const CoarseBox& B = Boxes[I];
+            for (Integer CY = (B.Y1 - Y1) >> Shift, LY = (B.Y2 - Y1) >> Shift; CY <= LY; ++CY)
+                for (Integer CX = (B.X1 - X1) >> Shift, LX = (B.X2 - X1) >> Shift; CX <= LX; ++CX) {
+                    const std::size_t Cell = static_cast<std::size_t>(CY) * Across + static_cast<std::size_t>(CX);
+                    const std::uint64_t Bit = std::uint64_t{1} << (Cell & 63);
+                    Occupied += (Marks[Cell >> 6] & Bit) == 0;
+                    Marks[Cell >> 6] |= Bit;
+                    ++Filed;
+                }
+        }
+        // Objects filed in several cells each (a hatch's long lines) are searched by boxes
+        // as long: finer cells would file and scan them in more cells, not fewer objects.
+        if (Filed <= 8 * Occupied || Filed > 2 * N) break;
+        --Shift;
+    }
     Columns = static_cast<Integer>((X2 - X1) >> Shift) + 1;
     Rows = static_cast<Integer>((Y2 - Y1) >> Shift) + 1;
     const std::size_t Plane = static_cast<std::size_t>(Columns) * static_cast<std::size_t>(Rows);

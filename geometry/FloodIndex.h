@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace trazelle {
@@ -38,31 +39,23 @@ public:
     bool Build(TContainer& C, FKeep&& Keep, FBucket&& BucketOf, Integer Buckets) {
         Clear();
         if (!TakeTreeOrder(C)) return false;
-        std::size_t Out = 0;
-        for (std::size_t I = 0; I < Objects.size(); ++I)
-            if (Keep(Objects[I])) {
-                Objects[Out] = Objects[I];
-                Boxes[Out++] = Boxes[I];
-            }
-        Objects.resize(Out);
-        Boxes.resize(Out);
-        // The classes in use, numbered densely (class 0 stays 0).
-        Dense.assign(static_cast<std::size_t>(std::max<Integer>(1, Buckets)), -1);
-        Dense[0] = 0;
-        BucketCount = 1;
-        Bucket.resize(Out);
-        for (std::size_t I = 0; I < Out; ++I) {
-            Integer& D = Dense[static_cast<std::size_t>(BucketOf(Objects[I]))];
-            if (D < 0) D = BucketCount++;
-            Bucket[I] = static_cast<std::uint16_t>(D);
-        }
-        Index();
+        Select(Keep, BucketOf, Buckets);
         return true;
     }
     template <class FKeep>
     bool Build(TContainer& C, FKeep&& Keep) {
         return Build(
             C, Keep, [](const TPrimitive*) { return 0; }, 1);
+    }
+    // The same from the objects of a container in the order of its area search, each with the
+    // box that search tests (a list kept in the spatial tree's order, without the tree).
+    template <class FKeep, class FBucket>
+    void Build(std::vector<TPrimitive*> InOrder, std::vector<CoarseBox> BoxesInOrder, FKeep&& Keep, FBucket&& BucketOf,
+               Integer Buckets) {
+        Clear();
+        Objects = std::move(InOrder);
+        Boxes = std::move(BoxesInOrder);
+        Select(Keep, BucketOf, Buckets);
     }
     void Clear();
     bool Empty() const { return Objects.empty(); }
@@ -156,6 +149,30 @@ public:
     }
 
 private:
+    // Keeps the objects that Keep accepts, in order, each in the class BucketOf gives it, and
+    // files them in the cells.
+    template <class FKeep, class FBucket>
+    void Select(FKeep&& Keep, FBucket&& BucketOf, Integer Buckets) {
+        std::size_t Out = 0;
+        for (std::size_t I = 0; I < Objects.size(); ++I)
+            if (Keep(Objects[I])) {
+                Objects[Out] = Objects[I];
+                Boxes[Out++] = Boxes[I];
+            }
+        Objects.resize(Out);
+        Boxes.resize(Out);
+        // The classes in use, numbered densely (class 0 stays 0).
+        Dense.assign(static_cast<std::size_t>(std::max<Integer>(1, Buckets)), -1);
+        Dense[0] = 0;
+        BucketCount = 1;
+        Bucket.resize(Out);
+        for (std::size_t I = 0; I < Out; ++I) {
+            Integer& D = Dense[static_cast<std::size_t>(BucketOf(Objects[I]))];
+            if (D < 0) D = BucketCount++;
+            Bucket[I] = static_cast<std::uint16_t>(D);
+        }
+        Index();
+    }
     bool TakeTreeOrder(TContainer& C);
     void Index();
     bool CellRange(const CoarseBox& Area);

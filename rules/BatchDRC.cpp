@@ -269,6 +269,9 @@ void TDesignRuleChecker::Run() {
     RuleViolationCount = TotalViolations = 0;
     MakeFile = Settings.DoMakeDRCFile && !ReportFileName.empty();
     Board.ResetErrorMarkers();
+    // The markers are freed: their handles find nothing more, also where a new marker takes a
+    // freed one's address and, numbered afresh, its name.
+    ForgetViolationHandles(Board);
     TMessageListServices& Host = MessageListServices();
     if (Host.WorkspaceExists()) {
         Host.ClearMessages();

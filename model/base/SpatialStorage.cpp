@@ -1412,6 +1412,20 @@ void TSTree::Rebuild() {
     BuildOccupancy(Boxes, N, All);
 }
 
+void TSTree::TreeOrder(const CoarseBox* Boxes, Integer N, std::vector<Cardinal>& Order) {
+    Order.resize(static_cast<std::size_t>(std::max<Integer>(N, 0)));
+    if (N <= 0) return;
+    // The two ways of Rebuild, by the same limit.
+    TBoxUnion Union;
+    Union.AddAll(Boxes, static_cast<std::size_t>(N));
+    if (N <= SortedBuildLimit) return SortedTreeOrder(Boxes, static_cast<Cardinal>(N), Union.Get(), Order.data());
+    const auto Count = static_cast<std::size_t>(N);
+    std::unique_ptr<TBuildRecord[]> Records(new TBuildRecord[2 * Count]);
+    for (std::size_t K = 0; K < Count; ++K) Records[K] = {PackBox(Boxes[K]), static_cast<Cardinal>(K)};
+    TSTreeBuilder{Records.get(), Records.get() + Count}.Build(0, N, 0);
+    for (std::size_t K = 0; K < Count; ++K) Order[K] = Records[K].Idx;
+}
+
 namespace {
 // The part (0..63) of coordinate V in a bound starting at Lo: monotone, so a box reaching V
 // and a query reaching V meet in V's part.

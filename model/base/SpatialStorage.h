@@ -101,6 +101,10 @@ public:
     template <class F>
     void ForEachInSearchOrder(F&& Fn) const;
     bool HasTree() const { return Live > 0; }
+    // The order a build puts N objects in, gathered in index order with these boxes: Order[K]
+    // is the gather index of leaf K. A caller that wants only the tree's order (not its
+    // searches) takes it without the tree.
+    static void TreeOrder(const CoarseBox* Boxes, Integer N, std::vector<Cardinal>& Order);
     // Add for a quad-tree node's tree: while the tree has no leaves, its occupancy rows are
     // unused until the build that gathers the waiting objects writes them, and an empty
     // waiting list starts in them (up to 64 objects, as most nodes hold; more move to a block).

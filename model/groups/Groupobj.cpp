@@ -182,15 +182,30 @@ void TGroup::GetPaintRectangle(Coord& AX1, Coord& AY1, Coord& AX2, Coord& AY2) c
 bool TGroup::UpdateBoundingRectangle() {
     Coord UX1 = MaxCoord, UY1 = MaxCoord, UX2 = MinCoord, UY2 = MinCoord;
     bool Any = false;
-    ForEachChild([&](TPrimitive* C) {
+    // A net's children lie all over memory, and this is often the first walk that reads them
+    // (a net's analysis starts with it): in an array, the child a few places ahead is fetched
+    // meanwhile.
+    constexpr Integer Ahead = 8;
+    void* const* Slots = nullptr;
+    Integer Held = 0;
+    if (Children->GetStorageKind() == skArray && Children->GetStorage()) {
+        const TFastList& List = static_cast<const TOWCollection*>(Children->GetStorage())->List;
+        Slots = List.Data();
+        Held = List.Count();
+    }
+    const Integer N = Children->Count();
+    for (Integer I = 0; I < N; ++I) {
+        if (I + Ahead < Held) __builtin_prefetch(Slots[I + Ahead]);  // a nil slot: a hint that fetches nothing
+        auto* C = static_cast<TPrimitive*>(Children->GetItem(I));
+        if (!C || !InObjectSet(GroupChildObjects, C->ObjectId)) continue;
         Coord A1, B1, A2, B2;
-        if (!Contributes(*C, A1, B1, A2, B2)) return;
+        if (!Contributes(*C, A1, B1, A2, B2)) continue;
         UX1 = std::min(UX1, A1);
         UY1 = std::min(UY1, B1);
         UX2 = std::max(UX2, A2);
         UY2 = std::max(UY2, B2);
         Any = true;
-    });
+    }
     if (Any) {
         X1 = UX1, Y1 = UY1, X2 = UX2, Y2 = UY2;
     } else {

@@ -84,6 +84,28 @@ TEST(FloodIndexTest, AnswersTheTreesSearchInItsOrderLessWhatIsReached) {
             Area, [](const TPrimitive*) { return false; }, [&](TPrimitive* P) { Got.push_back(P); });
         EXPECT_EQ(Got, Expected);
     }
+    // The index made from the tree's order and boxes, without the tree, answers the same.
+    std::vector<TPrimitive*> InOrder;
+    std::vector<CoarseBox> Boxes;
+    static_cast<const TSTree*>(Tree.GetStorage())->ForEachInSearchOrder([&](TContainedObject* O, const CoarseBox& B) {
+        InOrder.push_back(static_cast<TPrimitive*>(O));
+        Boxes.push_back(B);
+    });
+    TFloodIndex FromLists;
+    FromLists.Build(InOrder, Boxes, NoVia, ClassOf, 256);
+    for (const CoarseBox& Area : Areas)
+        for (Integer From : {0, 1 + Integer{eTopLayer}}) {
+            std::vector<TPrimitive*> Expected, Got;
+            static_cast<const TSTree*>(Tree.GetStorage())->QueryUntil(Area, [&](TContainedObject* O) {
+                auto* P = static_cast<TPrimitive*>(O);
+                const Integer C = ClassOf(P);
+                if (NoVia(P) && (From == 0 || C == 0 || C == From)) Expected.push_back(P);
+                return false;
+            });
+            FromLists.Visit(
+                Area, From, [](const TPrimitive*) { return false; }, [&](TPrimitive* P) { Got.push_back(P); });
+            EXPECT_EQ(Got, Expected) << "class " << From;
+        }
     // A container that is no spatial tree keeps its own search.
     TContainer List(skArray);
     EXPECT_FALSE(Index.Build(List, [](const TPrimitive*) { return true; }));

@@ -72,7 +72,19 @@ std::vector<TContainedObject*> BuildReference(const std::vector<TContainedObject
     return ReferenceTreeOrder({InIndexOrder.rbegin(), InIndexOrder.rend()}, 0);
 }
 
-// Files the rectangles in a k-d tree, in order, and compares its tree order with the reference.
+// The order a build would give the objects, gathered in this order, worked out without a tree.
+std::vector<TContainedObject*> OrderWithoutTree(const std::vector<TContainedObject*>& InIndexOrder) {
+    std::vector<CoarseBox> Boxes;
+    for (const TContainedObject* O : InIndexOrder) Boxes.push_back(O->GetCoarseBox());
+    std::vector<Cardinal> Order;
+    TSTree::TreeOrder(Boxes.data(), static_cast<Integer>(Boxes.size()), Order);
+    std::vector<TContainedObject*> R;
+    for (const Cardinal K : Order) R.push_back(InIndexOrder[K]);
+    return R;
+}
+
+// Files the rectangles in a k-d tree, in order, and compares its tree order with the reference
+// and with the order worked out without the tree.
 void ExpectReferenceOrder(std::vector<TRect>& Rects) {
     std::vector<TContainedObject*> Objects;
     TContainer C(skSTree);
@@ -80,7 +92,9 @@ void ExpectReferenceOrder(std::vector<TRect>& Rects) {
         Objects.push_back(&R);
         C.Add(&R);
     }
-    ASSERT_EQ(TreeOrder(C), BuildReference(Objects));
+    const auto Built = TreeOrder(C);
+    ASSERT_EQ(Built, BuildReference(Objects));
+    ASSERT_EQ(OrderWithoutTree(Objects), Built);
 }
 
 unsigned TestSeed() {
@@ -175,6 +189,8 @@ TEST(STree, TreeOrderFollowsTheStableSplit) {
             }
             const auto First = TreeOrder(C);
             ASSERT_EQ(First, BuildReference(Objects)) << N << (Narrow ? " narrow" : " wide");
+            // The order alone, by both ways of the build (sizes on both sides of the limit).
+            ASSERT_EQ(OrderWithoutTree(Objects), First) << N << (Narrow ? " narrow" : " wide");
             // An area walk answers the objects that meet the area in tree order.
             for (int Q = 0; Q < 8; ++Q) {
                 const Coord Span = Narrow ? 131072 : 900000000, W = Narrow ? 40000 : 60000000;

@@ -284,6 +284,36 @@ Integer TNetAnalyzer::CountSubGraphsWithPads() const {
 void TNetAnalyzer::UseSpatialStorage() { Net->GetChildren()->SetStorageKind(skSTree); }
 void TNetAnalyzer::UseArrayStorage() { Net->GetChildren()->SetStorageKind(skArray); }
 
+bool TNetAnalyzer::PutChildrenInTreeOrder() {
+    TContainer& C = *Net->GetChildren();
+    if (C.GetStorageKind() != skArray) return false;
+    const Integer N = C.Count();
+    std::vector<TPrimitive*> Objects(static_cast<std::size_t>(N));
+    std::vector<CoarseBox> Boxes(static_cast<std::size_t>(N));
+    // Each object is read once for its box, the ones a few places ahead fetched meanwhile.
+    for (Integer I = 0; I < N; ++I) {
+        auto* O = static_cast<TPrimitive*>(C.GetItem(I));
+        // The switch would drop a hole: the tree takes the list's objects only.
+        if (!O) return false;
+        Objects[static_cast<std::size_t>(I)] = O;
+    }
+    for (std::size_t I = 0; I < Objects.size(); ++I) {
+        if (I + FloodLookAhead < Objects.size()) __builtin_prefetch(Objects[I + FloodLookAhead]);
+        Boxes[I] = Objects[I]->GetCoarseBox();
+    }
+    std::vector<Cardinal> Order;
+    TSTree::TreeOrder(Boxes.data(), N, Order);
+    OrderedChildren.resize(Objects.size());
+    OrderedBoxes.resize(Objects.size());
+    for (std::size_t K = 0; K < Order.size(); ++K) {
+        OrderedChildren[K] = Objects[Order[K]];
+        OrderedBoxes[K] = Boxes[Order[K]];
+        C.SetItem(static_cast<Integer>(K), OrderedChildren[K]);
+    }
+    ChildrenOrdered = true;
+    return true;
+}
+
 bool TNetAnalyzer::NeedsPathMode() {
     if (!Net || !Net->Board || !TopologyPairs.empty()) return true;
     // Matched net lengths, length, daisy-chain stub length and parallel segment rules follow
@@ -325,12 +355,22 @@ bool TNetAnalyzer::AnalyzeSteps(bool StopWhenHidden) {
     ClearNodes();
     Net->DeleteConnections();
     if (StopWhenHidden && !Net->ConnectionsVisible && !PathMode) return false;
-    if (PathMode) RemoveDuplicates();
-    UseSpatialStorage();
-    if (PathMode) SplitAtJunctions();
+    if (PathMode) {
+        RemoveDuplicates();
+        UseSpatialStorage();
+        SplitAtJunctions();
+        BuildSubGraphs();
+        AssignFromToPaths();
+        UseArrayStorage();
+        return true;
+    }
+    // The grouping without graph reads the tree's order only (its index answers in that
+    // order), and the switch back leaves the children in it: the order is had without the
+    // tree.
+    const bool Ordered = PutChildrenInTreeOrder();
+    if (!Ordered) UseSpatialStorage();
     BuildSubGraphs();
-    if (PathMode) AssignFromToPaths();
-    UseArrayStorage();
+    if (!Ordered) UseArrayStorage();
     return true;
 }
 
@@ -380,22 +420,29 @@ void TNetAnalyzer::BuildSubGraphs() {
     // A rule object touches nothing, and what lies on one layer (not a via) touches only what
     // lies on that layer, a via, or what lies on the multi-layer or the keep-out layer.
     TFloodIndex Index;
-    if (!PathMode && Index.Build(
-                         *Net->GetChildren(),
-                         [](const TPrimitive* P) { return IsAnalyzedKind(P->ObjectId) && P->ObjectId != eRuleObject; },
-                         GrowClass, GrowClasses))
+    const auto Grouped = [](const TPrimitive* P) { return IsAnalyzedKind(P->ObjectId) && P->ObjectId != eRuleObject; };
+    if (ChildrenOrdered && !PathMode) {
+        Index.Build(std::move(OrderedChildren), std::move(OrderedBoxes), Grouped, GrowClass, GrowClasses);
         GrowIndex = &Index;
+    } else if (!PathMode && Index.Build(*Net->GetChildren(), Grouped, GrowClass, GrowClasses)) {
+        GrowIndex = &Index;
+    }
+    ChildrenOrdered = false;
+    OrderedChildren.clear();
+    OrderedBoxes.clear();
     auto DropIndex = platform::ScopeExit([this] { GrowIndex = nullptr; });
     for (TPrimitive* C : Children) {
         if (C->TestAttributes(AnalysisMark)) continue;
-        auto S = std::make_unique<TConnectiveSubGraph>(this, Net);
+        TConnectiveSubGraph& S = OwnedSubGraphs.emplace_back(this, Net);
         if (PathMode)
-            S->GrowWithGraph(C);
+            S.GrowWithGraph(C);
         else
-            S->Grow(C);
-        if (S->Members.empty()) continue;
-        SubGraphs.push_back(S.get());
-        OwnedSubGraphs.push_back(std::move(S));
+            S.Grow(C);
+        if (S.Members.empty()) {
+            OwnedSubGraphs.pop_back();
+            continue;
+        }
+        SubGraphs.push_back(&S);
     }
     Net->ForEachChild([](TPrimitive* C) { C->ClearAttributes(AnalysisMark); });
     if (NetHasCopperPolygon()) MergeByPolygonRegions();

@@ -10,11 +10,13 @@
 #pragma once
 
 #include "model/base/BaseType.h"
+#include "model/base/Contain.h"
 #include "model/base/Layers.h"
 #include "tools/nets/Topology.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -167,7 +169,8 @@ public:
 
     TNet* Net;
     std::vector<TConnectiveSubGraph*> SubGraphs;  // work list
-    std::vector<std::unique_ptr<TConnectiveSubGraph>> OwnedSubGraphs;
+    // In blocks, not one allocation each: a net of loose pieces makes a sub-graph per piece.
+    std::deque<TConnectiveSubGraph> OwnedSubGraphs;
     std::vector<TPrimitive*> NewPrimitives;  // pieces made by splitting; owned by the board once added
     TTopologyPairs TopologyPairs;
     bool PathMode = false;
@@ -191,6 +194,11 @@ protected:
     // Switches the net's child container to the k-d tree kind and back.
     void UseSpatialStorage();
     void UseArrayStorage();
+    // Puts the net's children in the order that switch to the k-d tree and back leaves them
+    // in (the tree's order), without the tree, and keeps them with their boxes for the
+    // grouping's index; false (nothing changed) when the children are not in an array
+    // without holes.
+    bool PutChildrenInTreeOrder();
 
 private:
     friend class TConnectiveSubGraph;
@@ -210,6 +218,11 @@ private:
     std::size_t RouteSteps = 0;
 
     std::vector<std::unique_ptr<TConnectiveGraphNode>> Nodes;
+    // The net's children in tree order with their boxes, from PutChildrenInTreeOrder until the
+    // grouping takes them.
+    std::vector<TPrimitive*> OrderedChildren;
+    std::vector<CoarseBox> OrderedBoxes;
+    bool ChildrenOrdered = false;
 };
 
 // While one lives (the outermost of nested ones counts), the polygons' pieces stay as they are:
