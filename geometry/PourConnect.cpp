@@ -206,15 +206,7 @@ void TPolygonPour::HandOver() {
             Poly->AddPrimitive(P);
         }
     }
-    // The pieces join the board as the polygon's own attachment would add them, one by one in
-    // child order; the robots hear of them afterwards as one batch: a piece's add handlers read
-    // only that piece and their own robot's state.
-    if (TBoard* B = Poly->Board) {
-        std::vector<TPrimitive*> Kids;
-        Kids.reserve(static_cast<std::size_t>(Poly->ChildCount()));
-        Poly->ForEachChild([&Kids](TPrimitive* C) { Kids.push_back(C); });
-        B->AddPrimitives(Kids);
-    }
+    Poly->AttachToOwners();
     Poly->Validate();
 }
 
