@@ -130,7 +130,8 @@ void TPolygonPour::RemoveDeadCopper() {
         auto DropIndex = platform::ScopeExit([this] { FloodPieces = nullptr; });
         for (TPrimitive* S : Starts) FloodFrom(*S);
     }
-    Result.SetStorageKind(skLinkedList);
+    // Result stays the tree: the hand-over takes the pieces in its order, which is the order
+    // a list made of it would give back reversed.
     for (TPrimitive* P : Pieces) {
         if (!P->TestAttributes(ReachedFlag)) P->SetAttributes(DeadFlag);
         P->ClearAttributes(ReachedFlag);
@@ -180,8 +181,10 @@ void TPolygonPour::HandOver() {
         TContainerIterator It(&Result);
         for (TContainedObject* O = It.First(); O; O = It.Next()) Pieces.push_back(static_cast<TPrimitive*>(O));
     }
-    // The linked list answers newest first; the polygon gets its copper in pour order.
-    std::reverse(Pieces.begin(), Pieces.end());
+    // The linked list answers newest first; the polygon gets its copper in pour order, or in
+    // the order of the dead-copper search's tree (what a list made of the tree answers,
+    // reversed).
+    if (Result.GetStorageKind() == skLinkedList) std::reverse(Pieces.begin(), Pieces.end());
     Result.Clear();
     std::vector<std::unique_ptr<TPrimitive>> SetAside;
     const bool Selected = Poly->GetSelected();
