@@ -440,9 +440,15 @@ public:
         return TPlaneConnectRuleValues{R->PlaneConnectStyle, R->ReliefExpansion, R->ReliefConductorWidth,
                                        R->ReliefEntries, R->ReliefAirGap};
     }
-    std::optional<Coord> PowerPlaneClearance(const TPrimitive& P) override { return LengthValue<12>(P); }
-    std::optional<Coord> SolderMaskExpansion(const TPrimitive& P) override { return LengthValue<13>(P); }
-    std::optional<Coord> PasteMaskExpansion(const TPrimitive& P) override { return LengthValue<14>(P); }
+    std::optional<Coord> PowerPlaneClearance(const TPrimitive& P) override {
+        return LengthValue<TPowerPlaneClearanceRule>(P);
+    }
+    std::optional<Coord> SolderMaskExpansion(const TPrimitive& P) override {
+        return LengthValue<TSolderMaskExpansionRule>(P);
+    }
+    std::optional<Coord> PasteMaskExpansion(const TPrimitive& P) override {
+        return LengthValue<TPasteMaskExpansionRule>(P);
+    }
     std::optional<Coord> MinimumWidth(const TPrimitive& P) override {
         const auto* R = dynamic_cast<const TMaxMinWidthConstraint*>(Unary(P, 2));
         if (!R) return std::nullopt;
@@ -490,10 +496,13 @@ private:
     static TRule* Unary(const TPrimitive& P, Integer Kind) {
         return GetDominantUnaryRule(const_cast<TPrimitive&>(P), Kind);
     }
-    // The value of the dominant rule of one of the kinds that hold one length (12 to 14).
-    template <Integer Kind>
+    // The value of the dominant rule of one of the kinds that hold one length (12 to 14). A
+    // kind's list holds rules of its own class and plain rules only: the cast down to that
+    // class answers as one across to the value's base would, for a fraction of its cost (each
+    // pad and via asks three of these at every refresh of its cache).
+    template <class TKind>
     static std::optional<Coord> LengthValue(const TPrimitive& P) {
-        const auto* R = dynamic_cast<const TRuleLengthValue*>(Unary(P, Kind));
+        const auto* R = dynamic_cast<const TKind*>(Unary(P, TKind::KindNumber));
         if (!R) return std::nullopt;
         return R->Value;
     }

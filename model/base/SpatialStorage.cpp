@@ -1426,6 +1426,33 @@ void TSTree::TreeOrder(const CoarseBox* Boxes, Integer N, std::vector<Cardinal>&
     for (std::size_t K = 0; K < Count; ++K) Order[K] = Records[K].Idx;
 }
 
+bool TSTree::WaitingInTreeOrder(std::vector<TContainedObject*>& Result, TOrderScratch& Scratch) const {
+    const Integer Used = Overflow.Count();
+    if (!Leaves.empty() || Used > SortedBuildLimit) return false;
+    // The objects and their boxes in waiting order, nil slots left out, as a build gathers them.
+    std::vector<CoarseBox>& Boxes = Scratch.Boxes;
+    std::vector<TContainedObject*>& Objects = Scratch.Objects;
+    Boxes.clear();
+    Objects.clear();
+    constexpr Integer Ahead = 8;
+    const TWaitList::TSlot* Slots = Overflow.Data();
+    for (Integer I = 0; I < Used; ++I) {
+        if (I + Ahead < Used) __builtin_prefetch(Slots[I + Ahead]);
+        if (TContainedObject* O = Slots[I]) {
+            Objects.push_back(O);
+            Boxes.push_back(O->GetCoarseBox());
+        }
+    }
+    if (Objects.empty()) return true;
+    const auto N = static_cast<Cardinal>(Objects.size());
+    TBoxUnion Union;
+    Union.AddAll(Boxes.data(), N);
+    Scratch.Order.resize(N);
+    SortedTreeOrder(Boxes.data(), N, Union.Get(), Scratch.Order.data());
+    for (const Cardinal J : Scratch.Order) Result.push_back(Objects[J]);
+    return true;
+}
+
 namespace {
 // The part (0..63) of coordinate V in a bound starting at Lo: monotone, so a box reaching V
 // and a query reaching V meet in V's part.
@@ -2164,26 +2191,41 @@ bool TQuadTree::RefileInPlace(const std::vector<TQuadTree*>& Trees,
                 if (Child) Self(*Child, Self);
         };
         Gather(*Trees[T]->Root, Gather);
-        // A walk builds each node's tree and meets its objects in tree order; each of them
-        // would go back into its own node, so that the node's waiting list becomes that order.
-        for (TQuadTreeNode* Node : Order) {
-            if (Node->Tree.NeedsRebuild()) Node->Tree.Rebuild();
-            bool InPlace = true;
-            Node->Tree.ForEachObject([&](TContainedObject* O) {
-                if (InPlace && (O->SpatialNode != Node || !Keep(*O, T) || Trees[T]->FilingNode(*O) != Node))
-                    InPlace = false;
-            });
-            if (!InPlace) return false;
-        }
     }
-    std::vector<TContainedObject*> Objects;
+    // A walk builds each node's tree and meets its objects in tree order; each of them would
+    // go back into its own node, so that the node's waiting list becomes that order. The order
+    // of a node whose objects all wait is had without the build; every node is checked before
+    // any is changed.
+    std::vector<TContainedObject*> Objects;  // the nodes' objects in that order, node after node
+    std::vector<std::size_t> Ends;  // where each node's objects end, nodes in walk order
+    TSTree::TOrderScratch Scratch;
+    for (std::size_t T = 0; T < Trees.size(); ++T)
+        for (std::size_t K = 0; K < Orders[T].size(); ++K) {
+            TQuadTreeNode* Node = Orders[T][K];
+            const std::size_t First = Objects.size();
+            if (!Node->Tree.WaitingInTreeOrder(Objects, Scratch)) {
+                if (Node->Tree.NeedsRebuild()) Node->Tree.Rebuild();
+                Node->Tree.ForEachObject([&Objects](TContainedObject* O) { Objects.push_back(O); });
+            }
+            for (std::size_t I = First; I < Objects.size(); ++I) {
+                const TContainedObject& O = *Objects[I];
+                if (O.SpatialNode == Node && Keep(O, T) && Trees[T]->FilingNode(O) == Node) continue;
+                // Left as the walk up to here would leave them: the trees met so far built.
+                for (std::size_t U = 0; U <= T; ++U)
+                    for (std::size_t J = 0; J < (U == T ? K + 1 : Orders[U].size()); ++J)
+                        if (Orders[U][J]->Tree.NeedsRebuild()) Orders[U][J]->Tree.Rebuild();
+                return false;
+            }
+            Ends.push_back(Objects.size());
+        }
+    std::size_t Begin = 0, Next = 0;
     for (const std::vector<TQuadTreeNode*>& Order : Orders)
         for (TQuadTreeNode* Node : Order) {
-            if (Node->Tree.Count() == 0) continue;
-            Objects.clear();
-            Node->Tree.ForEachObject([&Objects](TContainedObject* O) { Objects.push_back(O); });
+            const std::size_t End = Ends[Next++];
+            if (End == Begin) continue;
             Node->Objects.Clear();
-            for (TContainedObject* O : Objects) Node->Tree.AddInRows(O);
+            for (std::size_t I = Begin; I < End; ++I) Node->Tree.AddInRows(Objects[I]);
+            Begin = End;
         }
     return true;
 }

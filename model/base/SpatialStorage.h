@@ -109,6 +109,16 @@ public:
     // unused until the build that gathers the waiting objects writes them, and an empty
     // waiting list starts in them (up to 64 objects, as most nodes hold; more move to a block).
     void AddInRows(TContainedObject* Item);
+    // The scratch of WaitingInTreeOrder, kept by a caller that asks it of many trees.
+    struct TOrderScratch {
+        std::vector<CoarseBox> Boxes;
+        std::vector<Cardinal> Order;
+        std::vector<TContainedObject*> Objects;
+    };
+    // Appends the waiting objects to Result in the order a walk of the tree would meet them
+    // once built (the order of its leaves), without the build: true. False, with nothing
+    // appended, when the tree has leaves or a build would not order its objects by that sort.
+    bool WaitingInTreeOrder(std::vector<TContainedObject*>& Result, TOrderScratch& Scratch) const;
 
 private:
     using TVisitFn = bool (*)(void* Context, TContainedObject* Object);

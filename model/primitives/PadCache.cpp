@@ -7,6 +7,7 @@
 #include "model/board/LayerStack.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Viaobj.h"
+#include "services/rules/RuleChoice.h"
 
 #include <algorithm>
 #include <cstring>
@@ -424,6 +425,27 @@ TPlaneConnectStyle CachedPlaneConnection(const T& Object, Integer L) {
     return PlaneBit(C, L) ? C.PlaneConnectStyleCache : NoConnect;
 }
 
+// Fills in the values of the power plane connect rule that the record lacks from one rule
+// lookup, the style too when the object may connect to a plane at all (only then is it asked
+// for): the same values as one lookup for each.
+template <class T>
+void CachePlaneConnectValues(const T& Object) {
+    TPadRuleCache& C = Object.RuleCache;
+    const bool Style = C.StyleState == RuleValueUnset && MayConnectToPlanes(Object);
+    if (!Style && C.WidthState != RuleValueUnset && C.EntriesState != RuleValueUnset &&
+        C.AirGapState != RuleValueUnset && C.ReliefExpansionState != RuleValueUnset)
+        return;
+    const TPlaneConnectRuleValues V = Object.GetPlaneConnectValues();
+    if (Style) {
+        C.StyleState = RuleValueFromRules;
+        C.PlaneConnectStyleCache = PlaneConnectStyleFromRule(V.ConnectStyle);
+    }
+    CachedRuleValue(C.ReliefConductorWidth, C.WidthState, [&V] { return V.ReliefConductorWidth; });
+    CachedRuleValue(C.ReliefEntries, C.EntriesState, [&V] { return V.ReliefEntries; });
+    CachedRuleValue(C.ReliefAirGap, C.AirGapState, [&V] { return V.ReliefAirGap; });
+    CachedRuleValue(C.ReliefExpansion, C.ReliefExpansionState, [&V] { return V.ReliefExpansion; });
+}
+
 Word ConnectedPlaneMask(const TPad& Pad, TPlaneConnectStyle& Style) {
     Style = NoConnect;
     if (!MayConnectToPlanes(Pad)) return 0;
@@ -481,14 +503,11 @@ Coord TPad::GetReliefExpansion() const {
 }
 
 void TPad::UpdateCachedValues() const {
+    CachePlaneConnectValues(*this);
     GetPlaneConnectStyleOnLayer(eInternalPlane1);
-    GetReliefConductorWidth();
-    GetReliefEntries();
-    GetReliefAirGap();
     GetPasteMaskExpansion();
     GetSolderMaskExpansion();
     GetPowerPlaneClearance();
-    GetReliefExpansion();
     UpdateStack();
 }
 
@@ -541,13 +560,10 @@ Coord TVia::GetReliefExpansion() const {
 }
 
 void TVia::UpdateCachedValues() const {
+    CachePlaneConnectValues(*this);
     GetPlaneConnectStyleOnLayer(eInternalPlane1);
-    GetReliefConductorWidth();
-    GetReliefEntries();
-    GetReliefAirGap();
     GetSolderMaskExpansion();
     GetPowerPlaneClearance();
-    GetReliefExpansion();
 }
 
 }  // namespace trazelle

@@ -268,8 +268,12 @@ bool TPad::Validate() {
 void TPad::MarkLayersUsed() {
     if (!Board) return;
     TPrimitive::MarkLayersUsed();
-    for (Integer L = eInternalPlane1; L <= eInternalPlane16; ++L)
+    // The first plane's answer fills the cache the others read: with no plane linked there,
+    // none of them connects.
+    for (Integer L = eInternalPlane1; L <= eInternalPlane16; ++L) {
         if (GetPlaneConnectStyleOnLayer(L) != NoConnect) Board->SetLayerUsed(L, true);
+        if (L == eInternalPlane1 && RuleCache.PlanesState != RuleValueUnset && RuleCache.ConnectedPlanes == 0) break;
+    }
 }
 
 bool TPad::GetConnectionPoints(TCoordinates& Points) const {

@@ -698,26 +698,21 @@ void TPrimitive::GetDetailText(std::string& Text) const {
 // ---------------------------------------------------------------------------------------------
 // Rule values.
 
-Coord TPrimitive::GetReliefConductorWidth() const {
-    const auto R = RuleChoiceServices().PowerPlaneConnect(*this);
-    return R ? R->ReliefConductorWidth : 100000;
+TPlaneConnectRuleValues TPrimitive::GetPlaneConnectValues() const {
+    if (const auto R = RuleChoiceServices().PowerPlaneConnect(*this)) return *R;
+    TPlaneConnectRuleValues Defaults;
+    Defaults.ConnectStyle = 0;
+    Defaults.ReliefExpansion = 200000;
+    Defaults.ReliefConductorWidth = 100000;
+    Defaults.ReliefEntries = 4;
+    Defaults.ReliefAirGap = 100000;
+    return Defaults;
 }
-Integer TPrimitive::GetReliefEntries() const {
-    const auto R = RuleChoiceServices().PowerPlaneConnect(*this);
-    return R ? R->ReliefEntries : 4;
-}
-Coord TPrimitive::GetReliefAirGap() const {
-    const auto R = RuleChoiceServices().PowerPlaneConnect(*this);
-    return R ? R->ReliefAirGap : 100000;
-}
-Coord TPrimitive::GetReliefExpansion() const {
-    const auto R = RuleChoiceServices().PowerPlaneConnect(*this);
-    return R ? R->ReliefExpansion : 200000;
-}
-Byte TPrimitive::GetPlaneConnectStyle() const {
-    const auto R = RuleChoiceServices().PowerPlaneConnect(*this);
-    return R ? R->ConnectStyle : 0;
-}
+Coord TPrimitive::GetReliefConductorWidth() const { return GetPlaneConnectValues().ReliefConductorWidth; }
+Integer TPrimitive::GetReliefEntries() const { return GetPlaneConnectValues().ReliefEntries; }
+Coord TPrimitive::GetReliefAirGap() const { return GetPlaneConnectValues().ReliefAirGap; }
+Coord TPrimitive::GetReliefExpansion() const { return GetPlaneConnectValues().ReliefExpansion; }
+Byte TPrimitive::GetPlaneConnectStyle() const { return GetPlaneConnectValues().ConnectStyle; }
 Coord TPrimitive::GetPasteMaskExpansion() const { return RuleChoiceServices().PasteMaskExpansion(*this).value_or(0); }
 Coord TPrimitive::GetSolderMaskExpansion() const {
     return RuleChoiceServices().SolderMaskExpansion(*this).value_or(40000);

@@ -58,6 +58,7 @@ class TCoordinate;
 class TDimension;
 class TViolation;
 class TPrimitive;
+struct TPlaneConnectRuleValues;
 
 // The view interface handed to property dialogs and interactive placement (the board view
 // subsystem defines it).
@@ -274,6 +275,9 @@ public:
     virtual Coord GetPowerPlaneClearance() const;
     virtual Coord GetReliefExpansion() const;
     virtual Byte GetPlaneConnectStyle() const;
+    // The governing power plane connect rule's values (the defaults without one): the five
+    // values above of that rule, from one rule lookup.
+    TPlaneConnectRuleValues GetPlaneConnectValues() const;
 
     // Flag pairs.
     virtual bool GetTempFlag32() const { return TestAttributes(atTempFlag32); }

@@ -86,8 +86,12 @@ Integer TVia::EditProperties(IPCBGraphicalViewInterface* /*View*/) {
 void TVia::MarkLayersUsed() {
     if (!Board) return;
     TPrimitive::MarkLayersUsed();
-    for (Integer L = eInternalPlane1; L <= eInternalPlane16; ++L)
+    // The first plane's answer fills the cache the others read: with no plane linked there,
+    // none of them connects.
+    for (Integer L = eInternalPlane1; L <= eInternalPlane16; ++L) {
         if (GetPlaneConnectStyleOnLayer(L) != NoConnect) Board->SetLayerUsed(L, true);
+        if (L == eInternalPlane1 && RuleCache.PlanesState != RuleValueUnset && RuleCache.ConnectedPlanes == 0) break;
+    }
     Board->SetLayerUsed(StartLayer, true);
     Board->SetLayerUsed(EndLayer, true);
 }

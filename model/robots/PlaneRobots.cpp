@@ -566,7 +566,7 @@ void TSplitPlaneRobot::OnEventsResynchronise(const TSuppressedEvents& Suppressed
 // ---------------------------------------------------------------------------------------------
 // Pad cache robot.
 
-TPadCacheRobot::TPadCacheRobot() : TRobot(RobotPriority, "Internal Plane"), PadQueue(skLinkedList) {
+TPadCacheRobot::TPadCacheRobot() : TRobot(RobotPriority, "Internal Plane") {
     IgnoredAdds = ObjectBit(eConnectionObject);
 }
 
@@ -581,7 +581,7 @@ void TPadCacheRobot::QueuePad(TPrimitive* X) {
         Via->ResetCache();
     else
         return;
-    PadQueue.Add(X);
+    PadQueue.push_back(X);
 }
 
 void TPadCacheRobot::QueuePadsOfNet(TNet* Net) {
@@ -673,15 +673,17 @@ void TPadCacheRobot::OnEndModify(const TPCBEvent& Event) {
     }
 }
 
-void TPadCacheRobot::OnBeginBatch(const TPCBEvent&) { PadQueue.Clear(); }
+void TPadCacheRobot::OnBeginBatch(const TPCBEvent&) { PadQueue.clear(); }
 
 void TPadCacheRobot::RefreshQueued() {
-    if (PadQueue.Count() == 0) return;
-    const std::vector<TPrimitive*> Items = Snapshot(PadQueue);
-    PadQueue.Clear();
+    if (PadQueue.empty()) return;
+    std::vector<TPrimitive*> Items;
+    Items.swap(PadQueue);
     SetStatusPaneText(2, "Updating power plane connections...");
     auto ClearPane = platform::ScopeExit([] { SetStatusPaneText(2, ""); });
-    for (TPrimitive* X : Items) {
+    // The latest queued first, as the queue has always been walked.
+    for (auto It = Items.rbegin(); It != Items.rend(); ++It) {
+        TPrimitive* X = *It;
         TPadRuleCache Before;
         TPad* Pad;
         TVia* Via;

@@ -28,6 +28,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace trazelle {
 
@@ -141,8 +142,9 @@ public:
     void OnEndBatchProcess(const TPCBEvent& Event) override;
     void OnEventsResynchronise(const TSuppressedEvents& Suppressed) override;
 
-    // Pads and vias to refresh (not owned; an object may appear more than once).
-    TContainer PadQueue;
+    // Pads and vias to refresh in the order queued (not owned; an object may appear more than
+    // once). A plain list: a whole board queues every pad and via at once.
+    std::vector<TPrimitive*> PadQueue;
 
 private:
     void QueueAllPadsOf(TBoard* Board);

@@ -409,7 +409,7 @@ TEST_F(PadCacheRobotTest, PlaneClearanceRuleChangeRefreshesEveryPadAndVia) {
     EXPECT_TRUE(Refreshed(P2));
     EXPECT_NE(V->RuleCache.SolderMaskExpansion, 7);
     EXPECT_EQ(Views.Repaints[P1], 1) << "repainted because the record changed";
-    EXPECT_EQ(PadCacheRobot()->PadQueue.Count(), 0);
+    EXPECT_TRUE(PadCacheRobot()->PadQueue.empty());
 
     // Nothing changes the second time: no repaint.
     Views.Repaints.clear();

@@ -43,27 +43,42 @@ std::vector<int> Answer(TContainer& C, Coord X1, Coord Y1, Coord X2, Coord Y2) {
 
 TQuadTree& TreeOf(TContainer& C) { return *static_cast<TQuadTree*>(C.GetStorage()); }
 
+// What both trees went through before the refile: nothing (every object waits in its node), a
+// query that built the trees of the nodes it met, removals that left holes in the waiting
+// lists, or both.
+enum class TBefore { Nothing, Query, Removals, Both };
+
 TEST(QuadTreeRefile, InPlaceAnswersAsAClearAndAFilingInWalkOrderDoAfterLaterEdits) {
-    auto Filed = MakeBoxes(3000, 7), InPlace = MakeBoxes(3000, 7);
-    TContainer Full(skQuadTree), Kept(skQuadTree);
-    for (std::size_t I = 0; I < Filed.size(); ++I) Full.Add(Filed[I].get()), Kept.Add(InPlace[I].get());
+    for (const TBefore Before : {TBefore::Nothing, TBefore::Query, TBefore::Removals, TBefore::Both}) {
+        SCOPED_TRACE(static_cast<int>(Before));
+        auto Filed = MakeBoxes(3000, 7), InPlace = MakeBoxes(3000, 7);
+        TContainer Full(skQuadTree), Kept(skQuadTree);
+        for (std::size_t I = 0; I < Filed.size(); ++I) Full.Add(Filed[I].get()), Kept.Add(InPlace[I].get());
+        if (Before == TBefore::Removals || Before == TBefore::Both)
+            for (std::size_t I = 3; I < Filed.size(); I += 11)
+                Full.Remove(Filed[I].get()), Kept.Remove(InPlace[I].get());
+        if (Before == TBefore::Query || Before == TBefore::Both)
+            EXPECT_EQ(Answer(Full, 0, 0, 12000000, 20000000), Answer(Kept, 0, 0, 12000000, 20000000));
 
-    std::vector<TContainedObject*> Walked;
-    TContainerIterator It(&Full);
-    for (TContainedObject* O = It.First(); O; O = It.Next()) Walked.push_back(O);
-    Full.Clear();
-    for (TContainedObject* O : Walked) Full.Add(O);
-    ASSERT_TRUE(TQuadTree::RefileInPlace({&TreeOf(Kept)}, [](const TContainedObject&, std::size_t) { return true; }));
+        std::vector<TContainedObject*> Walked;
+        TContainerIterator It(&Full);
+        for (TContainedObject* O = It.First(); O; O = It.Next()) Walked.push_back(O);
+        Full.Clear();
+        for (TContainedObject* O : Walked) Full.Add(O);
+        ASSERT_TRUE(
+            TQuadTree::RefileInPlace({&TreeOf(Kept)}, [](const TContainedObject&, std::size_t) { return true; }));
 
-    // Before any query, some leave and some come: each tree then builds from what waits.
-    auto Extra = MakeBoxes(200, 11), ExtraKept = MakeBoxes(200, 11);
-    for (std::size_t I = 0; I < Filed.size(); I += 7) Full.Remove(Filed[I].get()), Kept.Remove(InPlace[I].get());
-    for (std::size_t I = 0; I < Extra.size(); ++I) Full.Add(Extra[I].get()), Kept.Add(ExtraKept[I].get());
-    for (const auto& Area :
-         {std::array<Coord, 4>{-MaxCoord, -MaxCoord, MaxCoord, MaxCoord},
-          std::array<Coord, 4>{5000000, 1000000, 9000000, 30000000}, std::array<Coord, 4>{0, 0, 40000000, 2000000}})
-        EXPECT_EQ(Answer(Full, Area[0], Area[1], Area[2], Area[3]), Answer(Kept, Area[0], Area[1], Area[2], Area[3]));
-    Full.Clear(), Kept.Clear();
+        // Before any query, some leave and some come: each tree then builds from what waits.
+        auto Extra = MakeBoxes(200, 11), ExtraKept = MakeBoxes(200, 11);
+        for (std::size_t I = 0; I < Filed.size(); I += 7) Full.Remove(Filed[I].get()), Kept.Remove(InPlace[I].get());
+        for (std::size_t I = 0; I < Extra.size(); ++I) Full.Add(Extra[I].get()), Kept.Add(ExtraKept[I].get());
+        for (const auto& Area :
+             {std::array<Coord, 4>{-MaxCoord, -MaxCoord, MaxCoord, MaxCoord},
+              std::array<Coord, 4>{5000000, 1000000, 9000000, 30000000}, std::array<Coord, 4>{0, 0, 40000000, 2000000}})
+            EXPECT_EQ(Answer(Full, Area[0], Area[1], Area[2], Area[3]),
+                      Answer(Kept, Area[0], Area[1], Area[2], Area[3]));
+        Full.Clear(), Kept.Clear();
+    }
 }
 
 TEST(QuadTreeRefile, AnObjectMovedSinceItWasFiledLeavesTheTreeAsItWas) {
