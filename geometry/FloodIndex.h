@@ -72,34 +72,19 @@ public:
         if (!CellRange(Area)) return;
         ++Stamp;
         if (From != 0) From = From > 0 && static_cast<std::size_t>(From) < Dense.size() ? Dense[From] : -1;
-        const std::size_t Cells = static_cast<std::size_t>(Columns) * static_cast<std::size_t>(Rows);
-        for (Integer B = 0; B < BucketCount; ++B) {
-            if (From != 0 && B != 0 && B != From) continue;
-            for (Integer CY = Range[1]; CY <= Range[3]; ++CY)
-                for (Integer CX = Range[0]; CX <= Range[2]; ++CX) {
-                    const std::size_t Cell = static_cast<std::size_t>(B) * Cells +
-                                             static_cast<std::size_t>(CY) * static_cast<std::size_t>(Columns) +
-                                             static_cast<std::size_t>(CX);
-                    std::uint32_t* E = Entries.data() + CellStart[Cell];
-                    std::uint32_t Kept = 0;
-                    for (std::uint32_t I = 0, N = CellLive[Cell]; I < N; ++I) {
-                        const std::uint32_t K = E[I];
-                        if (Done[K]) continue;
-                        // Only a candidate is asked whether it is reached: the object itself
-                        // lies elsewhere in memory, the index's own arrays together.
-                        if (Seen[K] != Stamp && CoarseBoxesOverlap(Boxes[K], Area)) {
-                            if (IsReached(Objects[K])) {
-                                Done[K] = 1;
-                                continue;
-                            }
-                            Seen[K] = Stamp;
-                            Found.push_back(K);
-                        }
-                        E[Kept++] = K;
-                    }
-                    CellLive[Cell] = Kept;
+        ScanCells(From, [&](std::uint32_t K) {
+            // Only a candidate is asked whether it is reached: the object itself lies elsewhere
+            // in memory, the index's own arrays together.
+            if (Seen[K] != Stamp && CoarseBoxesOverlap(Boxes[K], Area)) {
+                if (IsReached(Objects[K])) {
+                    Done[K] = 1;
+                    return false;
                 }
-        }
+                Seen[K] = Stamp;
+                Found.push_back(K);
+            }
+            return true;
+        });
         SortFound();
         for (const std::uint32_t K : Found) {
             Fn(Objects[K]);
@@ -120,8 +105,30 @@ public:
         Found.clear();
         if (!CellRange(Area)) return;
         ++Stamp;
+        ScanCells(0, [&](std::uint32_t K) {
+            if (Seen[K] != Stamp && CoarseBoxesOverlap(Boxes[K], Area)) {
+                Seen[K] = Stamp;
+                Found.push_back(K);
+                __builtin_prefetch(Objects[K]);
+            }
+            return true;
+        });
+        SortFound();
+        for (const std::uint32_t K : Found) {
+            if (!IsReached(Objects[K])) Fn(Objects[K]);
+            if (IsReached(Objects[K])) Done[K] = 1;
+        }
+    }
+
+private:
+    // Walks the live entries of the cells of Range, in the classes From allows (0: all; else
+    // class 0 and From), passing over and dropping the objects already reached; Entry(K) says
+    // whether entry K stays in its cell.
+    template <class FEntry>
+    void ScanCells(Integer From, FEntry&& Entry) {
         const std::size_t Cells = static_cast<std::size_t>(Columns) * static_cast<std::size_t>(Rows);
-        for (Integer B = 0; B < BucketCount; ++B)
+        for (Integer B = 0; B < BucketCount; ++B) {
+            if (From != 0 && B != 0 && B != From) continue;
             for (Integer CY = Range[1]; CY <= Range[3]; ++CY)
                 for (Integer CX = Range[0]; CX <= Range[2]; ++CX) {
                     const std::size_t Cell = static_cast<std::size_t>(B) * Cells +
@@ -131,24 +138,12 @@ public:
                     std::uint32_t Kept = 0;
                     for (std::uint32_t I = 0, N = CellLive[Cell]; I < N; ++I) {
                         const std::uint32_t K = E[I];
-                        if (Done[K]) continue;
-                        if (Seen[K] != Stamp && CoarseBoxesOverlap(Boxes[K], Area)) {
-                            Seen[K] = Stamp;
-                            Found.push_back(K);
-                            __builtin_prefetch(Objects[K]);
-                        }
-                        E[Kept++] = K;
+                        if (!Done[K] && Entry(K)) E[Kept++] = K;
                     }
                     CellLive[Cell] = Kept;
                 }
-        SortFound();
-        for (const std::uint32_t K : Found) {
-            if (!IsReached(Objects[K])) Fn(Objects[K]);
-            if (IsReached(Objects[K])) Done[K] = 1;
         }
     }
-
-private:
     // Keeps the objects that Keep accepts, in order, each in the class BucketOf gives it, and
     // files them in the cells.
     template <class FKeep, class FBucket>
