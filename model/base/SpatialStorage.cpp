@@ -38,8 +38,9 @@ inline std::uint64_t Bias(SmallInt V) { return static_cast<std::uint16_t>(V) ^ 0
 
 constexpr Integer SmallSubtree = 16;
 // Trees of at most this many records are built by SortedTreeOrder (up to RankedOrders node by
-// node, more by counting sorts); larger ones by selection (SplitTreeOrder), whose passes read
-// the records in order where the sorts' scattered reads would miss the cache.
+// node, more by selection on packed keys where they fit, else by counting sorts); larger ones
+// by SplitTreeOrder (on packed keys, where need be of the coordinates' ranks, or split by their
+// whole order until they fit).
 constexpr Integer SortedBuildLimit = 32768;
 
 // ---------------------------------------------------------------------------------------------
@@ -265,22 +266,31 @@ struct TSortNetwork {
     }();
 };
 
-// Sorts K[0..Width-1] by the network, comparing the keys' bits of Mask: each exchange the
-// lesser and the greater, chosen without a branch.
-template <int Width, std::size_t... E>
-inline void SortNetworkSteps(std::uint64_t* K, std::uint64_t Mask, std::index_sequence<E...>) {
+// Keys compared by the bits of a mask (the depths that do not reach every axis), or whole.
+struct TMaskedLess {
+    std::uint64_t Mask;
+    bool operator()(std::uint64_t A, std::uint64_t B) const { return (A & Mask) < (B & Mask); }
+};
+struct TWholeLess {
+    bool operator()(std::uint64_t A, std::uint64_t B) const { return A < B; }
+};
+
+// Sorts K[0..Width-1] by the network: each exchange the lesser and the greater by Less,
+// chosen without a branch.
+template <int Width, class TLess, std::size_t... E>
+inline void SortNetworkSteps(std::uint64_t* K, TLess Less, std::index_sequence<E...>) {
     [[maybe_unused]] constexpr auto& Pairs = TSortNetwork<Width>::Pairs;
-    [[maybe_unused]] auto Exchange = [K, Mask](int X, int Y) {
+    [[maybe_unused]] auto Exchange = [K, Less](int X, int Y) {
         const std::uint64_t A = K[X], B = K[Y];
-        const bool Less = (A & Mask) < (B & Mask);
-        K[X] = Less ? A : B;
-        K[Y] = Less ? B : A;
+        const bool First = Less(A, B);
+        K[X] = First ? A : B;
+        K[Y] = First ? B : A;
     };
     (Exchange(Pairs[E][0], Pairs[E][1]), ...);
 }
-template <int Width>
-inline void SortNetwork(std::uint64_t* K, std::uint64_t Mask = ~std::uint64_t(0)) {
-    SortNetworkSteps<Width>(K, Mask, std::make_index_sequence<TSortNetwork<Width>::Size>());
+template <int Width, class TLess = TWholeLess>
+inline void SortNetwork(std::uint64_t* K, TLess Less = {}) {
+    SortNetworkSteps<Width>(K, Less, std::make_index_sequence<TSortNetwork<Width>::Size>());
 }
 
 // The key of a record at one depth from its key at the depth above: the coordinate fields
@@ -560,26 +570,25 @@ void SortFewKeys(const std::uint64_t* From, Integer N, TKey Key, std::uint64_t* 
         constexpr int Width = decltype(Count)::value;
         std::uint64_t K[Width];
         for (int I = 0; I < Width; ++I) K[I] = Key(From[I]);
-        SortNetwork<Width>(K, Key.Mask);
+        SortNetwork<Width>(K, TMaskedLess{Key.Mask});
         std::memcpy(To, K, sizeof K);
     });
 }
 
-// Puts the N / 2 smallest of K[0..N-1] (by the bits of Mask) before the others, by a fixed
-// network: the two halves sorted, then each of the first H against the one of the second half
+// Puts the N / 2 smallest of K[0..N-1] (by Less) before the others, by a fixed network: the two halves sorted, then each of the first H against the one of the second half
 // H - 1 - I places in, the smaller going first. For sorted halves the smaller of each such
 // pair are the H smallest of all: the first half's K smallest meet keys of the second beyond
 // its H - K smallest.
-template <int N>
-inline void SelectHalfKeys(std::uint64_t* K, std::uint64_t Mask) {
+template <int N, class TLess>
+inline void SelectHalfKeys(std::uint64_t* K, TLess Less) {
     constexpr int H = N / 2;
-    SortNetwork<H>(K, Mask);
-    SortNetwork<N - H>(K + H, Mask);
+    SortNetwork<H>(K, Less);
+    SortNetwork<N - H>(K + H, Less);
     for (int I = 0; I < H; ++I) {
         const std::uint64_t A = K[I], B = K[2 * H - 1 - I];
-        const bool Less = (A & Mask) < (B & Mask);
-        K[I] = Less ? A : B;
-        K[2 * H - 1 - I] = Less ? B : A;
+        const bool First = Less(A, B);
+        K[I] = First ? A : B;
+        K[2 * H - 1 - I] = First ? B : A;
     }
 }
 
@@ -733,7 +742,10 @@ struct TPackedBuilder {
         if constexpr (N >= 2) {
             const TTurnKey Key = KeyAt(Depth);
             for (int I = 0; I < N; ++I) K[I] = Key(K[I]);
-            SelectHalfKeys<N>(K, Key.Mask);
+            if (Depth >= 3)
+                SelectHalfKeys<N>(K, TWholeLess());
+            else
+                SelectHalfKeys<N>(K, TMaskedLess{Key.Mask});
             BuildLevels<N / 2>(K, Depth + 1);
             BuildLevels<N - N / 2>(K + N / 2, Depth + 1);
         }
@@ -766,9 +778,12 @@ TRAZELLE_WIDE_CLONES void MakeFirstKeys(const CoarseBox* Boxes, std::size_t N, c
 
 inline unsigned BitsFor(Cardinal V) { return V == 0 ? 0u : static_cast<unsigned>(std::bit_width(V)); }
 
-// Trees of more records than RankedOrders and at most this many are built on packed keys
-// where they fit: beyond, the selections' passes cost more than the counting sorts.
-constexpr std::size_t PackedBuildLimit = 2048;
+// Trees of more records than RankedOrders are built on packed keys where they fit (the
+// selections' passes read the keys in order, where the counting sorts' scattered reads miss
+// the cache); trees of more than this many also on their coordinates' ranks where only those
+// fit (for fewer, the rank tables, as wide as the coordinates' spans, would cost more than
+// the counting sorts).
+constexpr std::size_t RanksFrom = 4096;
 
 // Replaces each coordinate of the N boxes by its rank among the distinct values of its axis
 // (X1, Y1, X2 and Y2 apart), biased as a coordinate is, into Ranked; Width gets the bits of
@@ -887,16 +902,26 @@ void SplitTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound, 
     std::unique_ptr<Cardinal[]> Ids(new Cardinal[2 * Size]);
     Cardinal* const Sub = Ids.get() + Size;
     std::size_t L = 0, R = H;
-    CoarseBox Union[2] = {{MaxCoarse, MaxCoarse, MinCoarse, MinCoarse}, {MaxCoarse, MaxCoarse, MinCoarse, MinCoarse}};
+    // Without a branch on the comparison, which would fail every other box.
     for (std::size_t I = 0; I < Size; ++I) {
-        const bool Right = Keys[I] >= Pivot;
-        const std::size_t At = Right ? R++ : L++;
-        const CoarseBox& B = Boxes[I];
-        Halves[At] = B;
+        const std::size_t Right = Keys[I] >= Pivot;
+        const std::size_t At = Right ? R : L;
+        R += Right;
+        L += 1 - Right;
+        Halves[At] = Boxes[I];
         Ids[At] = static_cast<Cardinal>(I);
-        CoarseBox& U = Union[Right];
-        U = {std::min(U.X1, B.X1), std::min(U.Y1, B.Y1), std::max(U.X2, B.X2), std::max(U.Y2, B.Y2)};
     }
+    auto UnionOf = [](const CoarseBox* From, std::size_t Count) {
+        SmallInt X1 = MaxCoarse, Y1 = MaxCoarse, X2 = MinCoarse, Y2 = MinCoarse;
+        for (std::size_t I = 0; I < Count; ++I) {
+            X1 = std::min(X1, From[I].X1);
+            Y1 = std::min(Y1, From[I].Y1);
+            X2 = std::max(X2, From[I].X2);
+            Y2 = std::max(Y2, From[I].Y2);
+        }
+        return CoarseBox{X1, Y1, X2, Y2};
+    };
+    const CoarseBox Union[2] = {UnionOf(Halves.get(), H), UnionOf(Halves.get() + H, Size - H)};
     Keys.reset();
     SplitTreeOrder(Halves.get(), static_cast<Cardinal>(H), Union[0], Depth + 1, Sub);
     SplitTreeOrder(Halves.get() + H, static_cast<Cardinal>(Size - H), Union[1], Depth + 1, Sub + H);
@@ -920,7 +945,7 @@ void SortedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
     TDigit Digit[4][2];
     int Digits[4];
     std::size_t Tables = 0, LargestTable = 1;
-    if (Size <= PackedBuildLimit && PackedTreeOrder(Boxes, N, Bound, Order, 0, false)) return;
+    if (PackedTreeOrder(Boxes, N, Bound, Order, 0, Size > RanksFrom)) return;
     for (int A = 0; A < 4; ++A) {
         const auto Range = static_cast<Cardinal>(Hi[A] - Lo[A]);
         unsigned Bits = 0;
