@@ -1,13 +1,16 @@
 // Bulk build of 1,000 to 1,000,000 objects and 100,000 box queries for each spatial storage,
 // side by side with a packed R-tree built from the same coarse boxes and asked the same
 // windows. The second argument is the object count; a query's third tells whether each found
-// object is read.
+// object is read. The k-d tree's order alone (TSTree::TreeOrder, what a build sorts) of boxes
+// like a pour's pieces and of random ones, in nanoseconds per box.
 #include "model/base/SpatialStorage.h"
 
+#include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <map>
@@ -209,6 +212,62 @@ void QuerySizes(benchmark::internal::Benchmark* B, std::initializer_list<int> Ki
             for (int K : Kinds) B->Args({K, N, Read});
 }
 
+// Boxes like a poured plane's pieces: horizontal and vertical 12 mil tracks on a 10 mil grid of
+// an 8000 by 6000 mil board, row after row and then column after column, as a hatch pour makes
+// them (most coordinates equal to many others'), or the random boxes of Data.
+std::vector<CoarseBox> OrderBoxes(bool Poured, int Objects) {
+    std::vector<CoarseBox> Boxes;
+    if (!Poured) {
+        for (auto& R : Data(Objects).Rects) Boxes.push_back(R->GetCoarseBox());
+        return Boxes;
+    }
+    constexpr Coord Mil = 10000, Grid = 10 * Mil, Half = 6 * Mil, Width = 8000 * Mil, Height = 6000 * Mil;
+    std::mt19937 Rng(5);
+    std::uniform_int_distribution<int> Length(1, 12), Gap(0, 3);
+    auto Add = [&Boxes](Coord X1, Coord Y1, Coord X2, Coord Y2) {
+        Boxes.push_back(TRect(X1 - Half, Y1 - Half, X2 + Half, Y2 + Half).GetCoarseBox());
+    };
+    while (static_cast<int>(Boxes.size()) < Objects) {
+        for (Coord Y = 0; Y <= Height; Y += Grid)
+            for (Coord X = Gap(Rng) * Grid; X < Width; X += Gap(Rng) * Grid + Grid) {
+                const Coord End = std::min(Width, X + Length(Rng) * Grid);
+                Add(X, Y, End, Y);
+                X = End;
+            }
+        for (Coord X = 0; X <= Width; X += Grid)
+            for (Coord Y = Gap(Rng) * Grid; Y < Height; Y += Gap(Rng) * Grid + Grid) {
+                const Coord End = std::min(Height, Y + Length(Rng) * Grid);
+                Add(X, Y, X, End);
+                Y = End;
+            }
+    }
+    Boxes.resize(static_cast<std::size_t>(Objects));
+    return Boxes;
+}
+
+// The first argument: 1 for the pour's pieces, 0 for random boxes; the second the count.
+void BM_TreeOrder(benchmark::State& State) {
+    const int Objects = static_cast<int>(State.range(1));
+    const std::vector<CoarseBox> Boxes = OrderBoxes(State.range(0) != 0, Objects);
+    std::vector<Cardinal> Order;
+    for (auto _ : State) {
+        TSTree::TreeOrder(Boxes.data(), Objects, Order);
+        benchmark::DoNotOptimize(Order.data());
+    }
+    // A hash of the order, which must not change.
+    std::uint64_t Hash = 14695981039346656037u;
+    for (const Cardinal K : Order) Hash = (Hash ^ K) * 1099511628211u;
+    State.counters["hash"] = static_cast<double>(Hash % 1000000007u);
+    State.counters["ns_per_box"] =
+        benchmark::Counter(Objects * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_TreeOrder)
+    ->Args({1, 100000})
+    ->Args({0, 100000})
+    ->Args({1, 20000})
+    ->Args({0, 20000})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build)->Apply([](auto* B) {
                        Sizes(B, {skSTree, skQuadTree, skFlatSpatial});
                    }) -> Unit(benchmark::kMillisecond);

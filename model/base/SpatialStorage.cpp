@@ -28,145 +28,20 @@ CoarseBox Ordered(const CoarseBox& Q) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// K-d tree build. Each object is one record: its box packed into 64 bits with the coordinates
-// X1, Y1, X2, Y2 (biased to unsigned) from the low to the high 16 bits, and its gather index.
-//
-// Splitting a node at depth D sorts by axis D mod 4; ties are ordered as a stable sort of the
-// parent's order would leave them, that is by the axes of depths D-1, D-2, D-3 and then by
-// gather index. Rotating the packed box puts axis D first and the earlier axes after it, so
-// the whole order is one 64-bit comparison (masked to the axes used so far) and the index.
-
-struct TBuildRecord {
-    std::uint64_t P;
-    Cardinal Idx;
-};
+// K-d tree build. Splitting a node at depth D sorts by axis D mod 4 (X1, Y1, X2, Y2); ties are
+// ordered as a stable sort of the parent's order would leave them, that is by the axes of
+// depths D-1, D-2, D-3 and then by gather index. The smaller half goes left.
 
 inline std::uint64_t Bias(SmallInt V) { return static_cast<std::uint16_t>(V) ^ 0x8000u; }
 
-inline std::uint64_t PackBox(const CoarseBox& B) {
-    return Bias(B.X1) | Bias(B.Y1) << 16 | Bias(B.X2) << 32 | Bias(B.Y2) << 48;
-}
-
-inline std::uint64_t RotR(std::uint64_t V, unsigned S) { return S ? (V >> S) | (V << (64 - S)) : V; }
-
 }  // namespace
-
-// The order of a split: the masked, rotated box above the gather index, one 128-bit value,
-// so that every comparison is one subtract without branches.
-using TSplitKey = unsigned __int128;
-
-struct TSplitOrder {
-    unsigned Shift;
-    std::uint64_t Mask;
-    TSplitKey operator()(const TBuildRecord& R) const {
-        return static_cast<TSplitKey>(RotR(R.P, Shift) & Mask) << 32 | R.Idx;
-    }
-};
 
 constexpr Integer SmallSubtree = 16;
 // Trees of at most this many records are built by SortedTreeOrder (up to RankedOrders node by
-// node, more by counting sorts); larger ones by selection, whose passes read the records in
-// order where the sorts' scattered reads would miss the cache.
+// node, more by selection on packed keys where they fit, else by counting sorts); larger ones
+// by SplitTreeOrder (on packed keys, where need be of the coordinates' ranks, or split by their
+// whole order until they fit).
 constexpr Integer SortedBuildLimit = 32768;
-
-// Puts A[0..N-1], N at most SmallSubtree, in the order of Key (unique per record) by counting
-// for each record how many come before it: no branch depends on a comparison. Each pair is
-// compared once, and the loser's rank rises.
-void RankSort(TBuildRecord* A, Integer N, TSplitOrder Key) {
-    TSplitKey K[SmallSubtree];
-    Integer Rank[SmallSubtree] = {};
-    TBuildRecord Sorted[SmallSubtree];
-    for (Integer I = 0; I < N; ++I) K[I] = Key(A[I]);
-    for (Integer I = 1; I < N; ++I)
-        for (Integer J = 0; J < I; ++J) {
-            const bool Before = K[J] < K[I];
-            Rank[I] += Before;
-            Rank[J] += !Before;
-        }
-    for (Integer I = 0; I < N; ++I) Sorted[Rank[I]] = A[I];
-    std::copy(Sorted, Sorted + N, A);
-}
-
-// Puts the H smallest of A[0..N-1] (by Key, unique per record) before the rest. Only which
-// records go left counts, not their order, so any selection gives the same tree. Each round
-// takes its pivot from a sample of the range at the rank of H, and compacts the smaller
-// records forward in place while the others go to Scratch, both written on every step so
-// that no branch depends on a comparison; the others are copied back behind the smaller.
-void SelectSmallest(TBuildRecord* A, Integer N, Integer H, TSplitOrder Key, TBuildRecord* Scratch) {
-    Integer Lo = 0, Hi = N;
-    while (Hi - Lo > SmallSubtree && Lo < H && H < Hi) {
-        const Integer Size = Hi - Lo;
-        const int S = Size > 16384 ? 63 : Size > 2048 ? 15 : Size > 256 ? 7 : 3;
-        TSplitKey Sample[63];
-        for (int J = 0; J < S; ++J)
-            Sample[J] = Key(A[Lo + static_cast<Integer>((static_cast<std::int64_t>(2 * J + 1) * Size) / (2 * S))]);
-        const int Rank = std::clamp(static_cast<int>((static_cast<std::int64_t>(H - Lo) * S) / Size), 0, S - 1);
-        std::nth_element(Sample, Sample + Rank, Sample + S);
-        const TSplitKey Pivot = Sample[Rank];
-        // The pivot's box and index apart: two 64-bit comparisons in place of one of 128 bits.
-        const auto PivotBox = static_cast<std::uint64_t>(Pivot >> 32);
-        const auto PivotIdx = static_cast<Cardinal>(Pivot);
-        const unsigned Shift = Key.Shift;
-        const std::uint64_t Mask = Key.Mask;
-        Integer L = Lo, G = 0;
-        for (Integer I = Lo; I < Hi; ++I) {
-            const TBuildRecord T = A[I];
-            const std::uint64_t Box = RotR(T.P, Shift) & Mask;
-            const bool Smaller = (Box < PivotBox) | ((Box == PivotBox) & (T.Idx < PivotIdx));
-            A[L] = T;
-            Scratch[G] = T;
-            L += Smaller;
-            G += !Smaller;
-        }
-        std::copy(Scratch, Scratch + G, A + L);
-        if (L == Lo) {
-            // The pivot was the least of the range: no progress this way.
-            std::nth_element(A + Lo, A + H, A + Hi,
-                             [Key](const TBuildRecord& X, const TBuildRecord& Y) { return Key(X) < Key(Y); });
-            return;
-        }
-        if (H < L)
-            Hi = L;
-        else
-            Lo = L;
-    }
-    if (Lo < H && H < Hi) RankSort(A + Lo, Hi - Lo, Key);
-}
-
-// The order of the split at a depth: its axis first, then the axes of the depths above.
-TSplitOrder SplitOrderAt(unsigned Depth) {
-    const unsigned Axis = Depth & 3;
-    return {16 * ((Axis + 1) & 3), Depth >= 3 ? ~std::uint64_t(0) : ~std::uint64_t(0) << (48 - 16 * Depth)};
-}
-
-// Puts the records of a subtree of at most SmallSubtree in tree order, each level sorted by
-// RankSort.
-void BuildSmall(TBuildRecord* A, Integer N, unsigned Depth) {
-    if (N <= 1) return;
-    const TSplitOrder Key = SplitOrderAt(Depth);
-    if (N == 2) {
-        if (Key(A[1]) < Key(A[0])) std::swap(A[0], A[1]);
-        return;
-    }
-    RankSort(A, N, Key);
-    const Integer H = N / 2;
-    BuildSmall(A, H, Depth + 1);
-    BuildSmall(A + H, N - H, Depth + 1);
-}
-
-struct TSTreeBuilder {
-    TBuildRecord* R;
-    TBuildRecord* Scratch;
-
-    // Puts the records of F..F+N-1 in tree order.
-    void Build(Integer F, Integer N, unsigned Depth) {
-        if (N <= SmallSubtree) return BuildSmall(R + F, N, Depth);
-        const Integer H = N / 2;
-        SelectSmallest(R + F, N, H, SplitOrderAt(Depth), Scratch);
-        Build(F, H, Depth + 1);
-        Build(F + H, N - H, Depth + 1);
-    }
-};
 
 // ---------------------------------------------------------------------------------------------
 // The same tree by counting sorts. The gather order sorted stably by axis 0, then 1, ... then
@@ -357,9 +232,13 @@ void SmallTreeOrder(const CoarseBox* Boxes, Cardinal N, Cardinal* Order) {
 // ---------------------------------------------------------------------------------------------
 // The same tree by selection on packed keys. Where the four coordinates, less the least of
 // their axis, and the gather index fit 64 bits together, the whole order of a depth is one
-// 64-bit key per record: the depth's axis, the axes of the depths above it, then the gather
-// index in the low bits, which also names the record. A node's half is selected in place on
-// these keys, and its records' keys are made again from their indexes for the depth below.
+// 64-bit key per record: the coordinates of the depth's axis and of the three depths above it
+// from the high bits down, then the gather index in the low bits, which also names the record.
+// Depths 0 to 2 have not reached every axis yet: their comparisons leave out the coordinates of
+// the axes they do not reach (the fields just above the index), which the key keeps for the
+// depths below. A node's half is selected in place on these keys; the key of the depth below
+// is the same fields turned by one: the lowest coordinate, the axis of that depth, goes to the
+// top, with no read beyond the key itself.
 
 namespace {
 // Batcher's odd-even merge network on Width keys: the pairs to exchange, in order.
@@ -387,40 +266,55 @@ struct TSortNetwork {
     }();
 };
 
-// Sorts K[0..Width-1] by the network: each exchange a minimum and a maximum, so that no branch
-// depends on a comparison.
-template <int Width, std::size_t... E>
-inline void SortNetworkSteps(std::uint64_t* K, std::index_sequence<E...>) {
+// Keys compared by the bits of a mask (the depths that do not reach every axis), or whole.
+struct TMaskedLess {
+    std::uint64_t Mask;
+    bool operator()(std::uint64_t A, std::uint64_t B) const { return (A & Mask) < (B & Mask); }
+};
+struct TWholeLess {
+    bool operator()(std::uint64_t A, std::uint64_t B) const { return A < B; }
+};
+
+// Sorts K[0..Width-1] by the network: each exchange the lesser and the greater by Less,
+// chosen without a branch.
+template <int Width, class TLess, std::size_t... E>
+inline void SortNetworkSteps(std::uint64_t* K, TLess Less, std::index_sequence<E...>) {
     [[maybe_unused]] constexpr auto& Pairs = TSortNetwork<Width>::Pairs;
-    [[maybe_unused]] auto Exchange = [K](int X, int Y) {
+    [[maybe_unused]] auto Exchange = [K, Less](int X, int Y) {
         const std::uint64_t A = K[X], B = K[Y];
-        K[X] = A < B ? A : B;
-        K[Y] = A < B ? B : A;
+        const bool First = Less(A, B);
+        K[X] = First ? A : B;
+        K[Y] = First ? B : A;
     };
     (Exchange(Pairs[E][0], Pairs[E][1]), ...);
 }
-template <int Width>
-inline void SortNetwork(std::uint64_t* K) {
-    SortNetworkSteps<Width>(K, std::make_index_sequence<TSortNetwork<Width>::Size>());
+template <int Width, class TLess = TWholeLess>
+inline void SortNetwork(std::uint64_t* K, TLess Less = {}) {
+    SortNetworkSteps<Width>(K, Less, std::make_index_sequence<TSortNetwork<Width>::Size>());
 }
 
-// The key of a record at one depth, from any key of the record (its low bits name it): the
-// depth's axis's key by gather index, masked to the depth.
-struct TDepthKey {
-    const std::uint64_t* Full;
-    std::uint64_t Mask, Id;
-    std::uint64_t operator()(std::uint64_t Any) const { return Full[Any & Id] & Mask; }
+// The key of a record at one depth from its key at the depth above: the coordinate fields
+// (above Low) turned right by the width of the lowest, the index kept. Mask keeps the bits the
+// depth compares.
+struct TTurnKey {
+    std::uint64_t Low;  // the index and the free bits above it
+    unsigned Right, Left;  // the lowest field's width, and the other fields'
+    std::uint64_t Mask;
+    std::uint64_t operator()(std::uint64_t Above) const {
+        const std::uint64_t F = Above & ~Low;
+        return (((F >> Right) | (F << Left)) & ~Low) | (Above & Low);
+    }
     // Makes a vector of keys in place.
     template <class TVector>
-    void Make(TVector& Any) const {
-        TVector K;
-        for (unsigned I = 0; I < sizeof(TVector) / sizeof(std::uint64_t); ++I) K[I] = Full[Any[I] & Id];
-        Any = K & Mask;
+    void Make(TVector& Above) const {
+        const TVector F = Above & ~Low;
+        Above = (((F >> Right) | (F << Left)) & ~Low) | (Above & Low);
     }
 };
 
 // The keys a pass reads are those of its depth.
 struct TSameKey {
+    std::uint64_t Mask;
     std::uint64_t operator()(std::uint64_t Key) const { return Key; }
     template <class T>
     void Make(T&) const {}
@@ -472,8 +366,8 @@ __attribute__((always_inline)) inline void PutFour(const TFourKeys& V, int Way, 
 }
 #endif
 
-// Parts Src[Lo..Hi-1], made keys by Key, into Dst[Lo..Hi-1] (apart from Src): the keys below
-// Bound forward from Lo, the others back from Hi - 1; answers where the smaller end. Each key
+// Parts Src[Lo..Hi-1], made keys by Key, into Dst[Lo..Hi-1] (apart from Src): the keys whose
+// compared bits lie below Bound forward from Lo, the others back from Hi - 1; answers where the smaller end. Each key
 // is stored at both ends of the places still free: the end it belongs to takes it, the other
 // is written over later (or is the same place), so that no store waits on the comparison.
 // Where the processor has the wider vector instructions, four keys at a time are put in
@@ -491,7 +385,7 @@ __attribute__((always_inline)) inline std::ptrdiff_t PartKeysBy(const std::uint6
             TFourKeys V;
             std::memcpy(&V, Src + I, sizeof V);
             Key.Make(V);
-            const int M = WayOf(V < Bound);
+            const int M = WayOf((V & Key.Mask) < Bound);
             PutFour(V, M, Dst + Front);
             PutFour(V, M, Dst + Back - 3);
             const int S = FourWays.Smaller[M];
@@ -504,7 +398,7 @@ __attribute__((always_inline)) inline std::ptrdiff_t PartKeysBy(const std::uint6
 #endif
     for (; I < Hi; ++I) {
         const std::uint64_t T = Key(Src[I]);
-        const bool Smaller = T < Bound;
+        const bool Smaller = (T & Key.Mask) < Bound;
         Dst[Front] = T;
         Dst[Back] = T;
         Front += Smaller;
@@ -527,7 +421,7 @@ TRAZELLE_WIDE_CLONES std::ptrdiff_t PartKeys(const std::uint64_t* Src, std::ptrd
     return PartKeysBy(Src, Lo, Hi, Bound, Dst, Key, TRAZELLE_WIDE);
 }
 TRAZELLE_WIDE_CLONES std::ptrdiff_t PartKeys(const std::uint64_t* Src, std::ptrdiff_t Lo, std::ptrdiff_t Hi,
-                                             std::uint64_t Bound, std::uint64_t* Dst, TDepthKey Key) {
+                                             std::uint64_t Bound, std::uint64_t* Dst, TTurnKey Key) {
     return PartKeysBy(Src, Lo, Hi, Bound, Dst, Key, TRAZELLE_WIDE);
 }
 
@@ -537,7 +431,7 @@ struct TThreeParts {
     std::ptrdiff_t Below, Between, Above;
 };
 
-// Parts A[Lo..Hi-1], made keys by Key, into the keys below Low (compacted forward in place
+// Parts A[Lo..Hi-1], made keys by Key, by their compared bits into the keys below Low (compacted forward in place
 // from Lo), those from Low to High (into Spare from its front) and those above High (from
 // Spare[Hi - Lo - 1] back). Each key is stored in place and at the free end of the spare array
 // it belongs to if it does not go in place, so that no store waits on the comparisons but
@@ -556,7 +450,8 @@ __attribute__((always_inline)) inline TThreeParts PartThreeBy(std::uint64_t* A, 
             TFourKeys V;
             std::memcpy(&V, A + I, sizeof V);
             Key.Make(V);
-            const int B = WayOf(V < Low), U = WayOf(V > High), Mid = 15 & ~(B | U);
+            const TFourKeys C = V & Key.Mask;
+            const int B = WayOf(C < Low), U = WayOf(C > High), Mid = 15 & ~(B | U);
             PutFour(V, B, A + L);
             PutFour(V, Mid, Spare + M);
             PutFour(V, 15 & ~U, Top - G - 3);  // the keys above last
@@ -569,8 +464,8 @@ __attribute__((always_inline)) inline TThreeParts PartThreeBy(std::uint64_t* A, 
     (void)Wide;
 #endif
     for (; I < Hi; ++I) {
-        const std::uint64_t T = Key(A[I]);
-        const bool Below = T<Low, Above = T> High;
+        const std::uint64_t T = Key(A[I]), C = T & Key.Mask;
+        const bool Below = C<Low, Above = C> High;
         A[L] = T;
         *(Above ? Top - G : Spare + M) = T;
         L += Below;
@@ -585,7 +480,7 @@ TRAZELLE_WIDE_CLONES TThreeParts PartKeys(std::uint64_t* A, std::ptrdiff_t Lo, s
     return PartThreeBy(A, Lo, Hi, Low, High, Spare, Key, TRAZELLE_WIDE);
 }
 TRAZELLE_WIDE_CLONES TThreeParts PartKeys(std::uint64_t* A, std::ptrdiff_t Lo, std::ptrdiff_t Hi, std::uint64_t Low,
-                                          std::uint64_t High, std::uint64_t* Spare, TDepthKey Key) {
+                                          std::uint64_t High, std::uint64_t* Spare, TTurnKey Key) {
     return PartThreeBy(A, Lo, Hi, Low, High, Spare, Key, TRAZELLE_WIDE);
 }
 #undef TRAZELLE_WIDE
@@ -665,8 +560,8 @@ inline void WithFewCount(Integer N, F&& Fn) {
 static_assert(SmallSubtree == 16 && FewSubtree == 32, "WithFewCount covers every count up to its most");
 
 // Puts From[0..N-1], N at most SmallSubtree, into To[0..N-1] (the same places or apart) in
-// rising order of their keys at one depth (made by Key from whatever key each holds), by the
-// network of exactly N keys: a network pruned of
+// rising order of their keys at one depth (made by Key from the key each holds, compared by
+// the bits of Key.Mask), by the network of exactly N keys: a network pruned of
 // the exchanges that reach past N, which would find the largest key there is in those places
 // and leave it.
 template <class TKey>
@@ -675,30 +570,31 @@ void SortFewKeys(const std::uint64_t* From, Integer N, TKey Key, std::uint64_t* 
         constexpr int Width = decltype(Count)::value;
         std::uint64_t K[Width];
         for (int I = 0; I < Width; ++I) K[I] = Key(From[I]);
-        SortNetwork<Width>(K);
+        SortNetwork<Width>(K, TMaskedLess{Key.Mask});
         std::memcpy(To, K, sizeof K);
     });
 }
 
-// Puts the N / 2 smallest of K[0..N-1] before the others, by a fixed network: the two halves
-// sorted, then each of the first H against the one of the second half H - 1 - I places in,
-// the smaller going first. For sorted halves the smaller of each such pair are the H smallest
-// of all: the first half's K smallest meet keys of the second beyond its H - K smallest.
-template <int N>
-inline void SelectHalfKeys(std::uint64_t* K) {
+// Puts the N / 2 smallest of K[0..N-1] (by Less) before the others, by a fixed network: the two halves sorted, then each of the first H against the one of the second half
+// H - 1 - I places in, the smaller going first. For sorted halves the smaller of each such
+// pair are the H smallest of all: the first half's K smallest meet keys of the second beyond
+// its H - K smallest.
+template <int N, class TLess>
+inline void SelectHalfKeys(std::uint64_t* K, TLess Less) {
     constexpr int H = N / 2;
-    SortNetwork<H>(K);
-    SortNetwork<N - H>(K + H);
+    SortNetwork<H>(K, Less);
+    SortNetwork<N - H>(K + H, Less);
     for (int I = 0; I < H; ++I) {
         const std::uint64_t A = K[I], B = K[2 * H - 1 - I];
-        K[I] = A < B ? A : B;
-        K[2 * H - 1 - I] = A < B ? B : A;
+        const bool First = Less(A, B);
+        K[I] = First ? A : B;
+        K[2 * H - 1 - I] = First ? B : A;
     }
 }
 
-// Puts the H smallest of A[0..N-1] by their keys at one depth before the rest, and leaves
-// every record with that key; A may hold the records' keys of another depth. Only which
-// records go left counts, not their order. A round over more than TwoPivotRange keys sorts a
+// Puts the H smallest of A[0..N-1] by their keys at one depth (made by Key from the keys they
+// hold, compared by the bits of Key.Mask) before the rest, and leaves every record with that
+// key. Only which records go left counts, not their order. A round over more than TwoPivotRange keys sorts a
 // sample of the range and takes two pivots from it just below and just above the rank of H:
 // one pass parts the range into the keys below the lower pivot (compacted forward in place),
 // those between the pivots (into Scratch from its front) and those above the upper one (from
@@ -715,11 +611,12 @@ void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::u
     Integer Lo = 0, Hi = N;
     std::uint64_t* Src = A;  // holds the range's keys
     bool Fresh = false;  // Src holds the depth's keys
-    auto Made = [&](std::uint64_t T) { return Fresh ? T : Key(T); };
+    const std::uint64_t Mask = Key.Mask;
+    auto Made = [&](std::uint64_t T) { return (Fresh ? T : Key(T)) & Mask; };
     // Runs a round's pass, making the keys as it reads in the first.
     auto Pass = [&](auto& Part) {
         if (Fresh)
-            Part(TSameKey());
+            Part(TSameKey{Mask});
         else
             Part(Key);
         Fresh = true;
@@ -779,7 +676,8 @@ void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::u
         if (M == Size) {
             // Every key lay between the pivots: no progress this way. (Not met: the keys are
             // unique, and the sample holds keys beyond one pivot at least.)
-            std::nth_element(A + Lo, A + H, A + Hi);
+            std::nth_element(A + Lo, A + H, A + Hi,
+                             [Mask](std::uint64_t X, std::uint64_t Y) { return (X & Mask) < (Y & Mask); });
             return;
         }
         if (H <= L)
@@ -793,7 +691,7 @@ void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::u
     }
     if (Lo < H && H < Hi) {
         if (Fresh)
-            SortFewKeys(Src + Lo, Hi - Lo, TSameKey(), A + Lo);
+            SortFewKeys(Src + Lo, Hi - Lo, TSameKey{Mask}, A + Lo);
         else
             SortFewKeys(Src + Lo, Hi - Lo, Key, A + Lo);
     } else if (Src != A) {
@@ -802,17 +700,23 @@ void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::u
 }
 
 struct TPackedBuilder {
-    const std::uint64_t* Full[4];  // per axis, by gather index: the key of every depth from 3 on
-    std::uint64_t DepthMask[3];  // the bits depths 0, 1 and 2 keep of their axis's key
+    unsigned Width[4];  // of each coordinate's field: X1, Y1, X2, Y2
+    unsigned Fields;  // their sum
+    std::uint64_t Low;  // the index and the free bits above it
     std::uint64_t IdMask;
     std::uint64_t* Scratch;
 
-    // Every depth reads its keys by index (the arrays of a tree built so fit the processor's
-    // nearer caches).
-    TDepthKey KeyAt(unsigned Depth) const {
-        return {Full[Depth & 3], Depth < 3 ? DepthMask[Depth] : ~std::uint64_t(0), IdMask};
+    // The key of Depth from the one of the depth above. Depths 0 to 2 leave out the fields
+    // of the axes they do not reach, which lie just above Low.
+    TTurnKey KeyAt(unsigned Depth) const {
+        const unsigned Right = Width[Depth & 3];
+        unsigned Drop = 0;
+        for (unsigned A = Depth + 1; A < 4; ++A) Drop += Width[A];
+        const std::uint64_t Mask = Drop == 0 ? ~std::uint64_t(0) : ~(((std::uint64_t(1) << Drop) - 1) << (64 - Fields));
+        return {Low, Right, Fields - Right, Mask};
     }
-    // Puts the records P[0..N-1] of a node at Depth in tree order; each holds any of its keys.
+    // Puts the records P[0..N-1] of a node at Depth in tree order; each holds its key of the
+    // depth above.
     void Build(std::uint64_t* P, Integer N, unsigned Depth) const {
         if (N <= FewSubtree) return BuildFew(P, N, Depth);
         const Integer H = N / 2;
@@ -821,7 +725,7 @@ struct TPackedBuilder {
         Build(P + H, N - H, Depth + 1);
     }
     // Build for at most FewSubtree records. The subtree is made in a local copy of a size
-    // the compiler knows: every level's keys are read and every node's half picked by fixed
+    // the compiler knows: every level's keys are made and every node's half picked by fixed
     // steps, without loops.
     void BuildFew(std::uint64_t* P, Integer N, unsigned Depth) const {
         if (N <= 1) return;
@@ -836,32 +740,31 @@ struct TPackedBuilder {
     template <int N>
     void BuildLevels(std::uint64_t* K, unsigned Depth) const {
         if constexpr (N >= 2) {
-            MakeKeys<N>(K, KeyAt(Depth));
-            SelectHalfKeys<N>(K);
+            const TTurnKey Key = KeyAt(Depth);
+            for (int I = 0; I < N; ++I) K[I] = Key(K[I]);
+            if (Depth >= 3)
+                SelectHalfKeys<N>(K, TWholeLess());
+            else
+                SelectHalfKeys<N>(K, TMaskedLess{Key.Mask});
             BuildLevels<N / 2>(K, Depth + 1);
             BuildLevels<N - N / 2>(K + N / 2, Depth + 1);
         }
     }
-    template <int N, class TKey>
-    static void MakeKeys(std::uint64_t* K, TKey Key) {
-        for (int I = 0; I < N; ++I) K[I] = Key(K[I]);
-    }
 };
 
-// Where each coordinate lies in each axis's key, and the least coordinates as a packed box.
+// Where each coordinate lies in the first keys, and the least coordinates as a packed box.
 struct TKeyLayout {
-    unsigned Shift[4][4];  // per axis, per coordinate
+    unsigned Shift[4];  // per coordinate
     std::uint64_t Least;
 };
 
-// The four keys of every box by gather index, the index in the low bits. A box is read as one
-// word: biased, all four coordinates less the least of their axis at once (each is at least
-// that, so no field borrows from the next); then each key is the fields shifted to their
-// places. The same steps for every box, without a table or a branch: the compiler makes a
-// loop of vectors of them.
-TRAZELLE_WIDE_CLONES void MakeFullKeys(const CoarseBox* Boxes, std::size_t N, const TKeyLayout& Layout,
-                                       std::uint64_t* __restrict K0, std::uint64_t* __restrict K1,
-                                       std::uint64_t* __restrict K2, std::uint64_t* __restrict K3) {
+// The key of every box at the depth above the first (the one the first turns into its own),
+// the gather index in the low bits. A box is read as one word: biased, all four coordinates less the
+// least of their axis at once (each is at least that, so no field borrows from the next); then
+// each is shifted to its place. The same steps for every box, without a table or a branch: the
+// compiler makes a loop of vectors of them.
+TRAZELLE_WIDE_CLONES void MakeFirstKeys(const CoarseBox* Boxes, std::size_t N, const TKeyLayout& Layout,
+                                        std::uint64_t* __restrict K) {
     static_assert(sizeof(CoarseBox) == 8, "a box is four 16-bit coordinates");
     const TKeyLayout L = Layout;
     for (std::size_t I = 0; I < N; ++I) {
@@ -869,54 +772,161 @@ TRAZELLE_WIDE_CLONES void MakeFullKeys(const CoarseBox* Boxes, std::size_t N, co
         std::memcpy(&P, Boxes + I, sizeof P);
         const std::uint64_t C = (P ^ 0x8000800080008000u) - L.Least;
         const std::uint64_t C0 = C & 0xffff, C1 = C >> 16 & 0xffff, C2 = C >> 32 & 0xffff, C3 = C >> 48;
-        K0[I] = C0 << L.Shift[0][0] | C1 << L.Shift[0][1] | C2 << L.Shift[0][2] | C3 << L.Shift[0][3] | I;
-        K1[I] = C0 << L.Shift[1][0] | C1 << L.Shift[1][1] | C2 << L.Shift[1][2] | C3 << L.Shift[1][3] | I;
-        K2[I] = C0 << L.Shift[2][0] | C1 << L.Shift[2][1] | C2 << L.Shift[2][2] | C3 << L.Shift[2][3] | I;
-        K3[I] = C0 << L.Shift[3][0] | C1 << L.Shift[3][1] | C2 << L.Shift[3][2] | C3 << L.Shift[3][3] | I;
+        K[I] = C0 << L.Shift[0] | C1 << L.Shift[1] | C2 << L.Shift[2] | C3 << L.Shift[3] | I;
     }
 }
 
 inline unsigned BitsFor(Cardinal V) { return V == 0 ? 0u : static_cast<unsigned>(std::bit_width(V)); }
 
-// Trees of more records than RankedOrders and at most this many are built on packed keys
-// where they fit: beyond, the selections' passes cost more than the counting sorts.
-constexpr std::size_t PackedBuildLimit = 2048;
+// Trees of more records than RankedOrders are built on packed keys where they fit (the
+// selections' passes read the keys in order, where the counting sorts' scattered reads miss
+// the cache); trees of more than this many also on their coordinates' ranks where only those
+// fit (for fewer, the rank tables, as wide as the coordinates' spans, would cost more than
+// the counting sorts).
+constexpr std::size_t RanksFrom = 4096;
 
-// Puts the tree order of the N boxes into Order as SortedTreeOrder does, when their keys fit
-// 64 bits; else answers false and leaves Order alone.
-bool PackedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound, Cardinal* Order) {
+// Replaces each coordinate of the N boxes by its rank among the distinct values of its axis
+// (X1, Y1, X2 and Y2 apart), biased as a coordinate is, into Ranked; Width gets the bits of
+// each axis's ranks. The ranks keep every comparison of one axis as it was, so the order of
+// every depth too, in fewer bits where many boxes share their coordinates.
+void RankCoordinates(const CoarseBox* Boxes, std::size_t N, const CoarseBox& Bound, CoarseBox* Ranked,
+                     unsigned Width[4]) {
+    const auto SpanX = static_cast<std::size_t>(Bound.X2 - Bound.X1) + 1;
+    const auto SpanY = static_cast<std::size_t>(Bound.Y2 - Bound.Y1) + 1;
+    const std::size_t At[4] = {0, SpanX, SpanX + SpanY, 2 * SpanX + SpanY};
+    std::unique_ptr<std::uint16_t[]> Table(new std::uint16_t[2 * (SpanX + SpanY)]());
+    std::uint16_t* const T[4] = {Table.get(), Table.get() + At[1], Table.get() + At[2], Table.get() + At[3]};
+    const SmallInt X = Bound.X1, Y = Bound.Y1;
+    for (std::size_t I = 0; I < N; ++I) {
+        const CoarseBox& B = Boxes[I];
+        T[0][B.X1 - X] = 1;
+        T[1][B.Y1 - Y] = 1;
+        T[2][B.X2 - X] = 1;
+        T[3][B.Y2 - Y] = 1;
+    }
+    // Marks to ranks.
+    for (int A = 0; A < 4; ++A) {
+        const std::size_t Span = A % 2 ? SpanY : SpanX;
+        Cardinal Rank = 0;
+        for (std::size_t V = 0; V < Span; ++V) {
+            const Cardinal Seen = T[A][V];
+            T[A][V] = static_cast<std::uint16_t>(Rank);
+            Rank += Seen;
+        }
+        Width[A] = BitsFor(Rank - 1);
+    }
+    auto Biased = [](std::uint16_t Rank) { return static_cast<SmallInt>(Rank ^ 0x8000u); };
+    for (std::size_t I = 0; I < N; ++I) {
+        const CoarseBox& B = Boxes[I];
+        Ranked[I] = {Biased(T[0][B.X1 - X]), Biased(T[1][B.Y1 - Y]), Biased(T[2][B.X2 - X]), Biased(T[3][B.Y2 - Y])};
+    }
+}
+
+// Puts the tree order of the N boxes (at least two, in gather order) of a node at Depth into
+// Order as SortedTreeOrder does, when their keys fit 64 bits: with the coordinates as they
+// are, or where MayRank, as ranks; else answers false and leaves Order alone. Bound is the
+// boxes' union.
+bool PackedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound, Cardinal* Order, unsigned Depth,
+                     bool MayRank) {
     const unsigned WX = BitsFor(static_cast<Cardinal>(Bound.X2 - Bound.X1));
     const unsigned WY = BitsFor(static_cast<Cardinal>(Bound.Y2 - Bound.Y1));
     const unsigned IdBits = BitsFor(N - 1);
-    if (2 * WX + 2 * WY + IdBits > 64) return false;
     const std::size_t Size = N;
-    std::unique_ptr<std::uint64_t[]> Room(new std::uint64_t[6 * Size]);
-    std::uint64_t* const Keys = Room.get();
-    std::uint64_t* const Full = Keys + 2 * Size;
-    // Axis A's key holds the coordinates of axes A, A-1, A-2, A-3 from the high bits down.
-    const unsigned W[4] = {WX, WY, WX, WY};
-    TKeyLayout Layout;
-    for (int A = 0; A < 4; ++A) {
-        unsigned At = IdBits;
-        for (int J = 3; J >= 0; --J) {
-            Layout.Shift[A][(A - J) & 3] = At;
-            At += W[(A - J) & 3];
-        }
+    unsigned Width[4] = {WX, WY, WX, WY};
+    // Each coordinate less the least of its axis, or its rank.
+    std::uint64_t Least = Bias(Bound.X1) | Bias(Bound.Y1) << 16 | Bias(Bound.X1) << 32 | Bias(Bound.Y1) << 48;
+    std::unique_ptr<CoarseBox[]> Ranked;
+    if (2 * WX + 2 * WY + IdBits > 64) {
+        if (!MayRank) return false;
+        Ranked.reset(new CoarseBox[Size]);
+        RankCoordinates(Boxes, Size, Bound, Ranked.get(), Width);
+        if (Width[0] + Width[1] + Width[2] + Width[3] + IdBits > 64) return false;
+        Boxes = Ranked.get();
+        Least = 0;
     }
-    Layout.Least = Bias(Bound.X1) | Bias(Bound.Y1) << 16 | Bias(Bound.X1) << 32 | Bias(Bound.Y1) << 48;
-    MakeFullKeys(Boxes, Size, Layout, Full, Full + Size, Full + 2 * Size, Full + 3 * Size);
-    // Depth D < 3 drops the axes of the 3 - D depths above it that it does not reach:
-    // the fields just above the index.
-    auto Drop = [IdBits](unsigned Bits) { return ~(((std::uint64_t(1) << Bits) - 1) << IdBits); };
-    TPackedBuilder Builder{{Full, Full + Size, Full + 2 * Size, Full + 3 * Size},
-                           {Drop(W[3] + W[2] + W[1]), Drop(W[3] + W[2]), Drop(W[3])},
+    const unsigned Fields = Width[0] + Width[1] + Width[2] + Width[3];
+    std::unique_ptr<std::uint64_t[]> Room(new std::uint64_t[2 * Size]);
+    std::uint64_t* const Keys = Room.get();
+    // The key of the depth above holds the axes of Depth - 1, Depth - 2, Depth - 3 and Depth
+    // from the high bits down: Depth turns its own to the top. A field of no bits holds zeros
+    // only, shifted anywhere.
+    TPackedBuilder Builder{{Width[0], Width[1], Width[2], Width[3]},
+                           Fields,
+                           Fields == 0 ? ~std::uint64_t(0) : (std::uint64_t(1) << (64 - Fields)) - 1,
                            (std::uint64_t(1) << IdBits) - 1,
                            Keys + Size};
-    // Each record starts as its index, which names it as any key does.
-    for (std::size_t I = 0; I < Size; ++I) Keys[I] = I;
-    Builder.Build(Keys, static_cast<Integer>(N), 0);
+    TKeyLayout Layout;
+    unsigned At = 64 - Fields;
+    for (unsigned J = 0; J < 4; ++J) {
+        const unsigned C = (Depth + J) & 3;
+        Layout.Shift[C] = Width[C] == 0 ? 0 : At;
+        At += Width[C];
+    }
+    Layout.Least = Least;
+    MakeFirstKeys(Boxes, Size, Layout, Keys);
+    Builder.Build(Keys, static_cast<Integer>(N), Depth);
     for (std::size_t I = 0; I < Size; ++I) Order[I] = static_cast<Cardinal>(Keys[I] & Builder.IdMask);
     return true;
+}
+
+// Puts the tree order of the N boxes (in gather order) of a node at Depth into Order, as
+// gather indexes; Bound is their union. Where their keys fit 64 bits, as they are or as ranks,
+// the node is built on packed keys; else it is split by its whole order (the box turned to put
+// the depth's axis first, masked to the axes it reaches, above the gather index: a 128-bit
+// key), and each half is ordered on its own, its boxes in gather order (a half's indexes keep
+// their order). A half's coordinates span less and its indexes need fewer bits, until they
+// fit: a node of at most 4096 boxes always does, its ranks and indexes taking 12 bits each.
+void SplitTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound, unsigned Depth, Cardinal* Order) {
+    if (N <= 1) {
+        if (N == 1) Order[0] = 0;
+        return;
+    }
+    if (PackedTreeOrder(Boxes, N, Bound, Order, Depth, true)) return;
+    using TWideKey = unsigned __int128;
+    const unsigned Shift = 16 * (((Depth & 3) + 1) & 3);
+    const std::uint64_t Mask = Depth >= 3 ? ~std::uint64_t(0) : ~std::uint64_t(0) << (48 - 16 * Depth);
+    const std::size_t Size = N, H = Size / 2;
+    std::unique_ptr<TWideKey[]> Keys(new TWideKey[2 * Size]);
+    TWideKey* const Sorted = Keys.get() + Size;
+    for (std::size_t I = 0; I < Size; ++I) {
+        const CoarseBox& B = Boxes[I];
+        std::uint64_t P = Bias(B.X1) | Bias(B.Y1) << 16 | Bias(B.X2) << 32 | Bias(B.Y2) << 48;
+        if (Shift) P = P >> Shift | P << (64 - Shift);
+        Keys[I] = static_cast<TWideKey>(P & Mask) << 32 | I;
+    }
+    std::copy(Keys.get(), Keys.get() + Size, Sorted);
+    std::nth_element(Sorted, Sorted + H, Sorted + Size);
+    const TWideKey Pivot = Sorted[H];  // the least of the right half
+    // Each half's boxes and their indexes in gather order, and its union.
+    std::unique_ptr<CoarseBox[]> Halves(new CoarseBox[Size]);
+    std::unique_ptr<Cardinal[]> Ids(new Cardinal[2 * Size]);
+    Cardinal* const Sub = Ids.get() + Size;
+    std::size_t L = 0, R = H;
+    // Without a branch on the comparison, which would fail every other box.
+    for (std::size_t I = 0; I < Size; ++I) {
+        const std::size_t Right = Keys[I] >= Pivot;
+        const std::size_t At = Right ? R : L;
+        R += Right;
+        L += 1 - Right;
+        Halves[At] = Boxes[I];
+        Ids[At] = static_cast<Cardinal>(I);
+    }
+    auto UnionOf = [](const CoarseBox* From, std::size_t Count) {
+        SmallInt X1 = MaxCoarse, Y1 = MaxCoarse, X2 = MinCoarse, Y2 = MinCoarse;
+        for (std::size_t I = 0; I < Count; ++I) {
+            X1 = std::min(X1, From[I].X1);
+            Y1 = std::min(Y1, From[I].Y1);
+            X2 = std::max(X2, From[I].X2);
+            Y2 = std::max(Y2, From[I].Y2);
+        }
+        return CoarseBox{X1, Y1, X2, Y2};
+    };
+    const CoarseBox Union[2] = {UnionOf(Halves.get(), H), UnionOf(Halves.get() + H, Size - H)};
+    Keys.reset();
+    SplitTreeOrder(Halves.get(), static_cast<Cardinal>(H), Union[0], Depth + 1, Sub);
+    SplitTreeOrder(Halves.get() + H, static_cast<Cardinal>(Size - H), Union[1], Depth + 1, Sub + H);
+    for (std::size_t K = 0; K < H; ++K) Order[K] = Ids[Sub[K]];
+    for (std::size_t K = H; K < Size; ++K) Order[K] = Ids[H + Sub[K]];
 }
 #undef TRAZELLE_WIDE_CLONES
 }  // namespace
@@ -935,7 +945,7 @@ void SortedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
     TDigit Digit[4][2];
     int Digits[4];
     std::size_t Tables = 0, LargestTable = 1;
-    if (Size <= PackedBuildLimit && PackedTreeOrder(Boxes, N, Bound, Order)) return;
+    if (PackedTreeOrder(Boxes, N, Bound, Order, 0, Size > RanksFrom)) return;
     for (int A = 0; A < 4; ++A) {
         const auto Range = static_cast<Cardinal>(Hi[A] - Lo[A]);
         unsigned Bits = 0;
@@ -1387,17 +1397,10 @@ void TSTree::Rebuild() {
             return TLeaf{Boxes[J], Objects[J]};
         });
     } else {
-        TBuildRecord StackRecords[2 * OnStack];
-        std::unique_ptr<TBuildRecord[]> HeapRecords;
-        TBuildRecord* Records = StackRecords;
-        if (Capacity > OnStack) {
-            HeapRecords.reset(new TBuildRecord[2 * Capacity]);
-            Records = HeapRecords.get();
-        }
-        for (std::size_t K = 0; K < Count; ++K) Records[K] = {PackBox(Boxes[K]), static_cast<Cardinal>(K)};
-        TSTreeBuilder{Records, Records + Capacity}.Build(0, N, 0);
-        AssignMade(Leaves, Count, [Records, Boxes, Objects](std::size_t K) {
-            const Cardinal J = Records[K].Idx;
+        const std::unique_ptr<Cardinal[]> Order(new Cardinal[Count]);
+        SplitTreeOrder(Boxes, static_cast<Cardinal>(N), All, 0, Order.get());
+        AssignMade(Leaves, Count, [&Order, Boxes, Objects](std::size_t K) {
+            const Cardinal J = Order[K];
             return TLeaf{Boxes[J], Objects[J]};
         });
     }
@@ -1419,11 +1422,7 @@ void TSTree::TreeOrder(const CoarseBox* Boxes, Integer N, std::vector<Cardinal>&
     TBoxUnion Union;
     Union.AddAll(Boxes, static_cast<std::size_t>(N));
     if (N <= SortedBuildLimit) return SortedTreeOrder(Boxes, static_cast<Cardinal>(N), Union.Get(), Order.data());
-    const auto Count = static_cast<std::size_t>(N);
-    std::unique_ptr<TBuildRecord[]> Records(new TBuildRecord[2 * Count]);
-    for (std::size_t K = 0; K < Count; ++K) Records[K] = {PackBox(Boxes[K]), static_cast<Cardinal>(K)};
-    TSTreeBuilder{Records.get(), Records.get() + Count}.Build(0, N, 0);
-    for (std::size_t K = 0; K < Count; ++K) Order[K] = Records[K].Idx;
+    SplitTreeOrder(Boxes, static_cast<Cardinal>(N), Union.Get(), 0, Order.data());
 }
 
 bool TSTree::WaitingInTreeOrder(std::vector<TContainedObject*>& Result, TOrderScratch& Scratch) const {

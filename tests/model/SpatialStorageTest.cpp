@@ -151,18 +151,20 @@ TEST(STree, TreeOrderFollowsTheStableSplit) {
     std::mt19937 Rng(Seed);
     // A narrow coordinate range makes many equal keys, which decide the order; a wide one
     // makes nearly all keys differ in their leading coordinate. On a board of 100,000,000
-    // units a box and its gather index fit one 64-bit key; across the whole coarse range not.
-    // Boxes in one column beyond the coarse range (which saturates X1 and X2 alike) make
-    // coordinate fields of no bits; equal boxes make nothing but equal keys. The sizes reach
-    // search indexes of one to four levels, with roots four halvings and one above the
-    // nodes below them.
+    // units a box and its gather index fit one 64-bit key; across the whole coarse range not,
+    // but on a coarse grid of few lines the coordinates' ranks do. Boxes in one column beyond
+    // the coarse range (which saturates X1 and X2 alike) make coordinate fields of no bits;
+    // equal boxes make nothing but equal keys. The sizes reach search indexes of one to four
+    // levels, with roots four halvings and one above the nodes below them.
     struct TSpread {
         Coord Reach, Size;  // 0: narrow
         bool Column = false;  // every box at the same X past the coarse range
         int Most = 33000;
+        Coord Step = 1;  // of the coordinates
     };
-    for (const TSpread Spread : {TSpread{0, 0}, TSpread{900000000, 4000000}, TSpread{100000000, 500000},
-                                 TSpread{100000000, 500000, true, 3000}, TSpread{1, 1, false, 3000}})
+    for (const TSpread Spread :
+         {TSpread{0, 0}, TSpread{900000000, 4000000}, TSpread{100000000, 500000}, TSpread{100000000, 500000, true},
+          TSpread{1, 1, false, 3000}, TSpread{900000000, 4000000, false, 33000, 8 * 32768}})
         for (int N : {1, 2, 3, 7, 16, 17, 31, 32, 33, 62, 64, 65, 200, 400, 1000, 2048, 3000, 5000, 20000, 33000}) {
             if (N > Spread.Most) continue;
             const bool Narrow = Spread.Reach == 0;
@@ -171,10 +173,13 @@ TEST(STree, TreeOrderFollowsTheStableSplit) {
             std::vector<TContainedObject*> Objects;
             for (int I = 0; I < N; ++I) {
                 if (!Narrow) {
-                    const Coord X = Spread.Column ? 1100000000 : static_cast<Coord>(Rng() % Spread.Reach);
-                    const Coord Y = static_cast<Coord>(Rng() % Spread.Reach);
-                    const Coord W = Spread.Column ? 0 : static_cast<Coord>(Rng() % Spread.Size);
-                    Rects.push_back(std::make_unique<TRect>(X, Y, X + W, Y + static_cast<Coord>(Rng() % Spread.Size)));
+                    auto Pick = [&](Coord Most) {
+                        return static_cast<Coord>(Rng() % (Most / Spread.Step)) * Spread.Step;
+                    };
+                    const Coord X = Spread.Column ? 1100000000 : Pick(Spread.Reach);
+                    const Coord Y = Pick(Spread.Reach);
+                    const Coord W = Spread.Column ? 0 : Pick(Spread.Size);
+                    Rects.push_back(std::make_unique<TRect>(X, Y, X + W, Y + Pick(Spread.Size)));
                     Objects.push_back(Rects.back().get());
                     continue;
                 }
