@@ -238,11 +238,14 @@ void TPolygonPour::Pour() {
     FreeContainerObjects(&OutlinePieces);
     OutlinePieces.Clear();
     {
+        // Latest first, the order the outline tree has always gathered its pieces in (its
+        // ties are broken by that order).
+        std::vector<TPrimitive*> Kept;
         TContainerIterator It(&Result);
-        for (TContainedObject* O = It.First(); O; O = It.Next()) {
-            auto* P = static_cast<TPrimitive*>(O);
-            P->SetPolygonOutline(true);
-            OutlinePieces.Add(P);
+        for (TContainedObject* O = It.First(); O; O = It.Next()) Kept.push_back(static_cast<TPrimitive*>(O));
+        for (auto K = Kept.rbegin(); K != Kept.rend(); ++K) {
+            (*K)->SetPolygonOutline(true);
+            OutlinePieces.Add(*K);
         }
     }
     OutlineHoldsResult = true;

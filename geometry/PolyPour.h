@@ -122,7 +122,8 @@ public:
     TContainer HatchLines{skLinkedList};
     TContainer Obstacles{skSTree};
     TContainer SameNetObjects{skLinkedList};
-    TContainer Result{skLinkedList};
+    // The kept copper in the order it was made (an array: no node per piece).
+    TContainer Result{skArray};
     std::vector<TPourCutAngle> CutAngles;
     // The pieces of one obstacle's outline on their way to OutlinePieces.
     TContainer OutlinerPieces{skArray};
