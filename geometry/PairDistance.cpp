@@ -747,6 +747,10 @@ struct TScratchRelease {
     ~TScratchRelease() { S.Release(); }
 };
 
+// PadAsPrimitive with the pad's shape and sizes on L already known.
+const TPrimitive* PadAsPrimitiveOfKey(TTrack& Track, TVia& Via, TFill& Fill, Integer L, const TPad& Pad,
+                                      TShapeKind Shape, Coord SX, Coord SY);
+
 // Fills S with what stands for the pad on L, the objects given Board. A layer on which the pad
 // has no copper adds nothing: its stack still answers a shape there (round, size 0), which
 // would otherwise be measured as a point at the pad's centre. With Lazy, an octagon's parts
@@ -786,12 +790,14 @@ void SubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board, TPadSubstitut
             return;
         }
     }
-    if (OctagonalPadAsFills(Pad, L, S.Octagon)) {
+    // The key holds the pad's shape and sizes on L: they are not asked of the pad again.
+    if (S.Key.Shape == PadShape::Octagonal && OctagonalPadAsFills(Pad, L, S.Octagon)) {
         for (TFill& F : S.Octagon) {
             F.Board = Board;
             S.Items[S.Count++] = &F;
         }
-    } else if (const TPrimitive* P = PadAsPrimitive(S.Track, S.Via, S.Fill, L, Pad)) {
+    } else if (const TPrimitive* P =
+                   PadAsPrimitiveOfKey(S.Track, S.Via, S.Fill, L, Pad, S.Key.Shape, S.Key.SX, S.Key.SY)) {
         const_cast<TPrimitive*>(P)->Board = Board;
         S.Items[S.Count++] = P;
     }
@@ -997,9 +1003,15 @@ Integer FillFillDistance(const TPrimitive* P1, const TPrimitive* P2) {
 // Pads.
 
 const TPrimitive* PadAsPrimitive(TTrack& Track, TVia& Via, TFill& Fill, Integer L, const TPad& Pad) {
-    TShapeKind Shape = Pad.GetShapeOnLayer(L);
+    return PadAsPrimitiveOfKey(Track, Via, Fill, L, Pad, Pad.GetShapeOnLayer(L), Pad.GetXSizeOnLayer(L),
+                               Pad.GetYSizeOnLayer(L));
+}
+
+namespace {
+
+const TPrimitive* PadAsPrimitiveOfKey(TTrack& Track, TVia& Via, TFill& Fill, Integer L, const TPad& Pad,
+                                      TShapeKind Shape, Coord SX, Coord SY) {
     if (Shape == PadShape::Octagonal || Shape == PadShape::Terminator) Shape = PadShape::Round;
-    Coord SX = Pad.GetXSizeOnLayer(L), SY = Pad.GetYSizeOnLayer(L);
     double R = NormalizedAngle(Pad.Rotation);
     if (R == 360 || R == 180) {
         R = 0;
@@ -1053,6 +1065,8 @@ const TPrimitive* PadAsPrimitive(TTrack& Track, TVia& Via, TFill& Fill, Integer 
     }
     return nullptr;
 }
+
+}  // namespace
 
 bool OctagonalPadAsFills(const TPad& Pad, Integer L, TOctagonFills& Fills) {
     if (Pad.GetShapeOnLayer(L) != PadShape::Octagonal) return false;
