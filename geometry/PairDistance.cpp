@@ -1239,7 +1239,7 @@ struct TPartBounds {
 // cache on one layer (each measured as a fill of its shape). Kept apart from PadDistance, which
 // other pads pass through.
 [[gnu::noinline]] Integer CachedPartsDistance(const TPrimitive* P, const TPad& Pad, const TPadSubstitutes& S,
-                                              TPartBounds& Lazy, Integer Result) {
+                                              TPartBounds& Lazy, Integer Result, TLayerRelation Relation) {
     // The parts share the layer, and so the layer rule, of the first.
     const TFill& Gate = S.Octagon[0];
     // Each part's corners bound it along the line from the primitive towards the pad: the
@@ -1259,9 +1259,10 @@ struct TPartBounds {
             Ahead[I] = Towards.GapTo(Parts.Quads[I]);
             if (Ahead[I] < Ahead[First]) First = I;
         }
-    // A track meets all the parts or none by layer.
+    // A track meets all the parts or none by layer: as it relates to the first (the relation
+    // the caller found for it).
     const TTrack* Track = Towards.Valid ? As<TTrack>(P, eTrackObject) : nullptr;
-    const bool TrackMeets = Track && PrimitivesShareLayer(P, &Gate) && LayersCanTouch(Track, &Gate);
+    const bool TrackMeets = Track && Relation.Share && Relation.Touch;
     auto Measure = [&](Integer I) {
         const double Reach = static_cast<double>(Result) + BoundSlack;
         if (Towards.Valid && Ahead[I] >= Reach) return;
@@ -1338,7 +1339,7 @@ Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2) {
         if (Measured && S.Key == LastKey && Relation == LastRelation) return true;
         Measured = true, LastKey = S.Key, LastRelation = Relation;
         if (S.FromCache) {
-            Result = CachedPartsDistance(P, *Pad, S, Bounds, Result);
+            Result = CachedPartsDistance(P, *Pad, S, Bounds, Result, Relation);
             return Result > 0;
         }
         for (Integer I = 0; I < S.Count && Result > 0; ++I)
