@@ -747,6 +747,10 @@ struct TScratchRelease {
     ~TScratchRelease() { S.Release(); }
 };
 
+// PadAsPrimitive with the pad's shape and sizes on L already known.
+const TPrimitive* PadAsPrimitiveOfKey(TTrack& Track, TVia& Via, TFill& Fill, Integer L, const TPad& Pad,
+                                      TShapeKind Shape, Coord SX, Coord SY);
+
 // Fills S with what stands for the pad on L, the objects given Board. A layer on which the pad
 // has no copper adds nothing: its stack still answers a shape there (round, size 0), which
 // would otherwise be measured as a point at the pad's centre. With Lazy, an octagon's parts
@@ -786,12 +790,14 @@ void SubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board, TPadSubstitut
             return;
         }
     }
-    if (OctagonalPadAsFills(Pad, L, S.Octagon)) {
+    // The key holds the pad's shape and sizes on L: they are not asked of the pad again.
+    if (S.Key.Shape == PadShape::Octagonal && OctagonalPadAsFills(Pad, L, S.Octagon)) {
         for (TFill& F : S.Octagon) {
             F.Board = Board;
             S.Items[S.Count++] = &F;
         }
-    } else if (const TPrimitive* P = PadAsPrimitive(S.Track, S.Via, S.Fill, L, Pad)) {
+    } else if (const TPrimitive* P =
+                   PadAsPrimitiveOfKey(S.Track, S.Via, S.Fill, L, Pad, S.Key.Shape, S.Key.SX, S.Key.SY)) {
         const_cast<TPrimitive*>(P)->Board = Board;
         S.Items[S.Count++] = P;
     }
@@ -997,9 +1003,15 @@ Integer FillFillDistance(const TPrimitive* P1, const TPrimitive* P2) {
 // Pads.
 
 const TPrimitive* PadAsPrimitive(TTrack& Track, TVia& Via, TFill& Fill, Integer L, const TPad& Pad) {
-    TShapeKind Shape = Pad.GetShapeOnLayer(L);
+    return PadAsPrimitiveOfKey(Track, Via, Fill, L, Pad, Pad.GetShapeOnLayer(L), Pad.GetXSizeOnLayer(L),
+                               Pad.GetYSizeOnLayer(L));
+}
+
+namespace {
+
+const TPrimitive* PadAsPrimitiveOfKey(TTrack& Track, TVia& Via, TFill& Fill, Integer L, const TPad& Pad,
+                                      TShapeKind Shape, Coord SX, Coord SY) {
     if (Shape == PadShape::Octagonal || Shape == PadShape::Terminator) Shape = PadShape::Round;
-    Coord SX = Pad.GetXSizeOnLayer(L), SY = Pad.GetYSizeOnLayer(L);
     double R = NormalizedAngle(Pad.Rotation);
     if (R == 360 || R == 180) {
         R = 0;
@@ -1053,6 +1065,8 @@ const TPrimitive* PadAsPrimitive(TTrack& Track, TVia& Via, TFill& Fill, Integer 
     }
     return nullptr;
 }
+
+}  // namespace
 
 bool OctagonalPadAsFills(const TPad& Pad, Integer L, TOctagonFills& Fills) {
     if (Pad.GetShapeOnLayer(L) != PadShape::Octagonal) return false;
@@ -1225,7 +1239,7 @@ struct TPartBounds {
 // cache on one layer (each measured as a fill of its shape). Kept apart from PadDistance, which
 // other pads pass through.
 [[gnu::noinline]] Integer CachedPartsDistance(const TPrimitive* P, const TPad& Pad, const TPadSubstitutes& S,
-                                              TPartBounds& Lazy, Integer Result) {
+                                              TPartBounds& Lazy, Integer Result, TLayerRelation Relation) {
     // The parts share the layer, and so the layer rule, of the first.
     const TFill& Gate = S.Octagon[0];
     // Each part's corners bound it along the line from the primitive towards the pad: the
@@ -1245,9 +1259,10 @@ struct TPartBounds {
             Ahead[I] = Towards.GapTo(Parts.Quads[I]);
             if (Ahead[I] < Ahead[First]) First = I;
         }
-    // A track meets all the parts or none by layer.
+    // A track meets all the parts or none by layer: as it relates to the first (the relation
+    // the caller found for it).
     const TTrack* Track = Towards.Valid ? As<TTrack>(P, eTrackObject) : nullptr;
-    const bool TrackMeets = Track && PrimitivesShareLayer(P, &Gate) && LayersCanTouch(Track, &Gate);
+    const bool TrackMeets = Track && Relation.Share && Relation.Touch;
     auto Measure = [&](Integer I) {
         const double Reach = static_cast<double>(Result) + BoundSlack;
         if (Towards.Valid && Ahead[I] >= Reach) return;
@@ -1324,7 +1339,7 @@ Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2) {
         if (Measured && S.Key == LastKey && Relation == LastRelation) return true;
         Measured = true, LastKey = S.Key, LastRelation = Relation;
         if (S.FromCache) {
-            Result = CachedPartsDistance(P, *Pad, S, Bounds, Result);
+            Result = CachedPartsDistance(P, *Pad, S, Bounds, Result, Relation);
             return Result > 0;
         }
         for (Integer I = 0; I < S.Count && Result > 0; ++I)

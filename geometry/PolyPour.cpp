@@ -229,15 +229,23 @@ void TPolygonPour::Pour() {
     ShowStatusText2("Pouring outlines...");
     OutlineObstacles();
     ExtendObstacles();
+    // The kept outline copper remembers the obstacle it was drawn around until the hatching is
+    // cut: a hatch piece cut off by it usually lies in that obstacle's clearance, and is tested
+    // against it first.
+    KeepCutSources = true;
     CutPieces(OutlinePieces);
+    KeepCutSources = false;
     FreeContainerObjects(&OutlinePieces);
     OutlinePieces.Clear();
     {
+        // Latest first, the order the outline tree has always gathered its pieces in (its
+        // ties are broken by that order).
+        std::vector<TPrimitive*> Kept;
         TContainerIterator It(&Result);
-        for (TContainedObject* O = It.First(); O; O = It.Next()) {
-            auto* P = static_cast<TPrimitive*>(O);
-            P->SetPolygonOutline(true);
-            OutlinePieces.Add(P);
+        for (TContainedObject* O = It.First(); O; O = It.Next()) Kept.push_back(static_cast<TPrimitive*>(O));
+        for (auto K = Kept.rbegin(); K != Kept.rend(); ++K) {
+            (*K)->SetPolygonOutline(true);
+            OutlinePieces.Add(*K);
         }
     }
     OutlineHoldsResult = true;
@@ -246,6 +254,11 @@ void TPolygonPour::Pour() {
     LayHatching();
     CutPieces(HatchLines);
     FreeContainerObjects(&HatchLines);
+    // The copper keeps no obstacle numbers.
+    {
+        TContainerIterator It(&OutlinePieces);
+        for (TContainedObject* O = It.First(); O; O = It.Next()) SourceField(*static_cast<TPrimitive*>(O)) = 0;
+    }
     ShowStatusText2("Connecting to pads...");
     ConnectToPads();
     ShowStatusText2("Removing dead copper...");
@@ -483,10 +496,10 @@ bool TPolygonPour::ClashesWithObstacle(const TPrimitive& Piece, Integer SkipSour
     });
 }
 
-void TPolygonPour::AddToResult(const TPrimitive& Template) {
+void TPolygonPour::AddToResult(const TPrimitive& Template, Integer Source) {
     std::unique_ptr<TPrimitive> Copy = Template.Replicate(false);
     Copy->Tag = 0;
-    SourceField(*Copy) = 0;
+    SourceField(*Copy) = KeepCutSources ? Source : 0;
     if (Poly->Board) ViewServices().Notify(*Poly->Board, *Copy, TViewNotice::Show, 0, 0);
     Result.Add(Copy.release());
 }
@@ -497,7 +510,7 @@ void TPolygonPour::EmitTrack(const TTrack& Q, const TRealPoint& A, const TRealPo
     T.SetPolygonOutline(Q.GetPolygonOutline());
     if (RejectTrackPiece(T)) return;
     if (ClashesWithObstacle(T, Q.SubPolyIndex, nullptr, false, Cut1, Cut2)) return;
-    AddToResult(T);
+    AddToResult(T, Q.SubPolyIndex);
 }
 
 void TPolygonPour::EmitArc(const TArc& Q, double StartAngle, double EndAngle, Integer Cut1, Integer Cut2) {
@@ -514,7 +527,7 @@ void TPolygonPour::EmitArc(const TArc& Q, double StartAngle, double EndAngle, In
         if (!Poly->IsPointInside(RoundClamped(M.X), RoundClamped(M.Y))) return;
     }
     if (ClashesWithObstacle(A, Q.SubPolyIndex, nullptr, false, Cut1, Cut2)) return;
-    AddToResult(A);
+    AddToResult(A, Q.SubPolyIndex);
 }
 
 void TPolygonPour::CutPieces(TContainer& Container) {

@@ -122,7 +122,8 @@ public:
     TContainer HatchLines{skLinkedList};
     TContainer Obstacles{skSTree};
     TContainer SameNetObjects{skLinkedList};
-    TContainer Result{skLinkedList};
+    // The kept copper in the order it was made (an array: no node per piece).
+    TContainer Result{skArray};
     std::vector<TPourCutAngle> CutAngles;
     // The pieces of one obstacle's outline on their way to OutlinePieces.
     TContainer OutlinerPieces{skArray};
@@ -135,6 +136,8 @@ public:
     Integer PollCounter = 0;
     // OutlinePieces holds pieces of Result (the kept outline copper), not raw pieces.
     bool OutlineHoldsResult = false;
+    // Set while the outlines are cut: the kept pieces keep their obstacle numbers.
+    bool KeepCutSources = false;
 
 protected:
     // A numbered obstacle with its coarse box as the obstacle tree holds it (its outline
@@ -165,7 +168,9 @@ protected:
     // those near: a piece cut off by an obstacle's outline usually lies in its clearance.
     bool ClashesWithObstacle(const TPrimitive& Piece, Integer SkipSource, const TPrimitive* SkipObject,
                              bool OtherNetsOnly, Integer Likely1 = 0, Integer Likely2 = 0);
-    void AddToResult(const TPrimitive& Template);
+    // A copy of the template joins Result; it keeps Source (the number of the obstacle whose
+    // outline it came from) while KeepCutSources is set, else 0.
+    void AddToResult(const TPrimitive& Template, Integer Source = 0);
 
     // The pieces not yet reached while the dead copper is sought; nil otherwise.
     TFloodIndex* FloodPieces = nullptr;

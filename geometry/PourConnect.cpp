@@ -112,11 +112,16 @@ void TPolygonPour::RemoveDeadCopper() {
         for (TContainedObject* O = It.First(); O; O = It.Next()) Pieces.push_back(static_cast<TPrimitive*>(O));
     }
     for (TPrimitive* P : Pieces) P->ClearAttributes(ReachedFlag);
-    // A change of kind builds the tree itself.
-    if (Result.GetStorageKind() == skSTree)
+    if (Result.GetStorageKind() == skSTree) {
         Result.Rebuild();
-    else
+    } else {
+        // The tree gathers the pieces latest first, as it always has (its ties are broken by
+        // that order, and the hand-over takes the tree's order).
+        Result.Clear();
         Result.SetStorageKind(skSTree);
+        for (auto P = Pieces.rbegin(); P != Pieces.rend(); ++P) Result.Add(*P);
+        Result.Rebuild();
+    }
     RegionCounter = 0;
     std::vector<TPrimitive*> Starts;
     {
@@ -181,10 +186,8 @@ void TPolygonPour::HandOver() {
         TContainerIterator It(&Result);
         for (TContainedObject* O = It.First(); O; O = It.Next()) Pieces.push_back(static_cast<TPrimitive*>(O));
     }
-    // The linked list answers newest first; the polygon gets its copper in pour order, or in
-    // the order of the dead-copper search's tree (what a list made of the tree answers,
-    // reversed).
-    if (Result.GetStorageKind() == skLinkedList) std::reverse(Pieces.begin(), Pieces.end());
+    // The polygon gets its copper in pour order (the array's), or in the order of the
+    // dead-copper search's tree.
     Result.Clear();
     std::vector<std::unique_ptr<TPrimitive>> SetAside;
     const bool Selected = Poly->GetSelected();
@@ -243,7 +246,7 @@ void TOutliner::Pour() {
         TContainerIterator It(&Result);
         for (TContainedObject* O = It.First(); O; O = It.Next()) Pieces.push_back(static_cast<TPrimitive*>(O));
     }
-    std::reverse(Pieces.begin(), Pieces.end());
+    // In the order they were made.
     Result.Clear();
     for (TPrimitive* P : Pieces) {
         P->Polygon = nullptr;

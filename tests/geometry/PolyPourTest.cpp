@@ -315,6 +315,13 @@ TEST_F(PourFixture, CrowdedObstaclesPourAsBefore) {
         Obstacles.push_back(OnBoard(A, Vcc));
         RunPolygonPour(*P);
         EXPECT_EQ(PourPiecesFingerprint(*P), C.Want) << "octagons " << C.Octagons << " hatch " << int(C.Hatch);
+        // The obstacle numbers the cut keeps on the outline copper never reach the polygon's
+        // pieces (a file saves them); without the dead-copper search every piece keeps 0.
+        if (!C.RemoveDead)
+            for (TPrimitive* K : Children(*P))
+                EXPECT_EQ(K->ObjectId == eTrackObject ? static_cast<TTrack*>(K)->SubPolyIndex
+                                                      : static_cast<TArc*>(K)->SubPolyIndex,
+                          0);
         TakeAway(P, Obstacles);
     }
 }
