@@ -87,6 +87,8 @@ void TFloodIndex::Index() {
                     Marks[Cell >> 6] |= Bit;
                     ++Filed;
                 }
+            // Past that many entries the halving is given up whatever the rest holds.
+            if (Filed > 2 * N) break;
         }
         // Objects filed in several cells each (a hatch's long lines) are searched by boxes
         // as long: finer cells would file and scan them in more cells, not fewer objects.
@@ -129,21 +131,6 @@ void TFloodIndex::Index() {
         const auto K = static_cast<std::uint32_t>(I);
         EachCell(I, [Live, Out, Start, K](std::size_t Cell) { Out[Start[Cell] + Live[Cell]++] = K; });
     }
-}
-
-// The cells under Area, clamped to the grid (a box beyond it meets only what the edge cells
-// hold, since every object lies inside); false when Area misses the grid.
-bool TFloodIndex::CellRange(const CoarseBox& Area) {
-    if (Columns == 0) return false;
-    const Integer Lo[2] = {Area.X1 - OriginX, Area.Y1 - OriginY};
-    const Integer Hi[2] = {Area.X2 - OriginX, Area.Y2 - OriginY};
-    const Integer Limit[2] = {Columns - 1, Rows - 1};
-    for (int A = 0; A < 2; ++A) {
-        if (Hi[A] < 0 || Lo[A] >> Shift > Limit[A]) return false;
-        Range[A] = std::max<Integer>(Lo[A], 0) >> Shift;
-        Range[A + 2] = std::min<Integer>(Hi[A] >> Shift, Limit[A]);
-    }
-    return true;
 }
 
 void TFloodIndex::SortFound() { std::sort(Found.begin(), Found.end()); }

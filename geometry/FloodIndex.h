@@ -170,7 +170,20 @@ private:
     }
     bool TakeTreeOrder(TContainer& C);
     void Index();
-    bool CellRange(const CoarseBox& Area);
+    // The cells under Area, clamped to the grid (a box beyond it meets only what the edge cells
+    // hold, since every object lies inside); false when Area misses the grid.
+    bool CellRange(const CoarseBox& Area) {
+        if (Columns == 0) return false;
+        const Integer LX = Area.X1 - OriginX, LY = Area.Y1 - OriginY;
+        const Integer HX = Area.X2 - OriginX, HY = Area.Y2 - OriginY;
+        if (HX < 0 || HY < 0) return false;
+        const Integer CX = std::max<Integer>(LX, 0) >> Shift, CY = std::max<Integer>(LY, 0) >> Shift;
+        if (CX > Columns - 1 || CY > Rows - 1) return false;
+        Range[0] = CX, Range[1] = CY;
+        Range[2] = std::min<Integer>(HX >> Shift, Columns - 1);
+        Range[3] = std::min<Integer>(HY >> Shift, Rows - 1);
+        return true;
+    }
     void SortFound();
 
     std::vector<TPrimitive*> Objects;  // in the container's order

@@ -66,6 +66,35 @@ TPointPair ClosestPair(const std::vector<TLayerPoint>& First, const std::vector<
     return Best;
 }
 
+// ClosestPair for longer lists: a point of First whose distance to the box around Second is no
+// less than the least distance so far has no pair below it, and is passed over; the pairs
+// measured keep their order, so the pair found is the same.
+TPointPair ClosestPairByBox(const std::vector<TLayerPoint>& First, const std::vector<TLayerPoint>& Second) {
+    if (Second.empty()) return {};
+    std::int64_t X1 = Second[0].X, Y1 = Second[0].Y, X2 = X1, Y2 = Y1;
+    for (const TLayerPoint& P : Second) {
+        X1 = std::min<std::int64_t>(X1, P.X), X2 = std::max<std::int64_t>(X2, P.X);
+        Y1 = std::min<std::int64_t>(Y1, P.Y), Y2 = std::max<std::int64_t>(Y2, P.Y);
+    }
+    std::int64_t Least = NoConnectionDistance;
+    std::size_t BestA = 0, BestB = 0;
+    const TLayerPoint* const S = Second.data();
+    const std::size_t Count = Second.size();
+    for (std::size_t I = 0; I < First.size(); ++I) {
+        const std::int64_t AX = First[I].X, AY = First[I].Y;
+        const std::int64_t Bound =
+            std::max<std::int64_t>({X1 - AX, AX - X2, 0}) + std::max<std::int64_t>({Y1 - AY, AY - Y2, 0});
+        if (Bound >= Least) continue;
+        for (std::size_t J = 0; J < Count; ++J) {
+            const std::int64_t D = std::abs(std::int64_t{S[J].X} - AX) + std::abs(std::int64_t{S[J].Y} - AY);
+            if (D < Least) Least = D, BestA = I, BestB = J;
+        }
+    }
+    TPointPair Best;
+    if (Least < NoConnectionDistance) Best = {First[BestA], Second[BestB], static_cast<Integer>(Least)};
+    return Best;
+}
+
 bool IsUsed(const TPrimitive* P) {
     const TConnectiveGraphNode* N = GraphNodeOf(P);
     return N && N->Used;
@@ -394,36 +423,63 @@ private:
         std::size_t Largest = 0;
         for (std::size_t G = 1; G < GroupCount; ++G)
             if (Groups[G].size() > Groups[Largest].size()) Largest = G;
+        // Each point outside carries its place, group and coordinates: the scans below read
+        // the list from start to end and nothing else per point.
         Outside.clear();
         for (std::size_t I = 0; I < C.Points.size(); ++I)
-            if (PointGroup[I] != Largest) Outside.push_back({I, {NoPairDistance, 0, 0}});
+            if (PointGroup[I] != Largest)
+                Outside.push_back({static_cast<std::uint32_t>(I),
+                                   static_cast<std::uint32_t>(PointGroup[I]),
+                                   C.Points[I].Point.X,
+                                   C.Points[I].Point.Y,
+                                   {NoPairDistance, 0, 0}});
         Tree.clear();
         for (std::size_t Added = Largest; !Outside.empty();) {
             // Each point outside takes its pairs into the group just added; the least of all
-            // names the next group.
+            // names the next group. The group's points are read from a list of their own
+            // coordinates, in point order.
             std::size_t Kept = 0, Next = 0;
             const std::vector<std::size_t>& Joined = Groups[Added];
-            for (const TOutsidePoint& O : Outside) {
-                if (PointGroup[O.Index] == Added) continue;
-                TOutsidePoint& K = Outside[Kept] = O;
-                // The least pair kept in locals: through the list element, every compare
-                // waited on the store before it.
-                const TLayerPoint A = C.Points[K.Index].Point;
-                const auto Index = static_cast<std::uint32_t>(K.Index);
-                TCellPair Nearest = K.Nearest;
-                for (const std::size_t B : Joined) {
-                    const auto J = static_cast<std::uint32_t>(B);
-                    const TCellPair P{Manhattan(A, C.Points[B].Point), std::min(Index, J), std::max(Index, J)};
-                    if (Less(P, Nearest)) Nearest = P;
+            JoinedX.resize(Joined.size());
+            JoinedY.resize(Joined.size());
+            for (std::size_t T = 0; T < Joined.size(); ++T) {
+                const TLayerPoint& B = C.Points[Joined[T]].Point;
+                JoinedX[T] = B.X, JoinedY[T] = B.Y;
+            }
+            const std::int64_t* const BX = JoinedX.data();
+            const std::int64_t* const BY = JoinedY.data();
+            const std::size_t Count = Joined.size();
+            const auto AddedGroup = static_cast<std::uint32_t>(Added);
+            TOutsidePoint* const Out = Outside.data();
+            TCellPair NextNearest{NoPairDistance, 0, 0};
+            for (std::size_t O = 0, End = Outside.size(); O < End; ++O) {
+                if (Out[O].Group == AddedGroup) continue;
+                TOutsidePoint& K = Out[Kept] = Out[O];
+                // The group's points come in rising point order, so of the pairs of one
+                // distance the first met is the least (it names the lower point first or the
+                // same point with the lower second): the least distance and its first place
+                // are all the scan keeps, and one compare sets it against the pair kept.
+                const std::int64_t AX = K.X, AY = K.Y;
+                std::int64_t Least = std::numeric_limits<std::int64_t>::max();
+                std::size_t At = 0;
+                for (std::size_t T = 0; T < Count; ++T) {
+                    const std::int64_t D =
+                        std::min<std::int64_t>(std::abs(BX[T] - AX) + std::abs(BY[T] - AY), MaxRoundedInt);
+                    if (D < Least) Least = D, At = T;
                 }
-                K.Nearest = Nearest;
-                if (Less(K.Nearest, Outside[Next].Nearest)) Next = Kept;
+                if (Count != 0 && Least <= K.Nearest.Distance) {
+                    const auto J = static_cast<std::uint32_t>(Joined[At]);
+                    const TCellPair P{static_cast<Integer>(Least), std::min(K.Index, J), std::max(K.Index, J)};
+                    if (Less(P, K.Nearest)) K.Nearest = P;
+                }
+                // The first of equal pairs stays, as the scan in point order found it.
+                if (Kept == 0 || Less(K.Nearest, NextNearest)) Next = Kept, NextNearest = K.Nearest;
                 ++Kept;
             }
             Outside.resize(Kept);
             if (Outside.empty()) break;
             Tree.push_back(Outside[Next].Nearest);
-            Added = PointGroup[Outside[Next].Index];
+            Added = Outside[Next].Group;
         }
         std::sort(Tree.begin(), Tree.end(), Less);
         for (const TCellPair& P : Tree) Join(C.Points[P.I], C.Points[P.J]);
@@ -465,7 +521,7 @@ private:
         PC.clear(), PN.clear();
         for (const THolder& H : SC.Points) PC.push_back(H.Point);
         for (const THolder& H : SN.Points) PN.push_back(H.Point);
-        const TPointPair Pair = ClosestPair(PC, PN);
+        const TPointPair Pair = ClosestPairByBox(PC, PN);
         if (!PC.empty() && !PN.empty()) JoinInto(Kept, Absorbed, Pair.A, Pair.B);
         Rename(Absorbed, Kept);
     }
@@ -538,11 +594,14 @@ private:
         return X.Distance != Y.Distance ? X.Distance < Y.Distance : X.I != Y.I ? X.I < Y.I : X.J < Y.J;
     }
     struct TOutsidePoint {
-        std::size_t Index;
+        std::uint32_t Index;  // in the cell's points
+        std::uint32_t Group;
+        Coord X, Y;
         TCellPair Nearest;  // its least pair into the tree grown so far
     };
     std::vector<TOutsidePoint> Outside;
     std::vector<TCellPair> Tree;
+    std::vector<std::int64_t> JoinedX, JoinedY;  // the coordinates of the group just added to the tree
 };
 
 }  // namespace
