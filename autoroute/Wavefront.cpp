@@ -604,35 +604,47 @@ void TAbstractWavefront::PushPotentialViasOf(TZeltaMapEdge& From) {
         ViaNotes[From.Number] |= vnWalked;
     }
     const Integer V = std::clamp(ViaSide, 0, 1);
-    for (TZeltaMapPotentialVia* PV = From.PotentialVias; PV;) {
-        const bool FromEdge0 = PV->Edges[0] == &From;
-        TZeltaMapPotentialVia* Next = PV->NextOf[FromEdge0 ? 0 : 1];
-        TZeltaMapEdge* O = PV->Edges[FromEdge0 ? 1 : 0];
-        if (PV->SearchState != 0 || (PV->Flags & pvUsed) || !O || O->IsDetached() || O->SearchStamp != ssNone ||
-            ViaInUse(*O) || Context.LayerHas(O->Layer, lfClosed)) {
-            PV = Next;
-            continue;
+    // the vias of the list are gathered a batch at a time and the other edges of those not yet
+    // entered are prefetched, so that the loads of the edges go side by side with the walk of
+    // the list; then the batch is taken in the list's order
+    constexpr Integer Batch = 16;
+    TZeltaMapPotentialVia* Vias[Batch];
+    for (TZeltaMapPotentialVia* Walk = From.PotentialVias; Walk;) {
+        Integer Count = 0;
+        for (; Walk && Count < Batch; ++Count) {
+            const bool FromEdge0 = Walk->Edges[0] == &From;
+            Vias[Count] = Walk;
+            if (Walk->SearchState == 0 && !(Walk->Flags & pvUsed))
+                if (const TZeltaMapEdge* O = Walk->Edges[FromEdge0 ? 1 : 0]) __builtin_prefetch(O);
+            Walk = Walk->NextOf[FromEdge0 ? 0 : 1];
         }
-        PV->SearchState = FromEdge0 ? 1 : 2;
-        Map.NoteEnteredVia(PV);
-        for (const TZeltaMapEdge* E : PV->Edges)
-            if (E->Number != 0 && E->Number < StampCount) ViaNotes[E->Number] |= vnInUse;
-        const Byte* C = PV->Costs;
-        Integer OtherEnd = 0, Distance = 0;
-        if (FromEdge0) {
-            OtherEnd = C[V + 2] <= C[V] ? 1 : 0;
-            Distance = Context.Expansion(C[V + 2 * OtherEnd]);
-        } else {
-            OtherEnd = C[2 * V + 1] <= C[2 * V] ? 1 : 0;
-            Distance = Context.Expansion(C[OtherEnd + 2 * V]);
+        for (Integer K = 0; K < Count; ++K) {
+            TZeltaMapPotentialVia* PV = Vias[K];
+            const bool FromEdge0 = PV->Edges[0] == &From;
+            TZeltaMapEdge* O = PV->Edges[FromEdge0 ? 1 : 0];
+            if (PV->SearchState != 0 || (PV->Flags & pvUsed) || !O || O->IsDetached() || O->SearchStamp != ssNone ||
+                ViaInUse(*O) || Context.LayerHas(O->Layer, lfClosed))
+                continue;
+            PV->SearchState = FromEdge0 ? 1 : 2;
+            Map.NoteEnteredVia(PV);
+            for (const TZeltaMapEdge* E : PV->Edges)
+                if (E->Number != 0 && E->Number < StampCount) ViaNotes[E->Number] |= vnInUse;
+            const Byte* C = PV->Costs;
+            Integer OtherEnd = 0, Distance = 0;
+            if (FromEdge0) {
+                OtherEnd = C[V + 2] <= C[V] ? 1 : 0;
+                Distance = Context.Expansion(C[V + 2 * OtherEnd]);
+            } else {
+                OtherEnd = C[2 * V + 1] <= C[2 * V] ? 1 : 0;
+                Distance = Context.Expansion(C[OtherEnd + 2 * V]);
+            }
+            Integer Cost = Distance + Context.ViaCost(PV->FitClass);
+            if (O->IsObstacle() && IsOtherNet(*O)) {
+                Cost += O->ExtraCost;
+                if (IsRouterTrace(*O)) Cost += Context.RipUpCost(O->Primitive);
+            }
+            Push(O, ssThroughVia, OtherEnd, Cost);
         }
-        Integer Cost = Distance + Context.ViaCost(PV->FitClass);
-        if (O->IsObstacle() && IsOtherNet(*O)) {
-            Cost += O->ExtraCost;
-            if (IsRouterTrace(*O)) Cost += Context.RipUpCost(O->Primitive);
-        }
-        Push(O, ssThroughVia, OtherEnd, Cost);
-        PV = Next;
     }
 }
 
@@ -678,6 +690,13 @@ TZeltaMapEdge* TAbstractWavefront::RunExpansion(bool Polling) {
         TZeltaMapEdge* E = N->Edge;
         if (Noted == ssNone && E->SearchStamp != ssNone && E->SearchStamp != N->Kind) continue;
         Edge = E;
+        // the steps read the first lines of the ring neighbours at both ends and the far vertex:
+        // their loads go side by side while the pivot is reached
+        for (TZeltaMapEdge* R : {E->Next[0], E->Prev[0], E->Next[1], E->Prev[1]})
+            if (R) __builtin_prefetch(R);
+        __builtin_prefetch(E->Vertices[1]);
+        // the potential vias' list is on the edge's second line
+        if (E->Flags & efPotentialVias) __builtin_prefetch(&E->PotentialVias);
         Stamp(*E, N->Kind);
         if (TZeltaMapEdge* Goal = ExpandStep()) return Goal;
     }
@@ -794,7 +813,8 @@ TZeltaMapEdge* TRoutingWavefront::Reach(TZeltaMapVertex* Vertex, TZeltaMapEdge* 
     MarkSearched(*Vertex, vfVisited | vfChanged);
     SetBackEdge(Vertex, Arriving);
     bool Closed = false;
-    const bool ArrivedBySpareVia = IsSpareVia(*Arriving);
+    // looked up only for a free link (the primitive is on the edge's second line)
+    Integer ArrivedBySpareVia = -1;
     for (TEdgeNode* Link = Vertex->OffPlane; Link; Link = Link->Next) {
         TZeltaMapEdge* L = Link->Edge;
         if (!Usable(*L)) continue;
@@ -812,6 +832,7 @@ TZeltaMapEdge* TRoutingWavefront::Reach(TZeltaMapVertex* Vertex, TZeltaMapEdge* 
         // the routing search pushes a free layer change or a spare via where the fan-out stops
         const TZeltaMapVertex* Other = L->Vertices[1 - I];
         if (Context.LayerHas(Other->Layer, lfClosed) || Fixed(Other)) continue;
+        if (ArrivedBySpareVia < 0) ArrivedBySpareVia = IsSpareVia(*Arriving) ? 1 : 0;
         Push(L, Kind, I, ArrivedBySpareVia ? 0 : Integer(L->StepCost));
     }
     return ReachRingEdges(Vertex, Closed);
