@@ -46,6 +46,7 @@ constexpr Integer FormatCodeAscii = 9;
 
 // The last record of a file, and the key of the board record that announces it.
 constexpr const char* EndRecordKind = "EndOfFile";
+constexpr std::size_t EndRecordKindSize = std::char_traits<char>::length(EndRecordKind);
 constexpr const char* EndRecordKey = "EndOfFile";
 
 LayerSet ObjectLayers() { return LayerSet::Range(1, LastObjectLayer); }
@@ -437,16 +438,23 @@ public:
         Split = false;
         const std::size_t Count = Shape.Pieces.size();
         Pieces.resize(Count);
+        // The shape's arrays and the found keys are held here: the stores of the pieces could
+        // otherwise change them, and they would be read again for every piece.
+        const TPiece* const ShapePieces = Shape.Pieces.data();
+        const std::array<char, 16>* const Heads = Shape.Heads.data();
+        unsigned char* const Lengths = Shape.Lengths.data();
+        TRecordPiece* const Out = Pieces.data();
+        unsigned Keys = 0;
         const char* P = Begin + 1;
         const char* VEnd = P;
         const char* VStop = P;
         for (std::size_t I = 0; I < Count; ++I) {
-            const TPiece& Piece = Shape.Pieces[I];
+            const TPiece& Piece = ShapePieces[I];
             const std::size_t N = Piece.Size;
-            if (!IsHeadOf(P, End, Piece, Shape.Heads[I])) return false;
+            if (!IsHeadOf(P, End, Piece, Heads[I])) return false;
             const char* const V = P + N + 1;
             if (I + 1 < Count) {
-                if (!FindBarEnd(V, End, Shape.Lengths[I], VEnd)) return false;
+                if (!FindBarEnd(V, End, Lengths[I], VEnd)) return false;
                 VStop = VEnd;
             } else {
                 VEnd = FindValueEnd(V, End);
@@ -454,13 +462,14 @@ public:
                 if (VEnd != End && *VEnd != '\n') return false;
                 if (VEnd[-1] == '\r') --VStop;  // a CR before the line's end is no part of it
             }
-            Pieces[I] = {std::string_view(P, N), GetterValue(std::string_view(V, static_cast<std::size_t>(VStop - V)))};
+            Out[I] = {std::string_view(P, N), GetterValue(std::string_view(V, static_cast<std::size_t>(VStop - V)))};
             if (Piece.Key >= 0) {
-                Have |= Bit(Piece.Key);
+                Keys |= Bit(Piece.Key);
                 Pairs[static_cast<std::size_t>(Piece.Key)] = std::string_view(P, static_cast<std::size_t>(VStop - P));
             }
             P = VEnd + 1;
         }
+        Have = Keys;
         Line = std::string_view(Begin, static_cast<std::size_t>(VStop - Begin));
         Start = static_cast<std::size_t>(VEnd - Text.data()) + 1;
         Split = true;
@@ -571,18 +580,29 @@ private:
     static bool FindBarEnd(const char* V, const char* End, unsigned char& Length, const char*& VEnd) {
         using namespace fast_param_detail;
 #if defined(__SSE2__)
-        if (Length < 16 && End - V >= 16) {
+        if (End - V >= 16) {
             const __m128i Block = LoadBlock(V);
             const unsigned Bars = BytesEqualInBlock(Block, '|');
             const unsigned Stops = Bars | BytesEqualInBlock(Block, '\n') | BytesEqualInBlock(Block, '\0');
             const unsigned Guess = Length;
-            if ((Stops & ((2u << Guess) - 1)) == (1u << Guess) && (Bars >> Guess & 1u)) {
+            if (Guess < 16 && (Stops & ((2u << Guess) - 1)) == (1u << Guess) && (Bars >> Guess & 1u)) {
                 VEnd = V + Guess;
                 return true;
             }
+            // A wrong guess: the block already holds the value's end when it is short.
+            if (Stops != 0) {
+                const unsigned Found = static_cast<unsigned>(std::countr_zero(Stops));
+                VEnd = V + Found;
+                Length = static_cast<unsigned char>(Found);
+                return (Bars >> Found & 1u) != 0;
+            }
+            VEnd = FindValueEnd(V + 16, End);
+        } else {
+            VEnd = FindValueEnd(V, End);
         }
-#endif
+#else
         VEnd = FindValueEnd(V, End);
+#endif
         const std::size_t Found = static_cast<std::size_t>(VEnd - V);
         Length = Found < NoLength ? static_cast<unsigned char>(Found) : NoLength;
         return VEnd != End && *VEnd == '|';
@@ -700,6 +720,9 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     bool EndAnnounced = false;
     std::size_t EndLine = 0;  // the line of the end record, 0 before it
     std::size_t LastRecordLine = 0;  // the line of the last record read, and its kind
+    // The kind as read: a view into the text for a line read in place, else kept in LastKind
+    // (the copy is written again by the next copied line).
+    std::string_view LastKindRead;
     std::string LastKind;
 
     std::string Copy;
@@ -715,7 +738,9 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         // A line read in place has the pieces of the line whose shape it has: only the copied
         // ones need to be checked for being records.
         bool Checked = true;
+        bool Copied = false;
         if (!Found.ReadInPlace(Text, Start, Line)) {
+            Copied = true;
             // Lines are read whole, however long: a polygon of many vertices writes a long one.
             const std::string_view Raw = NextRecordLine(Text, Start, std::string_view::npos);
             Copy.assign(Raw);
@@ -743,12 +768,16 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
                                   platform::IntToStr(static_cast<Integer>(EndLine)) + "): the file is damaged.");
         std::string_view Kind;
         if (!Found.Value(TReaderKeys::Record, Kind)) continue;
-        if (platform::SameText(Kind, EndRecordKind)) {
+        if (Kind.size() == EndRecordKindSize && platform::SameText(Kind, EndRecordKind)) {
             EndLine = LineNumber;
             continue;
         }
         LastRecordLine = LineNumber;
-        LastKind.assign(Kind);
+        LastKindRead = Kind;
+        if (Copied) {
+            LastKind.assign(Kind);
+            LastKindRead = LastKind;
+        }
         bool OldRule = false;
         std::unique_ptr<TPrimitive> P = MakeObject(Kind, Line, Version, OldRule);
         if (!P) {
@@ -826,10 +855,10 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         if (P) Made.push_back({std::move(P), ToBoard});
     }
 
-    const std::string LastRecord =
-        LastRecordLine == 0
-            ? std::string("no record")
-            : "line " + platform::IntToStr(static_cast<Integer>(LastRecordLine)) + " (a \"" + LastKind + "\" record)";
+    const std::string LastRecord = LastRecordLine == 0
+                                       ? std::string("no record")
+                                       : "line " + platform::IntToStr(static_cast<Integer>(LastRecordLine)) + " (a \"" +
+                                             std::string(LastKindRead) + "\" record)";
     if (EndAnnounced && EndLine == 0)
         throw EBoardFileError("The file ends after " + LastRecord + " without its end record: it is cut short.");
 

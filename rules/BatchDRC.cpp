@@ -65,13 +65,21 @@ std::string Clock(const char* Format) {
     return Buffer;
 }
 
+// The kinds the progress counts (with the error markers, counted apart) and the kinds the
+// check walks. A board walk visits the layers 1 to 75 only, whatever layers its filter names
+// besides, so the two walks' layers are one set.
+constexpr ObjectSet CountedKinds = MakeObjectSet({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 17});
+constexpr ObjectSet CheckedKinds = MakeObjectSet({1, 2, 3, 4, 5, 6, 8, 9, 14, 15});
+LayerSet CountedLayers() { return LayerSet::Range(1, 75); }
+
 }  // namespace
 
 TDesignRuleChecker::TDesignRuleChecker(TBoard& ABoard) : Board(ABoard) {
     ReadDRCSettings(Board, Settings);
     ReportFileName = Settings.ReportFilename;
-    ObjectCount = Board.CountObjects(MakeObjectSet({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16, 17}),
-                                     LayerSet::Range(0, 82), 0);
+    // The error markers as the check finds them (its run takes them away before it walks the
+    // board); the other objects the progress counts are counted in the run's own walk.
+    ViolationsAtStart = Board.CountObjects(ObjectBit(eViolationObject), CountedLayers(), 0);
 }
 
 void TDesignRuleChecker::Line(std::string_view S) {
@@ -297,10 +305,20 @@ void TDesignRuleChecker::Run() {
     BuildComponentCheckCache(Board);
     // Connection lines are left out of the walk: the un-routed net check analyses each net
     // again, which replaces the net's connection lines while the walk is under way.
+    // One walk lists the checked objects, their marks cleared while each is at hand, and counts
+    // those the progress goes by: a walk keeps the board's order of (layer, kind) lists under
+    // any kind filter, so the list is that of a walk of the checked kinds alone.
     std::vector<TPrimitive*> Objects;
-    Board.ForEachObject([&](TPrimitive* P) { Objects.push_back(P); }, MakeObjectSet({1, 2, 3, 4, 5, 6, 8, 9, 14, 15}),
-                        LayerSet::Range(1, 75), 0);
-    for (TPrimitive* P : Objects) SetCheckMark(*P, false);
+    Integer Counted = 0;
+    Board.ForEachObject(
+        [&](TPrimitive* P) {
+            if (InObjectSet(CountedKinds, P->ObjectId)) ++Counted;
+            if (!InObjectSet(CheckedKinds, P->ObjectId)) return;
+            Objects.push_back(P);
+            SetCheckMark(*P, false);
+        },
+        CountedKinds | CheckedKinds, CountedLayers(), 0);
+    if (ObjectCount < 0) ObjectCount = Counted + ViolationsAtStart;
     PercentBegin("Design Rule Checker running...");
     PercentSetTotal(ObjectCount);
     Integer Visited = 0;

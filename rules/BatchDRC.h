@@ -39,8 +39,10 @@ public:
     Integer TotalViolations = 0;
     bool Aborted = false;
     bool OpenReport = true;
-    // The board objects the progress counts.
-    Integer ObjectCount = 0;
+    // The board objects the progress counts, known from the first run on (-1 before it), and
+    // the error markers among them, counted when the checker is made.
+    Integer ObjectCount = -1;
+    Integer ViolationsAtStart = 0;
 
 private:
     void Line(std::string_view Text);

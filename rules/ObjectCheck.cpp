@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 namespace trazelle {
@@ -520,7 +521,12 @@ void ResetIfOurs(T& Current, T* Ours, void (*Reset)()) {
 std::optional<Coord> PairClearanceGap(const TPrimitive& A, const TPrimitive& B) {
     auto& MA = const_cast<TPrimitive&>(A);
     auto& MB = const_cast<TPrimitive&>(B);
-    const auto* R = dynamic_cast<const TClearanceConstraint*>(GetDominantBinaryRule(MA, MB, 0));
+    const TRule* Rule = GetDominantBinaryRule(MA, MB, 0);
+    if (!Rule) return std::nullopt;
+    // The pour asks this of every pair it measures: a rule of the clearance class itself is
+    // told by its type at once, anything else (a plain rule, a class made from it) by the cast.
+    const auto* R = typeid(*Rule) == typeid(TClearanceConstraint) ? static_cast<const TClearanceConstraint*>(Rule)
+                                                                  : dynamic_cast<const TClearanceConstraint*>(Rule);
     if (!R) return std::nullopt;
     return R->Gap;
 }

@@ -33,9 +33,14 @@ bool ScopeMatches(const TRule& Rule, Integer Scope, TPrimitive& Object) {
     return RuleScopes().Matches(Rule, Scope, Object);
 }
 
+// The pair test of an enabled rule, with the module's scopes fetched once.
+bool EnabledPairMatches(TRuleScopes& Scopes, const TRule& Rule, TPrimitive& A, TPrimitive& B) {
+    return (Scopes.Matches(Rule, 1, A) && Scopes.Matches(Rule, 2, B)) ||
+           (Scopes.Matches(Rule, 1, B) && Scopes.Matches(Rule, 2, A));
+}
+
 bool PairMatches(const TRule& Rule, TPrimitive& A, TPrimitive& B) {
-    return (ScopeMatches(Rule, 1, A) && ScopeMatches(Rule, 2, B)) ||
-           (ScopeMatches(Rule, 1, B) && ScopeMatches(Rule, 2, A));
+    return Rule.GetRuleEnabled() && EnabledPairMatches(RuleScopes(), Rule, A, B);
 }
 
 bool EndsAt(const TTrack& T, Coord X, Coord Y) { return (T.X1 == X && T.Y1 == Y) || (T.X2 == X && T.Y2 == Y); }
@@ -68,15 +73,19 @@ bool Scope2Matches(const TRule& Rule, TPrimitive& Object) { return ScopeMatches(
 
 TRule* GetDominantUnaryRule(TPrimitive& Object, Integer Kind) {
     if (Object.ObjectId == eRuleObject || !Object.Board) return nullptr;
-    return FirstRuleOf(*Object.Board, Kind, [&](TRule& R) { return ScopeMatches(R, 1, Object); });
+    TRuleScopes& Scopes = RuleScopes();
+    return FirstRuleOf(*Object.Board, Kind,
+                       [&](TRule& R) { return R.GetRuleEnabled() && Scopes.Matches(R, 1, Object); });
 }
 
 TRule* GetDominantBinaryRule(TPrimitive& A, TPrimitive& B, Integer Kind) {
     if (A.ObjectId == eRuleObject || B.ObjectId == eRuleObject || !A.Board) return nullptr;
     // The rule's own pair test (a net scope: two pieces of one poured net) costs less than the
     // scopes and decides as often; both only read.
-    return FirstRuleOf(*A.Board, Kind,
-                       [&](TRule& R) { return R.GetRuleEnabled() && R.AcceptsPair(A, B) && PairMatches(R, A, B); });
+    TRuleScopes& Scopes = RuleScopes();
+    return FirstRuleOf(*A.Board, Kind, [&](TRule& R) {
+        return R.GetRuleEnabled() && R.AcceptsPair(A, B) && EnabledPairMatches(Scopes, R, A, B);
+    });
 }
 
 bool CanRuleKindApplyTo(const TPrimitive& Object, Integer Kind) {

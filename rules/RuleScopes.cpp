@@ -44,7 +44,7 @@ const std::vector<TScopeError> NoErrors;
 TRuleScopes::TRuleScopes() = default;
 TRuleScopes::~TRuleScopes() = default;
 
-bool TRuleScopes::IsAllScope(const std::string& Text) {
+bool TRuleScopes::IsAllScopeTrimmed(const std::string& Text) {
     std::string_view T = Text;
     while (!T.empty() && (T.front() == ' ' || T.front() == '\t')) T.remove_prefix(1);
     while (!T.empty() && (T.back() == ' ' || T.back() == '\t')) T.remove_suffix(1);

@@ -54,10 +54,18 @@ public:
     void ForgetBoard(const TBoard& Board);
     void Clear();
 
-    // A scope text that selects everything.
-    static bool IsAllScope(const std::string& Text);
+    // A scope text that selects everything. Asked for every scope test: the usual texts ("All"
+    // as written, or a query with no blank at either end and of another length) are told here.
+    static bool IsAllScope(const std::string& Text) {
+        if (Text.size() == 3 && Text[0] == 'A' && Text[1] == 'l' && Text[2] == 'l') return true;
+        const auto Blank = [](char C) { return C == ' ' || C == '\t'; };
+        if (Text.size() != 3 && !Text.empty() && !Blank(Text.front()) && !Blank(Text.back())) return false;
+        return IsAllScopeTrimmed(Text);
+    }
 
 private:
+    // The same for any text, its blanks at either end taken off first.
+    static bool IsAllScopeTrimmed(const std::string& Text);
     struct TBoardScopes;
     TBoardScopes& ScopesOf(TBoard& Board);
     // Compiles the text into the board's engine; false (with the error kept) when it does not.

@@ -294,8 +294,8 @@ TEST_F(AsciiBoardFixture, LinesReadWhereTheyLieEndAsCopiedLinesDo) {
 
 // A line read where it lies finds each value's end where the same value of the line before
 // ended when the value has that length: a value of the same length, a shorter or longer one,
-// one with a NUL, LF or CR where the "|" was, and one of sixteen or more characters each read
-// as the line says, as does the line after it.
+// one with a NUL, LF or CR where the "|" was, and one of sixteen or more characters (a NUL past
+// the sixteenth among them) each read as the line says, as does the line after it.
 TEST_F(AsciiBoardFixture, LinesReadWhereTheyLieFindValuesOfAnyLength) {
     using namespace std::string_literals;
     // Each line after two of its shape whose PAD values have three letters, with the net of its
@@ -306,6 +306,8 @@ TEST_F(AsciiBoardFixture, LinesReadWhereTheyLieFindValuesOfAnyLength) {
         {"|RECORD=Track|X2=3|PAD=|NET=0\r\n", "A"},
         {"|RECORD=Track|X2=3|PAD=abcdef|NET=0\r\n", "A"},
         {"|RECORD=Track|X2=3|PAD=" + std::string(40, 'p') + "|NET=0\r\n", "A"},
+        {"|RECORD=Track|X2=3|PAD=" + std::string(16, 'p') + "|NET=0\r\n", "A"},  // its end just past sixteen
+        {"|RECORD=Track|X2=3|PAD=" + std::string(18, 'p') + "\0pp|NET=0\r\n"s, nullptr},
         {"|RECORD=Track|X2=3|PAD=a\0c|NET=0\r\n"s, nullptr},
         {"|RECORD=Track|X2=3|PAD=abc\0|NET=0\r\n"s, nullptr},
         {"|RECORD=Track|X2=3|PAD=abc\n|NET=0\r\n", nullptr},

@@ -108,6 +108,9 @@ TEST_F(WholeBoardFiles, DamagedAsciiLinesAreRefusedAndUncheckedFilesWarned) {
         {Head + "\r\n|RECORD=Track|X2=1mil|NET=0|\r\n" + End, nullptr},  // an empty line, a trailing bar
         {Head + "|RECORD=Track|X2=1mil|NET=0\r\n" + End.substr(0, End.size() - 1), "Line 4 has no line end"},
         {Head + "|RECORD=Track|X2=1mil\r\n", "after line 3 (a \"Track\" record) without its end record"},
+        // the last record read where it lies, as a line of the shape before it
+        {Head + "|RECORD=Track|X2=1mil\r\n|RECORD=Via|X2=2mil\r\n",
+         "after line 4 (a \"Via\" record) without its end record"},
         {Head + "|RECORD=Track|X2=1mil|NE\r\n" + End, "Line 3 is not a record"},
         {Head + "|RECORD=Track|=1mil\r\n" + End, "Line 3 is not a record"},
         {Head + "garbage\r\n" + End, "Line 3 is not a record"},

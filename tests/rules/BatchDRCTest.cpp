@@ -8,10 +8,12 @@
 #include "platform/core/MessageBox.h"
 #include "platform/core/Messages.h"
 #include "platform/core/Paths.h"
+#include "platform/core/ScopeExit.h"
 #include "rules/DRCSettings.h"
 #include "rules/NetRules.h"
 #include "rules/ViolationHandles.h"
 #include "services/server/MessageListServices.h"
+#include "services/server/ProgressServices.h"
 #include "tests/rules/RuleCheckBoard.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +200,39 @@ TEST_F(BatchDRCTest, PlantedFaultsGiveTheGoldenReportMessagesAndMarkers) {
     EXPECT_NE(FindLiveViolation(Handle(1)), nullptr);
     Board.reset();
     EXPECT_EQ(FindLiveViolation(Handle(1)), nullptr);
+}
+
+// The progress runs over the board's objects as the checker found them when it was made (the
+// markers of the check before included, though the run takes them away first), one step per
+// object checked.
+TEST_F(BatchDRCTest, TheProgressCountsTheBoardAsTheCheckerFoundIt) {
+    struct TSpy : TProgressServices {
+        std::vector<Integer> Totals;
+        Integer Steps = 0;
+        void PercentSetTotal(Integer Count) override { Totals.push_back(Count); }
+        void PercentStep() override { ++Steps; }
+    } Spy;
+    InstallProgressServices(&Spy);
+    auto Reset = platform::ScopeExit([] { ResetProgressServices(); });
+    PlantFaults();
+    TFakeMessageList Host;
+    const auto Counted = [&] {
+        return Board->CountObjects(MakeObjectSet({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16, 17}),
+                                   LayerSet::Range(0, 82), 0);
+    };
+    const auto Checked = [&] {
+        return Board->CountObjects(MakeObjectSet({1, 2, 3, 4, 5, 6, 8, 9, 14, 15}), LayerSet::Range(1, 75), 0);
+    };
+    for (int Run = 0; Run < 2; ++Run) {  // the second finds the first one's five markers
+        Spy.Totals.clear();
+        Spy.Steps = 0;
+        const Integer Expected = Counted(), Steps = Checked();
+        TDesignRuleChecker Checker(*Board);
+        Checker.Run();
+        EXPECT_EQ(Spy.Totals, std::vector<Integer>{Expected}) << Run;
+        EXPECT_EQ(Spy.Steps, Steps) << Run;
+    }
+    EXPECT_EQ(Markers().size(), 5u);
 }
 
 TEST_F(BatchDRCTest, WithoutMarkersTheViolationsAreFreedAndTheirMessagesNameNone) {
