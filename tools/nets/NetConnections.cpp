@@ -49,42 +49,27 @@ struct TPointPair {
 // The least distance and its places are kept in registers, the pair made once: a grid join
 // measures millions of pairs, and a pair written back at each step held up the next compare.
 // A distance past the clamp of Manhattan is never below the least, so it needs no clamp here.
-TPointPair ClosestPair(const std::vector<TLayerPoint>& First, const std::vector<TLayerPoint>& Second) {
-    std::int64_t Least = NoConnectionDistance;
-    std::size_t BestA = 0, BestB = 0;
-    const TLayerPoint* const S = Second.data();
-    const std::size_t Count = Second.size();
-    for (std::size_t I = 0; I < First.size(); ++I) {
-        const std::int64_t AX = First[I].X, AY = First[I].Y;
-        for (std::size_t J = 0; J < Count; ++J) {
-            const std::int64_t D = std::abs(std::int64_t{S[J].X} - AX) + std::abs(std::int64_t{S[J].Y} - AY);
-            if (D < Least) Least = D, BestA = I, BestB = J;
-        }
-    }
-    TPointPair Best;
-    if (Least < NoConnectionDistance) Best = {First[BestA], Second[BestB], static_cast<Integer>(Least)};
-    return Best;
-}
-
-// ClosestPair for longer lists: a point of First whose distance to the box around Second is no
-// less than the least distance so far has no pair below it, and is passed over; the pairs
+// With ByBox (for longer lists), a point of First whose distance to the box around Second is
+// no less than the least distance so far has no pair below it and is passed over; the pairs
 // measured keep their order, so the pair found is the same.
-TPointPair ClosestPairByBox(const std::vector<TLayerPoint>& First, const std::vector<TLayerPoint>& Second) {
+TPointPair ClosestPair(const std::vector<TLayerPoint>& First, const std::vector<TLayerPoint>& Second,
+                       bool ByBox = false) {
     if (Second.empty()) return {};
     std::int64_t X1 = Second[0].X, Y1 = Second[0].Y, X2 = X1, Y2 = Y1;
-    for (const TLayerPoint& P : Second) {
-        X1 = std::min<std::int64_t>(X1, P.X), X2 = std::max<std::int64_t>(X2, P.X);
-        Y1 = std::min<std::int64_t>(Y1, P.Y), Y2 = std::max<std::int64_t>(Y2, P.Y);
-    }
+    if (ByBox)
+        for (const TLayerPoint& P : Second) {
+            X1 = std::min<std::int64_t>(X1, P.X), X2 = std::max<std::int64_t>(X2, P.X);
+            Y1 = std::min<std::int64_t>(Y1, P.Y), Y2 = std::max<std::int64_t>(Y2, P.Y);
+        }
     std::int64_t Least = NoConnectionDistance;
     std::size_t BestA = 0, BestB = 0;
     const TLayerPoint* const S = Second.data();
     const std::size_t Count = Second.size();
     for (std::size_t I = 0; I < First.size(); ++I) {
         const std::int64_t AX = First[I].X, AY = First[I].Y;
-        const std::int64_t Bound =
-            std::max<std::int64_t>({X1 - AX, AX - X2, 0}) + std::max<std::int64_t>({Y1 - AY, AY - Y2, 0});
-        if (Bound >= Least) continue;
+        if (ByBox &&
+            std::max<std::int64_t>({X1 - AX, AX - X2, 0}) + std::max<std::int64_t>({Y1 - AY, AY - Y2, 0}) >= Least)
+            continue;
         for (std::size_t J = 0; J < Count; ++J) {
             const std::int64_t D = std::abs(std::int64_t{S[J].X} - AX) + std::abs(std::int64_t{S[J].Y} - AY);
             if (D < Least) Least = D, BestA = I, BestB = J;
@@ -521,7 +506,7 @@ private:
         PC.clear(), PN.clear();
         for (const THolder& H : SC.Points) PC.push_back(H.Point);
         for (const THolder& H : SN.Points) PN.push_back(H.Point);
-        const TPointPair Pair = ClosestPairByBox(PC, PN);
+        const TPointPair Pair = ClosestPair(PC, PN, true);
         if (!PC.empty() && !PN.empty()) JoinInto(Kept, Absorbed, Pair.A, Pair.B);
         Rename(Absorbed, Kept);
     }
