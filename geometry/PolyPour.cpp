@@ -508,6 +508,8 @@ void TPolygonPour::EmitTrack(const TTrack& Q, const TRealPoint& A, const TRealPo
     TTrack& T = *TemplateTrack;
     T.X1 = RoundClamped(A.X), T.Y1 = RoundClamped(A.Y), T.X2 = RoundClamped(B.X), T.Y2 = RoundClamped(B.Y);
     T.SetPolygonOutline(Q.GetPolygonOutline());
+    // The scopes of the rules may read the piece's place: the previous piece's results go.
+    T.ForgetQueryResults();
     if (RejectTrackPiece(T)) return;
     if (ClashesWithObstacle(T, Q.SubPolyIndex, nullptr, false, Cut1, Cut2)) return;
     AddToResult(T, Q.SubPolyIndex);
@@ -522,6 +524,7 @@ void TPolygonPour::EmitArc(const TArc& Q, double StartAngle, double EndAngle, In
     A.EndAngle = EndAngle > 360 ? EndAngle - 360 : EndAngle;
     A.SetPolygonOutline(Q.GetPolygonOutline());
     A.Validate();
+    A.ForgetQueryResults();
     if (RejectArcPiece(A)) {
         const TRealPoint M = PointOnCircleAtAngle(A.XCenter, A.YCenter, (StartAngle + EndAngle) / 2, A.Radius);
         if (!Poly->IsPointInside(RoundClamped(M.X), RoundClamped(M.Y))) return;

@@ -103,6 +103,10 @@ TPrimitive::~TPrimitive() {
     // A primitive is removed from its board before it is destroyed; a member that the board
     // frees with itself is not deselected through the selection set, which is already empty.
     if (GetSelected()) SetSelectedBit(false);
+    ForgetQueryResults();
+}
+
+void TPrimitive::ForgetQueryResults() {
     if (QueryCacheIndex != -1) {
         QueryCacheServices().ForgetEntry(*this);
         QueryCacheIndex = -1;

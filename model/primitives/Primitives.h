@@ -172,6 +172,11 @@ public:
     TPrimitive();
     ~TPrimitive() override;
 
+    // Drops what the query-result cache keeps for this object. Only changes of board objects
+    // reach the cache, so a scratch object that rule lookups see calls it whenever it is moved
+    // or reshaped between lookups; without an entry it costs one comparison.
+    void ForgetQueryResults();
+
     // Every kind of primitive is made in the module's pool of blocks (model/base/PrimitivePool.h),
     // so the objects of a board lie together; the virtual destructor hands delete the size of
     // the most derived kind. Over-aligned kinds go to the global heap.

@@ -2,6 +2,7 @@
 // pour under a scoped clearance leaves nothing for the batch check to report.
 #include "geometry/PairDistance.h"
 #include "geometry/PolyPour.h"
+#include "model/primitives/Padobj.h"
 #include "model/primitives/Polyobj.h"
 #include "platform/core/Paths.h"
 #include "rules/BatchDRC.h"
@@ -9,7 +10,9 @@
 #include "services/rules/PrimitiveOverlap.h"
 #include "tests/rules/RuleCheckBoard.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace trazelle::test {
 namespace {
@@ -75,6 +78,54 @@ TEST_F(PourRuleTest, APourUnderAScopedClearanceLeavesNoClearanceViolation) {
     TDesignRuleChecker Checker(*Board);
     Checker.Run();
     EXPECT_EQ(Checker.TotalViolations, 0);
+}
+
+// A scope that reads the piece's place is answered for each piece, not once for a pour by its
+// first piece: the hatching keeps the region's wide gap from the pad inside the region and comes
+// up to the general gap of the pad outside it (the outline around each pad is drawn at its own
+// gap and never judged against it, so the hatching shows the gap the pieces were given).
+TEST_F(PourRuleTest, EachPieceIsJudgedByItsOwnPlace) {
+    TNet* Gnd = Net("GND");
+    TNet* Sig = Net("SIG");
+    // The pads never match the first scope, so only the piece's place decides.
+    Clearance(60 * Mil, "InNet('GND') And InRegion(100, 350, 400, 650)", "All");
+    Clearance(10 * Mil);
+    for (const Byte Hatch : {hs90Degree, hs45Degree}) {
+        TPad* Pads[2];  // inside the region, outside it
+        for (int I = 0; I < 2; ++I) {
+            auto* D = new TPad;
+            D->X = (I == 0 ? 250 : 750) * Mil, D->Y = 500 * Mil, D->Layer = eTopLayer, D->Net = Sig;
+            D->SetTopShape(PadShape::Round);
+            D->SetTopXSize(60 * Mil);
+            D->SetTopYSize(60 * Mil);
+            D->HoleSize = 0;
+            Pads[I] = Add(D);
+        }
+        TPoly* P = Polygon(1000, Gnd);
+        P->HatchStyle = Hatch;
+        RunPolygonPour(*P);
+        Coord Least[2] = {MaxCoord, MaxCoord}, LeastHatch[2] = {MaxCoord, MaxCoord};
+        P->ForEachChild([&](TPrimitive* K) {
+            for (int I = 0; I < 2; ++I) {
+                const Coord D = PrimitiveDistance(K, Pads[I]);
+                Least[I] = std::min(Least[I], D);
+                if (!K->GetPolygonOutline()) LeastHatch[I] = std::min(LeastHatch[I], D);
+            }
+        });
+        // Rounding the outline to whole units may cost a unit or two.
+        EXPECT_GE(Least[0], 60 * Mil - 2) << int(Hatch);
+        EXPECT_LT(LeastHatch[0], 70 * Mil) << int(Hatch);
+        EXPECT_GE(Least[1], 10 * Mil - 2) << int(Hatch);
+        EXPECT_LT(LeastHatch[1], 20 * Mil) << int(Hatch);
+        Board->RemovePrimitive(P);
+        P->DetachFromOwners();
+        P->FreeAllPrimitives();
+        delete P;
+        for (TPad* D : Pads) {
+            Board->RemovePrimitive(D);
+            delete D;
+        }
+    }
 }
 
 }  // namespace
