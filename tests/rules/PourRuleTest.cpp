@@ -5,6 +5,8 @@
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Polyobj.h"
 #include "platform/core/Paths.h"
+#include "platform/core/ScopeExit.h"
+#include "query/QueryRuns.h"
 #include "rules/BatchDRC.h"
 #include "rules/DRCSettings.h"
 #include "services/rules/PrimitiveOverlap.h"
@@ -85,6 +87,9 @@ TEST_F(PourRuleTest, APourUnderAScopedClearanceLeavesNoClearanceViolation) {
 // up to the general gap of the pad outside it (the outline around each pad is drawn at its own
 // gap and never judged against it, so the hatching shows the gap the pieces were given).
 TEST_F(PourRuleTest, EachPieceIsJudgedByItsOwnPlace) {
+    // The module keeps the scopes' results in the query cache, as a board in the host does.
+    InitQueryRuns();
+    const auto FreeRuns = platform::ScopeExit([] { FreeQueryRuns(); });
     TNet* Gnd = Net("GND");
     TNet* Sig = Net("SIG");
     // The pads never match the first scope, so only the piece's place decides.
