@@ -422,30 +422,29 @@ bool TDRCRobot::IsExcludedKind(TObjectId Id) {
 }
 
 void TDRCRobot::Queue(TPrimitive* P) {
-    if (!P) return;
-    const std::size_t Slot = CheckQueue.size();
-    CheckQueue.push_back(P);
-    auto [It, Inserted] = LastSlot.try_emplace(P, Slot);
-    PreviousSlot.push_back(Inserted ? NoIndex : It->second);
-    It->second = Slot;
+    if (P) CheckQueue.push_back(P);
+}
+
+void TDRCRobot::IndexQueue() {
+    for (std::size_t Slot = PreviousSlot.size(); Slot < CheckQueue.size(); ++Slot) {
+        auto [Last, Inserted] = LastSlot.TryEmplace(CheckQueue[Slot], Slot);
+        PreviousSlot.push_back(Inserted ? NoIndex : *Last);
+        *Last = Slot;
+    }
 }
 
 void TDRCRobot::Unqueue(const TPrimitive* P) {
-    auto It = LastSlot.find(P);
-    if (It == LastSlot.end()) return;
-    for (std::size_t S = It->second; S != NoIndex; S = PreviousSlot[S]) CheckQueue[S] = nullptr;
-    LastSlot.erase(It);
+    IndexQueue();
+    const std::size_t* Last = LastSlot.Find(P);
+    if (!Last) return;
+    for (std::size_t S = *Last; S != NoIndex; S = PreviousSlot[S]) CheckQueue[S] = nullptr;
+    LastSlot.Erase(P);
 }
 
 void TDRCRobot::ClearQueue() {
     CheckQueue.clear();
     PreviousSlot.clear();
-    // Clearing walks every bucket: after a whole-board queue the table is dropped instead, so
-    // that the next small command does not pay for the large one.
-    if (LastSlot.bucket_count() > 4096)
-        std::unordered_map<const TPrimitive*, std::size_t>().swap(LastSlot);
-    else
-        LastSlot.clear();
+    LastSlot.Clear();
 }
 
 std::vector<TPrimitive*> TDRCRobot::QueuedObjects() const {

@@ -18,6 +18,7 @@
 
 #include "model/base/BaseType.h"
 #include "model/base/Contain.h"
+#include "model/base/PointerMap.h"
 #include "model/robots/Events.h"
 #include "services/rules/OnlineCheckServices.h"
 
@@ -25,7 +26,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace trazelle {
@@ -169,13 +169,19 @@ private:
     void CheckOne(TPrimitive* X, TViolationReport& Report, const TRuleKindSet& Kinds);
     bool Escaped();
 
+    // Files the slots queued since the last call in LastSlot and PreviousSlot.
+    void IndexQueue();
+
     static constexpr std::size_t NoIndex = static_cast<std::size_t>(-1);
     // The queue (duplicates allowed; a removed object's slots are set to nil), and for each
     // queued object its last slot, the slots of one object chained backwards through
-    // PreviousSlot, so a removal takes out every occurrence without a walk.
+    // PreviousSlot, so a removal takes out every occurrence without a walk. The slots are
+    // filed only when a removal asks: a load queues every object it adds, and the queue is
+    // usually cleared by the next command's start before anything is removed, so the load
+    // pays for no lookup at all. PreviousSlot's length is the count of slots filed.
     std::vector<TPrimitive*> CheckQueue;
     std::vector<std::size_t> PreviousSlot;
-    std::unordered_map<const TPrimitive*, std::size_t> LastSlot;
+    TPointerMap<std::size_t> LastSlot;
     bool Aborted = false;
 };
 
