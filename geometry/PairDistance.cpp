@@ -1330,12 +1330,19 @@ Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2) {
     TLayerRelation LastRelation;
     // Made when an octagon's parts are first measured.
     TPartBounds Bounds;
+    // Anything but a via on one signal layer shares no other layer with the pad's substitutes
+    // (all on their own layer, a round one as a via from that layer to itself).
+    const bool OnOneLayer = !Via && IsSignalLayer(PL);
     WalkLayers(*P->Board, La, Lb, [&](Integer L) {
+        if (OnOneLayer && L != PL) return true;
         // An octagon takes its parts from the cache; they are measured on their shapes.
         SubstitutesOnLayer(*Pad, L, P->Board, S, true, nullptr, true);
         if (S.Count == 0) return true;
-        // A layer that repeats the last measured one (a simple stack) adds nothing new.
+        // A layer that repeats the last measured one (a simple stack) adds nothing new, and
+        // neither does one the primitive does not share: every substitute there (all of one
+        // kind on the layer) answers no distance.
         const TLayerRelation Relation = RelationTo(P, S);
+        if (!Relation.Share) return true;
         if (Measured && S.Key == LastKey && Relation == LastRelation) return true;
         Measured = true, LastKey = S.Key, LastRelation = Relation;
         if (S.FromCache) {

@@ -218,7 +218,21 @@ void TPolygonPour::Pour() {
             // The old copper leaves the polygon's net in one rebuild of its member list.
             TNetBulkRemoval Bulk(NetOfLink(Poly->Net));
             Poly->DetachFromOwners();
-            Poly->RemoveAllPrimitives();
+            // When every child is the polygon's own copper (as a pour leaves it), each leaves
+            // as TPoly::RemovePrimitive takes it out (its membership mark cleared) and the
+            // container is emptied at once: what RemoveAllPrimitives ends with, without its
+            // set of the removed and the walk that keeps the rest.
+            const TPoly* Own = Poly;
+            const bool AllOwn = !Old.empty() && static_cast<Integer>(Old.size()) == Poly->ChildCount() &&
+                                std::all_of(Old.begin(), Old.end(), [Own](const TPrimitive* C) {
+                                    return C->GetInPolygon() && C->Polygon == Own;
+                                });
+            if (AllOwn) {
+                for (TPrimitive* C : Old) C->SetInPolygon(false);
+                Poly->GetChildren()->Clear();
+            } else {
+                Poly->RemoveAllPrimitives();
+            }
         }
         // The old copper is no longer the polygon's; the board keeps it for undo and frees it.
         for (TPrimitive* C : Old)

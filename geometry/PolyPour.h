@@ -21,6 +21,7 @@
 #include "platform/core/Exception.h"
 #include "services/rules/RuleChoice.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
@@ -71,6 +72,8 @@ inline constexpr Integer MaxCutAngles = 1000;
 inline constexpr Coord DefaultPourClearance = 100000;  // 10 mil
 // The abort poll looks at the message queue on every this many calls.
 inline constexpr Integer PourPollInterval = 50;
+// The pieces handed to the board per batch add.
+inline constexpr std::size_t HandOverRun = 256;
 
 class TPolygonPour {
 public:
@@ -111,6 +114,8 @@ public:
     void RemoveDeadCopper();
     void FloodFrom(TPrimitive& Start);
     void HandOver();
+    // The polygon's children join the board in child order, HandOverRun at a time.
+    void AttachPieces();
 
     // The pad's polygon connect style values (the rule's or the defaults).
     static TPolygonConnectRuleValues PolygonConnectValues(const TPrimitive& P);

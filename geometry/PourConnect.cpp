@@ -13,7 +13,9 @@
 #include "services/server/ModuleServices.h"
 #include "services/server/StatusBarServices.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace trazelle {
 
@@ -209,8 +211,22 @@ void TPolygonPour::HandOver() {
             Poly->AddPrimitive(P);
         }
     }
-    Poly->AttachToOwners();
+    AttachPieces();
     Poly->Validate();
+}
+
+void TPolygonPour::AttachPieces() {
+    TBoard* B = Poly->Board;
+    if (!B) return;
+    // What the polygon's own attachment does (each child added to the board in child order),
+    // the robots told of a run of pieces at a time: a run is still in the cache when the last
+    // robot reads it, and no robot's handler of a piece's add reads another piece.
+    std::vector<TPrimitive*> Kids;
+    Kids.reserve(static_cast<std::size_t>(Poly->ChildCount()));
+    Poly->ForEachChild([&Kids](TPrimitive* C) { Kids.push_back(C); });
+    const std::span<TPrimitive* const> All(Kids);
+    for (std::size_t I = 0; I < All.size(); I += HandOverRun)
+        B->AddPrimitives(All.subspan(I, std::min(HandOverRun, All.size() - I)));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -368,6 +368,17 @@ TEST_F(PairDistanceTest, PadLayersDecideWhereAPadIsMeasured) {
     const PrimPtr UnderOnBottom = Track(-50 * Mil, 0, 50 * Mil, 0, 10 * Mil, eBottomLayer);
     EXPECT_EQ(Both(*Stack, *UnderOnBottom), NoDistance);
     EXPECT_EQ(Both(*Stack, *KeepOut), 45 * Mil);  // the nearest layer wins
+    // A track on one signal layer meets the shape of that layer only: a nearer octagon (its
+    // parts from their cache) on another layer adds nothing to it.
+    const auto OctagonBelow = Pad(0, 0, PadShape::Round, 60 * Mil, 60 * Mil);
+    OctagonBelow->SetPadStackMode(PadStackFull);
+    OctagonBelow->SetStackShape(eMidLayer1, PadShape::Octagonal);
+    OctagonBelow->SetStackXSize(eMidLayer1, 120 * Mil);
+    OctagonBelow->SetStackYSize(eMidLayer1, 120 * Mil);
+    EXPECT_EQ(Both(*OctagonBelow, *TopTrack), 65 * Mil);
+    EXPECT_EQ(Both(*OctagonBelow, *BottomTrack), 65 * Mil);
+    EXPECT_EQ(Both(*OctagonBelow, *MidTrack), 35 * Mil);
+    EXPECT_EQ(Both(*OctagonBelow, *KeepOut), 35 * Mil);
 
     // A pad is measured in the layer stack of the board of the other primitive (of either pad
     // for two pads); with no board at all there is no distance.
