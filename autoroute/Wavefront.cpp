@@ -184,7 +184,12 @@ TWavefrontNode* TAbstractWavefront::PopNode(bool Polling) {
     }
     TWavefrontNode* N = Heads[Current];
     Heads[Current] = N->Next;
-    if (!N->Next) Tails[Current] = nullptr;
+    // the next pop takes the next node of the bucket: its load goes out now (nearly half the
+    // pops are stale states, told by the node alone, one after another)
+    if (N->Next)
+        __builtin_prefetch(N->Next);
+    else
+        Tails[Current] = nullptr;
     --QueuedCount;
     N->Next = FreeNodes;
     FreeNodes = N;
