@@ -236,7 +236,8 @@ TZeltaMapEdge* TRoutingMap::NewPrimitiveEdge(TZeltaPrimitive* Primitive, Integer
     E->Primitive = Primitive;
     E->Index = static_cast<Word>(Index);
     E->KindBits = KindBits;
-    E->Flags = static_cast<Word>((Flags & ~(efInFlipQueue | efInLatticeQueue)) | efObstacle);
+    E->Flags = static_cast<Word>((Flags & ~(efInFlipQueue | efInLatticeQueue | efSpareVia)) | efObstacle);
+    if (Primitive && Primitive->Kind == rkSpareVia) E->Flags |= efSpareVia;
     E->HalfWidth = HalfWidth;
     SetEnds(*E, End0, End1);
     E->Direction = DirectionBetween(End0, End1);
@@ -460,9 +461,24 @@ TZeltaMapPotentialVia* TRoutingMap::AddPotentialVia(TZeltaMapEdge* Edge0, TZelta
     Edge1->PotentialVias = P;
     Edge0->Flags |= efPotentialVias;
     Edge1->Flags |= efPotentialVias;
+    SetPotentialViaHead(*Edge0);
+    SetPotentialViaHead(*Edge1);
     Link(PotentialVias, P);
     ++ViaTotal;
     return P;
+}
+
+void TRoutingMap::SetPotentialViaHead(const TZeltaMapEdge& Edge) {
+    const Cardinal N = Edge.Number;
+    if (N == 0) return;
+    const TZeltaMapPotentialVia* Head = Edge.PotentialVias;
+    if (N >= ViaHeads.size()) {
+        if (!Head) return;
+        ViaHeads.resize(std::size_t(std::max(N, EdgeNumbers)) + 1);
+    }
+    TPotentialViaHead& H = ViaHeads[N];
+    H.Via = Edge.PotentialVias;
+    H.Other = Head ? Head->Edges[Head->Edges[0] == &Edge ? 1 : 0] : nullptr;
 }
 
 void TRoutingMap::DeletePotentialVia(TZeltaMapPotentialVia* Via) {
@@ -478,6 +494,7 @@ void TRoutingMap::DeletePotentialVia(TZeltaMapPotentialVia* Via) {
             P = &Cur->NextOf[Side];
         }
         if (!E->PotentialVias) E->Flags &= ~efPotentialVias;
+        SetPotentialViaHead(*E);
     }
     Unlink(PotentialVias, Via);
     --ViaTotal;
@@ -485,7 +502,11 @@ void TRoutingMap::DeletePotentialVia(TZeltaMapPotentialVia* Via) {
 }
 
 void TRoutingMap::ClearEnteredVias() {
-    for (TZeltaMapPotentialVia* Via : EnteredVias) Via->SearchState = 0;
+    const std::size_t Count = EnteredVias.size();
+    for (std::size_t I = 0; I < Count; ++I) {
+        if (I + 8 < Count) __builtin_prefetch(EnteredVias[I + 8], 1);
+        EnteredVias[I]->SearchState = 0;
+    }
     EnteredVias.clear();
     EnteredVias.reserve(std::size_t(std::max(ViaTotal, 0)));
 }
@@ -1011,6 +1032,7 @@ void TRoutingMap::Clear() {
     VertexTotal = EdgeTotal = ViaTotal = 0;
     EdgeNumbers = 0;
     EnteredVias.clear();
+    std::vector<TPotentialViaHead>().swap(ViaHeads);
     MarkedEdges.clear();
     MarkedVertices.clear();
     MarkedEdgesComplete = true;
@@ -1158,6 +1180,15 @@ std::vector<std::string> CheckRoutingMap(const TRoutingMap& Map) {
         }
         if (((E->Flags & efPotentialVias) != 0) != (E->PotentialVias != nullptr))
             Fault(E->Vertices[0], "potential-via mark differs from the edge's list");
+        if (((E->Flags & efSpareVia) != 0) != (E->Primitive && E->Primitive->Kind == rkSpareVia))
+            Fault(E->Vertices[0], "spare-via mark differs from the edge's primitive");
+        if (const TPotentialViaHead* H = Map.PotentialViaHeadOf(E->Number)) {
+            const TZeltaMapPotentialVia* P = E->PotentialVias;
+            if (H->Via != P || H->Other != (P ? P->Edges[P->Edges[0] == E ? 1 : 0] : nullptr))
+                Fault(E->Vertices[0], "potential-via head differs from the edge's list");
+        } else if (E->Number != 0 && E->PotentialVias) {
+            Fault(E->Vertices[0], "potential-via head missing");
+        }
         for (const TZeltaMapPotentialVia* P = E->PotentialVias; P; P = P->NextOf[P->Edges[0] == E ? 0 : 1]) {
             const TZeltaMapEdge* Other = P->Edges[0] == E ? P->Edges[1] : P->Edges[0];
             bool Found = false;

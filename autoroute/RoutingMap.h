@@ -64,6 +64,10 @@ inline constexpr Word efSqueeze1 = 1 << 5;
 inline constexpr Word efEscape0 = 1 << 6;
 inline constexpr Word efEscape1 = 1 << 7;
 inline constexpr Word efPotentialViasStale = 1 << 8;
+// the edge is a piece of a spare via (set by the map from its primitive's kind, which never
+// changes), so that a search tells it from the edge's first cache line without loading the
+// primitive
+inline constexpr Word efSpareVia = 1 << 9;
 // the edge waits in the flip queue, in the lattice queue (kept by the queues themselves)
 inline constexpr Word efInFlipQueue = 1 << 14;
 inline constexpr Word efInLatticeQueue = 1 << 15;
@@ -136,6 +140,14 @@ struct TZeltaMapPotentialVia : TZeltaMapObject {
     Byte Flags = 0;
     Byte FitClass = 0;
     Byte Costs[4] = {};
+};
+
+// The first potential via of an edge's list with the via's other edge, kept by the map by edge
+// number with the list, so that a search loads the via and the edge beyond it side by side,
+// without the edge's second line (where the list starts).
+struct TPotentialViaHead {
+    TZeltaMapPotentialVia* Via = nullptr;
+    TZeltaMapEdge* Other = nullptr;
 };
 
 // The fields of an edge that a search reads on every edge it meets (the ring links, the ends,
@@ -359,6 +371,12 @@ public:
     bool IsOnBoundary(const TZeltaMapVertex* V) const;
     TZeltaMapPotentialVia* AddPotentialVia(TZeltaMapEdge* Edge0, TZeltaMapEdge* Edge1);
     void DeletePotentialVia(TZeltaMapPotentialVia* Via);
+    // The head of the potential-via list of the edge of the number (empty when the list is),
+    // nil for number 0 (an edge made outside a map: only its list knows) and for a number whose
+    // edge never had a via.
+    const TPotentialViaHead* PotentialViaHeadOf(Cardinal Number) const {
+        return Number != 0 && Number < ViaHeads.size() ? &ViaHeads[Number] : nullptr;
+    }
     // The potential vias whose search state a search set, kept until the next search clears
     // them all at its start (so that its clearing walks no potential-via lists). A deleted via
     // may stay listed: its memory lives as long as the heap.
@@ -475,6 +493,9 @@ private:
     Integer VertexTotal = 0, EdgeTotal = 0, ViaTotal = 0;
     Cardinal EdgeNumbers = 0;
     std::vector<TZeltaMapPotentialVia*> EnteredVias;
+    // by edge number (slot 0 unused); set again whenever the head of an edge's list changes
+    std::vector<TPotentialViaHead> ViaHeads;
+    void SetPotentialViaHead(const TZeltaMapEdge& Edge);
     std::array<std::vector<TMapCell>, MapLayerIdCount> Cells;
     std::array<std::vector<Byte>, MapLayerIdCount> CellMarks;
 };

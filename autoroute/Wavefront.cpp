@@ -34,7 +34,8 @@ void ForEachRingEdge(TZeltaMapVertex* V, F&& Visit) {
     }
 }
 
-bool IsSpareVia(const TZeltaMapEdge& E) { return E.Primitive && E.Primitive->Kind == rkSpareVia; }
+// the map marks the pieces of spare vias on the edge's first line (efSpareVia)
+bool IsSpareVia(const TZeltaMapEdge& E) { return (E.Flags & efSpareVia) != 0; }
 bool IsRouterTrace(const TZeltaMapEdge& E) { return E.Primitive && E.Primitive->Kind == rkTrace; }
 bool Visited(const TZeltaMapVertex* V) { return (V->Flags & vfVisited) != 0; }
 bool Fixed(const TZeltaMapVertex* V) { return (V->Flags & vfFixed) != 0; }
@@ -183,7 +184,12 @@ TWavefrontNode* TAbstractWavefront::PopNode(bool Polling) {
     }
     TWavefrontNode* N = Heads[Current];
     Heads[Current] = N->Next;
-    if (!N->Next) Tails[Current] = nullptr;
+    // the next pop takes the next node of the bucket: its load goes out now (nearly half the
+    // pops are stale states, told by the node alone, one after another)
+    if (N->Next)
+        __builtin_prefetch(N->Next);
+    else
+        Tails[Current] = nullptr;
     --QueuedCount;
     N->Next = FreeNodes;
     FreeNodes = N;
@@ -267,7 +273,15 @@ void TAbstractWavefront::ClearMarkedVertices() {
     std::size_t Kept = 0;
     const std::size_t Count = List.size();
     for (std::size_t I = 0; I < Count; ++I) {
-        if (I + 8 < Count) __builtin_prefetch(List[I + 8]);
+        // the chain a clearing follows (the vertex, its first off-plane link and that link's
+        // edge) is loaded a step at a time ahead: the vertices far ahead, the links of nearer
+        // ones whose vertex has come, the edges of the nearest
+        if (I + 16 < Count) __builtin_prefetch(List[I + 16]);
+        if (I + 8 < Count)
+            if (const TEdgeNode* L = List[I + 8]->OffPlane) __builtin_prefetch(L);
+        if (I + 4 < Count)
+            if (const TEdgeNode* L = List[I + 4]->OffPlane)
+                if (L->Edge) __builtin_prefetch(L->Edge);
         TZeltaMapVertex* V = List[I];
         if (!(V->Flags & (vfChanged | vfVisited))) continue;
         if (!V->CellMark || !Context.LayerHas(V->Layer, lfRouting)) {
@@ -594,6 +608,14 @@ bool TAbstractWavefront::EdgeHasPotentialViaInUse(const TZeltaMapEdge& E) {
     return false;
 }
 
+void TAbstractWavefront::PrefetchFirstPotentialVia(const TZeltaMapEdge& E) const {
+    if (E.Number == 0 || E.Number >= StampCount || (ViaNotes[E.Number] & vnWalked)) return;
+    if (const TPotentialViaHead* H = Map.PotentialViaHeadOf(E.Number)) {
+        if (H->Via) __builtin_prefetch(H->Via);
+        if (H->Other) __builtin_prefetch(H->Other);
+    }
+}
+
 void TAbstractWavefront::PushPotentialViasOf(TZeltaMapEdge& From) {
     // A via the walk passes by stays passed by for the rest of the search (entered, used, its
     // other edge stamped, in use, detached or closed: none of it is undone while the search
@@ -609,7 +631,17 @@ void TAbstractWavefront::PushPotentialViasOf(TZeltaMapEdge& From) {
     // the list; then the batch is taken in the list's order
     constexpr Integer Batch = 16;
     TZeltaMapPotentialVia* Vias[Batch];
-    for (TZeltaMapPotentialVia* Walk = From.PotentialVias; Walk;) {
+    // the first via and its other edge come from the map's heads by edge number: both loads go
+    // out at once, with no wait for the edge's second line
+    TZeltaMapPotentialVia* First = nullptr;
+    if (const TPotentialViaHead* H = Map.PotentialViaHeadOf(From.Number)) {
+        First = H->Via;
+        if (First) __builtin_prefetch(First);
+        if (H->Other) __builtin_prefetch(H->Other);
+    } else {
+        First = From.PotentialVias;
+    }
+    for (TZeltaMapPotentialVia* Walk = First; Walk;) {
         Integer Count = 0;
         for (; Walk && Count < Batch; ++Count) {
             const bool FromEdge0 = Walk->Edges[0] == &From;
@@ -695,8 +727,9 @@ TZeltaMapEdge* TAbstractWavefront::RunExpansion(bool Polling) {
         for (TZeltaMapEdge* R : {E->Next[0], E->Prev[0], E->Next[1], E->Prev[1]})
             if (R) __builtin_prefetch(R);
         __builtin_prefetch(E->Vertices[1]);
-        // the potential vias' list is on the edge's second line
-        if (E->Flags & efPotentialVias) __builtin_prefetch(&E->PotentialVias);
+        // the head of the potential vias' list, kept by the map by edge number
+        if (E->Flags & efPotentialVias)
+            if (const TPotentialViaHead* H = Map.PotentialViaHeadOf(N->EdgeNumber)) __builtin_prefetch(H);
         Stamp(*E, N->Kind);
         if (TZeltaMapEdge* Goal = ExpandStep()) return Goal;
     }
@@ -720,6 +753,9 @@ TZeltaMapEdge* TRoutingWavefront::ExpandStep() {
         }
         return nullptr;
     }
+    // the walk of the potential vias below loads the first via and the edge beyond it: those
+    // loads go out before the reach, beside its own
+    if (Edge->Flags & efPotentialVias) PrefetchFirstPotentialVia(*Edge);
     if (!Visited(Pivot))
         if (TZeltaMapEdge* Goal = Reach(Pivot, Edge)) return Goal;
     if (Edge->Flags & efPotentialVias) {
@@ -813,8 +849,6 @@ TZeltaMapEdge* TRoutingWavefront::Reach(TZeltaMapVertex* Vertex, TZeltaMapEdge* 
     MarkSearched(*Vertex, vfVisited | vfChanged);
     SetBackEdge(Vertex, Arriving);
     bool Closed = false;
-    // looked up only for a free link (the primitive is on the edge's second line)
-    Integer ArrivedBySpareVia = -1;
     for (TEdgeNode* Link = Vertex->OffPlane; Link; Link = Link->Next) {
         TZeltaMapEdge* L = Link->Edge;
         if (!Usable(*L)) continue;
@@ -832,8 +866,7 @@ TZeltaMapEdge* TRoutingWavefront::Reach(TZeltaMapVertex* Vertex, TZeltaMapEdge* 
         // the routing search pushes a free layer change or a spare via where the fan-out stops
         const TZeltaMapVertex* Other = L->Vertices[1 - I];
         if (Context.LayerHas(Other->Layer, lfClosed) || Fixed(Other)) continue;
-        if (ArrivedBySpareVia < 0) ArrivedBySpareVia = IsSpareVia(*Arriving) ? 1 : 0;
-        Push(L, Kind, I, ArrivedBySpareVia ? 0 : Integer(L->StepCost));
+        Push(L, Kind, I, IsSpareVia(*Arriving) ? 0 : Integer(L->StepCost));
     }
     return ReachRingEdges(Vertex, Closed);
 }

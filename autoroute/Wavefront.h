@@ -264,6 +264,9 @@ protected:
     // false when the step pushes nothing.
     // N is a ring edge of a vertex on the layer.
     bool EntryCost(TZeltaMapEdge& N, Byte Layer, Byte Kind, Integer PivotOfN, Integer& Cost, bool& OwnCopper);
+    // Starts the loads of the first potential via of the edge and of its other edge, unless
+    // this search walked the edge's list already.
+    void PrefetchFirstPotentialVia(const TZeltaMapEdge& E) const;
 
     TSearchContext Context;
     TRoutingMap& Map;

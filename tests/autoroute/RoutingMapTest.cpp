@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <random>
+#include <utility>
 
 namespace trazelle::autoroute {
 namespace {
@@ -137,6 +138,36 @@ TEST(RoutingMapQueues, UniquePushRemovalAndReuse) {
     EXPECT_EQ(B->PotentialVias, nullptr);
     EXPECT_EQ(P->Edges[0], nullptr);
     EXPECT_EQ(Map.PotentialViaList(), nullptr);
+}
+
+TEST(RoutingMapPotentialVias, HeadsByEdgeNumberFollowTheLists) {
+    TRoutingMap Map;
+    Frame(Map, 0, 0, 1000, 1000, 10, {1, 32});
+    TZeltaMapEdge* A = Map.AddFreeEdge(Map.AddVertex(1, 1, 1), Map.AddVertex(9, 9, 1), QuarterTurn / 2);
+    TZeltaMapEdge* B =
+        Map.AddFreeEdge(Map.AddVertex(1, 9, 32), Map.AddVertex(9, 1, 32), 3 * QuarterTurn + QuarterTurn / 2);
+    TZeltaMapEdge* C = Map.AddFreeEdge(Map.AddVertex(5, 1, 32), Map.AddVertex(5, 9, 32), QuarterTurn);
+    const auto Head = [&](const TZeltaMapEdge* E) {
+        const TPotentialViaHead* H = Map.PotentialViaHeadOf(E->Number);
+        return H ? std::pair(H->Via, H->Other) : std::pair<TZeltaMapPotentialVia*, TZeltaMapEdge*>();
+    };
+    TZeltaMapPotentialVia* P = Map.AddPotentialVia(A, B);
+    TZeltaMapPotentialVia* Q = Map.AddPotentialVia(C, A);
+    // the head is the via added last, with its other edge from either side
+    EXPECT_EQ(Head(A), std::pair(Q, C));
+    EXPECT_EQ(Head(B), std::pair(P, A));
+    EXPECT_EQ(Head(C), std::pair(Q, A));
+    EXPECT_EQ(Faults(Map), "");
+    Map.DeletePotentialVia(Q);
+    EXPECT_EQ(Head(A), std::pair(P, B));
+    EXPECT_EQ(Head(C).first, nullptr);
+    EXPECT_EQ(Faults(Map), "");
+    Map.DeletePotentialVia(P);
+    EXPECT_EQ(Head(A).first, nullptr);
+    EXPECT_EQ(Head(B).second, nullptr);
+    EXPECT_EQ(Faults(Map), "");
+    // an edge made outside a map has no number: only its list knows its vias
+    EXPECT_EQ(Map.PotentialViaHeadOf(0), nullptr);
 }
 
 TEST(RoutingMapLattice, RowsOnThePitchAndEveryFaceATriangle) {

@@ -66,9 +66,13 @@ TEST_F(RoutingWavefrontReachTest, ALayerChangeAtTheVertexIsQueuedWhereTheFanOutW
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
         Link->Primitive = C.LinkPrimitive;
-        Link->Flags = C.LinkPrimitive ? efObstacle : 0;
+        // the map marks a spare via's pieces when it makes them
+        const auto FlagsOf = [&](const TZeltaPrimitive* P) {
+            return Word(!P ? 0 : P == &Spare ? efObstacle | efSpareVia : efObstacle);
+        };
+        Link->Flags = FlagsOf(C.LinkPrimitive);
         Arriving->Primitive = C.ArrivingPrimitive;
-        Arriving->Flags = C.ArrivingPrimitive ? efObstacle : 0;
+        Arriving->Flags = FlagsOf(C.ArrivingPrimitive);
         Context.LayerFlags[32] = Byte(lfRouting | lfMapped | (C.FarClosed ? lfClosed : 0));
         Far->Flags = C.FarFixed ? vfFixed : 0;
         V->Flags = 0;

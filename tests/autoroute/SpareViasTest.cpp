@@ -89,6 +89,7 @@ TEST_F(SpareViasTest, ALongFreeEdgeTakesAColumnAtItsMidpoint) {
     ASSERT_NE(Column, nullptr);
     for (TZeltaMapEdge* Piece : {Point, Column}) {
         EXPECT_EQ(Piece->Primitive, Map.SpareVia.get());
+        EXPECT_TRUE(Piece->Flags & efSpareVia);
         EXPECT_EQ(Piece->HalfWidth, 250000);
         EXPECT_EQ(Piece->StepCost, 77);
     }
