@@ -31,10 +31,41 @@ inline std::int64_t BoxDistance(std::int64_t X, std::int64_t Y, std::int64_t X1,
 // one word, and the least word is its least pair in whatever order the tree's points are met.
 //
 // Pairs at MaxRoundedInt or farther (the distance held there) are not taken: where only those
-// cross the cut, the step takes the pair "none" (MaxRoundedInt, place 0 with itself) of the
-// first point outside and goes on from its group, as the join always did; the join passes the
-// pair over (one point's sub-graph with itself) and the cell's fronts join that group later.
+// cross the cut, the step takes the pair "none" (MaxRoundedInt, place 0 with itself) and goes on
+// from the group of the first point outside in point order, as the join always did; the join
+// passes the pair over (one point's sub-graph with itself) and the cell's fronts join that
+// group later. No two pairs being equal, the order of the list of points outside is free.
 // Inside a net's box no cell is that wide; points beyond the box fall into the edge cells.
+// Each point outside takes its pairs into the group just added (Count points, Fixed of them
+// when not nil); the least pair of all is kept by its distance and lower place in one word and
+// its higher place beside. A point with no pair yet ranks by its own place after every pair, so
+// that of those the first in point order names the next group, as in the list of points in
+// point order the growth kept before.
+template <std::size_t Fixed>
+void TCellSpanningTree::TakeGroup(TStep& Step, const std::int64_t* BX, const std::int64_t* BY, const std::uint32_t* BP,
+                                  std::size_t Count) {
+    const std::size_t Taken = Fixed ? Fixed : Count;
+    TOutside* const Out = Outside.data();
+    std::uint64_t Least = NoPair;
+    std::uint32_t LeastJ = std::numeric_limits<std::uint32_t>::max();
+    std::size_t Next = 0;
+    for (std::size_t O = 0, End = Outside.size(); O < End; ++O) {
+        const std::int64_t X = Out[O].X, Y = Out[O].Y;
+        std::uint64_t Nearest = Out[O].Nearest;
+        for (std::size_t T = 0; T < Taken; ++T) {
+            const auto D = static_cast<std::uint64_t>(std::abs(X - BX[T]) + std::abs(Y - BY[T]));
+            Nearest = std::min(Nearest, D < Held ? D << 32 | BP[T] : NoPair);
+        }
+        Out[O].Nearest = Nearest;
+        const std::uint32_t Place = Out[O].Place, Other = static_cast<std::uint32_t>(Nearest);
+        const bool Paired = Nearest != NoPair;
+        const std::uint64_t High = Paired ? (Nearest & ~std::uint64_t{0xffffffff}) | std::min(Other, Place) : Unpaired;
+        const std::uint32_t J = Paired ? std::max(Other, Place) : Place;
+        if (High < Least || (High == Least && J < LeastJ)) Least = High, LeastJ = J, Next = O;
+    }
+    Step = {Least, LeastJ, Next};
+}
+
 const std::vector<TCellPair>& TCellSpanningTree::Grow(std::span<const TLayerPoint> Points,
                                                       std::span<const std::uint32_t> Group, std::uint32_t GroupCount) {
     Tree.clear();
@@ -50,49 +81,40 @@ const std::vector<TCellPair>& TCellSpanningTree::Grow(std::span<const TLayerPoin
     // Counted from each group's start: the points of a group keep their order.
     Fill.assign(Start.begin(), Start.end() - 1);
     for (std::size_t I = 0; I < N; ++I) ByGroup[Fill[Group[I]]++] = static_cast<std::uint32_t>(I);
-    constexpr std::uint64_t None = std::numeric_limits<std::uint64_t>::max();
-    constexpr auto Held = static_cast<std::uint64_t>(MaxRoundedInt);
-    Outside.clear();
-    for (std::size_t I = 0; I < N; ++I)
-        if (Group[I] != Largest)
-            Outside.push_back({Points[I].X, Points[I].Y, None, static_cast<std::uint32_t>(I), Group[I]});
-    for (std::uint32_t Added = Largest; !Outside.empty();) {
-        AddedX.clear(), AddedY.clear(), AddedPlace.clear();
-        for (std::uint32_t K = Start[Added]; K < Start[Added + 1]; ++K) {
-            const std::uint32_t B = ByGroup[K];
-            AddedX.push_back(Points[B].X), AddedY.push_back(Points[B].Y), AddedPlace.push_back(B);
+    Outside.resize(N - (Start[Largest + 1] - Start[Largest]));
+    Position.resize(N);
+    for (std::size_t I = 0, K = 0; I < N; ++I)
+        if (Group[I] != Largest) {
+            Outside[K] = {Points[I].X, Points[I].Y, NoPair, static_cast<std::uint32_t>(I), Group[I]};
+            Position[I] = static_cast<std::uint32_t>(K++);
         }
-        const std::int64_t* const BX = AddedX.data();
-        const std::int64_t* const BY = AddedY.data();
-        const std::uint32_t* const BP = AddedPlace.data();
-        const std::size_t Count = AddedX.size();
-        // The points of the group just added leave the list, the others keep their order and
-        // take their pairs into it; the least pair of all is kept by its distance and lower
-        // place in one word and its higher place beside.
-        TOutside* const Out = Outside.data();
-        std::size_t Kept = 0, Next = 0;
-        std::uint64_t LeastHigh = None;
-        std::uint32_t LeastJ = 0;
-        for (std::size_t O = 0, End = Outside.size(); O < End; ++O) {
-            TOutside P = Out[O];
-            if (P.Group == Added) continue;
-            for (std::size_t T = 0; T < Count; ++T) {
-                const auto D = static_cast<std::uint64_t>(std::abs(P.X - BX[T]) + std::abs(P.Y - BY[T]));
-                P.Nearest = std::min(P.Nearest, D < Held ? D << 32 | BP[T] : None);
+    for (std::uint32_t Added = Largest;;) {
+        const std::uint32_t* const Joined = ByGroup.data() + Start[Added];
+        const std::size_t Count = Start[Added + 1] - Start[Added];
+        AddedX.resize(Count), AddedY.resize(Count);
+        for (std::size_t T = 0; T < Count; ++T) {
+            AddedX[T] = Points[Joined[T]].X, AddedY[T] = Points[Joined[T]].Y;
+            // The group's points leave the list, the last point taking each one's place.
+            if (Added != Largest) {
+                const std::uint32_t At = Position[Joined[T]];
+                Outside[At] = Outside.back();
+                Position[Outside[At].Place] = At;
+                Outside.pop_back();
             }
-            Out[Kept] = P;
-            const auto Other = static_cast<std::uint32_t>(P.Nearest);
-            const bool Paired = P.Nearest != None;
-            const std::uint64_t High =
-                Paired ? (P.Nearest & ~std::uint64_t{0xffffffff}) | std::min(Other, P.Place) : Held << 32;
-            const std::uint32_t J = Paired ? std::max(Other, P.Place) : 0;
-            if (High < LeastHigh || (High == LeastHigh && J < LeastJ)) LeastHigh = High, LeastJ = J, Next = Kept;
-            ++Kept;
         }
-        Outside.resize(Kept);
-        if (Kept == 0) break;
-        Tree.push_back({static_cast<Integer>(LeastHigh >> 32), static_cast<std::uint32_t>(LeastHigh), LeastJ});
-        Added = Outside[Next].Group;
+        if (Outside.empty()) break;
+        TStep Step;
+        if (Count == 1)
+            TakeGroup<1>(Step, AddedX.data(), AddedY.data(), Joined, Count);
+        else if (Count == 2)
+            TakeGroup<2>(Step, AddedX.data(), AddedY.data(), Joined, Count);
+        else
+            TakeGroup<0>(Step, AddedX.data(), AddedY.data(), Joined, Count);
+        if (Step.Least == Unpaired)
+            Tree.push_back({MaxRoundedInt, 0, 0});
+        else
+            Tree.push_back({static_cast<Integer>(Step.Least >> 32), static_cast<std::uint32_t>(Step.Least), Step.J});
+        Added = Outside[Step.Next].Group;
     }
     std::sort(Tree.begin(), Tree.end(), CellPairLess);
     return Tree;

@@ -50,9 +50,22 @@ private:
         std::uint32_t Place, Group;
     };
     std::vector<TOutside> Outside;
+    std::vector<std::uint32_t> Position;  // of each point in Outside
     std::vector<std::int64_t> AddedX, AddedY;  // the group just added to the tree
-    std::vector<std::uint32_t> AddedPlace;
     std::vector<TCellPair> Tree;
+    // A point's least pair while it has none, and a step's least pair when no point has one.
+    static constexpr std::uint64_t NoPair = ~std::uint64_t{0};
+    static constexpr std::uint64_t Held = static_cast<std::uint64_t>(MaxRoundedInt);
+    static constexpr std::uint64_t Unpaired = Held << 32;
+    // A step's least pair: distance and lower place, the higher place, and the point outside.
+    struct TStep {
+        std::uint64_t Least = NoPair;
+        std::uint32_t J = 0;
+        std::size_t Next = 0;
+    };
+    template <std::size_t Fixed>
+    void TakeGroup(TStep& Step, const std::int64_t* BX, const std::int64_t* BY, const std::uint32_t* BP,
+                   std::size_t Count);
 };
 
 // The least pair of a point of First and a point of Second by distance, then place in First,

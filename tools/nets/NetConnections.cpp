@@ -287,10 +287,7 @@ public:
         // every large net), and the box around them.
         std::uint32_t First = 0;
         std::uint32_t Count = 0;
-        std::uint32_t Owner = NoOwner;  // the sub-graph whose front holds the cell
-        std::uint16_t Source = 0;  // the occupied cell the front started from
         bool Occupied = false;
-        bool Reached = false;
         TLeastPairSearch::TBox Box;
     };
 
@@ -327,13 +324,13 @@ public:
                 TCell& C = Cells[At];
                 if (!C.Occupied) {
                     C.Occupied = true;
-                    C.Source = static_cast<std::uint16_t>(At);
-                    C.Reached = true;
+                    Source[At] = static_cast<std::uint16_t>(At);
+                    Reached[At] = true;
                 }
                 ++C.Count;
                 Met.push_back({Number, P});
                 MetCell.push_back(static_cast<std::uint16_t>(At));
-                C.Owner = Number;
+                Owner[At] = Number;
             }
         }
     }
@@ -350,7 +347,8 @@ public:
 
 private:
     // The fronts of the occupied cells grow a cell a round; where two fronts of different
-    // sub-graphs meet, their source cells' closest points are joined.
+    // sub-graphs meet, their source cells' closest points are joined. A cell's owner is set to
+    // the sub-graph it stands for whenever that is looked up.
     void Spread() {
         const auto& Around = CellsAround();
         std::vector<std::uint16_t> Active, Next;
@@ -360,17 +358,16 @@ private:
             Next.clear();
             for (const std::uint16_t From : Active) {
                 // A meeting renames the other front's sub-graph to this one's: this one's stays.
-                const std::uint32_t Owner = Find(Cells[From].Owner);
+                const std::uint32_t Own = Owner[From] = Find(Owner[From]);
                 for (const std::int16_t To : Around[From]) {
                     if (To < 0) continue;
-                    TCell& N = Cells[static_cast<std::size_t>(To)];
-                    if (!N.Reached) {
-                        N.Reached = true;
-                        N.Owner = Owner;
-                        N.Source = Cells[From].Source;
+                    if (!Reached[To]) {
+                        Reached[To] = true;
+                        Owner[To] = Own;
+                        Source[To] = Source[From];
                         Next.push_back(static_cast<std::uint16_t>(To));
-                    } else if (Find(N.Owner) != Owner) {
-                        Meet(Cells[From], N);
+                    } else if (Owner[To] != Own && (Owner[To] = Find(Owner[To])) != Own) {
+                        Meet(From, static_cast<std::uint16_t>(To));
                     }
                 }
             }
@@ -452,11 +449,11 @@ private:
         JoinInto(Kept, Absorbed, A, B);
     }
 
-    void Meet(const TCell& C, const TCell& N) {
-        const std::uint32_t Kept = Find(C.Owner);
-        const std::uint32_t Absorbed = Find(N.Owner);
-        const TCell& SC = Cells[C.Source];
-        const TCell& SN = Cells[N.Source];
+    void Meet(std::uint16_t C, std::uint16_t N) {
+        const std::uint32_t Kept = Find(Owner[C]);
+        const std::uint32_t Absorbed = Find(Owner[N]);
+        const TCell& SC = Cells[Source[C]];
+        const TCell& SN = Cells[Source[N]];
         const std::span<const TLayerPoint> PC = PointsOf(SC), PN = PointsOf(SN);
         if (!PC.empty() && !PN.empty()) {
             // No pair nearer than the no-connection distance: a line between two nil points.
@@ -552,6 +549,11 @@ private:
     std::size_t Joined = 0;
     static constexpr std::uint32_t JoinedMark = std::numeric_limits<std::uint32_t>::max();
     std::array<TCell, CellCount> Cells{};
+    // Each cell's front: reached, the sub-graph whose front holds it, the occupied cell it
+    // started from.
+    std::array<bool, CellCount> Reached{};
+    std::array<std::uint32_t, CellCount> Owner{};
+    std::array<std::uint16_t, CellCount> Source{};
     Coord StepX = 0;
     Coord StepY = 0;
     // By sub-graph number: the sub-graph, the number it was renamed to, the cell's stamp and
