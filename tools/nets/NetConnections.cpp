@@ -30,14 +30,18 @@ inline Integer Manhattan(const TLayerPoint& A, const TLayerPoint& B) {
     return static_cast<Integer>(std::min<std::int64_t>(D, MaxRoundedInt));
 }
 
-void ConnectionPointsOf(const TPrimitive& P, std::vector<TLayerPoint>& Points) {
-    Points.clear();
-    // One list serves every call (the analysis runs on the UI thread only): a new one would
-    // clear its 2.4 KB for the two points of each track.
+// P's connection points, nil when it has none. One list serves every call (the analysis runs
+// on the UI thread only): a new one would clear its 2.4 KB for the two points of each track.
+const TCoordinates* ConnectionPointList(const TPrimitive& P) {
     static TCoordinates C;
     C.Count = 0;
-    if (!P.GetConnectionPoints(C)) return;
-    for (Integer I = 0; I < C.Count; ++I) Points.push_back({C.X[I], C.Y[I], C.Layer[I]});
+    return P.GetConnectionPoints(C) ? &C : nullptr;
+}
+
+void ConnectionPointsOf(const TPrimitive& P, std::vector<TLayerPoint>& Points) {
+    Points.clear();
+    if (const TCoordinates* C = ConnectionPointList(P))
+        for (Integer I = 0; I < C->Count; ++I) Points.push_back({C->X[I], C->Y[I], C->Layer[I]});
 }
 
 struct TPointPair {
@@ -295,6 +299,13 @@ public:
         : Net(ANet), Analyzer(AAnalyzer), Deferred(!AAnalyzer.PathMode && !AAnalyzer.HasGraphNodes()) {
         StepX = static_cast<Coord>((std::int64_t{Net.X2} - Net.X1) / 20);
         StepY = static_cast<Coord>((std::int64_t{Net.Y2} - Net.Y1) / 20);
+        OriginX = Net.X1, OriginY = Net.Y1;
+    }
+
+    // Room for the points of sub-graphs of Members members in all (a hint: most have two).
+    void Reserve(std::size_t Members) {
+        Met.reserve(2 * Members);
+        MetCell.reserve(2 * Members);
     }
 
     // What a join left in the analyser's list goes, whatever stopped the join (a sub-graph whose
@@ -317,10 +328,12 @@ public:
             MemberCount.push_back(S->Members.size());
         }
         for (TPrimitive* M : S->Members) {
-            ConnectionPointsOf(*M, Points);
-            for (const TLayerPoint& P : Points) {
+            const TCoordinates* List = ConnectionPointList(*M);
+            if (!List) continue;
+            for (Integer I = 0, Count = List->Count; I < Count; ++I) {
+                const TLayerPoint P{List->X[I], List->Y[I], List->Layer[I]};
                 const auto At =
-                    static_cast<std::size_t>(Index(P.X, Net.X1, StepX) * GridCells + Index(P.Y, Net.Y1, StepY));
+                    static_cast<std::size_t>(Index(P.X, OriginX, StepX) * GridCells + Index(P.Y, OriginY, StepY));
                 TCell& C = Cells[At];
                 if (!C.Occupied) {
                     C.Occupied = true;
@@ -395,9 +408,9 @@ private:
         return std::span<const TLayerPoint>(PlacedPoints.data() + C.First, C.Count);
     }
 
-    static Integer Index(Coord V, Coord Origin, Coord Step) {
+    static Integer Index(Coord V, double Origin, Coord Step) {
         if (Step <= 0) return 0;
-        const Integer I = RoundToInt(static_cast<double>(V - static_cast<double>(Origin)) / Step);
+        const Integer I = RoundToInt((V - Origin) / Step);
         return std::clamp<Integer>(I, 0, GridCells - 1);
     }
 
@@ -556,6 +569,7 @@ private:
     std::array<std::uint16_t, CellCount> Source{};
     Coord StepX = 0;
     Coord StepY = 0;
+    double OriginX = 0, OriginY = 0;  // the net's box's corner
     // By sub-graph number: the sub-graph, the number it was renamed to, the cell's stamp and
     // group, and (Deferred) its chain of member lists with their count.
     std::vector<TConnectiveSubGraph*> SubGraphOf;
@@ -565,7 +579,6 @@ private:
     std::vector<std::uint32_t> PointGroup;  // the group of each point of the cell
     std::uint32_t GroupCount = 0;
     std::uint32_t CellStamp = 0;
-    std::vector<TLayerPoint> Points;  // scratch list
     struct TMet {
         std::uint32_t SubGraph;
         TLayerPoint Point;
@@ -587,6 +600,9 @@ void TNetAnalyzer::ConnectSubGraphs() {
     if (SubGraphs.size() <= 1) return;
     if (SubGraphs.size() >= 20 || Net->GetPrimitiveCount(GroupedKinds) >= 50) {
         TSpace Space(*Net, *this);
+        std::size_t Members = 0;
+        for (const TConnectiveSubGraph* S : SubGraphs) Members += S->Members.size();
+        Space.Reserve(Members);
         for (TConnectiveSubGraph* S : std::vector<TConnectiveSubGraph*>(SubGraphs)) Space.AddSubGraph(S);
         // The grid holds every point it needs; only path mode reads the members again.
         MemberOrderMatters = PathMode;
