@@ -3,6 +3,8 @@
 #include "tools/nets/NetAnalyzer.h"
 #include "tools/nets/NetToolUnit.h"
 
+#include <algorithm>
+#include <random>
 #include <set>
 #include <tuple>
 
@@ -104,6 +106,58 @@ TEST_F(ConnectionLinesTest, ACrowdedCellJoinsItsPiecesInTheSameOrder) {
             Hash = (Hash ^ static_cast<std::uint32_t>(V)) * 1099511628211ull;
     EXPECT_EQ(Connections(*N).size(), 90u);
     EXPECT_EQ(Hash, 10668132364324919943ull) << "the lines as the pairs least first make them";
+}
+
+TEST_F(ConnectionLinesTest, SeededLargeNetsJoinAsTheyDidBefore) {
+    // Nets of loose pads, vias and short tracks on coarse lattices (many equal distances, pads
+    // on one point, tracks that touch), in one crowded cell, over the whole grid, and in two
+    // far columns: the lines in the order made with their ends, and the members of the joined
+    // piece in their order, as the grid join made them before its searches changed.
+    struct TCase {
+        int Pieces, Side, Columns;
+        Coord Step;
+        bool PathMode;
+        std::uint64_t Lines, Members;
+    };
+    const TCase Cases[] = {
+        {300, 6, 1, 5 * Mil, false, 1067650463731165067ull, 13219523155421849361ull},
+        {400, 24, 1, 10 * Mil, false, 18063443539250449514ull, 3923800431030866235ull},
+        {400, 12, 2, 20 * Mil, false, 9271968934833987675ull, 10993280643601093041ull},
+        {250, 9, 3, 10 * Mil, true, 6506425327521400428ull, 870187079145151007ull},
+    };
+    std::mt19937 Random(20261230);
+    int Number = 0;
+    for (const TCase& Case : Cases) {
+        TNet* N = AddNet("N" + std::to_string(++Number));
+        std::uniform_int_distribution<int> Place(0, Case.Side - 1), Kind(0, 9), Column(0, Case.Columns - 1);
+        for (int I = 0; I < Case.Pieces; ++I) {
+            const Coord X = Place(Random) * Case.Step + Column(Random) * 100000 * Mil, Y = Place(Random) * Case.Step;
+            const int K = Kind(Random);
+            if (K < 4)
+                Pad(N, X, Y, std::to_string(I), K % 2 ? eTopLayer : eBottomLayer, 2);
+            else if (K < 5)
+                Via(N, X, Y, 2);
+            else
+                Track(N, X, Y, X + (K % 2) * Case.Step, Y + (K % 2 == 0 || K == 9) * Case.Step, 1,
+                      K % 2 ? eTopLayer : eBottomLayer);
+        }
+        std::vector<const TPrimitive*> Placed;
+        N->ForEachChild([&](TPrimitive* C) { Placed.push_back(C); });
+        TNetAnalyzer A(N);
+        A.PathMode = Case.PathMode;
+        A.Analyze();
+        ASSERT_EQ(A.SubGraphs.size(), 1u) << Number;
+        std::uint64_t Lines = 1469598103934665603ull, Members = Lines;
+        for (const TConnection* C : Connections(*N))
+            for (const Coord V : {C->X1, C->Y1, C->X2, C->Y2, Coord(C->Layer1), Coord(C->Layer2)})
+                Lines = (Lines ^ static_cast<std::uint32_t>(V)) * 1099511628211ull;
+        for (const TPrimitive* M : A.SubGraphs[0]->Members) {
+            const auto At = std::find(Placed.begin(), Placed.end(), M);
+            const auto Index = At == Placed.end() ? -1 : At - Placed.begin();
+            Members = (Members ^ static_cast<std::uint64_t>(Index)) * 1099511628211ull;
+        }
+        EXPECT_EQ(std::tuple(Lines, Members), std::tuple(Case.Lines, Case.Members)) << Number;
+    }
 }
 
 TEST_F(ConnectionLinesTest, ALoneFillIsJoinedAtItsNearestCorner) {

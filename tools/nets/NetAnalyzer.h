@@ -94,11 +94,8 @@ public:
     TNetAnalyzer* Analyzer;
     TNet* Net;
     std::vector<TSubPolygonConnection> RegionLinks;
-    // The grid join's renaming: the sub-graph this one was joined into (nil: none, or not
-    // during a grid join), and the number of the join's group of points it stands for.
-    TConnectiveSubGraph* JoinedInto = nullptr;
+    // The grid join's mark of a sub-graph joined into another, its members moved.
     std::uint32_t GroupStamp = 0;
-    std::size_t GroupIndex = 0;
 
 private:
     void AddPlaneNeighbours(TPrimitive* P, bool MakeNode);
@@ -162,6 +159,8 @@ public:
     void DropSubGraph(TConnectiveSubGraph* S);
     // Appends From's members to To's and leaves From empty.
     void MoveMembers(TConnectiveSubGraph& From, TConnectiveSubGraph& To);
+    // Whether graph nodes hang on members (MoveMembers then moves them too).
+    bool HasGraphNodes() const { return !Nodes.empty(); }
 
     // Net cleaning (NetCleaning.cpp).
     void RemoveDuplicates();

@@ -9,6 +9,7 @@
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Primitives.h"
 #include "platform/core/ScopeExit.h"
+#include "tools/nets/GridJoin.h"
 #include "tools/nets/NetAnalyzer.h"
 
 #include <algorithm>
@@ -29,14 +30,18 @@ inline Integer Manhattan(const TLayerPoint& A, const TLayerPoint& B) {
     return static_cast<Integer>(std::min<std::int64_t>(D, MaxRoundedInt));
 }
 
-void ConnectionPointsOf(const TPrimitive& P, std::vector<TLayerPoint>& Points) {
-    Points.clear();
-    // One list serves every call (the analysis runs on the UI thread only): a new one would
-    // clear its 2.4 KB for the two points of each track.
+// P's connection points, nil when it has none. One list serves every call (the analysis runs
+// on the UI thread only): a new one would clear its 2.4 KB for the two points of each track.
+const TCoordinates* ConnectionPointList(const TPrimitive& P) {
     static TCoordinates C;
     C.Count = 0;
-    if (!P.GetConnectionPoints(C)) return;
-    for (Integer I = 0; I < C.Count; ++I) Points.push_back({C.X[I], C.Y[I], C.Layer[I]});
+    return P.GetConnectionPoints(C) ? &C : nullptr;
+}
+
+void ConnectionPointsOf(const TPrimitive& P, std::vector<TLayerPoint>& Points) {
+    Points.clear();
+    if (const TCoordinates* C = ConnectionPointList(P))
+        for (Integer I = 0; I < C->Count; ++I) Points.push_back({C->X[I], C->Y[I], C->Layer[I]});
 }
 
 struct TPointPair {
@@ -46,30 +51,16 @@ struct TPointPair {
 };
 
 // The closest pair of two point lists, the first found on ties.
-// The least distance and its places are kept in registers, the pair made once: a grid join
-// measures millions of pairs, and a pair written back at each step held up the next compare.
-// A distance past the clamp of Manhattan is never below the least, so it needs no clamp here.
-// With ByBox (for longer lists), a point of First whose distance to the box around Second is
-// no less than the least distance so far has no pair below it and is passed over; the pairs
-// measured keep their order, so the pair found is the same.
-TPointPair ClosestPair(const std::vector<TLayerPoint>& First, const std::vector<TLayerPoint>& Second,
-                       bool ByBox = false) {
-    if (Second.empty()) return {};
-    std::int64_t X1 = Second[0].X, Y1 = Second[0].Y, X2 = X1, Y2 = Y1;
-    if (ByBox)
-        for (const TLayerPoint& P : Second) {
-            X1 = std::min<std::int64_t>(X1, P.X), X2 = std::max<std::int64_t>(X2, P.X);
-            Y1 = std::min<std::int64_t>(Y1, P.Y), Y2 = std::max<std::int64_t>(Y2, P.Y);
-        }
+// The least distance and its places are kept in registers, the pair made once: a pair written
+// back at each step held up the next compare. A distance past the clamp of Manhattan is never
+// below the least, so it needs no clamp here.
+TPointPair ClosestPair(const std::vector<TLayerPoint>& First, const std::vector<TLayerPoint>& Second) {
     std::int64_t Least = NoConnectionDistance;
     std::size_t BestA = 0, BestB = 0;
     const TLayerPoint* const S = Second.data();
     const std::size_t Count = Second.size();
     for (std::size_t I = 0; I < First.size(); ++I) {
         const std::int64_t AX = First[I].X, AY = First[I].Y;
-        if (ByBox &&
-            std::max<std::int64_t>({X1 - AX, AX - X2, 0}) + std::max<std::int64_t>({Y1 - AY, AY - Y2, 0}) >= Least)
-            continue;
         for (std::size_t J = 0; J < Count; ++J) {
             const std::int64_t D = std::abs(std::int64_t{S[J].X} - AX) + std::abs(std::int64_t{S[J].Y} - AY);
             if (D < Least) Least = D, BestA = I, BestB = J;
@@ -266,36 +257,60 @@ void TNetAnalyzer::MakeTopologyConnections() {
 namespace {
 
 constexpr Integer GridCells = 21;
+constexpr std::size_t CellCount = GridCells * GridCells;
 
+// The cells beside each cell (Cells[Column * GridCells + Row]), in the order the fronts look:
+// the next row, the row before, the next column, the column before; -1 past the grid's edge.
+const std::array<std::array<std::int16_t, 4>, CellCount>& CellsAround() {
+    static const auto Around = [] {
+        std::array<std::array<std::int16_t, 4>, CellCount> A{};
+        const Integer Steps[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
+        for (Integer C = 0; C < GridCells; ++C)
+            for (Integer R = 0; R < GridCells; ++R)
+                for (std::size_t D = 0; D < 4; ++D) {
+                    const Integer NC = C + Steps[D][0], NR = R + Steps[D][1];
+                    A[static_cast<std::size_t>(C * GridCells + R)][D] =
+                        NC < 0 || NC >= GridCells || NR < 0 || NR >= GridCells
+                            ? std::int16_t{-1}
+                            : static_cast<std::int16_t>(NC * GridCells + NR);
+                }
+        return A;
+    }();
+    return Around;
+}
+
+// The grid join names the sub-graphs by their place in the list it was given (their number):
+// its renaming, point groups and member lists are arrays of the numbers, not fields read
+// through each sub-graph.
 class TSpace {
 public:
-    struct THolder {
-        TConnectiveSubGraph* SubGraph;
-        TLayerPoint Point;
-    };
+    static constexpr std::uint32_t NoOwner = std::numeric_limits<std::uint32_t>::max();
     struct TCell {
-        // The cell's points in the order they were met, in one list for all cells (a list per
-        // cell grew by steps in each of the 441 cells of every large net).
-        std::span<const THolder> Points;
-        std::uint32_t Count = 0;  // points met, until they are placed
+        // The cell's points in the order they were met, from First in the lists of all cells'
+        // points and their sub-graphs (a list per cell grew by steps in each of the 441 cells of
+        // every large net), and the box around them.
+        std::uint32_t First = 0;
+        std::uint32_t Count = 0;
         bool Occupied = false;
-        TConnectiveSubGraph* Owner = nullptr;
-        Integer SourceColumn = 0;
-        Integer SourceRow = 0;
-        bool Reached = false;
-        Integer Column = 0;
-        Integer Row = 0;
+        TLeastPairSearch::TBox Box;
     };
 
-    TSpace(TNet& ANet, TNetAnalyzer& AAnalyzer) : Net(ANet), Analyzer(AAnalyzer) {
-        for (Integer C = 0; C < GridCells; ++C)
-            for (Integer R = 0; R < GridCells; ++R) Cell(C, R).Column = C, Cell(C, R).Row = R;
+    TSpace(TNet& ANet, TNetAnalyzer& AAnalyzer)
+        : Net(ANet), Analyzer(AAnalyzer), Deferred(!AAnalyzer.PathMode && !AAnalyzer.HasGraphNodes()) {
         StepX = static_cast<Coord>((std::int64_t{Net.X2} - Net.X1) / 20);
         StepY = static_cast<Coord>((std::int64_t{Net.Y2} - Net.Y1) / 20);
+        OriginX = Net.X1, OriginY = Net.Y1;
     }
 
-    // What a join left in the analyser's list goes, whatever stopped the join; lines made and
-    // not added (a join stopped by an exception) go too.
+    // Room for the points of sub-graphs of Members members in all (a hint: most have two).
+    void Reserve(std::size_t Members) {
+        Met.reserve(2 * Members);
+        MetCell.reserve(2 * Members);
+    }
+
+    // What a join left in the analyser's list goes, whatever stopped the join (a sub-graph whose
+    // members have not moved yet stays); lines made and not added (a join stopped by an
+    // exception) go too.
     ~TSpace() {
         DropJoined();
         for (TPrimitive* C : Lines) delete C;
@@ -304,219 +319,170 @@ public:
     TSpace& operator=(const TSpace&) = delete;
 
     void AddSubGraph(TConnectiveSubGraph* S) {
-        S->JoinedInto = nullptr;
+        const auto Number = static_cast<std::uint32_t>(SubGraphOf.size());
         S->GroupStamp = 0;
+        SubGraphOf.push_back(S);
+        Parent.push_back(Number);
+        if (Deferred) {
+            Head.push_back(Number), Tail.push_back(Number), NextPart.push_back(NoOwner);
+            MemberCount.push_back(S->Members.size());
+        }
         for (TPrimitive* M : S->Members) {
-            ConnectionPointsOf(*M, Points);
-            for (const TLayerPoint& P : Points) {
-                TCell& C = Cell(Index(P.X, Net.X1, StepX), Index(P.Y, Net.Y1, StepY));
+            const TCoordinates* List = ConnectionPointList(*M);
+            if (!List) continue;
+            for (Integer I = 0, Count = List->Count; I < Count; ++I) {
+                const TLayerPoint P{List->X[I], List->Y[I], List->Layer[I]};
+                const auto At =
+                    static_cast<std::size_t>(Index(P.X, OriginX, StepX) * GridCells + Index(P.Y, OriginY, StepY));
+                TCell& C = Cells[At];
                 if (!C.Occupied) {
                     C.Occupied = true;
-                    C.SourceColumn = C.Column;
-                    C.SourceRow = C.Row;
-                    C.Reached = true;
+                    Source[At] = static_cast<std::uint16_t>(At);
+                    Reached[At] = true;
                 }
                 ++C.Count;
-                Met.push_back({S, P});
-                MetCell.push_back(static_cast<std::uint16_t>(&C - Cells.data()));
-                C.Owner = S;
+                Met.push_back({Number, P});
+                MetCell.push_back(static_cast<std::uint16_t>(At));
+                Owner[At] = Number;
             }
         }
     }
 
     void Connect() {
         PlacePoints();
-        for (Integer Col = 0; Col < GridCells; ++Col)
-            for (Integer Row = 0; Row < GridCells; ++Row) JoinInside(Cell(Col, Row));
-        if (Live() <= 1) return DropJoined();
-        std::vector<TCell*> Active;
-        for (TCell& C : Cells)
-            if (C.Occupied) Active.push_back(&C);
-        std::vector<TCell*> Next;
+        Stamp.assign(SubGraphOf.size(), 0);
+        GroupOf.resize(SubGraphOf.size());
+        for (const TCell& C : Cells) JoinInside(C);
+        if (Live() > 1) Spread();
+        MoveJoinedMembers();
+        DropJoined();
+    }
+
+private:
+    // The fronts of the occupied cells grow a cell a round; where two fronts of different
+    // sub-graphs meet, their source cells' closest points are joined. A cell's owner is set to
+    // the sub-graph it stands for whenever that is looked up.
+    void Spread() {
+        const auto& Around = CellsAround();
+        std::vector<std::uint16_t> Active, Next;
+        for (std::size_t I = 0; I < CellCount; ++I)
+            if (Cells[I].Occupied) Active.push_back(static_cast<std::uint16_t>(I));
         while (Live() > 1 && !Active.empty()) {
             Next.clear();
-            for (TCell* C : Active) {
-                const Integer Around[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
-                for (const auto& D : Around) {
-                    const Integer NC = C->Column + D[0], NR = C->Row + D[1];
-                    if (NC < 0 || NC >= GridCells || NR < 0 || NR >= GridCells) continue;
-                    TCell& N = Cell(NC, NR);
-                    if (!N.Reached) {
-                        N.Reached = true;
-                        N.Owner = Find(C->Owner);
-                        N.SourceColumn = C->SourceColumn;
-                        N.SourceRow = C->SourceRow;
-                        Next.push_back(&N);
-                    } else if (Find(N.Owner) != Find(C->Owner)) {
-                        Meet(*C, N);
+            for (const std::uint16_t From : Active) {
+                // A meeting renames the other front's sub-graph to this one's: this one's stays.
+                const std::uint32_t Own = Owner[From] = Find(Owner[From]);
+                for (const std::int16_t To : Around[From]) {
+                    if (To < 0) continue;
+                    if (!Reached[To]) {
+                        Reached[To] = true;
+                        Owner[To] = Own;
+                        Source[To] = Source[From];
+                        Next.push_back(static_cast<std::uint16_t>(To));
+                    } else if (Owner[To] != Own && (Owner[To] = Find(Owner[To])) != Own) {
+                        Meet(From, static_cast<std::uint16_t>(To));
                     }
                 }
             }
             Active.swap(Next);
         }
-        DropJoined();
     }
-
-private:
-    TCell& Cell(Integer C, Integer R) { return Cells[static_cast<std::size_t>(C * GridCells + R)]; }
 
     // The points met, cell by cell, each cell's in the order met.
     void PlacePoints() {
-        std::array<std::uint32_t, GridCells * GridCells> Next;
+        std::array<std::uint32_t, CellCount> Next;
         std::uint32_t At = 0;
-        for (std::size_t I = 0; I < Cells.size(); ++I) Next[I] = At, At += Cells[I].Count;
-        Placed.resize(Met.size());
-        for (std::size_t I = 0; I < Met.size(); ++I) Placed[Next[MetCell[I]]++] = Met[I];
-        for (std::size_t I = 0, From = 0; I < Cells.size(); From += Cells[I].Count, ++I)
-            Cells[I].Points = std::span<const THolder>(Placed.data() + From, Cells[I].Count);
+        for (std::size_t I = 0; I < CellCount; ++I) Cells[I].First = Next[I] = At, At += Cells[I].Count;
+        PlacedPoints.resize(Met.size());
+        PlacedSubGraphs.resize(Met.size());
+        for (std::size_t I = 0; I < Met.size(); ++I) {
+            const std::uint32_t To = Next[MetCell[I]]++;
+            PlacedPoints[To] = Met[I].Point;
+            PlacedSubGraphs[To] = Met[I].SubGraph;
+        }
+        std::vector<TMet>().swap(Met);
+        for (TCell& C : Cells)
+            if (C.Occupied) C.Box = TLeastPairSearch::BoxOf(PointsOf(C));
+    }
+    std::span<const TLayerPoint> PointsOf(const TCell& C) const {
+        return std::span<const TLayerPoint>(PlacedPoints.data() + C.First, C.Count);
     }
 
-    static Integer Index(Coord V, Coord Origin, Coord Step) {
+    static Integer Index(Coord V, double Origin, Coord Step) {
         if (Step <= 0) return 0;
-        const Integer I = RoundToInt(static_cast<double>(V - static_cast<double>(Origin)) / Step);
+        const Integer I = RoundToInt((V - Origin) / Step);
         return std::clamp<Integer>(I, 0, GridCells - 1);
     }
 
     // The sub-graph a cell owner or a point's sub-graph stands for now: renaming a sub-graph
-    // in every cell and point is one link on it, followed (and shortened) on reading.
-    static TConnectiveSubGraph* Find(TConnectiveSubGraph* S) {
-        if (!S) return nullptr;
-        TConnectiveSubGraph* Root = S;
-        while (Root->JoinedInto) Root = Root->JoinedInto;
+    // in every cell and point is one link, followed (and shortened) on reading.
+    std::uint32_t Find(std::uint32_t S) {
+        std::uint32_t Root = S;
+        while (Parent[Root] != Root) Root = Parent[Root];
         while (S != Root) {
-            TConnectiveSubGraph* Next = S->JoinedInto;
-            S->JoinedInto = Root;
+            const std::uint32_t Next = Parent[S];
+            Parent[S] = Root;
             S = Next;
         }
         return Root;
     }
-    static void Rename(TConnectiveSubGraph* From, TConnectiveSubGraph* To) {
-        if (From != To) From->JoinedInto = To;
-    }
+    void Rename(std::uint32_t From, std::uint32_t To) { Parent[From] = To; }
 
     // Joins the sub-graphs of the cell's points, closest points first (the first pair in point
-    // order on ties), until one is left. Pairs are ordered by distance, then point order, so no
-    // two are equal; a join only merges two sub-graphs, so the pairs joined are those of the
-    // least spanning tree over the sub-graphs (unique under that order), least first. The tree
-    // is grown from the largest sub-graph, each point outside it keeping its least pair into
-    // it, and its pairs are then joined in order: a cell costs its points times those outside
-    // the largest sub-graph, and no list of pairs.
-    void JoinInside(TCell& C) {
+    // order on ties), until one is left: the pairs joined are those of the least spanning tree
+    // over the sub-graphs under the order of pairs by distance, then point order (unique: a join
+    // only merges two sub-graphs), least first.
+    void JoinInside(const TCell& C) {
         if (!C.Occupied) return;
         GroupPoints(C);
         if (GroupCount < 2) return;
-        std::size_t Largest = 0;
-        for (std::size_t G = 1; G < GroupCount; ++G)
-            if (Groups[G].size() > Groups[Largest].size()) Largest = G;
-        // Each point outside carries its place, group and coordinates: the scans below read
-        // the list from start to end and nothing else per point.
-        Outside.clear();
-        for (std::size_t I = 0; I < C.Points.size(); ++I)
-            if (PointGroup[I] != Largest)
-                Outside.push_back({static_cast<std::uint32_t>(I),
-                                   static_cast<std::uint32_t>(PointGroup[I]),
-                                   C.Points[I].Point.X,
-                                   C.Points[I].Point.Y,
-                                   {NoPairDistance, 0, 0}});
-        Tree.clear();
-        for (std::size_t Added = Largest; !Outside.empty();) {
-            // Each point outside takes its pairs into the group just added; the least of all
-            // names the next group. The group's points are read from a list of their own
-            // coordinates, in point order.
-            std::size_t Kept = 0, Next = 0;
-            const std::vector<std::size_t>& Joined = Groups[Added];
-            JoinedX.resize(Joined.size());
-            JoinedY.resize(Joined.size());
-            for (std::size_t T = 0; T < Joined.size(); ++T) {
-                const TLayerPoint& B = C.Points[Joined[T]].Point;
-                JoinedX[T] = B.X, JoinedY[T] = B.Y;
-            }
-            const std::int64_t* const BX = JoinedX.data();
-            const std::int64_t* const BY = JoinedY.data();
-            const std::size_t Count = Joined.size();
-            const auto AddedGroup = static_cast<std::uint32_t>(Added);
-            TOutsidePoint* const Out = Outside.data();
-            TCellPair NextNearest{NoPairDistance, 0, 0};
-            for (std::size_t O = 0, End = Outside.size(); O < End; ++O) {
-                if (Out[O].Group == AddedGroup) continue;
-                TOutsidePoint& K = Out[Kept] = Out[O];
-                // The group's points come in rising point order, so of the pairs of one
-                // distance the first met is the least (it names the lower point first or the
-                // same point with the lower second): the least distance and its first place
-                // are all the scan keeps, and one compare sets it against the pair kept.
-                const std::int64_t AX = K.X, AY = K.Y;
-                std::int64_t Least = std::numeric_limits<std::int64_t>::max();
-                std::size_t At = 0;
-                for (std::size_t T = 0; T < Count; ++T) {
-                    const std::int64_t D =
-                        std::min<std::int64_t>(std::abs(BX[T] - AX) + std::abs(BY[T] - AY), MaxRoundedInt);
-                    if (D < Least) Least = D, At = T;
-                }
-                if (Count != 0 && Least <= K.Nearest.Distance) {
-                    const auto J = static_cast<std::uint32_t>(Joined[At]);
-                    const TCellPair P{static_cast<Integer>(Least), std::min(K.Index, J), std::max(K.Index, J)};
-                    if (Less(P, K.Nearest)) K.Nearest = P;
-                }
-                // The first of equal pairs stays, as the scan in point order found it.
-                if (Kept == 0 || Less(K.Nearest, NextNearest)) Next = Kept, NextNearest = K.Nearest;
-                ++Kept;
-            }
-            Outside.resize(Kept);
-            if (Outside.empty()) break;
-            Tree.push_back(Outside[Next].Nearest);
-            Added = Outside[Next].Group;
-        }
-        std::sort(Tree.begin(), Tree.end(), Less);
-        for (const TCellPair& P : Tree) Join(C.Points[P.I], C.Points[P.J]);
+        for (const TCellPair& P : CellTree.Grow(PointsOf(C), PointGroup, GroupCount))
+            Join(C.First + P.I, C.First + P.J);
     }
 
-    // The cell's points by the sub-graph they stand for now (the first GroupCount lists of
-    // Groups; the lists beyond stay allocated for the next cell).
+    // The group of each of the cell's points: the sub-graph it stands for now, numbered in the
+    // order first met.
     void GroupPoints(const TCell& C) {
-        ++Stamp;
+        ++CellStamp;
         GroupCount = 0;
-        PointGroup.resize(C.Points.size());
-        for (std::size_t I = 0; I < C.Points.size(); ++I) {
-            TConnectiveSubGraph* S = Find(C.Points[I].SubGraph);
-            if (S->GroupStamp != Stamp) {
-                S->GroupStamp = Stamp;
-                S->GroupIndex = GroupCount++;
-                if (Groups.size() < GroupCount) Groups.emplace_back();
-                Groups[S->GroupIndex].clear();
-            }
-            Groups[S->GroupIndex].push_back(I);
-            PointGroup[I] = S->GroupIndex;
+        PointGroup.resize(C.Count);
+        for (std::uint32_t I = 0; I < C.Count; ++I) {
+            const std::uint32_t S = Find(PlacedSubGraphs[C.First + I]);
+            if (Stamp[S] != CellStamp) Stamp[S] = CellStamp, GroupOf[S] = GroupCount++;
+            PointGroup[I] = GroupOf[S];
         }
     }
 
     // The first point's sub-graph joins the second's, the line drawn from the second point.
-    void Join(const THolder& First, const THolder& Second) {
-        TConnectiveSubGraph* Absorbed = Find(First.SubGraph);
-        TConnectiveSubGraph* Kept = Find(Second.SubGraph);
-        const TLayerPoint A = Second.Point, B = First.Point;
-        Rename(Absorbed, Kept);
+    void Join(std::uint32_t First, std::uint32_t Second) {
+        const std::uint32_t Absorbed = Find(PlacedSubGraphs[First]);
+        const std::uint32_t Kept = Find(PlacedSubGraphs[Second]);
+        const TLayerPoint A = PlacedPoints[Second], B = PlacedPoints[First];
+        if (Absorbed != Kept) Rename(Absorbed, Kept);
         JoinInto(Kept, Absorbed, A, B);
     }
 
-    void Meet(TCell& C, TCell& N) {
-        TConnectiveSubGraph* Kept = Find(C.Owner);
-        TConnectiveSubGraph* Absorbed = Find(N.Owner);
-        const TCell& SC = Cell(C.SourceColumn, C.SourceRow);
-        const TCell& SN = Cell(N.SourceColumn, N.SourceRow);
-        PC.clear(), PN.clear();
-        for (const THolder& H : SC.Points) PC.push_back(H.Point);
-        for (const THolder& H : SN.Points) PN.push_back(H.Point);
-        const TPointPair Pair = ClosestPair(PC, PN, true);
-        if (!PC.empty() && !PN.empty()) JoinInto(Kept, Absorbed, Pair.A, Pair.B);
-        Rename(Absorbed, Kept);
+    void Meet(std::uint16_t C, std::uint16_t N) {
+        const std::uint32_t Kept = Find(Owner[C]);
+        const std::uint32_t Absorbed = Find(Owner[N]);
+        const TCell& SC = Cells[Source[C]];
+        const TCell& SN = Cells[Source[N]];
+        const std::span<const TLayerPoint> PC = PointsOf(SC), PN = PointsOf(SN);
+        if (!PC.empty() && !PN.empty()) {
+            // No pair nearer than the no-connection distance: a line between two nil points.
+            const TLeastPair Pair = LeastPairs.Find(PC, SC.Box, PN, SN.Box);
+            JoinInto(Kept, Absorbed, Pair.Found ? PC[Pair.I] : TLayerPoint{}, Pair.Found ? PN[Pair.J] : TLayerPoint{});
+        }
+        if (Absorbed != Kept) Rename(Absorbed, Kept);
     }
 
     // Absorbed joins Kept by a line from A to B. Outside path mode the joined sub-graph leaves
     // the analyser's list once, at the end: a search and shift of the list per join made a net
     // of n pieces cost n squared.
-    void JoinInto(TConnectiveSubGraph* Kept, TConnectiveSubGraph* Absorbed, const TLayerPoint& A,
-                  const TLayerPoint& B) {
-        if (Analyzer.PathMode || !Kept || !Absorbed || Kept == Absorbed) {
+    void JoinInto(std::uint32_t KeptNumber, std::uint32_t AbsorbedNumber, const TLayerPoint& A, const TLayerPoint& B) {
+        TConnectiveSubGraph* Kept = SubGraphOf[KeptNumber];
+        TConnectiveSubGraph* Absorbed = SubGraphOf[AbsorbedNumber];
+        if (Analyzer.PathMode || Kept == Absorbed) {
             Analyzer.JoinSubGraphs(Kept, Absorbed, A.X, A.Y, A.Layer, B.X, B.Y, B.Layer);
             return;
         }
@@ -524,10 +490,42 @@ private:
             Lines.reserve(Analyzer.SubGraphs.size());
             Lines.push_back(C.release());
         }
-        Analyzer.MoveMembers(*Absorbed, *Kept);
-        // Marked by its stamp, which only a sub-graph that still stands for itself takes again.
-        Absorbed->GroupStamp = JoinedMark;
         ++Joined;
+        if (Deferred) return JoinParts(KeptNumber, AbsorbedNumber);
+        Analyzer.MoveMembers(*Absorbed, *Kept);
+        // Marked by its stamp once its members have moved.
+        Absorbed->GroupStamp = JoinedMark;
+    }
+
+    // The member lists as MoveMembers would leave them, kept as a chain of the joined
+    // sub-graphs' lists until the end: MoveMembers keeps the longer list first where the
+    // members' order does not matter, and appends the other.
+    void JoinParts(std::uint32_t Kept, std::uint32_t Absorbed) {
+        const bool AbsorbedFirst = !Analyzer.MemberOrderMatters && MemberCount[Absorbed] > MemberCount[Kept];
+        const std::uint32_t Front = AbsorbedFirst ? Absorbed : Kept, Back = AbsorbedFirst ? Kept : Absorbed;
+        NextPart[Tail[Front]] = Head[Back];
+        Head[Kept] = Head[Front], Tail[Kept] = Tail[Back];
+        MemberCount[Kept] += MemberCount[Absorbed];
+    }
+
+    // Each sub-graph that took others takes their members, in the chain's order, in one list.
+    void MoveJoinedMembers() {
+        if (!Deferred || Joined == 0) return;
+        std::vector<TPrimitive*> Members;
+        for (std::uint32_t S = 0; S < SubGraphOf.size(); ++S) {
+            if (Parent[S] != S || Head[S] == Tail[S]) continue;
+            Members.clear();
+            Members.reserve(MemberCount[S]);
+            for (std::uint32_t Part = Head[S]; Part != NoOwner; Part = NextPart[Part])
+                Members.insert(Members.end(), SubGraphOf[Part]->Members.begin(), SubGraphOf[Part]->Members.end());
+            SubGraphOf[S]->Members.swap(Members);
+            for (std::uint32_t Part = Head[S]; Part != NoOwner; Part = NextPart[Part])
+                if (Part != S) {
+                    std::vector<TPrimitive*>().swap(SubGraphOf[Part]->Members);  // its memory too
+                    SubGraphOf[Part]->GroupStamp = JoinedMark;
+                }
+            Head[S] = Tail[S] = S;
+        }
     }
     std::size_t Live() const { return Analyzer.SubGraphs.size() - Joined; }
 
@@ -555,38 +553,42 @@ private:
 
     TNet& Net;
     TNetAnalyzer& Analyzer;
+    // Whether the joins' members move at the end (no graph nodes to follow them).
+    const bool Deferred;
     // The connection lines made and not yet added to the board.
     std::vector<TPrimitive*> Lines;
-    // The sub-graphs joined into others and still in the analyser's list; their stamp.
+    // The sub-graphs joined into others and still in the analyser's list; the stamp of those
+    // whose members have moved.
     std::size_t Joined = 0;
     static constexpr std::uint32_t JoinedMark = std::numeric_limits<std::uint32_t>::max();
-    std::array<TCell, GridCells * GridCells> Cells{};
+    std::array<TCell, CellCount> Cells{};
+    // Each cell's front: reached, the sub-graph whose front holds it, the occupied cell it
+    // started from.
+    std::array<bool, CellCount> Reached{};
+    std::array<std::uint32_t, CellCount> Owner{};
+    std::array<std::uint16_t, CellCount> Source{};
     Coord StepX = 0;
     Coord StepY = 0;
-    std::vector<std::vector<std::size_t>> Groups;  // JoinInside's points by sub-graph
-    std::vector<std::size_t> PointGroup;  // the group of each point of the cell
-    std::size_t GroupCount = 0;
-    std::uint32_t Stamp = 0;
-    std::vector<TLayerPoint> Points, PC, PN;  // scratch lists
-    std::vector<THolder> Met, Placed;  // the points as met, and placed cell by cell
+    double OriginX = 0, OriginY = 0;  // the net's box's corner
+    // By sub-graph number: the sub-graph, the number it was renamed to, the cell's stamp and
+    // group, and (Deferred) its chain of member lists with their count.
+    std::vector<TConnectiveSubGraph*> SubGraphOf;
+    std::vector<std::uint32_t> Parent, Stamp, GroupOf;
+    std::vector<std::uint32_t> Head, Tail, NextPart;
+    std::vector<std::size_t> MemberCount;
+    std::vector<std::uint32_t> PointGroup;  // the group of each point of the cell
+    std::uint32_t GroupCount = 0;
+    std::uint32_t CellStamp = 0;
+    struct TMet {
+        std::uint32_t SubGraph;
+        TLayerPoint Point;
+    };
+    std::vector<TMet> Met;  // the points as met
     std::vector<std::uint16_t> MetCell;  // the cell of each point met
-    struct TCellPair {
-        Integer Distance;
-        std::uint32_t I, J;
-    };
-    static constexpr Integer NoPairDistance = std::numeric_limits<Integer>::max();
-    static bool Less(const TCellPair& X, const TCellPair& Y) {
-        return X.Distance != Y.Distance ? X.Distance < Y.Distance : X.I != Y.I ? X.I < Y.I : X.J < Y.J;
-    }
-    struct TOutsidePoint {
-        std::uint32_t Index;  // in the cell's points
-        std::uint32_t Group;
-        Coord X, Y;
-        TCellPair Nearest;  // its least pair into the tree grown so far
-    };
-    std::vector<TOutsidePoint> Outside;
-    std::vector<TCellPair> Tree;
-    std::vector<std::int64_t> JoinedX, JoinedY;  // the coordinates of the group just added to the tree
+    std::vector<TLayerPoint> PlacedPoints;  // the points placed cell by cell
+    std::vector<std::uint32_t> PlacedSubGraphs;  // and their sub-graphs' numbers
+    TCellSpanningTree CellTree;
+    TLeastPairSearch LeastPairs;
 };
 
 }  // namespace
@@ -598,6 +600,9 @@ void TNetAnalyzer::ConnectSubGraphs() {
     if (SubGraphs.size() <= 1) return;
     if (SubGraphs.size() >= 20 || Net->GetPrimitiveCount(GroupedKinds) >= 50) {
         TSpace Space(*Net, *this);
+        std::size_t Members = 0;
+        for (const TConnectiveSubGraph* S : SubGraphs) Members += S->Members.size();
+        Space.Reserve(Members);
         for (TConnectiveSubGraph* S : std::vector<TConnectiveSubGraph*>(SubGraphs)) Space.AddSubGraph(S);
         // The grid holds every point it needs; only path mode reads the members again.
         MemberOrderMatters = PathMode;

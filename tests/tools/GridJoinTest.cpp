@@ -1,0 +1,194 @@
+// The grid join's searches against the ways they went before (kept here as the reference): the
+// cell's spanning tree grown by rescanning every point outside for each group added, and the
+// closest pair of two cells measured pair by pair. Random small cells on coarse integer grids
+// make many equal distances and coinciding points, so that the answers rest on the order of
+// pairs by distance, then place.
+#include "tools/nets/GridJoin.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <limits>
+#include <random>
+#include <tuple>
+#include <vector>
+
+namespace trazelle {
+namespace {
+
+// The cell's tree as the grid join grew it before: from the largest group, each point outside
+// rescanning the group just added, the least pair naming the next group.
+std::vector<TCellPair> ReferenceTree(const std::vector<TLayerPoint>& Points, const std::vector<std::uint32_t>& Group,
+                                     std::uint32_t GroupCount) {
+    std::vector<TCellPair> Tree;
+    if (GroupCount < 2) return Tree;
+    std::vector<std::vector<std::size_t>> Groups(GroupCount);
+    for (std::size_t I = 0; I < Points.size(); ++I) Groups[Group[I]].push_back(I);
+    std::size_t Largest = 0;
+    for (std::size_t G = 1; G < GroupCount; ++G)
+        if (Groups[G].size() > Groups[Largest].size()) Largest = G;
+    struct TOutside {
+        std::uint32_t Index, Group;
+        TCellPair Nearest;
+    };
+    constexpr Integer None = std::numeric_limits<Integer>::max();
+    std::vector<TOutside> Outside;
+    for (std::size_t I = 0; I < Points.size(); ++I)
+        if (Group[I] != Largest) Outside.push_back({static_cast<std::uint32_t>(I), Group[I], {None, 0, 0}});
+    for (std::size_t Added = Largest; !Outside.empty();) {
+        std::size_t Kept = 0, Next = 0;
+        TCellPair NextNearest{None, 0, 0};
+        for (std::size_t O = 0; O < Outside.size(); ++O) {
+            if (Outside[O].Group == Added) continue;
+            TOutside& K = Outside[Kept] = Outside[O];
+            const TLayerPoint& A = Points[K.Index];
+            std::int64_t Least = std::numeric_limits<std::int64_t>::max();
+            std::size_t At = 0;
+            for (std::size_t T = 0; T < Groups[Added].size(); ++T) {
+                const TLayerPoint& B = Points[Groups[Added][T]];
+                const std::int64_t D = std::min<std::int64_t>(
+                    std::abs(std::int64_t{B.X} - A.X) + std::abs(std::int64_t{B.Y} - A.Y), MaxRoundedInt);
+                if (D < Least) Least = D, At = T;
+            }
+            if (Least <= K.Nearest.Distance) {
+                const auto J = static_cast<std::uint32_t>(Groups[Added][At]);
+                const TCellPair P{static_cast<Integer>(Least), std::min(K.Index, J), std::max(K.Index, J)};
+                if (CellPairLess(P, K.Nearest)) K.Nearest = P;
+            }
+            if (Kept == 0 || CellPairLess(K.Nearest, NextNearest)) Next = Kept, NextNearest = K.Nearest;
+            ++Kept;
+        }
+        Outside.resize(Kept);
+        if (Outside.empty()) break;
+        Tree.push_back(Outside[Next].Nearest);
+        Added = Outside[Next].Group;
+    }
+    std::sort(Tree.begin(), Tree.end(), CellPairLess);
+    return Tree;
+}
+
+// The closest pair as the meeting of two cells measured it before: every pair in list order,
+// points of First passed over by their distance to the box around Second.
+TLeastPair ReferencePair(const std::vector<TLayerPoint>& First, const std::vector<TLayerPoint>& Second) {
+    TLeastPair Best;
+    if (Second.empty()) return Best;
+    std::int64_t X1 = Second[0].X, Y1 = Second[0].Y, X2 = X1, Y2 = Y1;
+    for (const TLayerPoint& P : Second) {
+        X1 = std::min<std::int64_t>(X1, P.X), X2 = std::max<std::int64_t>(X2, P.X);
+        Y1 = std::min<std::int64_t>(Y1, P.Y), Y2 = std::max<std::int64_t>(Y2, P.Y);
+    }
+    std::int64_t Least = NoConnectionDistance;
+    for (std::size_t I = 0; I < First.size(); ++I) {
+        const std::int64_t AX = First[I].X, AY = First[I].Y;
+        if (std::max<std::int64_t>({X1 - AX, AX - X2, 0}) + std::max<std::int64_t>({Y1 - AY, AY - Y2, 0}) >= Least)
+            continue;
+        for (std::size_t J = 0; J < Second.size(); ++J) {
+            const std::int64_t D = std::abs(std::int64_t{Second[J].X} - AX) + std::abs(std::int64_t{Second[J].Y} - AY);
+            if (D < Least) Least = D, Best.I = I, Best.J = J;
+        }
+    }
+    if (Least < NoConnectionDistance) Best.Found = true, Best.Distance = Least;
+    return Best;
+}
+
+// Points on a grid of Side by Side places Step apart around an origin (Step 0: all coincide).
+std::vector<TLayerPoint> GridPoints(std::mt19937& Random, std::size_t Count, int Side, Coord Step, Coord X0, Coord Y0) {
+    std::uniform_int_distribution<int> Place(0, Side - 1);
+    std::vector<TLayerPoint> Points;
+    for (std::size_t I = 0; I < Count; ++I)
+        Points.push_back({X0 + Place(Random) * Step, Y0 + Place(Random) * Step, static_cast<TLayer>(1 + I % 2)});
+    return Points;
+}
+
+struct TGridShape {
+    int Side;
+    Coord Step;
+    const char* What;
+};
+// Coarse grids (many equal distances and coinciding points), a single place, and grids wide
+// enough that distances pass the clamp at MaxRoundedInt or the no-connection distance.
+const TGridShape Shapes[] = {
+    {1, 0, "one place"},      {2, 1, "two by two"}, {3, 1, "three by three"},  {5, 2, "five by five"},
+    {8, 3, "eight by eight"}, {40, 7, "sparse"},    {3, 900000000, "clamped"}, {4, 600000000, "far apart"},
+};
+
+TEST(GridJoinTest, CellTreeIsTheTreeOfTheOldGrowthOnTiesAndCoincidingPoints) {
+    std::mt19937 Random(20261230);
+    TCellSpanningTree Tree;
+    for (const TGridShape& Shape : Shapes)
+        for (int Round = 0; Round < 400; ++Round) {
+            const std::size_t Count = 1 + Random() % 40;
+            const Coord Origin = Shape.Step > 1000 ? -1000000000 : -5;
+            const std::vector<TLayerPoint> Points = GridPoints(Random, Count, Shape.Side, Shape.Step, Origin, Origin);
+            // Groups: as many as the points at most, some cells with one group of all; numbered
+            // in the order first met, as the grid join numbers them.
+            const std::uint32_t Wanted = 1 + static_cast<std::uint32_t>(Random() % Count);
+            std::vector<std::uint32_t> Group(Count), Number(Wanted, std::numeric_limits<std::uint32_t>::max());
+            std::uint32_t GroupCount = 0;
+            for (std::size_t I = 0; I < Count; ++I) {
+                const std::uint32_t G = Round % 5 == 0 ? static_cast<std::uint32_t>(I % Wanted) : Random() % Wanted;
+                if (Number[G] == std::numeric_limits<std::uint32_t>::max()) Number[G] = GroupCount++;
+                Group[I] = Number[G];
+            }
+            const std::vector<TCellPair> Want = ReferenceTree(Points, Group, GroupCount);
+            ASSERT_EQ(Tree.Grow(Points, Group, GroupCount), Want) << Shape.What << ", round " << Round;
+            ASSERT_EQ(Want.size(), GroupCount - 1);
+        }
+}
+
+TEST(GridJoinTest, CellTreeOfLargerCellsOfTwoPointGroups) {
+    // The cells of a board of loose tracks: some hundred points in groups of two, on a grid.
+    std::mt19937 Random(7);
+    TCellSpanningTree Tree;
+    for (int Round = 0; Round < 30; ++Round) {
+        const std::size_t Count = 100 + Random() % 400;
+        const std::vector<TLayerPoint> Points = GridPoints(Random, Count, 12, 5, 0, 0);
+        std::vector<std::uint32_t> Group(Count);
+        for (std::size_t I = 0; I < Count; ++I) Group[I] = static_cast<std::uint32_t>(I / 2);
+        const auto GroupCount = static_cast<std::uint32_t>((Count + 1) / 2);
+        ASSERT_EQ(Tree.Grow(Points, Group, GroupCount), ReferenceTree(Points, Group, GroupCount)) << Round;
+    }
+}
+
+TEST(GridJoinTest, LeastPairIsTheFirstLeastPairOfTheScanOfAllPairs) {
+    std::mt19937 Random(1230);
+    TLeastPairSearch Search;
+    for (const TGridShape& Shape : Shapes)
+        for (int Round = 0; Round < 400; ++Round) {
+            const std::size_t CountA = Random() % 30, CountB = Random() % 30;
+            // Apart, overlapping, or one inside the other (within the coordinates' range).
+            const Coord Shift = Shape.Step > 1000 ? static_cast<Coord>(Random() % 2) * Shape.Step
+                                                  : static_cast<Coord>(Random() % 3) * Shape.Step * Shape.Side / 2;
+            const Coord Origin = Shape.Step > 1000 ? -1000000000 : 0;
+            const std::vector<TLayerPoint> A = GridPoints(Random, CountA, Shape.Side, Shape.Step, Origin, Origin);
+            const std::vector<TLayerPoint> B =
+                GridPoints(Random, CountB, Shape.Side, Shape.Step, Origin + Shift, Origin + Shift / 2);
+            const TLeastPair Want = ReferencePair(A, B), Got = Search.Find(A, B);
+            ASSERT_EQ(Got.Found, Want.Found) << Shape.What << ", round " << Round;
+            if (!Want.Found) continue;
+            ASSERT_EQ(Got.Distance, Want.Distance) << Shape.What << ", round " << Round;
+            ASSERT_EQ(Got.I, Want.I) << Shape.What << ", round " << Round;
+            ASSERT_EQ(Got.J, Want.J) << Shape.What << ", round " << Round;
+        }
+}
+
+TEST(GridJoinTest, LeastPairIsNoneAtTheNoConnectionDistanceAndBeyond) {
+    // Two lists whose nearest points lie Gap apart along a row, the rest farther.
+    TLeastPairSearch Search;
+    const Coord X0 = -1000000000;
+    for (const std::int64_t Gap : {std::int64_t{NoConnectionDistance} - 1, std::int64_t{NoConnectionDistance},
+                                   std::int64_t{NoConnectionDistance} + 1, std::int64_t{2000000000}}) {
+        const auto X1 = static_cast<Coord>(X0 + Gap);
+        const std::vector<TLayerPoint> A{{X0, 5, 1}, {X0 - 10, 0, 1}, {X0, 0, 1}};
+        const std::vector<TLayerPoint> B{{X1 + 3, 0, 1}, {X1, 0, 1}, {X1, 5, 1}};
+        const TLeastPair Want = ReferencePair(A, B), Got = Search.Find(A, B);
+        EXPECT_EQ(Want.Found, Gap < NoConnectionDistance) << Gap;
+        EXPECT_EQ(Got.Found, Want.Found) << Gap;
+        if (Want.Found) {
+            EXPECT_EQ(std::tuple(Got.Distance, Got.I, Got.J), std::tuple(Gap, std::size_t{0}, std::size_t{2})) << Gap;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace trazelle

@@ -1,0 +1,174 @@
+#include "tools/nets/GridJoin.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+namespace trazelle {
+
+namespace {
+
+// The Manhattan distance of a point to a box (nil inside it).
+inline std::int64_t BoxDistance(std::int64_t X, std::int64_t Y, std::int64_t X1, std::int64_t Y1, std::int64_t X2,
+                                std::int64_t Y2) {
+    return std::max<std::int64_t>({X1 - X, X - X2, 0}) + std::max<std::int64_t>({Y1 - Y, Y - Y2, 0});
+}
+
+}  // namespace
+
+// The tree is grown from the largest group (the first of the largest), in Prim's way: each
+// point outside keeps the least of its pairs into the tree, and the least of those, the first
+// in the list of points outside on ties, names the next group. Under the order of pairs no two
+// are equal, so that the tree is unique (the least pair across any cut of the groups in two is
+// in it) and no tie is left to the scans: each step takes the least pair across the cut between
+// the tree so far and the rest.
+//
+// The least pair of one point P outside among its pairs into the tree is the least by distance
+// and then by the tree point's place: of two pairs of P of one distance the one with the lower
+// other place is the lesser (both other places below P's: they come first and compare; one
+// below and one above: the one below comes first and is below P; both above: P comes first in
+// both and the others compare). So a point keeps its distance and the tree point's place in
+// one word, and the least word is its least pair in whatever order the tree's points are met.
+//
+// Pairs at MaxRoundedInt or farther (the distance held there) are not taken: where only those
+// cross the cut, the step takes the pair "none" (MaxRoundedInt, place 0 with itself) and goes on
+// from the group of the first point outside in point order, as the join always did; the join
+// passes the pair over (one point's sub-graph with itself) and the cell's fronts join that
+// group later. No two pairs being equal, the order of the list of points outside is free.
+// Inside a net's box no cell is that wide; points beyond the box fall into the edge cells.
+// Each point outside takes its pairs into the group just added (Count points, Fixed of them
+// when not nil); the least pair of all is kept by its distance and lower place in one word and
+// its higher place beside. A point with no pair yet ranks by its own place after every pair, so
+// that of those the first in point order names the next group, as in the list of points in
+// point order the growth kept before.
+template <std::size_t Fixed>
+void TCellSpanningTree::TakeGroup(TStep& Step, const std::int64_t* BX, const std::int64_t* BY, const std::uint32_t* BP,
+                                  std::size_t Count) {
+    const std::size_t Taken = Fixed ? Fixed : Count;
+    TOutside* const Out = Outside.data();
+    std::uint64_t Least = NoPair;
+    std::uint32_t LeastJ = std::numeric_limits<std::uint32_t>::max();
+    std::size_t Next = 0;
+    for (std::size_t O = 0, End = Outside.size(); O < End; ++O) {
+        const std::int64_t X = Out[O].X, Y = Out[O].Y;
+        std::uint64_t Nearest = Out[O].Nearest;
+        for (std::size_t T = 0; T < Taken; ++T) {
+            const auto D = static_cast<std::uint64_t>(std::abs(X - BX[T]) + std::abs(Y - BY[T]));
+            Nearest = std::min(Nearest, D < Held ? D << 32 | BP[T] : NoPair);
+        }
+        Out[O].Nearest = Nearest;
+        const std::uint32_t Place = Out[O].Place, Other = static_cast<std::uint32_t>(Nearest);
+        const bool Paired = Nearest != NoPair;
+        const std::uint64_t High = Paired ? (Nearest & ~std::uint64_t{0xffffffff}) | std::min(Other, Place) : Unpaired;
+        const std::uint32_t J = Paired ? std::max(Other, Place) : Place;
+        if (High < Least || (High == Least && J < LeastJ)) Least = High, LeastJ = J, Next = O;
+    }
+    Step = {Least, LeastJ, Next};
+}
+
+const std::vector<TCellPair>& TCellSpanningTree::Grow(std::span<const TLayerPoint> Points,
+                                                      std::span<const std::uint32_t> Group, std::uint32_t GroupCount) {
+    Tree.clear();
+    if (GroupCount < 2) return Tree;
+    const std::size_t N = Points.size();
+    Start.assign(std::size_t{GroupCount} + 1, 0);
+    for (std::size_t I = 0; I < N; ++I) ++Start[Group[I] + 1];
+    std::uint32_t Largest = 0;
+    for (std::uint32_t G = 1; G < GroupCount; ++G)
+        if (Start[G + 1] > Start[Largest + 1]) Largest = G;
+    for (std::uint32_t G = 0; G < GroupCount; ++G) Start[G + 1] += Start[G];
+    ByGroup.resize(N);
+    // Counted from each group's start: the points of a group keep their order.
+    Fill.assign(Start.begin(), Start.end() - 1);
+    for (std::size_t I = 0; I < N; ++I) ByGroup[Fill[Group[I]]++] = static_cast<std::uint32_t>(I);
+    Outside.resize(N - (Start[Largest + 1] - Start[Largest]));
+    Position.resize(N);
+    for (std::size_t I = 0, K = 0; I < N; ++I)
+        if (Group[I] != Largest) {
+            Outside[K] = {Points[I].X, Points[I].Y, NoPair, static_cast<std::uint32_t>(I), Group[I]};
+            Position[I] = static_cast<std::uint32_t>(K++);
+        }
+    for (std::uint32_t Added = Largest;;) {
+        const std::uint32_t* const Joined = ByGroup.data() + Start[Added];
+        const std::size_t Count = Start[Added + 1] - Start[Added];
+        AddedX.resize(Count), AddedY.resize(Count);
+        for (std::size_t T = 0; T < Count; ++T) {
+            AddedX[T] = Points[Joined[T]].X, AddedY[T] = Points[Joined[T]].Y;
+            // The group's points leave the list, the last point taking each one's place.
+            if (Added != Largest) {
+                const std::uint32_t At = Position[Joined[T]];
+                Outside[At] = Outside.back();
+                Position[Outside[At].Place] = At;
+                Outside.pop_back();
+            }
+        }
+        if (Outside.empty()) break;
+        TStep Step;
+        if (Count == 1)
+            TakeGroup<1>(Step, AddedX.data(), AddedY.data(), Joined, Count);
+        else if (Count == 2)
+            TakeGroup<2>(Step, AddedX.data(), AddedY.data(), Joined, Count);
+        else
+            TakeGroup<0>(Step, AddedX.data(), AddedY.data(), Joined, Count);
+        if (Step.Least == Unpaired)
+            Tree.push_back({MaxRoundedInt, 0, 0});
+        else
+            Tree.push_back({static_cast<Integer>(Step.Least >> 32), static_cast<std::uint32_t>(Step.Least), Step.J});
+        Added = Outside[Step.Next].Group;
+    }
+    std::sort(Tree.begin(), Tree.end(), CellPairLess);
+    return Tree;
+}
+
+TLeastPairSearch::TBox TLeastPairSearch::BoxOf(std::span<const TLayerPoint> Points) {
+    TBox B;
+    if (Points.empty()) return B;
+    B.X1 = B.X2 = Points[0].X, B.Y1 = B.Y2 = Points[0].Y;
+    for (const TLayerPoint& P : Points) {
+        B.X1 = std::min<std::int64_t>(B.X1, P.X), B.X2 = std::max<std::int64_t>(B.X2, P.X);
+        B.Y1 = std::min<std::int64_t>(B.Y1, P.Y), B.Y2 = std::max<std::int64_t>(B.Y2, P.Y);
+    }
+    return B;
+}
+
+// The pairs below the least are those whose both points lie no farther from the other list's
+// box than the distance of one pair already known: a pair's distance is no less than either
+// point's distance to the box around the other's list. The scan measures those points only, in
+// the order of the lists, and keeps the first least as the scan of all pairs would.
+TLeastPair TLeastPairSearch::Find(std::span<const TLayerPoint> First, const TBox& FirstBox,
+                                  std::span<const TLayerPoint> Second, const TBox& SecondBox) {
+    TLeastPair Best;
+    if (First.empty() || Second.empty()) return Best;
+    const auto [FX1, FY1, FX2, FY2] = FirstBox;
+    const auto [SX1, SY1, SX2, SY2] = SecondBox;
+    // A first bound: the nearest point of Second to the point of First nearest to its box.
+    std::size_t Closest = 0;
+    std::int64_t ClosestBox = std::numeric_limits<std::int64_t>::max();
+    for (std::size_t I = 0; I < First.size(); ++I) {
+        const std::int64_t B = BoxDistance(First[I].X, First[I].Y, SX1, SY1, SX2, SY2);
+        if (B < ClosestBox) ClosestBox = B, Closest = I;
+    }
+    std::int64_t Bound = NoConnectionDistance - 1;
+    for (const TLayerPoint& P : Second)
+        Bound = std::min(
+            Bound, std::abs(std::int64_t{P.X} - First[Closest].X) + std::abs(std::int64_t{P.Y} - First[Closest].Y));
+    NearFirst.clear(), NearSecond.clear();
+    for (std::size_t I = 0; I < First.size(); ++I)
+        if (BoxDistance(First[I].X, First[I].Y, SX1, SY1, SX2, SY2) <= Bound)
+            NearFirst.push_back(static_cast<std::uint32_t>(I));
+    for (std::size_t J = 0; J < Second.size(); ++J)
+        if (BoxDistance(Second[J].X, Second[J].Y, FX1, FY1, FX2, FY2) <= Bound)
+            NearSecond.push_back(static_cast<std::uint32_t>(J));
+    std::int64_t Least = NoConnectionDistance;
+    for (const std::uint32_t I : NearFirst) {
+        const std::int64_t AX = First[I].X, AY = First[I].Y;
+        for (const std::uint32_t J : NearSecond) {
+            const std::int64_t D = std::abs(std::int64_t{Second[J].X} - AX) + std::abs(std::int64_t{Second[J].Y} - AY);
+            if (D < Least) Least = D, Best.I = I, Best.J = J;
+        }
+    }
+    if (Least < NoConnectionDistance) Best.Found = true, Best.Distance = Least;
+    return Best;
+}
+
+}  // namespace trazelle

@@ -1,0 +1,98 @@
+// The two searches of the grid join of a large net's sub-graphs (NetConnections.cpp): the least
+// spanning tree over the groups of one cell's points, and the least pair of two cells' points.
+// Both answer by a total order of the pairs, so that the lines they make do not depend on the
+// way the search goes: the tree is the same tree whatever the order in which it is grown.
+#pragma once
+
+#include "model/base/BaseType.h"
+#include "tools/nets/NetAnalyzer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace trazelle {
+
+// A pair of a cell's points: their Manhattan distance and their places in the cell, the lower
+// first.
+struct TCellPair {
+    Integer Distance = 0;
+    std::uint32_t I = 0;
+    std::uint32_t J = 0;
+    bool operator==(const TCellPair&) const = default;
+};
+
+// Pairs by distance, then the lower place, then the higher: no two pairs are equal.
+inline bool CellPairLess(const TCellPair& X, const TCellPair& Y) {
+    return X.Distance != Y.Distance ? X.Distance < Y.Distance : X.I != Y.I ? X.I < Y.I : X.J < Y.J;
+}
+
+// The least spanning tree over the groups of a cell's points under CellPairLess (pairs of points
+// of two groups; the points of one group count as joined): the pairs a join of the least pair
+// between two groups at each step makes, until one group is left. Grow answers them in that
+// order (CellPairLess), one fewer than the groups. Pairs at MaxRoundedInt or farther are not
+// taken (GridJoin.cpp tells what stands for them). The lists stay allocated from one cell to the
+// next.
+class TCellSpanningTree {
+public:
+    // Group[I] is the group of Points[I], below GroupCount; every group has a point.
+    const std::vector<TCellPair>& Grow(std::span<const TLayerPoint> Points, std::span<const std::uint32_t> Group,
+                                       std::uint32_t GroupCount);
+
+private:
+    std::vector<std::uint32_t> Start, ByGroup, Fill;  // the points grouped, each group's from Start[G]
+    // A point outside the tree grown so far: its coordinates, the least of its pairs into the
+    // tree (the distance above 32 bits, the tree point's place below), its place and group.
+    struct TOutside {
+        std::int64_t X, Y;
+        std::uint64_t Nearest;
+        std::uint32_t Place, Group;
+    };
+    std::vector<TOutside> Outside;
+    std::vector<std::uint32_t> Position;  // of each point in Outside
+    std::vector<std::int64_t> AddedX, AddedY;  // the group just added to the tree
+    std::vector<TCellPair> Tree;
+    // A point's least pair while it has none, and a step's least pair when no point has one.
+    static constexpr std::uint64_t NoPair = ~std::uint64_t{0};
+    static constexpr std::uint64_t Held = static_cast<std::uint64_t>(MaxRoundedInt);
+    static constexpr std::uint64_t Unpaired = Held << 32;
+    // A step's least pair: distance and lower place, the higher place, and the point outside.
+    struct TStep {
+        std::uint64_t Least = NoPair;
+        std::uint32_t J = 0;
+        std::size_t Next = 0;
+    };
+    template <std::size_t Fixed>
+    void TakeGroup(TStep& Step, const std::int64_t* BX, const std::int64_t* BY, const std::uint32_t* BP,
+                   std::size_t Count);
+};
+
+// The least pair of a point of First and a point of Second by distance, then place in First,
+// then place in Second (the first a scan of First, each point against all of Second, meets),
+// among the pairs nearer than NoConnectionDistance; Found false when there is none.
+struct TLeastPair {
+    bool Found = false;
+    std::int64_t Distance = NoConnectionDistance;
+    std::size_t I = 0;
+    std::size_t J = 0;
+};
+class TLeastPairSearch {
+public:
+    struct TBox {
+        std::int64_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    };
+    // The box around the points (nil for none).
+    static TBox BoxOf(std::span<const TLayerPoint> Points);
+    TLeastPair Find(std::span<const TLayerPoint> First, std::span<const TLayerPoint> Second) {
+        return Find(First, BoxOf(First), Second, BoxOf(Second));
+    }
+    // The same with the boxes around both lists known.
+    TLeastPair Find(std::span<const TLayerPoint> First, const TBox& FirstBox, std::span<const TLayerPoint> Second,
+                    const TBox& SecondBox);
+
+private:
+    std::vector<std::uint32_t> NearFirst, NearSecond;  // the places left to measure
+};
+
+}  // namespace trazelle
