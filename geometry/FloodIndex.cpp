@@ -23,11 +23,11 @@ void TFloodIndex::Clear() {
     Bucket.clear();
     Dense.clear();
     BucketCount = 1;
+    Grids.clear();
     CellStart.clear();
     CellLive.clear();
     Entries.clear();
     Found.clear();
-    Columns = Rows = 0;
 }
 
 bool TFloodIndex::TakeTreeOrder(TContainer& C) {
@@ -42,19 +42,34 @@ bool TFloodIndex::TakeTreeOrder(TContainer& C) {
     return true;
 }
 
-void TFloodIndex::Index() {
+void TFloodIndex::Build(std::vector<TPrimitive*> InOrder, std::vector<CoarseBox> BoxesInOrder,
+                        const std::vector<std::int16_t>& Classes, Integer Buckets) {
+    Clear();
+    Objects = std::move(InOrder);
+    Boxes = std::move(BoxesInOrder);
     const std::size_t N = Objects.size();
-    Seen.assign(N, 0);
-    Done.assign(N, 0);
-    Stamp = 0;
-    if (N == 0) return;
-    Integer X1 = MaxCoarse, Y1 = MaxCoarse, X2 = MinCoarse, Y2 = MinCoarse;
+    Dense.assign(static_cast<std::size_t>(std::max<Integer>(1, Buckets)), -1);
+    Dense[0] = 0;
+    BucketCount = 1;
+    Bucket.resize(N);
     for (std::size_t I = 0; I < N; ++I) {
-        const CoarseBox& B = Boxes[I];
-        X1 = std::min<Integer>(X1, B.X1), Y1 = std::min<Integer>(Y1, B.Y1);
-        X2 = std::max<Integer>(X2, B.X2), Y2 = std::max<Integer>(Y2, B.Y2);
+        if (Classes[I] < 0) {
+            Bucket[I] = Unfiled;
+            continue;
+        }
+        Integer& D = Dense[static_cast<std::size_t>(Classes[I])];
+        if (D < 0) D = BucketCount++;
+        Bucket[I] = static_cast<std::uint16_t>(D);
     }
-    OriginX = X1, OriginY = Y1;
+    Index();
+}
+
+namespace {
+
+// The side (a shift) of one class's square cells over the boxes of its objects (Of, numbers of
+// objects in Boxes) with the extent X1 .. Y2.
+int CellShift(const std::vector<CoarseBox>& Boxes, const std::uint32_t* Of, std::size_t N, Integer X1, Integer Y1,
+              Integer X2, Integer Y2) {
     const double W = double(X2 - X1) + 1, H = double(Y2 - Y1) + 1;
     // Square cells, about CellsPerObject of them per object, of a side that is a power of two
     // (the nearest to that size, and no less than MaxCellsASide asks): a box's cells are then
@@ -62,7 +77,7 @@ void TFloodIndex::Index() {
     // it answers.
     const double Wanted = std::max(1.0, std::sqrt(W * H / (CellsPerObject * double(N))));
     const double Least = std::max(W, H) / MaxCellsASide;
-    Shift = std::max(0, static_cast<int>(std::lround(std::log2(Wanted))));
+    int Shift = std::max(0, static_cast<int>(std::lround(std::log2(Wanted))));
     while (double(Integer{1} << Shift) < Least) ++Shift;
     // Objects that lie along a few rows or columns of their extent (a net's pieces in two
     // columns of a board) crowd the cells that size gives them, and every search scans a
@@ -77,8 +92,8 @@ void TFloodIndex::Index() {
         const auto Across = static_cast<std::size_t>((X2 - X1) >> Shift) + 1;
         Marks.assign((CellsAt(Shift) + 63) / 64, 0);
         std::size_t Filed = 0, Occupied = 0;
-        for (std::size_t I = 0; I < N; ++I) {
-            const CoarseBox& B = Boxes[I];
+        for (std::size_t J = 0; J < N; ++J) {
+            const CoarseBox& B = Boxes[Of[J]];
             for (Integer CY = (B.Y1 - Y1) >> Shift, LY = (B.Y2 - Y1) >> Shift; CY <= LY; ++CY)
                 for (Integer CX = (B.X1 - X1) >> Shift, LX = (B.X2 - X1) >> Shift; CX <= LX; ++CX) {
                     const std::size_t Cell = static_cast<std::size_t>(CY) * Across + static_cast<std::size_t>(CX);
@@ -95,27 +110,67 @@ void TFloodIndex::Index() {
         if (Filed <= 8 * Occupied || Filed > 2 * N) break;
         --Shift;
     }
-    Columns = static_cast<Integer>((X2 - X1) >> Shift) + 1;
-    Rows = static_cast<Integer>((Y2 - Y1) >> Shift) + 1;
-    const std::size_t Plane = static_cast<std::size_t>(Columns) * static_cast<std::size_t>(Rows);
-    const std::size_t Cells = Plane * static_cast<std::size_t>(BucketCount);
+    return Shift;
+}
+
+}  // namespace
+
+void TFloodIndex::Index() {
+    const std::size_t All = Objects.size();
+    Seen.assign(All, 0);
+    Done.assign(All, 0);
+    Stamp = 0;
+    // The filed objects class by class, each class's in object order.
+    const auto Classes = static_cast<std::size_t>(BucketCount);
+    std::vector<std::size_t> First(Classes + 1, 0);
+    for (std::size_t I = 0; I < All; ++I)
+        if (Bucket[I] != Unfiled) ++First[Bucket[I] + 1];
+    for (std::size_t B = 0; B < Classes; ++B) First[B + 1] += First[B];
+    std::vector<std::uint32_t> ByClass(First[Classes]);
+    {
+        std::vector<std::size_t> Next(First.begin(), First.end() - 1);
+        for (std::size_t I = 0; I < All; ++I)
+            if (Bucket[I] != Unfiled) ByClass[Next[Bucket[I]]++] = static_cast<std::uint32_t>(I);
+    }
+    Grids.assign(Classes, TGrid{});
+    std::size_t Cells = 0;
+    for (std::size_t B = 0; B < Classes; ++B) {
+        const std::uint32_t* const Of = ByClass.data() + First[B];
+        const std::size_t N = First[B + 1] - First[B];
+        if (N == 0) continue;
+        Integer X1 = MaxCoarse, Y1 = MaxCoarse, X2 = MinCoarse, Y2 = MinCoarse;
+        for (std::size_t J = 0; J < N; ++J) {
+            const CoarseBox& Box = Boxes[Of[J]];
+            X1 = std::min<Integer>(X1, Box.X1), Y1 = std::min<Integer>(Y1, Box.Y1);
+            X2 = std::max<Integer>(X2, Box.X2), Y2 = std::max<Integer>(Y2, Box.Y2);
+        }
+        TGrid& G = Grids[B];
+        G.OriginX = X1, G.OriginY = Y1;
+        G.Shift = CellShift(Boxes, Of, N, X1, Y1, X2, Y2);
+        G.Columns = static_cast<Integer>((X2 - X1) >> G.Shift) + 1;
+        G.Rows = static_cast<Integer>((Y2 - Y1) >> G.Shift) + 1;
+        G.Base = Cells;
+        Cells += static_cast<std::size_t>(G.Columns) * static_cast<std::size_t>(G.Rows);
+    }
     CellStart.assign(Cells + 1, 0);
     CellLive.assign(Cells, 0);
     // Counted, then filled: each cell's entries in object order. The loops keep the grid's
     // figures and the arrays' places in locals (the stores to the arrays would otherwise make
     // them be read again per cell).
-    const std::size_t Cols = static_cast<std::size_t>(Columns);
     std::uint32_t* const Live = CellLive.data();
     const auto EachCell = [&](std::size_t I, auto&& Fn) {
-        CellRange(Boxes[I]);
-        const std::size_t Base = Bucket[I] * Plane;
-        const auto X1 = static_cast<std::size_t>(Range[0]), X2 = static_cast<std::size_t>(Range[2]);
-        for (auto CY = static_cast<std::size_t>(Range[1]), Y2 = static_cast<std::size_t>(Range[3]); CY <= Y2; ++CY) {
-            const std::size_t Row = Base + CY * Cols;
+        const TGrid& G = Grids[Bucket[I]];
+        Integer R[4];
+        CellRange(G, Boxes[I], R);
+        const auto Cols = static_cast<std::size_t>(G.Columns);
+        const auto X1 = static_cast<std::size_t>(R[0]), X2 = static_cast<std::size_t>(R[2]);
+        for (auto CY = static_cast<std::size_t>(R[1]), Y2 = static_cast<std::size_t>(R[3]); CY <= Y2; ++CY) {
+            const std::size_t Row = G.Base + CY * Cols;
             for (std::size_t CX = X1; CX <= X2; ++CX) Fn(Row + CX);
         }
     };
-    for (std::size_t I = 0; I < N; ++I) EachCell(I, [Live](std::size_t Cell) { ++Live[Cell]; });
+    for (std::size_t I = 0; I < All; ++I)
+        if (Bucket[I] != Unfiled) EachCell(I, [Live](std::size_t Cell) { ++Live[Cell]; });
     std::uint32_t Sum = 0;
     for (std::size_t Cell = 0; Cell < Cells; ++Cell) {
         const std::uint32_t Count = Live[Cell];
@@ -127,7 +182,8 @@ void TFloodIndex::Index() {
     Entries.assign(Sum, 0);
     std::uint32_t* const Out = Entries.data();
     const std::uint32_t* const Start = CellStart.data();
-    for (std::size_t I = 0; I < N; ++I) {
+    for (std::size_t I = 0; I < All; ++I) {
+        if (Bucket[I] == Unfiled) continue;
         const auto K = static_cast<std::uint32_t>(I);
         EachCell(I, [Live, Out, Start, K](std::size_t Cell) { Out[Start[Cell] + Live[Cell]++] = K; });
     }

@@ -57,8 +57,20 @@ public:
         Boxes = std::move(BoxesInOrder);
         Select(Keep, BucketOf, Buckets);
     }
+    // The same from objects of a container in the order of its area search, each with its box
+    // and its class (as BucketOf would give it, below Buckets); an object of a class below 0
+    // stays out of the cells and is never answered. Every object keeps its place K among them:
+    // Object(K) and KnownReached(K) speak of it.
+    void Build(std::vector<TPrimitive*> InOrder, std::vector<CoarseBox> BoxesInOrder,
+               const std::vector<std::int16_t>& Classes, Integer Buckets);
     void Clear();
     bool Empty() const { return Objects.empty(); }
+    std::size_t Size() const { return Objects.size(); }
+    TPrimitive* Object(std::size_t K) const { return Objects[K]; }
+    // True once a search has found the K-th object reached (or handed it to its Fn, which
+    // reached it): the flood need not ask the object. An object reached otherwise may still
+    // answer false.
+    bool KnownReached(std::size_t K) const { return Done[K] != 0; }
 
     // Calls Fn(Object) for the objects not yet reached whose coarse boxes meet Area, in the
     // order of the container's search; objects that IsReached answers true for leave the
@@ -69,10 +81,9 @@ public:
     template <class FReached, class F>
     void Visit(const CoarseBox& Area, Integer From, FReached&& IsReached, F&& Fn) {
         Found.clear();
-        if (!CellRange(Area)) return;
         ++Stamp;
         if (From != 0) From = From > 0 && static_cast<std::size_t>(From) < Dense.size() ? Dense[From] : -1;
-        ScanCells(From, [&](std::uint32_t K) {
+        ScanCells(Area, From, [&](std::uint32_t K) {
             // Only a candidate is asked whether it is reached: the object itself lies elsewhere
             // in memory, the index's own arrays together.
             if (Seen[K] != Stamp && CoarseBoxesOverlap(Boxes[K], Area)) {
@@ -85,7 +96,7 @@ public:
             }
             return true;
         });
-        SortFound();
+        if (Found.size() > 1) SortFound();
         for (const std::uint32_t K : Found) {
             Fn(Objects[K]);
             if (IsReached(Objects[K])) Done[K] = 1;
@@ -103,9 +114,8 @@ public:
     template <class FReached, class F>
     void VisitFetching(const CoarseBox& Area, FReached&& IsReached, F&& Fn) {
         Found.clear();
-        if (!CellRange(Area)) return;
         ++Stamp;
-        ScanCells(0, [&](std::uint32_t K) {
+        ScanCells(Area, 0, [&](std::uint32_t K) {
             if (Seen[K] != Stamp && CoarseBoxesOverlap(Boxes[K], Area)) {
                 Seen[K] = Stamp;
                 Found.push_back(K);
@@ -113,7 +123,7 @@ public:
             }
             return true;
         });
-        SortFound();
+        if (Found.size() > 1) SortFound();
         for (const std::uint32_t K : Found) {
             if (!IsReached(Objects[K])) Fn(Objects[K]);
             if (IsReached(Objects[K])) Done[K] = 1;
@@ -121,27 +131,59 @@ public:
     }
 
 private:
-    // Walks the live entries of the cells of Range, in the classes From allows (0: all; else
+    // One class's grid: square cells of side 1 << Shift from the corner of the class's objects,
+    // Columns by Rows of them, numbered row by row from Base among all the classes' cells. Each
+    // class has a grid of its own, sized by its own objects: a class of a few vias spread
+    // over the board has few cells for a search to pass, a layer's copper many.
+    struct TGrid {
+        Integer OriginX = 0, OriginY = 0, Columns = 0, Rows = 0;
+        int Shift = 0;
+        std::size_t Base = 0;
+    };
+    // The cells of G under Area, clamped to the grid (a box beyond it meets only what the edge
+    // cells hold, since every object of the class lies inside); false when Area misses it.
+    static bool CellRange(const TGrid& G, const CoarseBox& Area, Integer (&R)[4]) {
+        if (G.Columns == 0) return false;
+        const Integer LX = Area.X1 - G.OriginX, LY = Area.Y1 - G.OriginY;
+        const Integer HX = Area.X2 - G.OriginX, HY = Area.Y2 - G.OriginY;
+        if (HX < 0 || HY < 0) return false;
+        const Integer CX = std::max<Integer>(LX, 0) >> G.Shift, CY = std::max<Integer>(LY, 0) >> G.Shift;
+        if (CX > G.Columns - 1 || CY > G.Rows - 1) return false;
+        R[0] = CX, R[1] = CY;
+        R[2] = std::min<Integer>(HX >> G.Shift, G.Columns - 1);
+        R[3] = std::min<Integer>(HY >> G.Shift, G.Rows - 1);
+        return true;
+    }
+    // Walks the live entries of the cells under Area, in the classes From allows (0: all; else
     // class 0 and From), passing over and dropping the objects already reached; Entry(K) says
-    // whether entry K stays in its cell.
+    // whether entry K stays in its cell. An empty cell costs one read.
     template <class FEntry>
-    void ScanCells(Integer From, FEntry&& Entry) {
-        const std::size_t Cells = static_cast<std::size_t>(Columns) * static_cast<std::size_t>(Rows);
+    void ScanCells(const CoarseBox& Area, Integer From, FEntry&& Entry) {
+        std::uint32_t* const Live = CellLive.data();
+        const std::uint32_t* const Start = CellStart.data();
+        std::uint32_t* const All = Entries.data();
         for (Integer B = 0; B < BucketCount; ++B) {
             if (From != 0 && B != 0 && B != From) continue;
-            for (Integer CY = Range[1]; CY <= Range[3]; ++CY)
-                for (Integer CX = Range[0]; CX <= Range[2]; ++CX) {
-                    const std::size_t Cell = static_cast<std::size_t>(B) * Cells +
-                                             static_cast<std::size_t>(CY) * static_cast<std::size_t>(Columns) +
-                                             static_cast<std::size_t>(CX);
-                    std::uint32_t* E = Entries.data() + CellStart[Cell];
+            const TGrid& G = Grids[static_cast<std::size_t>(B)];
+            Integer R[4];
+            if (!CellRange(G, Area, R)) continue;
+            const auto Cols = static_cast<std::size_t>(G.Columns);
+            for (auto CY = static_cast<std::size_t>(R[1]), LY = static_cast<std::size_t>(R[3]); CY <= LY; ++CY) {
+                const std::size_t Row = G.Base + CY * Cols;
+                for (std::size_t Cell = Row + static_cast<std::size_t>(R[0]),
+                                 Last = Row + static_cast<std::size_t>(R[2]);
+                     Cell <= Last; ++Cell) {
+                    const std::uint32_t N = Live[Cell];
+                    if (N == 0) continue;
+                    std::uint32_t* const E = All + Start[Cell];
                     std::uint32_t Kept = 0;
-                    for (std::uint32_t I = 0, N = CellLive[Cell]; I < N; ++I) {
+                    for (std::uint32_t I = 0; I < N; ++I) {
                         const std::uint32_t K = E[I];
                         if (!Done[K] && Entry(K)) E[Kept++] = K;
                     }
-                    CellLive[Cell] = Kept;
+                    Live[Cell] = Kept;
                 }
+            }
         }
     }
     // Keeps the objects that Keep accepts, in order, each in the class BucketOf gives it, and
@@ -170,38 +212,22 @@ private:
     }
     bool TakeTreeOrder(TContainer& C);
     void Index();
-    // The cells under Area, clamped to the grid (a box beyond it meets only what the edge cells
-    // hold, since every object lies inside); false when Area misses the grid.
-    bool CellRange(const CoarseBox& Area) {
-        if (Columns == 0) return false;
-        const Integer LX = Area.X1 - OriginX, LY = Area.Y1 - OriginY;
-        const Integer HX = Area.X2 - OriginX, HY = Area.Y2 - OriginY;
-        if (HX < 0 || HY < 0) return false;
-        const Integer CX = std::max<Integer>(LX, 0) >> Shift, CY = std::max<Integer>(LY, 0) >> Shift;
-        if (CX > Columns - 1 || CY > Rows - 1) return false;
-        Range[0] = CX, Range[1] = CY;
-        Range[2] = std::min<Integer>(HX >> Shift, Columns - 1);
-        Range[3] = std::min<Integer>(HY >> Shift, Rows - 1);
-        return true;
-    }
     void SortFound();
 
     std::vector<TPrimitive*> Objects;  // in the container's order
     std::vector<CoarseBox> Boxes;
-    std::vector<std::uint16_t> Bucket;
+    std::vector<std::uint16_t> Bucket;  // the dense class of each object, Unfiled for none
+    static constexpr std::uint16_t Unfiled = 0xFFFF;
     std::vector<Integer> Dense;  // the dense number of each class, -1 for none
     Integer BucketCount = 1;
     std::vector<std::uint32_t> Seen;
     std::vector<std::uint8_t> Done;  // known reached
     std::uint32_t Stamp = 0;
-    // The cells, class by class and row by row: each cell's entries (object numbers, rising) from CellStart, the
-    // first CellLive of them not yet known reached.
-    Integer Columns = 0, Rows = 0;
-    int Shift = 0;  // the cells' side is 1 << Shift
-    Integer OriginX = 0, OriginY = 0;
+    // The cells, class by class (each class's grid) and row by row: each cell's entries (object
+    // numbers, rising) from CellStart, the first CellLive of them not yet known reached.
+    std::vector<TGrid> Grids;  // per dense class
     std::vector<std::uint32_t> CellStart, CellLive, Entries;
     std::vector<std::uint32_t> Found;
-    Integer Range[4] = {};
 };
 
 }  // namespace trazelle

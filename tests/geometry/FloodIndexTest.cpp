@@ -4,6 +4,8 @@
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -106,6 +108,38 @@ TEST(FloodIndexTest, AnswersTheTreesSearchInItsOrderLessWhatIsReached) {
                 Area, From, [](const TPrimitive*) { return false; }, [&](TPrimitive* P) { Got.push_back(P); });
             EXPECT_EQ(Got, Expected) << "class " << From;
         }
+    // The same from the lists with each object's class given, the vias out of the cells: the
+    // objects keep their places, and one handed to Fn and reached is known reached there.
+    std::vector<std::int16_t> Classes;
+    for (const TPrimitive* P : InOrder) Classes.push_back(static_cast<std::int16_t>(NoVia(P) ? ClassOf(P) : -1));
+    TFloodIndex FromClasses;
+    FromClasses.Build(InOrder, Boxes, Classes, 256);
+    ASSERT_EQ(FromClasses.Size(), InOrder.size());
+    std::set<const TPrimitive*> Handed;
+    for (const CoarseBox& Area : Areas)
+        for (Integer From : {0, 1 + Integer{eBottomLayer}}) {
+            std::vector<TPrimitive*> Expected, Got;
+            FromLists.Visit(
+                Area, From, [](const TPrimitive*) { return false; }, [&](TPrimitive* P) { Expected.push_back(P); });
+            FromClasses.Visit(
+                Area, From, [&](const TPrimitive* P) { return Handed.count(P) > 0; },
+                [&](TPrimitive* P) {
+                    Got.push_back(P);
+                    Handed.insert(P);
+                });
+            // What an earlier search handed over is reached, and not answered again.
+            Expected.erase(std::remove_if(Expected.begin(), Expected.end(),
+                                          [&](TPrimitive* P) {
+                                              return Handed.count(P) > 0 &&
+                                                     std::find(Got.begin(), Got.end(), P) == Got.end();
+                                          }),
+                           Expected.end());
+            EXPECT_EQ(Got, Expected) << "class " << From;
+        }
+    for (std::size_t K = 0; K < InOrder.size(); ++K) {
+        EXPECT_EQ(FromClasses.Object(K), InOrder[K]);
+        EXPECT_EQ(FromClasses.KnownReached(K), Handed.count(InOrder[K]) > 0) << K;
+    }
     // A container that is no spatial tree keeps its own search.
     TContainer List(skArray);
     EXPECT_FALSE(Index.Build(List, [](const TPrimitive*) { return true; }));

@@ -67,6 +67,43 @@ Integer GrowClass(const TPrimitive* P) {
     return 1 + static_cast<Integer>(P->Layer);
 }
 
+// What the grouping does with a net's child, noted while the children are put in tree order
+// so that the grouping need not read every child again: its class in the index (0 and up, a
+// seed of the grouping as well), or one of these.
+constexpr std::int16_t SeedOutsideIndex = -1;  // a rule object: a seed that touches nothing
+constexpr std::int16_t OtherChild = -2;  // a child of another kind: its mark cleared only
+constexpr std::int16_t NoChild = -3;  // of no kind a walk of the children visits
+std::int16_t ChildClass(const TPrimitive* P) {
+    if (!InObjectSet(GroupChildObjects, P->ObjectId)) return NoChild;
+    if (!IsAnalyzedKind(P->ObjectId)) return OtherChild;
+    if (P->ObjectId == eRuleObject) return SeedOutsideIndex;
+    return static_cast<std::int16_t>(GrowClass(P));
+}
+
+// How many places ahead a walk of objects that lie all over memory asks for the next ones.
+constexpr std::size_t WalkAhead = 8;
+
+// ForEachChild of a group whose children lie all over memory: in an array, the child a few
+// places ahead is fetched meanwhile.
+template <class F>
+void ForEachChildFetching(const TGroup& G, F&& Proc) {
+    const TContainer& C = *G.GetChildren();
+    void* const* Slots = nullptr;
+    Integer Held = 0;
+    if (C.GetStorageKind() == skArray && C.GetStorage()) {
+        const TFastList& List = static_cast<const TOWCollection*>(C.GetStorage())->List;
+        Slots = List.Data();
+        Held = List.Count();
+    }
+    const Integer N = C.Count();
+    const Integer Ahead = static_cast<Integer>(WalkAhead);
+    for (Integer I = 0; I < N; ++I) {
+        if (I + Ahead < Held) __builtin_prefetch(Slots[I + Ahead]);  // a nil slot fetches nothing
+        auto* P = static_cast<TPrimitive*>(C.GetItem(I));
+        if (P && InObjectSet(GroupChildObjects, P->ObjectId)) Proc(P);
+    }
+}
+
 template <class F>
 void VisitNetChildrenIn(TNet& Net, const TPrimitive& Around, F&& Fn) {
     Coord X1, Y1, X2, Y2;
@@ -223,6 +260,14 @@ TNetAnalyzer::~TNetAnalyzer() {
 
 bool TNetAnalyzer::PrimitivesTouch(const TPrimitive& A, const TPrimitive& B) {
     if (A.ObjectId == eRuleObject || B.ObjectId == eRuleObject) return false;
+    // Two tracks (most pairs of a poured net): the distance's own layer test and routine,
+    // without its dispatch (two tracks share a layer when they lie on one or either lies on
+    // the multi-layer or the keep-out layer).
+    if (A.ObjectId == eTrackObject && B.ObjectId == eTrackObject) {
+        const auto Spans = [](Integer L) { return L == eKeepOutLayer || L == eMultiLayer; };
+        if (A.Layer != B.Layer && !Spans(A.Layer) && !Spans(B.Layer)) return false;
+        return TrackTrackDistance(&A, &B) == 0;
+    }
     return PrimitiveDistance(&A, &B) == 0;
 }
 
@@ -297,17 +342,24 @@ bool TNetAnalyzer::PutChildrenInTreeOrder() {
         if (!O) return false;
         Objects[static_cast<std::size_t>(I)] = O;
     }
+    // The class and the mark are read and cleared while the object is at hand.
+    std::vector<std::int16_t> Classes(Objects.size());
     for (std::size_t I = 0; I < Objects.size(); ++I) {
         if (I + FloodLookAhead < Objects.size()) __builtin_prefetch(Objects[I + FloodLookAhead]);
-        Boxes[I] = Objects[I]->GetCoarseBox();
+        TPrimitive* O = Objects[I];
+        Boxes[I] = O->GetCoarseBox();
+        Classes[I] = ChildClass(O);
+        if (Classes[I] != NoChild) O->ClearAttributes(AnalysisMark);
     }
     std::vector<Cardinal> Order;
     TSTree::TreeOrder(Boxes.data(), N, Order);
     OrderedChildren.resize(Objects.size());
     OrderedBoxes.resize(Objects.size());
+    OrderedClasses.resize(Objects.size());
     for (std::size_t K = 0; K < Order.size(); ++K) {
         OrderedChildren[K] = Objects[Order[K]];
         OrderedBoxes[K] = Boxes[Order[K]];
+        OrderedClasses[K] = Classes[Order[K]];
         C.SetItem(static_cast<Integer>(K), OrderedChildren[K]);
     }
     ChildrenOrdered = true;
@@ -411,28 +463,7 @@ void TNetAnalyzer::BuildSubGraphs() {
     if (AnalyzePolygonRegions) NumberBoardPolygonRegions();
     for (TPrimitive* Head : Board.Polygons)
         for (TPrimitive* P = Head; P; P = P->Next) P->ClearAttributes(AnalysisMark);
-    std::vector<TPrimitive*> Children;
-    Net->ForEachChild([&](TPrimitive* C) {
-        C->ClearAttributes(AnalysisMark);
-        if (IsAnalyzedKind(C->ObjectId)) Children.push_back(C);
-    });
-    // Without the graph, the grouping searches only the children not yet reached.
-    // A rule object touches nothing, and what lies on one layer (not a via) touches only what
-    // lies on that layer, a via, or what lies on the multi-layer or the keep-out layer.
-    TFloodIndex Index;
-    const auto Grouped = [](const TPrimitive* P) { return IsAnalyzedKind(P->ObjectId) && P->ObjectId != eRuleObject; };
-    if (ChildrenOrdered && !PathMode) {
-        Index.Build(std::move(OrderedChildren), std::move(OrderedBoxes), Grouped, GrowClass, GrowClasses);
-        GrowIndex = &Index;
-    } else if (!PathMode && Index.Build(*Net->GetChildren(), Grouped, GrowClass, GrowClasses)) {
-        GrowIndex = &Index;
-    }
-    ChildrenOrdered = false;
-    OrderedChildren.clear();
-    OrderedBoxes.clear();
-    auto DropIndex = platform::ScopeExit([this] { GrowIndex = nullptr; });
-    for (TPrimitive* C : Children) {
-        if (C->TestAttributes(AnalysisMark)) continue;
+    const auto Grow = [&](TPrimitive* C) {
         TConnectiveSubGraph& S = OwnedSubGraphs.emplace_back(this, Net);
         if (PathMode)
             S.GrowWithGraph(C);
@@ -440,11 +471,50 @@ void TNetAnalyzer::BuildSubGraphs() {
             S.Grow(C);
         if (S.Members.empty()) {
             OwnedSubGraphs.pop_back();
-            continue;
+            return;
         }
         SubGraphs.push_back(&S);
+    };
+    // Without the graph, the grouping searches only the children not yet reached.
+    // A rule object touches nothing, and what lies on one layer (not a via) touches only what
+    // lies on that layer, a via, or what lies on the multi-layer or the keep-out layer.
+    TFloodIndex Index;
+    auto DropIndex = platform::ScopeExit([this] { GrowIndex = nullptr; });
+    if (ChildrenOrdered && !PathMode) {
+        // The children in tree order (their child order now) with their boxes and classes,
+        // their marks cleared: the seeds are taken in that order, and one the flood has reached
+        // is known so by the index without a read of the object.
+        const std::vector<std::int16_t> Classes = std::move(OrderedClasses);
+        Index.Build(std::move(OrderedChildren), std::move(OrderedBoxes), Classes, GrowClasses);
+        GrowIndex = &Index;
+        ChildrenOrdered = false;
+        for (std::size_t K = 0; K < Index.Size(); ++K) {
+            if (Classes[K] < SeedOutsideIndex || Index.KnownReached(K)) continue;
+            TPrimitive* C = Index.Object(K);
+            if (!C->TestAttributes(AnalysisMark)) Grow(C);
+        }
+        for (std::size_t K = 0; K < Index.Size(); ++K) {
+            if (K + WalkAhead < Index.Size()) __builtin_prefetch(Index.Object(K + WalkAhead));
+            if (Classes[K] != NoChild) Index.Object(K)->ClearAttributes(AnalysisMark);
+        }
+    } else {
+        std::vector<TPrimitive*> Children;
+        Net->ForEachChild([&](TPrimitive* C) {
+            C->ClearAttributes(AnalysisMark);
+            if (IsAnalyzedKind(C->ObjectId)) Children.push_back(C);
+        });
+        const auto Grouped = [](const TPrimitive* P) {
+            return IsAnalyzedKind(P->ObjectId) && P->ObjectId != eRuleObject;
+        };
+        if (!PathMode && Index.Build(*Net->GetChildren(), Grouped, GrowClass, GrowClasses)) GrowIndex = &Index;
+        for (TPrimitive* C : Children)
+            if (!C->TestAttributes(AnalysisMark)) Grow(C);
+        ForEachChildFetching(*Net, [](TPrimitive* C) { C->ClearAttributes(AnalysisMark); });
     }
-    Net->ForEachChild([](TPrimitive* C) { C->ClearAttributes(AnalysisMark); });
+    ChildrenOrdered = false;
+    OrderedChildren.clear();
+    OrderedBoxes.clear();
+    OrderedClasses.clear();
     if (NetHasCopperPolygon()) MergeByPolygonRegions();
 }
 
@@ -564,7 +634,7 @@ void TNetAnalyzer::MergeByPolygonRegions() {
         if (!IsSignalLayer(L) && L != eMultiLayer) continue;
         for (TPrimitive* P = Board->Polygons[L]; P && PiecesInNet; P = P->Next)
             if (IsCopperPolygonOf(P, Net))
-                static_cast<TGroup*>(P)->ForEachChild([&](TPrimitive* C) {
+                ForEachChildFetching(*static_cast<TGroup*>(P), [&](TPrimitive* C) {
                     if (NetOfLink(C->Net) != Net) PiecesInNet = false;
                 });
     }
@@ -574,7 +644,10 @@ void TNetAnalyzer::MergeByPolygonRegions() {
         // The link met last: members of one island come in runs, and a sub-graph over a whole
         // board's pour holds its many islands' links.
         std::size_t Last = 0;
-        for (TPrimitive* M : S->Members) {
+        for (std::size_t I = 0; I < S->Members.size(); ++I) {
+            // The members lie all over memory: the one a few places ahead is fetched meanwhile.
+            if (I + WalkAhead < S->Members.size()) __builtin_prefetch(S->Members[I + WalkAhead]);
+            TPrimitive* M = S->Members[I];
             const auto Reach = [&](TPrimitive* H) {
                 if (!H->GetInPolygon() || !IsObjectReference(H->Polygon)) return;
                 auto* G = reinterpret_cast<TPrimitive*>(H->Polygon);
@@ -651,7 +724,7 @@ void TNetAnalyzer::JoinLinkedSubGraphs() {
     for (auto& [Polygon, Ids] : LinksOfPolygon) {
         std::unordered_map<Integer, std::size_t> IdOfRegion;
         for (std::size_t K : Ids) IdOfRegion[Links[K].Region] = K;
-        static_cast<const TGroup*>(Polygon)->ForEachChild([&](TPrimitive* C) {
+        ForEachChildFetching(*static_cast<const TGroup*>(Polygon), [&](TPrimitive* C) {
             if (!C->GetPolygonOutline()) return;
             const auto It = IdOfRegion.find(RegionOf(C));
             if (It != IdOfRegion.end()) Outlines[It->second].push_back(C);
@@ -864,7 +937,7 @@ TKeptResults& KeptResults() {
 }
 
 void CollectConnections(const TNet& Net, std::vector<std::pair<const TPrimitive*, TConnectionFields>>& Into) {
-    const_cast<TNet&>(Net).ForEachChild([&](TPrimitive* C) {
+    ForEachChildFetching(Net, [&](TPrimitive* C) {
         if (C->ObjectId == eConnectionObject)
             Into.emplace_back(C, static_cast<const TConnectionFields&>(*static_cast<const TConnection*>(C)));
     });

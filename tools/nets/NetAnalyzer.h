@@ -194,9 +194,10 @@ protected:
     void UseSpatialStorage();
     void UseArrayStorage();
     // Puts the net's children in the order that switch to the k-d tree and back leaves them
-    // in (the tree's order), without the tree, and keeps them with their boxes for the
-    // grouping's index; false (nothing changed) when the children are not in an array
-    // without holes.
+    // in (the tree's order), without the tree, and keeps them with their boxes and classes for
+    // the grouping's index, clearing their analysis marks on the way (the grouping that
+    // follows would); false (nothing changed) when the children are not in an array without
+    // holes.
     bool PutChildrenInTreeOrder();
 
 private:
@@ -221,6 +222,8 @@ private:
     // grouping takes them.
     std::vector<TPrimitive*> OrderedChildren;
     std::vector<CoarseBox> OrderedBoxes;
+    // Beside each, its class in the grouping's index (below 0: kept out of it, see the .cpp).
+    std::vector<std::int16_t> OrderedClasses;
     bool ChildrenOrdered = false;
 };
 
