@@ -281,11 +281,12 @@ void TNet::GetPadCountAndSignalLength(Integer& Pads, std::int64_t& Length) const
         Slots = List.Data();
         Held = List.Count();
     }
-    const Integer N = Children->Count();
+    const Integer N = Slots ? Held : Children->Count();
     for (Integer I = 0; I < N; ++I) {
         if (const char* Next = I + Ahead < Held ? static_cast<const char*>(Slots[I + Ahead]) : nullptr)
             for (std::size_t Line = 0; Line < sizeof(TTrack); Line += 64) __builtin_prefetch(Next + Line);
-        auto* C = static_cast<TPrimitive*>(Children->GetItem(I));
+        // An array's slot is what its GetItem gives.
+        auto* C = static_cast<TPrimitive*>(Slots ? static_cast<TContainedObject*>(Slots[I]) : Children->GetItem(I));
         if (!C || !InObjectSet(GroupChildObjects, C->ObjectId)) continue;
         if (C->ObjectId == ePadObject) ++Pads;
         Length += CopperLength<double>(*C);
