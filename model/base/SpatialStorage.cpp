@@ -2120,6 +2120,10 @@ inline void FilingEnds(Coord V1, Coord V2, unsigned& Lo, unsigned& Hi) {
 
 }  // namespace
 
+// The bytes of an object the in-place refile reads from it (its links, kind and layer, and
+// the rectangle of a track or arc that follows its common part).
+constexpr std::size_t RefileFetchBytes = 192;
+
 // Out of line: it runs once per node made and for the objects above the deepest level, and the
 // common filing stays short without it.
 __attribute__((noinline)) TQuadTreeNode* TQuadTree::FileDown(unsigned XBits, unsigned YBits, int Depth) {
@@ -2206,7 +2210,15 @@ bool TQuadTree::RefileInPlace(const std::vector<TQuadTree*>& Trees,
                 if (Node->Tree.NeedsRebuild()) Node->Tree.Rebuild();
                 Node->Tree.ForEachObject([&Objects](TContainedObject* O) { Objects.push_back(O); });
             }
+            // The objects come in tree order, all over memory: the one a few places ahead is
+            // fetched while this one is checked (its node link, its kind and its rectangle,
+            // which lie in its first lines).
+            constexpr std::size_t Ahead = 6;
             for (std::size_t I = First; I < Objects.size(); ++I) {
+                if (I + Ahead < Objects.size()) {
+                    const char* Ahead0 = reinterpret_cast<const char*>(Objects[I + Ahead]);
+                    for (std::size_t Line = 0; Line < RefileFetchBytes; Line += 64) __builtin_prefetch(Ahead0 + Line);
+                }
                 const TContainedObject& O = *Objects[I];
                 if (O.SpatialNode == Node && Keep(O, T) && Trees[T]->FilingNode(O) == Node) continue;
                 // Left as the walk up to here would leave them: the trees met so far built.

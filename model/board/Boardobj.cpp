@@ -386,9 +386,14 @@ void TBoard::RebuildSpatialIndexes(const std::vector<TPrimitive*>& Members) {
             const auto* P = static_cast<const TPrimitive*>(&O);
             return Kept(P) && P->Layer == static_cast<TLayer>(Tree + 1);
         })) {
-        for (TPrimitive* P : Members)
-            if (Kept(P) && !P->SpatialNode)
+        // The members lie all over memory: the one some places ahead is fetched meanwhile (far
+        // ahead, as a visit is short).
+        constexpr std::size_t Ahead = 16;
+        for (std::size_t I = 0; I < Members.size(); ++I) {
+            if (I + Ahead < Members.size() && Members[I + Ahead]) PrefetchPrimitive(Members[I + Ahead]);
+            if (TPrimitive* P = Members[I]; Kept(P) && !P->SpatialNode)
                 if (TContainer* Index = GetSpatialIndex(P->Layer)) Index->Add(P);
+        }
         return;
     }
     for (Integer L = 1; L < LayerCount; ++L) {

@@ -269,10 +269,28 @@ Integer TNet::GetViaCount() const { return GetPrimitiveCount(ObjectBit(eViaObjec
 
 void TNet::GetPadCountAndSignalLength(Integer& Pads, std::int64_t& Length) const {
     Pads = 0, Length = 0;
-    ForEachChild([&](TPrimitive* C) {
+    // The children lie all over memory and each visit is short (a kind test and a length): in
+    // an array, the child some places ahead is fetched meanwhile (its common part and the
+    // fields that follow it), far enough ahead to have arrived by its turn. The same children
+    // in the same order as ForEachChild.
+    constexpr Integer Ahead = 16;
+    void* const* Slots = nullptr;
+    Integer Held = 0;
+    if (Children->GetStorageKind() == skArray && Children->GetStorage()) {
+        const TFastList& List = static_cast<const TOWCollection*>(Children->GetStorage())->List;
+        Slots = List.Data();
+        Held = List.Count();
+    }
+    const Integer N = Slots ? Held : Children->Count();
+    for (Integer I = 0; I < N; ++I) {
+        if (const char* Next = I + Ahead < Held ? static_cast<const char*>(Slots[I + Ahead]) : nullptr)
+            for (std::size_t Line = 0; Line < sizeof(TTrack); Line += 64) __builtin_prefetch(Next + Line);
+        // An array's slot is what its GetItem gives.
+        auto* C = static_cast<TPrimitive*>(Slots ? static_cast<TContainedObject*>(Slots[I]) : Children->GetItem(I));
+        if (!C || !InObjectSet(GroupChildObjects, C->ObjectId)) continue;
         if (C->ObjectId == ePadObject) ++Pads;
         Length += CopperLength<double>(*C);
-    });
+    }
 }
 
 TPad* TNet::FindPadByName(std::string_view Text) const {

@@ -8,6 +8,7 @@
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Polyobj.h"
+#include "model/primitives/Prefetch.h"
 #include "model/primitives/Rectobj.h"
 #include "model/robots/ModuleRobots.h"
 #include "model/robots/UndoRobot.h"
@@ -212,8 +213,13 @@ void TBoardDataStructureRobot::RebuildBoardStructure(TBoard& Board, std::uint64_
     }
     Gather(Board.Vias);
     Gather(Board.Rules);
-    for (TPrimitive* P : Relinked)
-        if (P->GetInBoard() && P->Board == &Board) Board.RelinkPrimitive(P);
+    // The gathering above met them in list order; the relink meets them from each list's tail,
+    // so the one some places ahead is fetched again meanwhile.
+    constexpr std::size_t Ahead = 8;
+    for (std::size_t I = 0; I < Relinked.size(); ++I) {
+        if (I + Ahead < Relinked.size()) PrefetchPrimitive(Relinked[I + Ahead]);
+        if (TPrimitive* P = Relinked[I]; P->GetInBoard() && P->Board == &Board) Board.RelinkPrimitive(P);
+    }
     Board.RebuildSpatialIndexes(Members);
     Board.SetModified();
 }
