@@ -7,10 +7,14 @@
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 #include "rules/Rule.h"
+#include "rules/RuleKinds.h"
 #include "rules/RuleScopes.h"
 #include "services/rules/PrimitiveOverlap.h"
 
 #include <algorithm>
+#include <array>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace trazelle {
 
@@ -71,11 +75,86 @@ bool IsTrivialScope(const std::string& Text) { return Text == "All"; }
 bool Scope1Matches(const TRule& Rule, TPrimitive& Object) { return ScopeMatches(Rule, 1, Object); }
 bool Scope2Matches(const TRule& Rule, TPrimitive& Object) { return ScopeMatches(Rule, 2, Object); }
 
+namespace {
+
+// The governing pair rules found while a TEffectiveNetMemo is open, by board, kind and the two
+// objects' effective nets: for a kind whose every rule judges a pair by its nets alone (its
+// net scope, and scopes answered by net, TRuleScopes::AnswersByNet), the rule of a pair is
+// that of any other pair of the same nets.
+struct TPairRuleKey {
+    const TBoard* Board = nullptr;
+    Integer Kind = 0;
+    const TNet* A = nullptr;
+    const TNet* B = nullptr;
+    bool operator==(const TPairRuleKey&) const = default;
+};
+struct TPairRuleKeyHash {
+    std::size_t operator()(const TPairRuleKey& K) const {
+        std::size_t H = std::hash<const void*>()(K.Board) ^ (static_cast<std::size_t>(K.Kind) * 0x9E3779B97F4A7C15ull);
+        H = (H ^ std::hash<const void*>()(K.A)) * 0x100000001B3ull;
+        return (H ^ std::hash<const void*>()(K.B)) * 0x100000001B3ull;
+    }
+};
+struct TPairRuleMemo {
+    bool Open = false;
+    const TBoard* Board = nullptr;
+    std::array<signed char, RuleKindCount> ByNets{};  // 0 not known yet, 1 by nets, -1 not
+    std::array<signed char, RuleKindCount> ByNetsAlone{};  // the same for one object's rule
+    std::unordered_map<TPairRuleKey, TRule*, TPairRuleKeyHash> Rules;
+    TPairRuleKey Last;
+    TRule* LastRule = nullptr;
+    bool HasLast = false;
+} PairRules;
+
+// Arcs to connections: the objects whose owning net in a scope is their effective net.
+bool IsNetMemberKind(const TPrimitive& P) { return P.ObjectId >= eArcObject && P.ObjectId <= eConnectionObject; }
+
+// Whether every rule of the kind judges a pair (Pair) or an object by the nets alone.
+bool KindJudgedByNets(TRuleScopes& Scopes, const TBoard& Board, Integer Kind, bool Pair = true) {
+    if (PairRules.Board != &Board) {
+        PairRules.Board = &Board;
+        PairRules.ByNets = {};
+        PairRules.ByNetsAlone = {};
+    }
+    signed char& Known = (Pair ? PairRules.ByNets : PairRules.ByNetsAlone)[static_cast<std::size_t>(Kind)];
+    if (Known == 0) {
+        bool All = true;
+        FirstRuleOf(Board, Kind, [&](TRule& R) {
+            // The net scope of a clearance rule; no pair test of its own for the others.
+            const std::type_info& T = typeid(R);
+            All = Pair ? (T == typeid(TClearanceConstraint) || T == typeid(TShortCircuitConstraint) ||
+                          T == typeid(TRule)) &&
+                             Scopes.AnswersByNet(R, 1) && Scopes.AnswersByNet(R, 2)
+                       : Scopes.AnswersByNet(R, 1);
+            return !All;
+        });
+        Known = All ? 1 : -1;
+    }
+    return Known > 0;
+}
+
+TRule* FindDominantBinaryRule(TRuleScopes& Scopes, TPrimitive& A, TPrimitive& B, Integer Kind) {
+    return FirstRuleOf(*A.Board, Kind, [&](TRule& R) {
+        return R.GetRuleEnabled() && R.AcceptsPair(A, B) && EnabledPairMatches(Scopes, R, A, B);
+    });
+}
+
+}  // namespace
+
 TRule* GetDominantUnaryRule(TPrimitive& Object, Integer Kind) {
     if (Object.ObjectId == eRuleObject || !Object.Board) return nullptr;
     TRuleScopes& Scopes = RuleScopes();
-    return FirstRuleOf(*Object.Board, Kind,
-                       [&](TRule& R) { return R.GetRuleEnabled() && Scopes.Matches(R, 1, Object); });
+    const auto Find = [&] {
+        return FirstRuleOf(*Object.Board, Kind,
+                           [&](TRule& R) { return R.GetRuleEnabled() && Scopes.Matches(R, 1, Object); });
+    };
+    if (!PairRules.Open || !IsNetMemberKind(Object) || !KindJudgedByNets(Scopes, *Object.Board, Kind, false))
+        return Find();
+    // Kept beside the pairs' rules, as a pair of the object's net and no second net.
+    const TPairRuleKey Key{Object.Board, Kind + RuleKindCount, EffectiveNetOf(Object), nullptr};
+    auto [It, New] = PairRules.Rules.try_emplace(Key, nullptr);
+    if (New) It->second = Find();
+    return It->second;
 }
 
 TRule* GetDominantBinaryRule(TPrimitive& A, TPrimitive& B, Integer Kind) {
@@ -83,9 +162,16 @@ TRule* GetDominantBinaryRule(TPrimitive& A, TPrimitive& B, Integer Kind) {
     // The rule's own pair test (a net scope: two pieces of one poured net) costs less than the
     // scopes and decides as often; both only read.
     TRuleScopes& Scopes = RuleScopes();
-    return FirstRuleOf(*A.Board, Kind, [&](TRule& R) {
-        return R.GetRuleEnabled() && R.AcceptsPair(A, B) && EnabledPairMatches(Scopes, R, A, B);
-    });
+    if (!PairRules.Open || !IsNetMemberKind(A) || !IsNetMemberKind(B) || !KindJudgedByNets(Scopes, *A.Board, Kind))
+        return FindDominantBinaryRule(Scopes, A, B, Kind);
+    const TPairRuleKey Key{A.Board, Kind, EffectiveNetOf(A), EffectiveNetOf(B)};
+    if (PairRules.HasLast && PairRules.Last == Key) return PairRules.LastRule;
+    auto [It, New] = PairRules.Rules.try_emplace(Key, nullptr);
+    if (New) It->second = FindDominantBinaryRule(Scopes, A, B, Kind);
+    PairRules.Last = Key;
+    PairRules.LastRule = It->second;
+    PairRules.HasLast = true;
+    return It->second;
 }
 
 bool CanRuleKindApplyTo(const TPrimitive& Object, Integer Kind) {
@@ -151,6 +237,65 @@ bool PrimitivesTouch(const TPrimitive& A, const TPrimitive& B) {
     return TracksJoin(A, B) || OverlapWithClearance(A, B, 0);
 }
 
+namespace {
+// The memo of EffectiveNetOf: the object asked last first.
+struct TNetMemo {
+    int Open = 0;
+    const TPrimitive* Object[2] = {};
+    TNet* Net[2] = {};
+} NetMemo;
+}  // namespace
+
+TNet* EffectiveNetOf(const TPrimitive& P) {
+    TNetMemo& M = NetMemo;
+    if (M.Open == 0 || P.ObjectId == eConnectionObject) return P.GetEffectiveNet();
+    if (M.Object[0] == &P) return M.Net[0];
+    if (M.Object[1] == &P) {
+        std::swap(M.Object[0], M.Object[1]);
+        std::swap(M.Net[0], M.Net[1]);
+        return M.Net[0];
+    }
+    M.Object[1] = M.Object[0], M.Net[1] = M.Net[0];
+    M.Object[0] = &P, M.Net[0] = P.GetEffectiveNet();
+    return M.Net[0];
+}
+
+TEffectiveNetMemo::TEffectiveNetMemo() {
+    if (NetMemo.Open++ > 0) return;
+    NetMemo = TNetMemo{1};
+    PairRules = {};
+    PairRules.Open = true;
+}
+TEffectiveNetMemo::~TEffectiveNetMemo() {
+    if (--NetMemo.Open > 0) return;
+    NetMemo = TNetMemo{};
+    PairRules = {};
+}
+
+namespace {
+TPairDistanceRecord* DistanceRecord = nullptr;
+// How far past the last pair found a replayed pair is looked for.
+constexpr std::size_t ReplayWindow = 32;
+}  // namespace
+
+bool TPairDistanceRecord::Find(const TPrimitive* A, const TPrimitive* B, Integer& D) {
+    if (!Replaying) return false;
+    const std::size_t End = std::min(Entries.size(), Cursor + ReplayWindow);
+    for (std::size_t I = Cursor; I < End; ++I) {
+        if (Entries[I].A != A || Entries[I].B != B) continue;
+        D = Entries[I].D;
+        Cursor = I + 1;
+        return true;
+    }
+    return false;
+}
+
+TPairDistanceRecord* SetPairDistanceRecord(TPairDistanceRecord* Record) {
+    TPairDistanceRecord* Before = DistanceRecord;
+    DistanceRecord = Record;
+    return Before;
+}
+
 bool OverlapWithClearance(const TPrimitive& A, const TPrimitive& B, Coord Gap) {
     if (A.ObjectId == eRuleObject || B.ObjectId == eRuleObject) return false;
     const auto Measured = [](TObjectId Id) { return Id >= eArcObject && Id <= eFillObject; };
@@ -159,7 +304,11 @@ bool OverlapWithClearance(const TPrimitive& A, const TPrimitive& B, Coord Gap) {
         // The board's own objects, handed in as const by the callers that only look.
         const_cast<TPrimitive&>(A).Validate();
         const_cast<TPrimitive&>(B).Validate();
-        const Integer D = PrimitiveDistance(&A, &B);
+        Integer D = 0;
+        if (!DistanceRecord || !DistanceRecord->Find(&A, &B, D)) {
+            D = PrimitiveDistance(&A, &B);
+            if (DistanceRecord) DistanceRecord->Note(&A, &B, D);
+        }
         return D <= Reduced || D <= 0;
     }
     // The outline shapes, after a quick test of the rectangles grown by the gap.

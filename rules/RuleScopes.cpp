@@ -6,7 +6,26 @@
 #include "query/QueryRuns.h"
 #include "rules/Rule.h"
 
+#include <utility>
+
 namespace trazelle {
+
+// The answers of one scope text per owning net (see BeginNetAnswers).
+struct TRuleScopes::TNetAnswers {
+    bool NetOnly = false;  // the text compiled and reads nothing but the owning net
+    std::uint64_t Run = 0;  // the NetAnswersRun the answers below were found in
+    // The two objects asked last, the one asked last first, with their nets and answers (no
+    // object for a connection line: the one kind a check makes and frees while it walks, so
+    // that another may take its address).
+    struct TRecent {
+        const TPrimitive* Object = nullptr;
+        const TNet* Net = nullptr;
+        bool Answer = false;
+        bool Set = false;
+    };
+    TRecent Recent[2];
+    std::unordered_map<const TNet*, bool> Known;
+};
 
 struct TRuleScopes::TBoardScopes {
     std::unique_ptr<TPCBExpressionEngine> Engine;
@@ -17,6 +36,8 @@ struct TRuleScopes::TBoardScopes {
     std::unordered_map<Integer, std::unique_ptr<TCompiledQuery>> Programs;
     // The same programs by number (nil for a number not compiled here): one array access per test.
     std::vector<TCompiledQuery*> ProgramByNumber;
+    // By number, as ProgramByNumber.
+    std::vector<TNetAnswers> NetAnswersByNumber;
     std::unordered_map<Integer, TScopeError> Failures;
     std::vector<TScopeError> Errors;
 };
@@ -106,6 +127,9 @@ bool TRuleScopes::Compile(TBoardScopes& S, const TRule& Rule, Integer Scope) {
         const auto At = static_cast<std::size_t>(Number);
         if (At >= S.ProgramByNumber.size()) S.ProgramByNumber.resize(At + 1, nullptr);
         S.ProgramByNumber[At] = Program.get();
+        if (At >= S.NetAnswersByNumber.size()) S.NetAnswersByNumber.resize(At + 1);
+        S.NetAnswersByNumber[At] = TNetAnswers{};
+        S.NetAnswersByNumber[At].NetOnly = Program && S.Engine->ReadsOwningNetOnly(*Program);
     }
     It->second = true;
     return It->second;
@@ -143,6 +167,12 @@ bool TRuleScopes::Matches(const TRule& Rule, Integer Scope, TPrimitive& Object) 
     TBoard* Board = Rule.Board ? Rule.Board : Object.Board;
     if (!Board) return false;
     const Integer Number = ScopeNumber(Rule, Scope);
+    if (NetAnswersOpen > 0 && Number > 0) {
+        TBoardScopes& S = ScopesOf(*Board);
+        const auto At = static_cast<std::size_t>(Number);
+        if (At < S.NetAnswersByNumber.size() && S.NetAnswersByNumber[At].NetOnly)
+            return NetAnswer(S, S.NetAnswersByNumber[At], Number, Object);
+    }
     bool Result = false;
     // Only texts that compiled have results in the cache.
     if (LookupCachedQueryResult(&Object, Number, Result)) return Result;
@@ -160,6 +190,67 @@ bool TRuleScopes::Matches(const TRule& Rule, Integer Scope, TPrimitive& Object) 
     StoreCachedQueryResult(&Object, Number, Result);
     return Result;
 }
+
+bool TRuleScopes::NetAnswer(TBoardScopes& S, TNetAnswers& A, Integer Number, TPrimitive& Object) {
+    if (A.Run != NetAnswersRun) {
+        A.Known.clear();
+        A.Recent[0] = A.Recent[1] = {};
+        A.Run = NetAnswersRun;
+    }
+    // A pair judgement asks of its two objects by turns, and the objects of one net come in
+    // runs (a poured plane's pieces): the two objects and nets asked last are tried first.
+    TNetAnswers::TRecent* R = A.Recent;
+    if (R[0].Set && R[0].Object == &Object) return R[0].Answer;
+    if (R[1].Set && R[1].Object == &Object) {
+        std::swap(R[0], R[1]);
+        return R[0].Answer;
+    }
+    const TNet* Net = TPCBExpressionEngine::OwningNet(&Object);
+    const TPrimitive* Asked = Object.ObjectId == eConnectionObject ? nullptr : &Object;
+    if (R[1].Set && R[1].Net == Net) std::swap(R[0], R[1]);
+    if (!(R[0].Set && R[0].Net == Net)) {
+        bool Answer = false;
+        if (const auto It = A.Known.find(Net); It != A.Known.end()) {
+            Answer = It->second;
+        } else {
+            TCompiledQuery* Program = S.ProgramByNumber[static_cast<std::size_t>(Number)];
+            try {
+                S.Engine->SetObjectUnderTest(&Object);
+                TQueryValue V;
+                S.Engine->Evaluate(*Program, V);
+                Answer = ValueToBoolean(V);
+            } catch (const std::exception&) {
+                return false;  // a failing scope leaves the object out; nothing is kept
+            }
+            A.Known.emplace(Net, Answer);
+        }
+        R[1] = R[0];
+        R[0] = {nullptr, Net, Answer, true};
+    }
+    R[0].Object = Asked;
+    return R[0].Answer;
+}
+
+bool TRuleScopes::AnswersByNet(const TRule& Rule, Integer Scope) {
+    if (NetAnswersOpen == 0) return false;
+    if (IsAllScope(ScopeText(Rule, Scope))) return true;
+    TBoard* Board = Rule.Board;
+    const std::uint32_t Number = Scope == 2 ? Rule.Scope2Number : Rule.Scope1Number;
+    if (!Board || Number == 0) return false;
+    const TBoardScopes& S = ScopesOf(*Board);
+    return Number < S.NetAnswersByNumber.size() && S.NetAnswersByNumber[Number].NetOnly;
+}
+
+void TRuleScopes::BeginNetAnswers() {
+    if (NetAnswersOpen++ == 0) ++NetAnswersRun;
+}
+
+void TRuleScopes::EndNetAnswers() {
+    if (NetAnswersOpen > 0 && --NetAnswersOpen == 0) ++NetAnswersRun;
+}
+
+TNetScopeAnswers::TNetScopeAnswers() { RuleScopes().BeginNetAnswers(); }
+TNetScopeAnswers::~TNetScopeAnswers() { RuleScopes().EndNetAnswers(); }
 
 bool TRuleScopes::ScopesCompile(const TRule& Rule) {
     TBoard* Board = Rule.Board;
