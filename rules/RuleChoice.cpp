@@ -7,14 +7,10 @@
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 #include "rules/Rule.h"
-#include "rules/RuleKinds.h"
 #include "rules/RuleScopes.h"
 #include "services/rules/PrimitiveOverlap.h"
 
 #include <algorithm>
-#include <array>
-#include <typeinfo>
-#include <unordered_map>
 
 namespace trazelle {
 
@@ -75,86 +71,11 @@ bool IsTrivialScope(const std::string& Text) { return Text == "All"; }
 bool Scope1Matches(const TRule& Rule, TPrimitive& Object) { return ScopeMatches(Rule, 1, Object); }
 bool Scope2Matches(const TRule& Rule, TPrimitive& Object) { return ScopeMatches(Rule, 2, Object); }
 
-namespace {
-
-// The governing pair rules found while a TEffectiveNetMemo is open, by board, kind and the two
-// objects' effective nets: for a kind whose every rule judges a pair by its nets alone (its
-// net scope, and scopes answered by net, TRuleScopes::AnswersByNet), the rule of a pair is
-// that of any other pair of the same nets.
-struct TPairRuleKey {
-    const TBoard* Board = nullptr;
-    Integer Kind = 0;
-    const TNet* A = nullptr;
-    const TNet* B = nullptr;
-    bool operator==(const TPairRuleKey&) const = default;
-};
-struct TPairRuleKeyHash {
-    std::size_t operator()(const TPairRuleKey& K) const {
-        std::size_t H = std::hash<const void*>()(K.Board) ^ (static_cast<std::size_t>(K.Kind) * 0x9E3779B97F4A7C15ull);
-        H = (H ^ std::hash<const void*>()(K.A)) * 0x100000001B3ull;
-        return (H ^ std::hash<const void*>()(K.B)) * 0x100000001B3ull;
-    }
-};
-struct TPairRuleMemo {
-    bool Open = false;
-    const TBoard* Board = nullptr;
-    std::array<signed char, RuleKindCount> ByNets{};  // 0 not known yet, 1 by nets, -1 not
-    std::array<signed char, RuleKindCount> ByNetsAlone{};  // the same for one object's rule
-    std::unordered_map<TPairRuleKey, TRule*, TPairRuleKeyHash> Rules;
-    TPairRuleKey Last;
-    TRule* LastRule = nullptr;
-    bool HasLast = false;
-} PairRules;
-
-// Arcs to connections: the objects whose owning net in a scope is their effective net.
-bool IsNetMemberKind(const TPrimitive& P) { return P.ObjectId >= eArcObject && P.ObjectId <= eConnectionObject; }
-
-// Whether every rule of the kind judges a pair (Pair) or an object by the nets alone.
-bool KindJudgedByNets(TRuleScopes& Scopes, const TBoard& Board, Integer Kind, bool Pair = true) {
-    if (PairRules.Board != &Board) {
-        PairRules.Board = &Board;
-        PairRules.ByNets = {};
-        PairRules.ByNetsAlone = {};
-    }
-    signed char& Known = (Pair ? PairRules.ByNets : PairRules.ByNetsAlone)[static_cast<std::size_t>(Kind)];
-    if (Known == 0) {
-        bool All = true;
-        FirstRuleOf(Board, Kind, [&](TRule& R) {
-            // The net scope of a clearance rule; no pair test of its own for the others.
-            const std::type_info& T = typeid(R);
-            All = Pair ? (T == typeid(TClearanceConstraint) || T == typeid(TShortCircuitConstraint) ||
-                          T == typeid(TRule)) &&
-                             Scopes.AnswersByNet(R, 1) && Scopes.AnswersByNet(R, 2)
-                       : Scopes.AnswersByNet(R, 1);
-            return !All;
-        });
-        Known = All ? 1 : -1;
-    }
-    return Known > 0;
-}
-
-TRule* FindDominantBinaryRule(TRuleScopes& Scopes, TPrimitive& A, TPrimitive& B, Integer Kind) {
-    return FirstRuleOf(*A.Board, Kind, [&](TRule& R) {
-        return R.GetRuleEnabled() && R.AcceptsPair(A, B) && EnabledPairMatches(Scopes, R, A, B);
-    });
-}
-
-}  // namespace
-
 TRule* GetDominantUnaryRule(TPrimitive& Object, Integer Kind) {
     if (Object.ObjectId == eRuleObject || !Object.Board) return nullptr;
     TRuleScopes& Scopes = RuleScopes();
-    const auto Find = [&] {
-        return FirstRuleOf(*Object.Board, Kind,
-                           [&](TRule& R) { return R.GetRuleEnabled() && Scopes.Matches(R, 1, Object); });
-    };
-    if (!PairRules.Open || !IsNetMemberKind(Object) || !KindJudgedByNets(Scopes, *Object.Board, Kind, false))
-        return Find();
-    // Kept beside the pairs' rules, as a pair of the object's net and no second net.
-    const TPairRuleKey Key{Object.Board, Kind + RuleKindCount, EffectiveNetOf(Object), nullptr};
-    auto [It, New] = PairRules.Rules.try_emplace(Key, nullptr);
-    if (New) It->second = Find();
-    return It->second;
+    return FirstRuleOf(*Object.Board, Kind,
+                       [&](TRule& R) { return R.GetRuleEnabled() && Scopes.Matches(R, 1, Object); });
 }
 
 TRule* GetDominantBinaryRule(TPrimitive& A, TPrimitive& B, Integer Kind) {
@@ -162,16 +83,9 @@ TRule* GetDominantBinaryRule(TPrimitive& A, TPrimitive& B, Integer Kind) {
     // The rule's own pair test (a net scope: two pieces of one poured net) costs less than the
     // scopes and decides as often; both only read.
     TRuleScopes& Scopes = RuleScopes();
-    if (!PairRules.Open || !IsNetMemberKind(A) || !IsNetMemberKind(B) || !KindJudgedByNets(Scopes, *A.Board, Kind))
-        return FindDominantBinaryRule(Scopes, A, B, Kind);
-    const TPairRuleKey Key{A.Board, Kind, EffectiveNetOf(A), EffectiveNetOf(B)};
-    if (PairRules.HasLast && PairRules.Last == Key) return PairRules.LastRule;
-    auto [It, New] = PairRules.Rules.try_emplace(Key, nullptr);
-    if (New) It->second = FindDominantBinaryRule(Scopes, A, B, Kind);
-    PairRules.Last = Key;
-    PairRules.LastRule = It->second;
-    PairRules.HasLast = true;
-    return It->second;
+    return FirstRuleOf(*A.Board, Kind, [&](TRule& R) {
+        return R.GetRuleEnabled() && R.AcceptsPair(A, B) && EnabledPairMatches(Scopes, R, A, B);
+    });
 }
 
 bool CanRuleKindApplyTo(const TPrimitive& Object, Integer Kind) {
@@ -261,15 +175,10 @@ TNet* EffectiveNetOf(const TPrimitive& P) {
 }
 
 TEffectiveNetMemo::TEffectiveNetMemo() {
-    if (NetMemo.Open++ > 0) return;
-    NetMemo = TNetMemo{1};
-    PairRules = {};
-    PairRules.Open = true;
+    if (NetMemo.Open++ == 0) NetMemo = TNetMemo{1};
 }
 TEffectiveNetMemo::~TEffectiveNetMemo() {
-    if (--NetMemo.Open > 0) return;
-    NetMemo = TNetMemo{};
-    PairRules = {};
+    if (--NetMemo.Open == 0) NetMemo = TNetMemo{};
 }
 
 namespace {

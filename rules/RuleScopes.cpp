@@ -14,11 +14,8 @@ namespace trazelle {
 struct TRuleScopes::TNetAnswers {
     bool NetOnly = false;  // the text compiled and reads nothing but the owning net
     std::uint64_t Run = 0;  // the NetAnswersRun the answers below were found in
-    // The two objects asked last, the one asked last first, with their nets and answers (no
-    // object for a connection line: the one kind a check makes and frees while it walks, so
-    // that another may take its address).
+    // The two nets answered last, the one answered last first.
     struct TRecent {
-        const TPrimitive* Object = nullptr;
         const TNet* Net = nullptr;
         bool Answer = false;
         bool Set = false;
@@ -167,78 +164,62 @@ bool TRuleScopes::Matches(const TRule& Rule, Integer Scope, TPrimitive& Object) 
     TBoard* Board = Rule.Board ? Rule.Board : Object.Board;
     if (!Board) return false;
     const Integer Number = ScopeNumber(Rule, Scope);
-    if (NetAnswersOpen > 0 && Number > 0) {
-        TBoardScopes& S = ScopesOf(*Board);
-        const auto At = static_cast<std::size_t>(Number);
-        if (At < S.NetAnswersByNumber.size() && S.NetAnswersByNumber[At].NetOnly)
-            return NetAnswer(S, S.NetAnswersByNumber[At], Number, Object);
-    }
     bool Result = false;
     // Only texts that compiled have results in the cache.
     if (LookupCachedQueryResult(&Object, Number, Result)) return Result;
     TBoardScopes& S = ScopesOf(*Board);
     TCompiledQuery* Program = ProgramOf(S, Rule, Scope, Number);
     if (!Program) return false;
-    try {
-        S.Engine->SetObjectUnderTest(&Object);
-        TQueryValue V;
-        S.Engine->Evaluate(*Program, V);
-        Result = ValueToBoolean(V);
-    } catch (const std::exception&) {
-        return false;  // a failing scope leaves the object out; nothing is cached
+    const auto At = static_cast<std::size_t>(Number);
+    if (NetAnswersOpen > 0 && At < S.NetAnswersByNumber.size() && S.NetAnswersByNumber[At].NetOnly) {
+        if (!NetAnswer(S, S.NetAnswersByNumber[At], *Program, Object, Result)) return false;
+    } else {
+        try {
+            S.Engine->SetObjectUnderTest(&Object);
+            TQueryValue V;
+            S.Engine->Evaluate(*Program, V);
+            Result = ValueToBoolean(V);
+        } catch (const std::exception&) {
+            return false;  // a failing scope leaves the object out; nothing is cached
+        }
     }
+    // Cached as a run would cache it: what later tests and queries find is the same.
     StoreCachedQueryResult(&Object, Number, Result);
     return Result;
 }
 
-bool TRuleScopes::NetAnswer(TBoardScopes& S, TNetAnswers& A, Integer Number, TPrimitive& Object) {
+bool TRuleScopes::NetAnswer(TBoardScopes& S, TNetAnswers& A, const TCompiledQuery& Program, TPrimitive& Object,
+                            bool& Answer) {
     if (A.Run != NetAnswersRun) {
         A.Known.clear();
         A.Recent[0] = A.Recent[1] = {};
         A.Run = NetAnswersRun;
     }
-    // A pair judgement asks of its two objects by turns, and the objects of one net come in
-    // runs (a poured plane's pieces): the two objects and nets asked last are tried first.
+    // The objects of one net come in runs (a poured plane's pieces), and a pair's two nets by
+    // turns: the two nets answered last are tried first.
     TNetAnswers::TRecent* R = A.Recent;
-    if (R[0].Set && R[0].Object == &Object) return R[0].Answer;
-    if (R[1].Set && R[1].Object == &Object) {
-        std::swap(R[0], R[1]);
-        return R[0].Answer;
-    }
     const TNet* Net = TPCBExpressionEngine::OwningNet(&Object);
-    const TPrimitive* Asked = Object.ObjectId == eConnectionObject ? nullptr : &Object;
     if (R[1].Set && R[1].Net == Net) std::swap(R[0], R[1]);
-    if (!(R[0].Set && R[0].Net == Net)) {
-        bool Answer = false;
-        if (const auto It = A.Known.find(Net); It != A.Known.end()) {
-            Answer = It->second;
-        } else {
-            TCompiledQuery* Program = S.ProgramByNumber[static_cast<std::size_t>(Number)];
-            try {
-                S.Engine->SetObjectUnderTest(&Object);
-                TQueryValue V;
-                S.Engine->Evaluate(*Program, V);
-                Answer = ValueToBoolean(V);
-            } catch (const std::exception&) {
-                return false;  // a failing scope leaves the object out; nothing is kept
-            }
-            A.Known.emplace(Net, Answer);
-        }
-        R[1] = R[0];
-        R[0] = {nullptr, Net, Answer, true};
+    if (R[0].Set && R[0].Net == Net) {
+        Answer = R[0].Answer;
+        return true;
     }
-    R[0].Object = Asked;
-    return R[0].Answer;
-}
-
-bool TRuleScopes::AnswersByNet(const TRule& Rule, Integer Scope) {
-    if (NetAnswersOpen == 0) return false;
-    if (IsAllScope(ScopeText(Rule, Scope))) return true;
-    TBoard* Board = Rule.Board;
-    const std::uint32_t Number = Scope == 2 ? Rule.Scope2Number : Rule.Scope1Number;
-    if (!Board || Number == 0) return false;
-    const TBoardScopes& S = ScopesOf(*Board);
-    return Number < S.NetAnswersByNumber.size() && S.NetAnswersByNumber[Number].NetOnly;
+    if (const auto It = A.Known.find(Net); It != A.Known.end()) {
+        Answer = It->second;
+    } else {
+        try {
+            S.Engine->SetObjectUnderTest(&Object);
+            TQueryValue V;
+            S.Engine->Evaluate(Program, V);
+            Answer = ValueToBoolean(V);
+        } catch (const std::exception&) {
+            return false;  // a failing scope leaves the object out; nothing is kept
+        }
+        A.Known.emplace(Net, Answer);
+    }
+    R[1] = R[0];
+    R[0] = {Net, Answer, true};
+    return true;
 }
 
 void TRuleScopes::BeginNetAnswers() {

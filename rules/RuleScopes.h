@@ -53,15 +53,12 @@ public:
     const std::vector<TScopeError>& Errors(const TBoard& Board) const;
     // Between these (nested: the outermost pair counts), scope texts that read nothing of an
     // object but its owning net (TPCBExpressionEngine::ReadsOwningNetOnly: InNet, InNetClass
-    // and what combines them) are answered once per board, text and net and told again for
-    // every object of that net, without the query result cache. For a walk during which no
-    // net is renamed, made or freed and no class changes (the batch check's). See
-    // TNetScopeAnswers.
+    // and what combines them) are run once per board, text and net: an object the result
+    // cache has no answer for takes that of its net, and the cache keeps it as it keeps a run's.
+    // For a walk during which no net is renamed, made or freed and no class changes (the batch
+    // check's). See TNetScopeAnswers.
     void BeginNetAnswers();
     void EndNetAnswers();
-    // Between those: whether scope 1 or 2 of the rule is answered by the object's owning net
-    // (an "All" scope too); false for a text not compiled yet.
-    bool AnswersByNet(const TRule& Rule, Integer Scope);
     // Drops what is kept for a board that goes away.
     void ForgetBoard(const TBoard& Board);
     void Clear();
@@ -87,7 +84,8 @@ private:
     TCompiledQuery* ProgramOf(TBoardScopes& S, const TRule& Rule, Integer Scope, Integer Number);
     void ForgetLast();
     struct TNetAnswers;
-    bool NetAnswer(TBoardScopes& S, TNetAnswers& A, Integer Number, TPrimitive& Object);
+    // The answer of Program for Object's net into Answer; false when the run fails.
+    bool NetAnswer(TBoardScopes& S, TNetAnswers& A, const TCompiledQuery& Program, TPrimitive& Object, bool& Answer);
 
     std::unordered_map<const TBoard*, std::unique_ptr<TBoardScopes>> Boards;
     // The board asked last and its scopes (a check asks for one board again and again).

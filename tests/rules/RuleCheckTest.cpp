@@ -116,10 +116,10 @@ TEST_F(RuleCheckTest, AScopeThatDoesNotCompileLeavesOnlyItsRuleOut) {
     EXPECT_FALSE(RuleScopes().Errors(*Board)[0].Message.empty());
 }
 
-// Inside TNetScopeAnswers a scope that reads only the object's net is answered once per net:
-// every object, the net objects themselves and objects without a net among them, gets the
-// answer it gets outside, asked in any order and again; texts that read more than the net are
-// told per object as before.
+// Inside TNetScopeAnswers a scope that reads only the object's net is run once per net: every
+// object, the net objects themselves and objects without a net among them, gets the answer it
+// gets outside, asked in any order and again, and the result cache keeps for each what it keeps
+// outside; texts that read more than the net are run per object as before.
 TEST_F(RuleCheckTest, ScopesOfTheNetAloneAnswerPerNetWhatTheyAnswerPerObject) {
     TNet* Gnd = Net("GND");
     TNet* Vcc = Net("VCC");
@@ -161,16 +161,18 @@ TEST_F(RuleCheckTest, ScopesOfTheNetAloneAnswerPerNetWhatTheyAnswerPerObject) {
                     EXPECT_EQ(RuleScopes().Matches(*Rules[R], 1, *Objects[O]), Outside[R][O]) << Texts[R] << " " << O;
             }
     }
-    // A net renamed after the answers closed is told by its new name.
-    Gnd->SetName("GND2");
-    EXPECT_FALSE(RuleScopes().Matches(*Rules[0], 1, *Objects[0]));
+    for (std::size_t R = 0; R < Rules.size(); ++R)
+        for (std::size_t O = 0; O < Objects.size(); ++O) {
+            bool Cached = !Outside[R][O];
+            EXPECT_TRUE(LookupCachedQueryResult(Objects[O], static_cast<Integer>(Rules[R]->Scope1Number), Cached))
+                << Texts[R] << " " << O;
+            EXPECT_EQ(Cached, Outside[R][O]) << Texts[R] << " " << O;
+        }
 }
 
-// With the net answers and the effective-net memo open (as the batch check walks), the rule
-// governing a pair is found once per pair of nets for a kind whose rules judge by nets alone,
-// and it is the rule found outside, for pairs in either order; a kind with a scope that reads
-// more is judged per pair as before.
-TEST_F(RuleCheckTest, PairRulesFoundPerPairOfNetsAreThoseFoundPerPair) {
+// With the net answers and the effective-net memo open (as the batch check walks), the rules
+// governing pairs in either order and single objects are those found outside, also asked again.
+TEST_F(RuleCheckTest, GoverningRulesInsideTheCheckMemosAreThoseFoundOutside) {
     TNet* Gnd = Net("GND");
     TNet* Vcc = Net("VCC");
     TNet* X1 = Net("X1");
@@ -186,7 +188,7 @@ TEST_F(RuleCheckTest, PairRulesFoundPerPairOfNetsAreThoseFoundPerPair) {
     Clearance(8 * Mil)->SetName("Any");
     Rule<TShortCircuitConstraint>(15, "InNet('VCC') And IsTrack", "All");
     Rule<TShortCircuitConstraint>(15);
-    // One object's rules the same way: by net for the width, per object for the hole size.
+    // One object's rules the same way: scopes of the net for the width, more for the hole size.
     Rule(2, "InNet('GND')");
     Rule(2, "InNetClass('Power')");
     Rule(2);
@@ -203,6 +205,7 @@ TEST_F(RuleCheckTest, PairRulesFoundPerPairOfNetsAreThoseFoundPerPair) {
         return Rules;
     };
     const std::vector<TRule*> Outside = Found();
+    ClearCachedQueryResults();
     std::vector<TRule*> Inside;
     {
         const TNetScopeAnswers Answers;
