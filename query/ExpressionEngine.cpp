@@ -925,6 +925,33 @@ void TExpressionEngine::SetFunctionReads(std::string_view Name, std::uint32_t Re
     if (It != FunctionIndex.end()) Functions[It->second].Reads = Reads;
 }
 
+void TExpressionEngine::SetFunctionObjectPart(std::string_view Name, std::uint8_t Part) {
+    auto It = FunctionIndex.find(platform::UpperCase(Name));
+    if (It != FunctionIndex.end()) Functions[It->second].ObjectPart = Part;
+}
+
+bool TExpressionEngine::ReadsObjectPartOnly(const TCompiledQuery& Query, std::uint8_t Part) const {
+    if (Part == 0 || Query.Root < 0 || (Query.Reads & qrRandom)) return false;
+    for (const TQueryNode& N : Query.Nodes) {
+        switch (N.Op) {
+            case opConst:
+            case opNeg:
+            case opNot:
+            case opChain: continue;
+            case opSystem:
+                if (N.A == sfRandom) return false;
+                continue;
+            case opCall: {
+                const auto F = static_cast<std::size_t>(N.A);
+                if (F >= Functions.size() || Functions[F].ObjectPart != Part) return false;
+                continue;
+            }
+            default: return false;
+        }
+    }
+    return true;
+}
+
 const TRegisteredFunction* TExpressionEngine::FindFunction(std::string_view Name) const {
     auto It = FunctionIndex.find(platform::UpperCase(Name));
     return It == FunctionIndex.end() ? nullptr : &Functions[It->second];

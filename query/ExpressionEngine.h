@@ -79,6 +79,9 @@ struct TRegisteredFunction {
     int ArgumentKind = -1;
     int ArgumentCount = 0;
     std::uint32_t Reads = qrNothing;
+    // The part of the object under test the function reads: 0 anything of it (the default); a
+    // vocabulary numbers its own parts from 1 (one that reads only the object's net, say).
+    std::uint8_t ObjectPart = 0;
     TQueryHandler Handler;
 };
 
@@ -183,6 +186,13 @@ public:
                          int ArgumentKind, int ArgumentCount, TQueryHandler Handler);
     // Marks what a registered function reads besides its object (for the result cache).
     void SetFunctionReads(std::string_view Name, std::uint32_t Reads);
+    // Marks the part of the object a registered function reads (TRegisteredFunction::ObjectPart).
+    void SetFunctionObjectPart(std::string_view Name, std::uint8_t Part);
+    // Whether a compiled query reads nothing of its object but Part (nonzero): each function it
+    // calls reads that part only, it draws no random number and asks no user variable. Its
+    // answer for two objects of one such part is then the same, while what it reads besides
+    // (its Reads) stays as it is.
+    bool ReadsObjectPartOnly(const TCompiledQuery& Query, std::uint8_t Part) const;
     const TRegisteredFunction* FindFunction(std::string_view Name) const;
 
     // Compiles a text on its own (EQuerySyntaxError when it does not compile).

@@ -100,6 +100,7 @@ void TPCBExpressionEngine::RegisterMembershipChecks() {
             return Result;
         },
         qrClasses);
+    SetFunctionObjectPart("InNetClass", OwningNetPart);
     Check(
         "InFromToClass", 0, "Is the object in the specified From-To Class",
         [](const TPrimitive* P, const TQueryValue* A) {
@@ -159,6 +160,7 @@ void TPCBExpressionEngine::RegisterMembershipChecks() {
             return N && NameMatches(N->GetNameView(), A[0].S);
         },
         qrNothing);
+    SetFunctionObjectPart("InNet", OwningNetPart);
     Check(
         "OnLayer", 0, "Is the object on the specified Layer",
         [this](const TPrimitive* P, const TQueryValue* A) {

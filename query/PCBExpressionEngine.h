@@ -53,6 +53,11 @@ public:
     // The owning net: the object itself when it is a net; its effective net for arcs, pads,
     // vias, tracks, texts, fills, connections and rules; nil otherwise. The same for components.
     static TNet* OwningNet(const TPrimitive* P);
+    // The part of an object that InNet and InNetClass read: its owning net. A query that
+    // reads nothing else (ReadsOwningNetOnly) answers the same for two objects of one owning
+    // net (nil included) while the net's name and the board's classes stay as they are.
+    static constexpr std::uint8_t OwningNetPart = 1;
+    bool ReadsOwningNetOnly(const TCompiledQuery& Query) const { return ReadsObjectPartOnly(Query, OwningNetPart); }
     static TComp* OwningComponent(const TPrimitive* P);
     // Not a connection, net, class, rule, from-to, violation, embedded object or board.
     static bool IsLayeredObject(const TPrimitive* P);

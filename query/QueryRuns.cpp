@@ -132,6 +132,7 @@ bool TExpressionResultCache::Fresh(Integer Number) {
         DropNumber(Number);
         SeenChanges[static_cast<std::size_t>(Number)] = Stamp;
     }
+    FreshAt[static_cast<std::size_t>(Number)] = InputsEpoch;
     return true;
 }
 
@@ -230,6 +231,7 @@ void TExpressionResultCache::ClearAllEntries() {
 }
 
 void TExpressionResultCache::QueryInputsChanged(unsigned What) {
+    if (What) ++InputsEpoch;
     for (unsigned B = 0; B < 8; ++B)
         if (What & (1u << B)) ++Changes[B];
 }
@@ -239,10 +241,12 @@ void TExpressionResultCache::SetReads(Integer Number, std::uint32_t Reads) {
     if (Number >= static_cast<Integer>(ReadsOfNumber.size())) {
         ReadsOfNumber.resize(static_cast<std::size_t>(Number) + 1, 0);
         SeenChanges.resize(static_cast<std::size_t>(Number) + 1, 0);
+        FreshAt.resize(static_cast<std::size_t>(Number) + 1, 0);
     }
     std::uint32_t& R = ReadsOfNumber[static_cast<std::size_t>(Number)];
     if ((R | Reads) == R) return;
     R |= Reads;
+    FreshAt[static_cast<std::size_t>(Number)] = 0;
     // Results made before the inputs were known to matter are not trusted.
     SeenChanges[static_cast<std::size_t>(Number)] = ~std::uint64_t{0};
 }

@@ -67,12 +67,13 @@ public:
     ~TExpressionResultCache() override;
 
     bool Lookup(TPrimitive& Primitive, Integer Number, bool& Result) {
-        // The common case in one inline step: a number below 64 that reads nothing else, and
-        // the primitive's own slot, checked since the last group change.
+        // The common case in one inline step: a number below 64 that reads nothing else (or
+        // whose inputs were found unchanged since they last changed), and the primitive's own
+        // slot, checked since the last group change.
         const auto N = static_cast<std::size_t>(Number);
         const auto S = static_cast<std::size_t>(static_cast<std::uint32_t>(Primitive.QueryCacheIndex));
-        if (N - 1 < 63 && (N >= ReadsOfNumber.size() || ReadsOfNumber[N] == 0) && S < Slots.size() &&
-            Slots[S].Primitive == &Primitive && Slots[S].Checked >= LastGroupChange) {
+        if (N - 1 < 63 && (N >= ReadsOfNumber.size() || ReadsOfNumber[N] == 0 || FreshAt[N] == InputsEpoch) &&
+            S < Slots.size() && Slots[S].Primitive == &Primitive && Slots[S].Checked >= LastGroupChange) {
             const std::uint64_t Mask = std::uint64_t{1} << N;
             Result = (Slots[S].Values & Mask) != 0;
             return (Slots[S].Known & Mask) != 0;
@@ -120,6 +121,11 @@ private:
     // Per number: what it reads and the change count of those inputs its results were made at.
     std::vector<std::uint32_t> ReadsOfNumber;
     std::vector<std::uint64_t> SeenChanges;
+    // Counts the changes of inputs (QueryInputsChanged); per number, the count when Fresh last
+    // found its results current (0: not since its reads were set), so that a number found
+    // current needs no new look until an input changes.
+    std::uint64_t InputsEpoch = 1;
+    std::vector<std::uint64_t> FreshAt;
     std::uint64_t Changes[8] = {};
     // Group changes: a clock that ticks at each, the tick of each group's last change (a group
     // freed and another made at its address only makes entries be worked out anew), and the

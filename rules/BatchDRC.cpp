@@ -11,6 +11,7 @@
 #include "rules/ObjectCheck.h"
 #include "rules/PlaneSplits.h"
 #include "rules/Rule.h"
+#include "rules/RuleChoice.h"
 #include "rules/RuleScopes.h"
 #include "rules/SignalIntegrityRules.h"
 #include "rules/ViolationHandles.h"
@@ -24,6 +25,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 namespace trazelle {
 
@@ -325,6 +327,12 @@ void TDesignRuleChecker::Run() {
     // The walk only reads the copper: each polygon's islands are numbered once for all nets,
     // and the pair searches take the index of the copper as it stands.
     const TUnchangedPolygonsScope Unchanged;
+    // Nor does it rename, make or free a net or change a class: a scope that reads an object's
+    // net only is answered once per net while the walk lasts.
+    std::optional<TNetScopeAnswers> NetAnswers;
+    std::optional<TEffectiveNetMemo> NetMemo;
+    NetAnswers.emplace();
+    NetMemo.emplace();
     BuildPairSearchIndex(Board);
     const auto FreeIndex = platform::ScopeExit([] { FreePairSearchIndex(); });
     for (TPrimitive* P : Objects) {
@@ -334,6 +342,8 @@ void TDesignRuleChecker::Run() {
         if (++Visited % EscapePollInterval == 0) PollEscape();
     }
     PercentEnd();
+    NetMemo.reset();
+    NetAnswers.reset();
     for (TPrimitive* P : Objects) SetCheckMark(*P, false);
     FreePairSearchIndex();
     FreeComponentCheckCache();

@@ -18,8 +18,8 @@ bool OnClearanceLayer(const TPrimitive& P) {
 
 bool NetScopeAccepts(Byte NetScope, const TPrimitive& A, const TPrimitive& B) {
     switch (NetScope) {
-        case nsDifferentNets: return A.GetEffectiveNet() != B.GetEffectiveNet();
-        case nsSameNet: return A.GetEffectiveNet() == B.GetEffectiveNet();
+        case nsDifferentNets: return EffectiveNetOf(A) != EffectiveNetOf(B);
+        case nsSameNet: return EffectiveNetOf(A) == EffectiveNetOf(B);
         default: return true;
     }
 }

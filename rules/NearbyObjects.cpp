@@ -126,6 +126,7 @@ TPairSearchIndex::TPairSearchIndex(TBoard& ABoard) : Board(ABoard) {
                 std::find_if(Layer->Pours.begin(), Layer->Pours.end(), [Net](const TPour& G) { return G.Net == Net; });
             if (Pour == Layer->Pours.end()) Pour = Layer->Pours.insert(Pour, TPour{Net, {}, nullptr});
             Pour->Entries.push_back(E);
+            ++Pour->Pieces;
         }
         if (Rank == 0) continue;
         Layer->Rest.Build(std::move(Rest));
@@ -148,8 +149,44 @@ bool TPairSearchIndex::HasPouredPieces(const TNet* Net, const LayerSet& Searched
     return false;
 }
 
+void TPairSearchIndex::NoteChecked(const TPrimitive& Piece) {
+    if (!IsPouredPiece(Piece) || Piece.Layer < 1 || Piece.Layer > LastLayer) return;
+    TLayer* Layer = Layers[static_cast<std::size_t>(Piece.Layer)].get();
+    if (!Layer) return;
+    const TNet* Net = Piece.GetEffectiveNet();
+    for (TPour& P : Layer->Pours)
+        if (P.Net == Net) {
+            if (P.Checked < P.Pieces) ++P.Checked;
+            return;
+        }
+}
+
+bool TPairSearchIndex::PoursChecked(const LayerSet& Searched, const TNet* Net) const {
+    for (Integer L : Held) {
+        if (!Searched.Contains(L)) continue;
+        for (const TPour& P : Layers[static_cast<std::size_t>(L)]->Pours)
+            if (P.Net != Net && P.Checked < P.Pieces) return false;
+    }
+    return true;
+}
+
+void TPairSearchIndex::StartPass() {
+    for (Integer L : Held)
+        for (TPour& P : Layers[static_cast<std::size_t>(L)]->Pours) P.Checked = 0;
+}
+
 bool TPairSearchIndex::Collect(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Searched, ObjectSet Ids,
                                const TNet* Net, std::vector<TPrimitive*>& Found) const {
+    return CollectOf(X1, Y1, X2, Y2, Searched, Ids, Net, false, Found);
+}
+
+bool TPairSearchIndex::CollectUnchecked(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Searched, ObjectSet Ids,
+                                        const TNet* Net, std::vector<TPrimitive*>& Found) const {
+    return CollectOf(X1, Y1, X2, Y2, Searched, Ids, Net, true, Found);
+}
+
+bool TPairSearchIndex::CollectOf(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Searched, ObjectSet Ids,
+                                 const TNet* Net, bool PassOverChecked, std::vector<TPrimitive*>& Found) const {
     // The board's walk takes layers 1 to 75; the connection layer changes during a check.
     if (Searched.Contains(LastLayer + 1)) return false;
     const CoarseBox Q = CoarseArea(X1, Y1, X2, Y2);
@@ -164,7 +201,7 @@ bool TPairSearchIndex::Collect(Coord X1, Coord Y1, Coord X2, Coord Y2, const Lay
         };
         Layer->Rest.Visit(Q, Take);
         for (const TPour& P : Layer->Pours)
-            if (P.Net != Net) P.GetGrid().Visit(Q, Take);
+            if (P.Net != Net && !(PassOverChecked && P.Checked == P.Pieces)) P.GetGrid().Visit(Q, Take);
     }
     if (Hits.size() > 1)
         std::sort(Hits.begin(), Hits.end(), [](const THit& A, const THit& B) { return A.Key < B.Key; });

@@ -48,6 +48,17 @@ public:
     // board's search: a layer it does not hold, or an area with a reversed axis.
     bool Collect(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Layers, ObjectSet Ids, const TNet* Net,
                  std::vector<TPrimitive*>& Found) const;
+    // The same, less as well every poured piece of a net and layer whose pieces are all noted
+    // checked (a batch pass that passes over the objects it checked already finds nothing
+    // there to judge).
+    bool CollectUnchecked(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Layers, ObjectSet Ids,
+                          const TNet* Net, std::vector<TPrimitive*>& Found) const;
+    // Counts a poured piece checked in the current pass (each piece once per pass); a new pass
+    // starts with none.
+    void NoteChecked(const TPrimitive& Piece);
+    void StartPass();
+    // Whether every poured piece on Layers, Net's apart, is noted checked.
+    bool PoursChecked(const LayerSet& Layers, const TNet* Net) const;
 
     struct TEntry {
         CoarseBox Box;  // as the board's index holds it
@@ -78,8 +89,12 @@ private:
         const TNet* Net;
         mutable std::vector<TEntry> Entries;  // until the grid is made, at the first search that needs it
         mutable std::unique_ptr<TGrid> Grid;
+        std::uint32_t Pieces = 0;
+        std::uint32_t Checked = 0;  // of the pieces, those noted checked in this pass
         const TGrid& GetGrid() const;
     };
+    bool CollectOf(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Layers, ObjectSet Ids, const TNet* Net,
+                   bool PassOverChecked, std::vector<TPrimitive*>& Found) const;
     struct TLayer {
         TGrid Rest;  // everything but the poured pieces
         std::vector<TPour> Pours;  // the poured pieces by net, in the order met

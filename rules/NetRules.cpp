@@ -72,7 +72,7 @@ std::unique_ptr<TViolation> ShortCircuitViolation(TRule& Rule, bool Allowed, TPr
     if (IsInternalPlane(B->Layer)) return PlaneShort(Rule, *A, *B);
     if (!OnCopper(*A) || !OnCopper(*B)) return nullptr;
     const bool Candidate =
-        A->GetEffectiveNet() != B->GetEffectiveNet() || IsNetlessComponentPad(*A) || IsNetlessComponentPad(*B);
+        EffectiveNetOf(*A) != EffectiveNetOf(*B) || IsNetlessComponentPad(*A) || IsNetlessComponentPad(*B);
     if (!Candidate || !PrimitivesShareLayer(A, B) || !OverlapWithClearance(*A, *B, 0)) return nullptr;
     return std::make_unique<TViolation>(&Rule, A, B);
 }

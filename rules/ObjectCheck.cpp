@@ -5,6 +5,7 @@
 #include "model/groups/Groupobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Coordobj.h"
+#include "model/robots/Events.h"
 #include "platform/core/ScopeExit.h"
 #include "rules/ClearanceRules.h"
 #include "rules/ComponentClearanceRules.h"
@@ -24,6 +25,7 @@
 #include "services/rules/TouchingPrimitives.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -51,6 +53,10 @@ bool HasRules(const TBoard& Board, Integer Kind) {
 }
 
 bool IsPolygonPiece(const TPrimitive& P) { return P.GetInPolygon() && P.Polygon; }
+
+// The candidate list and distance record of CheckSimplePrimitiveRules, kept for its next call.
+std::vector<TPrimitive*> SpareNear;
+TPairDistanceRecord SpareDistances;
 
 // The components of the board being checked, in a k-d tree.
 std::unique_ptr<TContainer> ComponentCache;
@@ -91,11 +97,55 @@ bool ReadSameNetPairsPass(const TBoard& Board, Integer Kind) {
 // board answer for every object (the rules do not change during the check): whether pairs of
 // one net pass (clearance and short) and the largest gap (clearance and parallel segments).
 std::unique_ptr<TPairSearchIndex> PairIndex;
+// The index of the last check, kept while no search uses it: the next check of that board takes
+// it again while no object of the board changed since it was made (ObjectChangeClock, which
+// violations and connection lines leave as it is; the index holds neither: they are no
+// objects of layers 1 to 74's areas, or lie on the connection layer).
+std::unique_ptr<TPairSearchIndex> KeptPairIndex;
+std::uint64_t KeptPairIndexClock = 0;
+std::uint64_t PairIndexClock = 0;  // the clock when the index in use was made or taken again
+// Rule kinds below 49, in ascending order.
+struct TKindList {
+    bool Known = false;
+    std::uint8_t Count = 0;
+    std::array<std::uint8_t, 49> Kinds{};
+    const std::uint8_t* begin() const { return Kinds.data(); }
+    const std::uint8_t* end() const { return Kinds.data() + Count; }
+};
 struct TBatchRuleFacts {
     const TBoard* Board = nullptr;
     bool SameNetPass[2] = {};
     Coord LargestGap[2] = {};
+    // The kinds 0 to 48 that have rules on the board, ascending.
+    std::vector<Integer> KindsWithRules;
+    // Of those, the kinds the report asked last (KindsReport, with ReportKinds) names that can
+    // act on an object of each id, found when first needed (texts apart: their layer decides).
+    const TRuleViolationReport* KindsReport = nullptr;
+    TRuleKindSet ReportKinds{};
+    std::array<TKindList, LastObjectId + 1> KindsOfId{};
 } BatchFacts;
+
+// The kinds CheckSimplePrimitiveRules judges Object by in a batch check of its board, in
+// ascending order, into List; false outside one (or for a text). A copy: a check within the
+// check, for another report, may find the lists anew.
+bool BatchKindsOf(const TRuleViolationReport& Report, const TBoard& Board, const TPrimitive& Object, TKindList& List) {
+    const TObjectId Id = Object.ObjectId;
+    if (BatchFacts.Board != &Board || Id == eTextObject || Id > LastObjectId) return false;
+    if (BatchFacts.KindsReport != &Report || BatchFacts.ReportKinds != Report.RuleKinds()) {
+        BatchFacts.KindsReport = &Report;
+        BatchFacts.ReportKinds = Report.RuleKinds();
+        BatchFacts.KindsOfId = {};
+    }
+    TKindList& L = BatchFacts.KindsOfId[Id];
+    if (!L.Known) {
+        for (Integer K : BatchFacts.KindsWithRules)
+            if (BatchFacts.ReportKinds[static_cast<std::size_t>(K)] && CanRuleKindApplyTo(Object, K))
+                L.Kinds[L.Count++] = static_cast<std::uint8_t>(K);
+        L.Known = true;
+    }
+    List = L;
+    return true;
+}
 
 bool SameNetPairsPass(const TBoard& Board, Integer Kind) {
     if (BatchFacts.Board == &Board && (Kind == 0 || Kind == ShortCircuitKind))
@@ -114,19 +164,27 @@ Coord LargestGap(const TBoard& Board, Integer Kind) {
 // not by the nets.
 const TNet* NetPassedOver(const TPrimitive& Object, Integer Kind) {
     if (Kind == ShortCircuitKind && IsInternalPlane(Object.Layer)) return nullptr;
-    return SameNetPairsPass(*Object.Board, Kind) ? Object.GetEffectiveNet() : nullptr;
+    return SameNetPairsPass(*Object.Board, Kind) ? EffectiveNetOf(Object) : nullptr;
 }
 
 // The objects near Object that the pair kind's search meets, in the search's order; the
-// poured pieces of Skipped (a net whose pairs need no judgement) may be left out.
-void CollectPairCandidates(TPrimitive& Object, Integer Kind, const TNet* Skipped, std::vector<TPrimitive*>& Near) {
+// poured pieces of Skipped (a net whose pairs need no judgement) may be left out, and with
+// PassOverChecked (a batch pass that passes over what it checked already) those of a net and
+// layer whose pieces are all checked.
+void CollectPairCandidates(TPrimitive& Object, Integer Kind, const TNet* Skipped, bool PassOverChecked,
+                           std::vector<TPrimitive*>& Near) {
     Near.clear();
     Coord X1, Y1, X2, Y2;
     PairSearchRect(Object, Kind, X1, Y1, X2, Y2);
     const LayerSet Layers = PairSearchLayers(Object);
-    if (Skipped && PairIndex && &PairIndex->GetBoard() == Object.Board && PairIndex->HasPouredPieces(Skipped, Layers) &&
-        PairIndex->Collect(X1, Y1, X2, Y2, Layers, PairObjects, Skipped, Near))
-        return;
+    if (PairIndex && &PairIndex->GetBoard() == Object.Board) {
+        // The index is worth its search where it leaves poured pieces out unvisited.
+        const bool OwnPour = Skipped && PairIndex->HasPouredPieces(Skipped, Layers);
+        if (PassOverChecked && (OwnPour || PairIndex->PoursChecked(Layers, Skipped)) &&
+            PairIndex->CollectUnchecked(X1, Y1, X2, Y2, Layers, PairObjects, Skipped, Near))
+            return;
+        if (OwnPour && PairIndex->Collect(X1, Y1, X2, Y2, Layers, PairObjects, Skipped, Near)) return;
+    }
     const auto It = TSpatialIterator::CreateWithFilter(Object.Board, X1, Y1, X2, Y2, Layers, PairObjects);
     for (TPrimitive* N = It->First(); N; N = It->Next()) Near.push_back(N);
 }
@@ -172,11 +230,11 @@ void CheckPairKind(TPrimitive& Object, TRuleViolationReport& Report, Integer Kin
     if (!IsPairCheckedObject(Object)) return;
     const TNet* OwnNet = NetPassedOver(Object, Kind);
     std::vector<TPrimitive*> Own;
+    const bool SkipMarked = Report.Batch && RuleGeometryVersion2;
     if (!Near) {
-        CollectPairCandidates(Object, Kind, Report.Batch ? OwnNet : nullptr, Own);
+        CollectPairCandidates(Object, Kind, Report.Batch ? OwnNet : nullptr, SkipMarked, Own);
         Near = &Own;
     }
-    const bool SkipMarked = Report.Batch && RuleGeometryVersion2;
     const bool FilterPolygons = !CheckPolygonPieces && Kind == 0 && PlowThroughPolygons();
     const std::optional<Coord> Reach = PairReach(Object, Kind);
     TRect Rect{};
@@ -184,7 +242,7 @@ void CheckPairKind(TPrimitive& Object, TRuleViolationReport& Report, Integer Kin
     for (TPrimitive* N : *Near) {
         if (N == &Object || (SkipMarked && GetCheckMark(*N))) continue;
         if (FilterPolygons && (IsPolygonPiece(*N) || IsPolygonPiece(Object))) continue;
-        if (OwnNet && N->GetEffectiveNet() == OwnNet) continue;
+        if (OwnNet && EffectiveNetOf(*N) == OwnNet) continue;
         if (Reach && IsMeasuredKind(*N) && FartherApart(Rect, *N, *Reach)) continue;
         CheckRulePair(*N, Object, Report, Kind);
     }
@@ -262,34 +320,59 @@ void CheckSimplePrimitiveRules(TPrimitive* Object, TRuleViolationReport* Report,
     if (ClearFirst) Report->FreeViolations();
     const TBoard& Board = *Object->Board;
     const TRuleKindSet& Kinds = Report->RuleKinds();
+    // A batch check reads which kinds apply once for its run and each object id.
+    TKindList Batch;
+    const bool BatchKinds = BatchKindsOf(*Report, Board, *Object, Batch);
     const auto Checked = [&](Integer K) {
+        if (BatchKinds) return std::find(Batch.begin(), Batch.end(), K) != Batch.end();
         return Kinds[static_cast<std::size_t>(K)] && HasRules(Board, K) && CanRuleKindApplyTo(*Object, K);
     };
     // The short-circuit check takes the candidates of the clearance search, which reaches at
     // least as far and answers in the same order: the farther candidates touch nothing, so
     // they find no short, and without an allowed short their lookup does nothing more.
-    std::vector<TPrimitive*> Near;
+    // The buffers of the object checked before (a check within a check takes fresh ones).
+    std::vector<TPrimitive*> Near = std::move(SpareNear);
+    TPairDistanceRecord Distances = std::move(SpareDistances);
     const bool ShareNear = IsPairCheckedObject(*Object) && Checked(0) && Checked(ShortCircuitKind) &&
                            SameNetPairsPass(Board, ShortCircuitKind);
     // Kind 49 never takes part.
-    for (Integer K = 0; K <= 48; ++K) {
-        if (!Checked(K)) continue;
+    const auto EachKind = [&](auto&& Fn) {
+        if (BatchKinds) {
+            for (const Integer K : Batch) Fn(K);
+            return;
+        }
+        for (Integer K = 0; K <= 48; ++K)
+            if (Checked(K)) Fn(K);
+    };
+    EachKind([&](Integer K) {
         if (!IsPairRuleKind(K)) {
             CheckSingleRuleKind(*Object, *Report, K);
         } else if (ShareNear && (K == 0 || K == ShortCircuitKind)) {
             // Both kinds pass over the same net here, unless the short is judged by a plane's
-            // regions.
+            // regions. The short measures again, in the same order, pairs the clearance
+            // measured: it takes their distances from the clearance's record.
             if (K == 0) {
                 const TNet* Skipped =
                     Report->Batch && NetPassedOver(*Object, ShortCircuitKind) ? NetPassedOver(*Object, 0) : nullptr;
-                CollectPairCandidates(*Object, K, Skipped, Near);
+                CollectPairCandidates(*Object, K, Skipped, Report->Batch && RuleGeometryVersion2, Near);
+                Distances.StartRecording();
+            } else {
+                Distances.StartReplaying();
             }
+            TPairDistanceRecord* const Before = SetPairDistanceRecord(&Distances);
+            const auto Restore = platform::ScopeExit([Before] { SetPairDistanceRecord(Before); });
             CheckPairKind(*Object, *Report, K, CheckPolygonPieces, &Near);
         } else {
             CheckPairKind(*Object, *Report, K, CheckPolygonPieces, nullptr);
         }
+    });
+    if (Report->Batch && RuleGeometryVersion2) {
+        if (PairIndex && &PairIndex->GetBoard() == &Board && !GetCheckMark(*Object)) PairIndex->NoteChecked(*Object);
+        SetCheckMark(*Object, true);
     }
-    if (Report->Batch && RuleGeometryVersion2) SetCheckMark(*Object, true);
+    Near.clear();
+    SpareNear = std::move(Near);
+    SpareDistances = std::move(Distances);
 }
 
 void CheckComponentRules(TPrimitive* Object, TRuleViolationReport* Report, bool ClearFirst) {
@@ -327,16 +410,35 @@ void BuildPairSearchIndex(TBoard& Board) {
     bool Poured = false;
     Board.ForEachObject([&](TPrimitive* P) { Poured = Poured || static_cast<TGroup*>(P)->ChildCount() > 0; },
                         ObjectBit(ePolyObject), LayerSet::All(), 0);
-    if (Poured) PairIndex = std::make_unique<TPairSearchIndex>(Board);
+    std::unique_ptr<TPairSearchIndex> Kept = std::move(KeptPairIndex);
+    if (Poured && Kept && &Kept->GetBoard() == &Board && KeptPairIndexClock == ObjectChangeClock())
+        PairIndex = std::move(Kept);
+    else if (Poured)
+        PairIndex = std::make_unique<TPairSearchIndex>(Board);
+    if (PairIndex) PairIndex->StartPass();
+    PairIndexClock = ObjectChangeClock();
     for (Integer K : {0, 1}) BatchFacts.LargestGap[K] = LargestSearchDistance(Board, K);
     BatchFacts.SameNetPass[0] = ReadSameNetPairsPass(Board, 0);
     BatchFacts.SameNetPass[1] = ReadSameNetPairsPass(Board, ShortCircuitKind);
+    BatchFacts.KindsWithRules.clear();
+    for (Integer K = 0; K <= 48; ++K)
+        if (HasRules(Board, K)) BatchFacts.KindsWithRules.push_back(K);
     BatchFacts.Board = &Board;
 }
 
 void FreePairSearchIndex() {
+    // An index whose board changed meanwhile is made afresh by the next check.
+    if (PairIndex && PairIndexClock == ObjectChangeClock()) {
+        KeptPairIndex = std::move(PairIndex);
+        KeptPairIndexClock = PairIndexClock;
+    }
     PairIndex.reset();
     BatchFacts = {};
+}
+
+void ForgetPairSearchIndex(const TBoard& Board) {
+    if (PairIndex && &PairIndex->GetBoard() == &Board) FreePairSearchIndex();
+    if (KeptPairIndex && &KeptPairIndex->GetBoard() == &Board) KeptPairIndex.reset();
 }
 
 void BuildComponentCheckCache(TBoard& Board) {
@@ -555,6 +657,7 @@ void ResetRuleChecks() {
     ResetIfOurs<TRoomOutlineServices>(RoomOutlineServices(), &Unit, &ResetRoomOutlineServices);
     FreeComponentCheckCache();
     FreePairSearchIndex();
+    KeptPairIndex.reset();
     GlobalReport.reset();
 }
 

@@ -51,8 +51,12 @@ void CheckComponentRules(TPrimitive* Object, TRuleViolationReport* Report, bool 
 // stands when it has poured pieces, with what the pair kinds' rules answer: the batch pair searches of that board use it
 // until it is freed, and neither the board's copper nor its rules may change meanwhile.
 // Building frees an earlier one.
+// Freeing keeps the index aside (for no search) while the board's objects stay as they are
+// (ObjectChangeClock): the next build for that board takes it again instead of making it anew.
 void BuildPairSearchIndex(TBoard& Board);
 void FreePairSearchIndex();
+// Drops the index of a board that goes away, kept or in use.
+void ForgetPairSearchIndex(const TBoard& Board);
 
 // The cache of the board's components the component check searches; building frees an
 // earlier one.

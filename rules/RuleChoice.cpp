@@ -151,6 +151,60 @@ bool PrimitivesTouch(const TPrimitive& A, const TPrimitive& B) {
     return TracksJoin(A, B) || OverlapWithClearance(A, B, 0);
 }
 
+namespace {
+// The memo of EffectiveNetOf: the object asked last first.
+struct TNetMemo {
+    int Open = 0;
+    const TPrimitive* Object[2] = {};
+    TNet* Net[2] = {};
+} NetMemo;
+}  // namespace
+
+TNet* EffectiveNetOf(const TPrimitive& P) {
+    TNetMemo& M = NetMemo;
+    if (M.Open == 0 || P.ObjectId == eConnectionObject) return P.GetEffectiveNet();
+    if (M.Object[0] == &P) return M.Net[0];
+    if (M.Object[1] == &P) {
+        std::swap(M.Object[0], M.Object[1]);
+        std::swap(M.Net[0], M.Net[1]);
+        return M.Net[0];
+    }
+    M.Object[1] = M.Object[0], M.Net[1] = M.Net[0];
+    M.Object[0] = &P, M.Net[0] = P.GetEffectiveNet();
+    return M.Net[0];
+}
+
+TEffectiveNetMemo::TEffectiveNetMemo() {
+    if (NetMemo.Open++ == 0) NetMemo = TNetMemo{1};
+}
+TEffectiveNetMemo::~TEffectiveNetMemo() {
+    if (--NetMemo.Open == 0) NetMemo = TNetMemo{};
+}
+
+namespace {
+TPairDistanceRecord* DistanceRecord = nullptr;
+// How far past the last pair found a replayed pair is looked for.
+constexpr std::size_t ReplayWindow = 32;
+}  // namespace
+
+bool TPairDistanceRecord::Find(const TPrimitive* A, const TPrimitive* B, Integer& D) {
+    if (!Replaying) return false;
+    const std::size_t End = std::min(Entries.size(), Cursor + ReplayWindow);
+    for (std::size_t I = Cursor; I < End; ++I) {
+        if (Entries[I].A != A || Entries[I].B != B) continue;
+        D = Entries[I].D;
+        Cursor = I + 1;
+        return true;
+    }
+    return false;
+}
+
+TPairDistanceRecord* SetPairDistanceRecord(TPairDistanceRecord* Record) {
+    TPairDistanceRecord* Before = DistanceRecord;
+    DistanceRecord = Record;
+    return Before;
+}
+
 bool OverlapWithClearance(const TPrimitive& A, const TPrimitive& B, Coord Gap) {
     if (A.ObjectId == eRuleObject || B.ObjectId == eRuleObject) return false;
     const auto Measured = [](TObjectId Id) { return Id >= eArcObject && Id <= eFillObject; };
@@ -159,7 +213,11 @@ bool OverlapWithClearance(const TPrimitive& A, const TPrimitive& B, Coord Gap) {
         // The board's own objects, handed in as const by the callers that only look.
         const_cast<TPrimitive&>(A).Validate();
         const_cast<TPrimitive&>(B).Validate();
-        const Integer D = PrimitiveDistance(&A, &B);
+        Integer D = 0;
+        if (!DistanceRecord || !DistanceRecord->Find(&A, &B, D)) {
+            D = PrimitiveDistance(&A, &B);
+            if (DistanceRecord) DistanceRecord->Note(&A, &B, D);
+        }
         return D <= Reduced || D <= 0;
     }
     // The outline shapes, after a quick test of the rectangles grown by the gap.

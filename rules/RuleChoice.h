@@ -21,6 +21,7 @@
 namespace trazelle {
 
 class TBoard;
+class TNet;
 class TPrimitive;
 class TRule;
 
@@ -62,6 +63,48 @@ bool PrimitivesTouch(const TPrimitive& A, const TPrimitive& B);
 // Whether A and B come within Gap (a Gap above 20 is first reduced by 20); false for rules.
 // (The lower layers reach it as PrimitivesOverlapWithClearance of services/rules.)
 bool OverlapWithClearance(const TPrimitive& A, const TPrimitive& B, Coord Gap);
+
+// The effective net of P (TPrimitive::GetEffectiveNet). While a TEffectiveNetMemo is open, the
+// last two objects asked are answered from a memo: a pair judgement asks of its two objects
+// again and again (the net scope, the short's nets, the pass over one net). For a walk during
+// which no object's net changes and no object but connection lines (answered straight) is made
+// or freed: the batch check's.
+TNet* EffectiveNetOf(const TPrimitive& P);
+class TEffectiveNetMemo {
+public:
+    TEffectiveNetMemo();
+    ~TEffectiveNetMemo();
+    TEffectiveNetMemo(const TEffectiveNetMemo&) = delete;
+    TEffectiveNetMemo& operator=(const TEffectiveNetMemo&) = delete;
+};
+
+// The pair distances OverlapWithClearance measures (rule geometry of version 2) while a record
+// is set, for a check that judges some of the same pairs again in the same order with nothing
+// changed between: the clearance kind of one object records, the short-circuit kind after it
+// replays. A replayed pair is looked for a few entries past the last one found and measured
+// again when it is not there.
+class TPairDistanceRecord {
+public:
+    void StartRecording() { Entries.clear(), Replaying = false; }
+    void StartReplaying() { Cursor = 0, Replaying = true; }
+    // Whether the distance of (A, B) is known; D is set when it is.
+    bool Find(const TPrimitive* A, const TPrimitive* B, Integer& D);
+    void Note(const TPrimitive* A, const TPrimitive* B, Integer D) {
+        if (!Replaying) Entries.push_back({A, B, D});
+    }
+
+private:
+    struct TEntry {
+        const TPrimitive* A;
+        const TPrimitive* B;
+        Integer D;
+    };
+    std::vector<TEntry> Entries;
+    std::size_t Cursor = 0;
+    bool Replaying = false;
+};
+// Sets the record OverlapWithClearance keeps to (nil: none); answers the one set before.
+TPairDistanceRecord* SetPairDistanceRecord(TPairDistanceRecord* Record);
 // Every other object of Object's board (arcs to connections and rules) that touches it,
 // searched on its layer (every signal layer for keep-out and multi-layer objects) plus the
 // keep-out and multi-layer; unless AnyNet, only those of another effective net. (The lower

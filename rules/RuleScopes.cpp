@@ -6,7 +6,23 @@
 #include "query/QueryRuns.h"
 #include "rules/Rule.h"
 
+#include <utility>
+
 namespace trazelle {
+
+// The answers of one scope text per owning net (see BeginNetAnswers).
+struct TRuleScopes::TNetAnswers {
+    bool NetOnly = false;  // the text compiled and reads nothing but the owning net
+    std::uint64_t Run = 0;  // the NetAnswersRun the answers below were found in
+    // The two nets answered last, the one answered last first.
+    struct TRecent {
+        const TNet* Net = nullptr;
+        bool Answer = false;
+        bool Set = false;
+    };
+    TRecent Recent[2];
+    std::unordered_map<const TNet*, bool> Known;
+};
 
 struct TRuleScopes::TBoardScopes {
     std::unique_ptr<TPCBExpressionEngine> Engine;
@@ -17,6 +33,8 @@ struct TRuleScopes::TBoardScopes {
     std::unordered_map<Integer, std::unique_ptr<TCompiledQuery>> Programs;
     // The same programs by number (nil for a number not compiled here): one array access per test.
     std::vector<TCompiledQuery*> ProgramByNumber;
+    // By number, as ProgramByNumber.
+    std::vector<TNetAnswers> NetAnswersByNumber;
     std::unordered_map<Integer, TScopeError> Failures;
     std::vector<TScopeError> Errors;
 };
@@ -106,6 +124,9 @@ bool TRuleScopes::Compile(TBoardScopes& S, const TRule& Rule, Integer Scope) {
         const auto At = static_cast<std::size_t>(Number);
         if (At >= S.ProgramByNumber.size()) S.ProgramByNumber.resize(At + 1, nullptr);
         S.ProgramByNumber[At] = Program.get();
+        if (At >= S.NetAnswersByNumber.size()) S.NetAnswersByNumber.resize(At + 1);
+        S.NetAnswersByNumber[At] = TNetAnswers{};
+        S.NetAnswersByNumber[At].NetOnly = Program && S.Engine->ReadsOwningNetOnly(*Program);
     }
     It->second = true;
     return It->second;
@@ -149,17 +170,68 @@ bool TRuleScopes::Matches(const TRule& Rule, Integer Scope, TPrimitive& Object) 
     TBoardScopes& S = ScopesOf(*Board);
     TCompiledQuery* Program = ProgramOf(S, Rule, Scope, Number);
     if (!Program) return false;
-    try {
-        S.Engine->SetObjectUnderTest(&Object);
-        TQueryValue V;
-        S.Engine->Evaluate(*Program, V);
-        Result = ValueToBoolean(V);
-    } catch (const std::exception&) {
-        return false;  // a failing scope leaves the object out; nothing is cached
+    const auto At = static_cast<std::size_t>(Number);
+    if (NetAnswersOpen > 0 && At < S.NetAnswersByNumber.size() && S.NetAnswersByNumber[At].NetOnly) {
+        if (!NetAnswer(S, S.NetAnswersByNumber[At], *Program, Object, Result)) return false;
+    } else {
+        try {
+            S.Engine->SetObjectUnderTest(&Object);
+            TQueryValue V;
+            S.Engine->Evaluate(*Program, V);
+            Result = ValueToBoolean(V);
+        } catch (const std::exception&) {
+            return false;  // a failing scope leaves the object out; nothing is cached
+        }
     }
+    // Cached as a run would cache it: what later tests and queries find is the same.
     StoreCachedQueryResult(&Object, Number, Result);
     return Result;
 }
+
+bool TRuleScopes::NetAnswer(TBoardScopes& S, TNetAnswers& A, const TCompiledQuery& Program, TPrimitive& Object,
+                            bool& Answer) {
+    if (A.Run != NetAnswersRun) {
+        A.Known.clear();
+        A.Recent[0] = A.Recent[1] = {};
+        A.Run = NetAnswersRun;
+    }
+    // The objects of one net come in runs (a poured plane's pieces), and a pair's two nets by
+    // turns: the two nets answered last are tried first.
+    TNetAnswers::TRecent* R = A.Recent;
+    const TNet* Net = TPCBExpressionEngine::OwningNet(&Object);
+    if (R[1].Set && R[1].Net == Net) std::swap(R[0], R[1]);
+    if (R[0].Set && R[0].Net == Net) {
+        Answer = R[0].Answer;
+        return true;
+    }
+    if (const auto It = A.Known.find(Net); It != A.Known.end()) {
+        Answer = It->second;
+    } else {
+        try {
+            S.Engine->SetObjectUnderTest(&Object);
+            TQueryValue V;
+            S.Engine->Evaluate(Program, V);
+            Answer = ValueToBoolean(V);
+        } catch (const std::exception&) {
+            return false;  // a failing scope leaves the object out; nothing is kept
+        }
+        A.Known.emplace(Net, Answer);
+    }
+    R[1] = R[0];
+    R[0] = {Net, Answer, true};
+    return true;
+}
+
+void TRuleScopes::BeginNetAnswers() {
+    if (NetAnswersOpen++ == 0) ++NetAnswersRun;
+}
+
+void TRuleScopes::EndNetAnswers() {
+    if (NetAnswersOpen > 0 && --NetAnswersOpen == 0) ++NetAnswersRun;
+}
+
+TNetScopeAnswers::TNetScopeAnswers() { RuleScopes().BeginNetAnswers(); }
+TNetScopeAnswers::~TNetScopeAnswers() { RuleScopes().EndNetAnswers(); }
 
 bool TRuleScopes::ScopesCompile(const TRule& Rule) {
     TBoard* Board = Rule.Board;

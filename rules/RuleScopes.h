@@ -15,6 +15,7 @@
 
 #include "model/base/BaseType.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -50,6 +51,14 @@ public:
     // False when a scope of the rule does not compile (after CompileBoard or a test).
     bool ScopesCompile(const TRule& Rule);
     const std::vector<TScopeError>& Errors(const TBoard& Board) const;
+    // Between these (nested: the outermost pair counts), scope texts that read nothing of an
+    // object but its owning net (TPCBExpressionEngine::ReadsOwningNetOnly: InNet, InNetClass
+    // and what combines them) are run once per board, text and net: an object the result
+    // cache has no answer for takes that of its net, and the cache keeps it as it keeps a run's.
+    // For a walk during which no net is renamed, made or freed and no class changes (the batch
+    // check's). See TNetScopeAnswers.
+    void BeginNetAnswers();
+    void EndNetAnswers();
     // Drops what is kept for a board that goes away.
     void ForgetBoard(const TBoard& Board);
     void Clear();
@@ -74,11 +83,27 @@ private:
     // compile.
     TCompiledQuery* ProgramOf(TBoardScopes& S, const TRule& Rule, Integer Scope, Integer Number);
     void ForgetLast();
+    struct TNetAnswers;
+    // The answer of Program for Object's net into Answer; false when the run fails.
+    bool NetAnswer(TBoardScopes& S, TNetAnswers& A, const TCompiledQuery& Program, TPrimitive& Object, bool& Answer);
 
     std::unordered_map<const TBoard*, std::unique_ptr<TBoardScopes>> Boards;
     // The board asked last and its scopes (a check asks for one board again and again).
     const TBoard* LastBoard = nullptr;
     TBoardScopes* LastScopes = nullptr;
+    // The open Begin/EndNetAnswers pairs, and the count of outermost ones begun (answers kept
+    // under an older count are forgotten).
+    int NetAnswersOpen = 0;
+    std::uint64_t NetAnswersRun = 0;
+};
+
+// Begin/EndNetAnswers of the module's scopes for its lifetime.
+class TNetScopeAnswers {
+public:
+    TNetScopeAnswers();
+    ~TNetScopeAnswers();
+    TNetScopeAnswers(const TNetScopeAnswers&) = delete;
+    TNetScopeAnswers& operator=(const TNetScopeAnswers&) = delete;
 };
 
 // The module's scopes (made at start-up, freed at unload).

@@ -1,5 +1,6 @@
 #include "rules/RuleUnit.h"
 
+#include "rules/ObjectCheck.h"
 #include "rules/Rule.h"
 #include "rules/RuleScopes.h"
 #include "rules/ViolationHandles.h"
@@ -49,6 +50,7 @@ bool TRuleObjectUnit::RoutingLayerAllowed(const TPrimitive& Rule, Integer Layer)
 void TRuleObjectUnit::ForgetBoard(const TBoard& Board) {
     RuleScopes().ForgetBoard(Board);
     ForgetViolationHandles(Board);
+    ForgetPairSearchIndex(Board);
 }
 
 TRuleObjectUnit& RuleObjectUnit() {

@@ -101,6 +101,27 @@ TEST_F(MembershipTest, ChecksAnswerAsTabled) {
     EXPECT_THROW(Engine->TestPrimitive(T), EQueryRunError);
 }
 
+// Which compiled texts read nothing of their object but its owning net.
+TEST_F(MembershipTest, TextsOfTheNetAloneAreTold) {
+    const std::pair<const char*, bool> Cases[] = {
+        {"InNet('GND')", true},
+        {"InNetClass('Power') Or Not InNet('A*')", true},
+        {"InNet(Copy('GNDX', 1, 3)) And (1 + 2 = 3)", true},
+        {"True", true},
+        {"InNet('GND') And IsPad", false},
+        {"InNet('GND') Or Random(2) = 1", false},
+        {"InComponent('U1') Or InNet('GND')", false},
+        {"OnLayer('TopLayer')", false},
+        {"Net = 'GND'", false},
+    };
+    TPCBExpressionEngine E(Board.get());
+    for (const auto& [Text, NetOnly] : Cases) EXPECT_EQ(E.ReadsOwningNetOnly(*E.Compile(Text)), NetOnly) << Text;
+    // A function registered again reads its object as a whole until it is marked anew.
+    E.RegisterTypedFunction(
+        "InNet", "Membership Checks", "", [](const TQueryValue*) { return true; }, 0);
+    EXPECT_FALSE(E.ReadsOwningNetOnly(*E.Compile("InNet('GND')")));
+}
+
 TEST_F(MembershipTest, NetClassMemoryIsDroppedByClassEdits) {
     EXPECT_TRUE(Test("InNetClass('Power')", Vcc));
     // The net leaves the class; the class robot counts the edit and the memory is not used.

@@ -10,6 +10,7 @@
 #include "rules/BatchDRC.h"
 #include "rules/DRCSettings.h"
 #include "rules/NearbyObjects.h"
+#include "rules/ObjectCheck.h"
 #include "tests/rules/RuleCheckBoard.h"
 
 #include <array>
@@ -123,6 +124,28 @@ TEST_F(PairSearchTest, TheIndexAnswersTheBoardsSearchLessOneNetsPouredPiecesInIt
     EXPECT_GT(Answers, 10000u);
     EXPECT_GT(Several, 1000u);
 
+    // With every ground piece of the top layer noted checked, a search that passes over what
+    // was checked leaves those out too, and only those.
+    TPairSearchIndex Noted(*Board);
+    Board->ForEachObject(
+        [&](TPrimitive* P) {
+            if (IsPiece(*P) && P->GetEffectiveNet() == Gnd) Noted.NoteChecked(*P);
+        },
+        ObjectBit(eTrackObject) | ObjectBit(eArcObject), LayerSet{eTopLayer}, 0);
+    EXPECT_FALSE(Noted.PoursChecked(TopSearch, nullptr));
+    EXPECT_TRUE(Noted.PoursChecked(TopSearch, Vcc));
+    EXPECT_FALSE(Noted.PoursChecked(BottomSearch, Vcc));
+    for (const auto& A : Areas) {
+        ASSERT_TRUE(Noted.CollectUnchecked(A[0], A[1], A[2], A[3], TopSearch, PrimitiveKinds, Vcc, Found));
+        std::vector<TPrimitive*> Expected = BoardSearch(*Board, A, TopSearch, PrimitiveKinds, Vcc);
+        std::erase_if(Expected, [&](TPrimitive* P) { return IsPiece(*P) && P->GetEffectiveNet() == Gnd; });
+        ASSERT_EQ(Found, Expected);
+        ASSERT_TRUE(Noted.Collect(A[0], A[1], A[2], A[3], TopSearch, PrimitiveKinds, Vcc, Found));
+        ASSERT_EQ(Found, BoardSearch(*Board, A, TopSearch, PrimitiveKinds, Vcc));
+    }
+    Noted.StartPass();
+    EXPECT_FALSE(Noted.PoursChecked(TopSearch, Vcc));
+
     // Where it cannot answer for the board's search, it says so and leaves Found alone.
     Found.assign(1, nullptr);
     EXPECT_FALSE(
@@ -178,6 +201,19 @@ TEST_F(PairSearchTest, TheCheckOfPouredPlanesReportsTheViolationsItDidInTheSameO
     EXPECT_EQ(Found.Hash, Expected.Hash);
     // A second run, which finds the first run's violations on the board, reports the same.
     EXPECT_EQ(CheckFigures(*Board), Found);
+}
+
+// The check keeps its index for the next check of the board while no object changes: one
+// added after a check is searched for by the next, which reports what a check with an index
+// made afresh reports.
+TEST_F(PairSearchTest, ACheckAfterAnEditSearchesTheBoardAsEdited) {
+    const TCheckFigures Before = CheckFigures(*Board);
+    Track(500 * PMil, 1500 * PMil, 900 * PMil, 1500 * PMil, Net("X7"))->Width = 10 * PMil;
+    const TCheckFigures After = CheckFigures(*Board);
+    EXPECT_GT(After.Clearances, Before.Clearances);
+    EXPECT_GT(After.Shorts, Before.Shorts);
+    ForgetPairSearchIndex(*Board);
+    EXPECT_EQ(CheckFigures(*Board), After);
 }
 
 }  // namespace

@@ -1,15 +1,18 @@
 // Rule choice by priority and scope, the object check, and the clearance, unconnected-pin,
 // short-circuit and broken-net judgements on small boards.
 #include "model/primitives/Polyobj.h"
+#include "query/QueryRuns.h"
 #include "rules/ClearanceRules.h"
 #include "rules/NetRules.h"
 #include "rules/RuleChoice.h"
 #include "rules/RuleKinds.h"
+#include "rules/RuleScopes.h"
 #include "services/rules/RoomOutlineServices.h"
 #include "services/rules/RuleChoice.h"
 #include "setup/preferences/SystemOptions.h"
 #include "tests/rules/RuleCheckBoard.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <typeinfo>
 
@@ -111,6 +114,111 @@ TEST_F(RuleCheckTest, AScopeThatDoesNotCompileLeavesOnlyItsRuleOut) {
     ASSERT_EQ(RuleScopes().Errors(*Board).size(), 1u);
     EXPECT_EQ(RuleScopes().Errors(*Board)[0].RuleName, "Broken");
     EXPECT_FALSE(RuleScopes().Errors(*Board)[0].Message.empty());
+}
+
+// Inside TNetScopeAnswers a scope that reads only the object's net is run once per net: every
+// object, the net objects themselves and objects without a net among them, gets the answer it
+// gets outside, asked in any order and again, and the result cache keeps for each what it keeps
+// outside; texts that read more than the net are run per object as before.
+TEST_F(RuleCheckTest, ScopesOfTheNetAloneAnswerPerNetWhatTheyAnswerPerObject) {
+    TNet* Gnd = Net("GND");
+    TNet* Vcc = Net("VCC");
+    TNet* X1 = Net("X1");
+    Class(ckNetClass, "Power", {"VCC"});
+    std::vector<TPrimitive*> Objects{Track(0, 0, 100 * Mil, 0, Gnd),
+                                     Track(0, 100 * Mil, 100 * Mil, 100 * Mil, Vcc),
+                                     FreePad("1", 0, 300 * Mil, eMultiLayer, Gnd),
+                                     Track(0, 200 * Mil, 100 * Mil, 200 * Mil, X1),
+                                     Track(0, 400 * Mil, 100 * Mil, 400 * Mil),
+                                     FreePad("2", 0, 500 * Mil, eTopLayer, Vcc),
+                                     Track(0, 600 * Mil, 100 * Mil, 600 * Mil, Gnd),
+                                     Gnd,
+                                     Vcc};
+    const char* Texts[] = {"InNet('GND')",
+                           "InNetClass('Power') Or InNet('X*')",
+                           "Not InNet('VCC') And Not InNetClass('Power')",
+                           "InNet(Copy('GNDX', 1, 3))",
+                           "InNet('GND') And IsTrack",
+                           "InNetClass('Nope') Xor True"};
+    std::vector<TRule*> Rules;
+    for (const char* T : Texts) Rules.push_back(Rule(2, T));
+    RuleScopes().CompileBoard(*Board);
+    std::vector<std::vector<bool>> Outside;
+    for (TRule* R : Rules) {
+        Outside.emplace_back();
+        for (TPrimitive* O : Objects) Outside.back().push_back(RuleScopes().Matches(*R, 1, *O));
+    }
+    EXPECT_EQ(Outside[0], (std::vector<bool>{true, false, true, false, false, false, true, true, false}));
+    EXPECT_EQ(Outside[4], (std::vector<bool>{true, false, false, false, false, false, true, false, false}));
+    ClearCachedQueryResults();
+    {
+        const TNetScopeAnswers Answers;
+        for (int Round = 0; Round < 2; ++Round)
+            for (std::size_t I = 0; I < Objects.size(); ++I) {
+                // Forward, then backward: each net met first after another net.
+                const std::size_t O = Round == 0 ? I : Objects.size() - 1 - I;
+                for (std::size_t R = 0; R < Rules.size(); ++R)
+                    EXPECT_EQ(RuleScopes().Matches(*Rules[R], 1, *Objects[O]), Outside[R][O]) << Texts[R] << " " << O;
+            }
+    }
+    for (std::size_t R = 0; R < Rules.size(); ++R)
+        for (std::size_t O = 0; O < Objects.size(); ++O) {
+            bool Cached = !Outside[R][O];
+            EXPECT_TRUE(LookupCachedQueryResult(Objects[O], static_cast<Integer>(Rules[R]->Scope1Number), Cached))
+                << Texts[R] << " " << O;
+            EXPECT_EQ(Cached, Outside[R][O]) << Texts[R] << " " << O;
+        }
+}
+
+// With the net answers and the effective-net memo open (as the batch check walks), the rules
+// governing pairs in either order and single objects are those found outside, also asked again.
+TEST_F(RuleCheckTest, GoverningRulesInsideTheCheckMemosAreThoseFoundOutside) {
+    TNet* Gnd = Net("GND");
+    TNet* Vcc = Net("VCC");
+    TNet* X1 = Net("X1");
+    Class(ckNetClass, "Power", {"VCC"});
+    std::vector<TPrimitive*> Objects{Track(0, 0, 100 * Mil, 0, Gnd),
+                                     Track(0, 100 * Mil, 100 * Mil, 100 * Mil, Vcc),
+                                     FreePad("1", 0, 300 * Mil, eMultiLayer, Gnd),
+                                     Track(0, 200 * Mil, 100 * Mil, 200 * Mil, X1),
+                                     Track(0, 400 * Mil, 100 * Mil, 400 * Mil),
+                                     Track(0, 600 * Mil, 100 * Mil, 600 * Mil, Gnd)};
+    Clearance(12 * Mil, "InNetClass('Power')", "InNet('X*')")->SetName("PowerToX");
+    Clearance(10 * Mil, "InNet('GND')", "All")->SetName("Ground");
+    Clearance(8 * Mil)->SetName("Any");
+    Rule<TShortCircuitConstraint>(15, "InNet('VCC') And IsTrack", "All");
+    Rule<TShortCircuitConstraint>(15);
+    // One object's rules the same way: scopes of the net for the width, more for the hole size.
+    Rule(2, "InNet('GND')");
+    Rule(2, "InNetClass('Power')");
+    Rule(2);
+    Rule(42, "InNet('GND') And IsPad");
+    Rule(42);
+    RuleScopes().CompileBoard(*Board);
+    const auto Found = [&] {
+        std::vector<TRule*> Rules;
+        for (Integer Kind : {0, 15})
+            for (TPrimitive* A : Objects)
+                for (TPrimitive* B : Objects) Rules.push_back(GetDominantBinaryRule(*A, *B, Kind));
+        for (Integer Kind : {2, 42})
+            for (TPrimitive* A : Objects) Rules.push_back(GetDominantUnaryRule(*A, Kind));
+        return Rules;
+    };
+    const std::vector<TRule*> Outside = Found();
+    ClearCachedQueryResults();
+    std::vector<TRule*> Inside;
+    {
+        const TNetScopeAnswers Answers;
+        const TEffectiveNetMemo Nets;
+        Inside = Found();
+        EXPECT_EQ(Found(), Inside);
+    }
+    EXPECT_EQ(Inside, Outside);
+    // Each clearance rule governs some pair.
+    for (const char* Name : {"PowerToX", "Ground", "Any"})
+        EXPECT_NE(std::find_if(Outside.begin(), Outside.end(), [&](TRule* R) { return R && R->GetName() == Name; }),
+                  Outside.end())
+            << Name;
 }
 
 TEST(RuleKindApplies, TheTableRefusesWhatAKindCannotJudge) {
