@@ -179,6 +179,12 @@ void TGroup::GetPaintRectangle(Coord& AX1, Coord& AY1, Coord& AX2, Coord& AY2) c
     });
 }
 
+TArraySlots ArraySlotsOf(const TContainer& Children) {
+    if (Children.GetStorageKind() != skArray || !Children.GetStorage()) return {};
+    const TFastList& List = static_cast<const TOWCollection*>(Children.GetStorage())->List;
+    return {List.Data(), List.Count()};
+}
+
 bool TGroup::UpdateBoundingRectangle() {
     Coord UX1 = MaxCoord, UY1 = MaxCoord, UX2 = MinCoord, UY2 = MinCoord;
     bool Any = false;
@@ -186,13 +192,7 @@ bool TGroup::UpdateBoundingRectangle() {
     // (a net's analysis starts with it): in an array, the child a few places ahead is fetched
     // meanwhile.
     constexpr Integer Ahead = 8;
-    void* const* Slots = nullptr;
-    Integer Held = 0;
-    if (Children->GetStorageKind() == skArray && Children->GetStorage()) {
-        const TFastList& List = static_cast<const TOWCollection*>(Children->GetStorage())->List;
-        Slots = List.Data();
-        Held = List.Count();
-    }
+    const auto [Slots, Held] = ArraySlotsOf(*Children);
     const Integer N = Children->Count();
     for (Integer I = 0; I < N; ++I) {
         if (I + Ahead < Held) __builtin_prefetch(Slots[I + Ahead]);  // a nil slot: a hint that fetches nothing

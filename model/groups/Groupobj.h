@@ -35,6 +35,15 @@ inline constexpr Coord EmptyGroupY2 = 999990000;
 // Every child: the objects of ids 1 to 17.
 inline constexpr ObjectSet GroupChildObjects = AllObjects;
 
+// The slots of a container kept as an array (its list's items in order, nil for a hole), for
+// walks over a group's children that fetch a child some places ahead; nil and 0 for another
+// storage.
+struct TArraySlots {
+    void* const* Slots = nullptr;
+    Integer Held = 0;
+};
+TArraySlots ArraySlotsOf(const TContainer& Children);
+
 // The persistent fields of a group (no padding).
 struct TGroupFields {
     Coord X = 0;

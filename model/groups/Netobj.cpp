@@ -274,13 +274,7 @@ void TNet::GetPadCountAndSignalLength(Integer& Pads, std::int64_t& Length) const
     // fields that follow it), far enough ahead to have arrived by its turn. The same children
     // in the same order as ForEachChild.
     constexpr Integer Ahead = 16;
-    void* const* Slots = nullptr;
-    Integer Held = 0;
-    if (Children->GetStorageKind() == skArray && Children->GetStorage()) {
-        const TFastList& List = static_cast<const TOWCollection*>(Children->GetStorage())->List;
-        Slots = List.Data();
-        Held = List.Count();
-    }
+    const auto [Slots, Held] = ArraySlotsOf(*Children);
     const Integer N = Slots ? Held : Children->Count();
     for (Integer I = 0; I < N; ++I) {
         if (const char* Next = I + Ahead < Held ? static_cast<const char*>(Slots[I + Ahead]) : nullptr)
