@@ -158,6 +158,18 @@ void TRuleScopes::CompileBoard(TBoard& Board) {
     }
 }
 
+bool TRuleScopes::RunScope(TBoardScopes& S, const TCompiledQuery& Program, TPrimitive& Object, bool& Result) {
+    try {
+        S.Engine->SetObjectUnderTest(&Object);
+        TQueryValue V;
+        S.Engine->Evaluate(Program, V);
+        Result = ValueToBoolean(V);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 bool TRuleScopes::Matches(const TRule& Rule, Integer Scope, TPrimitive& Object) {
     const std::string& Text = ScopeText(Rule, Scope);
     if (IsAllScope(Text)) return true;
@@ -173,15 +185,8 @@ bool TRuleScopes::Matches(const TRule& Rule, Integer Scope, TPrimitive& Object) 
     const auto At = static_cast<std::size_t>(Number);
     if (NetAnswersOpen > 0 && At < S.NetAnswersByNumber.size() && S.NetAnswersByNumber[At].NetOnly) {
         if (!NetAnswer(S, S.NetAnswersByNumber[At], *Program, Object, Result)) return false;
-    } else {
-        try {
-            S.Engine->SetObjectUnderTest(&Object);
-            TQueryValue V;
-            S.Engine->Evaluate(*Program, V);
-            Result = ValueToBoolean(V);
-        } catch (const std::exception&) {
-            return false;  // a failing scope leaves the object out; nothing is cached
-        }
+    } else if (!RunScope(S, *Program, Object, Result)) {
+        return false;  // a failing scope leaves the object out; nothing is cached
     }
     // Cached as a run would cache it: what later tests and queries find is the same.
     StoreCachedQueryResult(&Object, Number, Result);
@@ -207,14 +212,7 @@ bool TRuleScopes::NetAnswer(TBoardScopes& S, TNetAnswers& A, const TCompiledQuer
     if (const auto It = A.Known.find(Net); It != A.Known.end()) {
         Answer = It->second;
     } else {
-        try {
-            S.Engine->SetObjectUnderTest(&Object);
-            TQueryValue V;
-            S.Engine->Evaluate(Program, V);
-            Answer = ValueToBoolean(V);
-        } catch (const std::exception&) {
-            return false;  // a failing scope leaves the object out; nothing is kept
-        }
+        if (!RunScope(S, Program, Object, Answer)) return false;  // nothing is kept
         A.Known.emplace(Net, Answer);
     }
     R[1] = R[0];

@@ -84,6 +84,8 @@ private:
     TCompiledQuery* ProgramOf(TBoardScopes& S, const TRule& Rule, Integer Scope, Integer Number);
     void ForgetLast();
     struct TNetAnswers;
+    // Program's answer for Object into Result; false when the run fails.
+    static bool RunScope(TBoardScopes& S, const TCompiledQuery& Program, TPrimitive& Object, bool& Result);
     // The answer of Program for Object's net into Answer; false when the run fails.
     bool NetAnswer(TBoardScopes& S, TNetAnswers& A, const TCompiledQuery& Program, TPrimitive& Object, bool& Answer);
 
