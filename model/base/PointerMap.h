@@ -6,7 +6,8 @@
 // one array of (key, value) pairs, probed linearly from the key's hash; removal shifts the
 // following entries of the run back, so there are no tombstones and a lookup never passes
 // more than the run it lands in. The null address is the empty mark and is never a key.
-// Nothing walks the entries: the map has no iteration order to keep.
+// A walk of the entries meets them in table order, which follows the addresses: use it only
+// where the order of the visits cannot show (freeing what the map owns, counting).
 #pragma once
 
 #include <cstddef>
@@ -76,6 +77,20 @@ public:
         else
             for (TEntry& E : Entries) E.Key = nullptr;
         Count = 0;
+    }
+
+    // Calls Fn(Key, Value&) for every entry, in table order. Fn must not change the map.
+    template <class F>
+    void ForEach(F&& Fn) {
+        if (Count == 0) return;
+        for (TEntry& E : Entries)
+            if (E.Key) Fn(E.Key, E.Val);
+    }
+
+    void Swap(TPointerMap& Other) noexcept {
+        Entries.swap(Other.Entries);
+        std::swap(Count, Other.Count);
+        std::swap(Shift, Other.Shift);
     }
 
     std::size_t Size() const { return Count; }

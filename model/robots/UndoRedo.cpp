@@ -311,11 +311,11 @@ TUndoRedo::~TUndoRedo() {
     RedoStack.clear();
     References.clear();
     // What is kept is off the board and named by nobody else now.
-    auto Objects = std::move(Kept);
-    Kept.clear();
-    for (auto& [P, Owned] : Objects)
-        if (P->GetInBoard()) Owned.release();  // someone put it back: its board's lists free it
-    Objects.clear();
+    TKept Objects;
+    Objects.Swap(Kept);
+    Objects.ForEach([](const void*, TPrimitive*& P) {
+        if (!P->GetInBoard()) delete P;  // one put back is freed by its board's lists
+    });
 }
 
 Integer TUndoRedo::GetMemorySize() const {
@@ -493,41 +493,27 @@ void TUndoRedo::Redo() { Perform(false); }
 // Removed primitives.
 
 void TUndoRedo::KeepRemovedPrimitive(std::unique_ptr<TPrimitive> Object) {
-    TPrimitive* P = Object.get();
-    if (!P) return;
-    if (P->GetInBoard() || Kept.count(P)) {
-        Object.release();  // owned already: by its board's lists, or by this history
-        return;
-    }
-    Kept.emplace(P, std::move(Object));
+    TPrimitive* P = Object.release();
+    // One owned already, by its board's lists or by this history, stays so.
+    if (P && !P->GetInBoard()) Kept.TryEmplace(P, P);
 }
 
 void TUndoRedo::TakeOver(TPrimitive* P) {
-    if (P && !Kept.count(P)) Kept.emplace(P, std::unique_ptr<TPrimitive>(P));
+    if (P) Kept.TryEmplace(P, P);
 }
 
-void TUndoRedo::HandBack(TPrimitive* P) {
-    const auto It = Kept.find(P);
-    if (It == Kept.end()) return;
-    It->second.release();
-    Kept.erase(It);
-}
+void TUndoRedo::HandBack(TPrimitive* P) { Kept.Erase(P); }
 
 void TUndoRedo::Sweep() {
-    std::vector<std::unique_ptr<TPrimitive>> Dead;
-    for (auto It = Kept.begin(); It != Kept.end();) {
-        TPrimitive* P = It->first;
-        if (References.count(P)) {
-            ++It;
-            continue;
-        }
-        if (P->GetInBoard())
-            It->second.release();  // put back by someone else: its board's lists own it
-        else
-            Dead.push_back(std::move(It->second));
-        It = Kept.erase(It);
-    }
-    Dead.clear();
+    if (Kept.Size() == 0) return;
+    std::vector<TPrimitive*> Leaving;
+    Kept.ForEach([&](const void*, TPrimitive*& P) {
+        if (!References.count(P)) Leaving.push_back(P);
+    });
+    // Off the map first, then freed: a freed primitive's destructor finds the map as it is.
+    for (TPrimitive* P : Leaving) Kept.Erase(P);
+    for (TPrimitive* P : Leaving)
+        if (!P->GetInBoard()) delete P;  // one put back by someone else is its board's lists'
 }
 
 }  // namespace trazelle

@@ -35,6 +35,7 @@
 
 #include "model/base/BaseType.h"
 #include "model/base/Contain.h"
+#include "model/base/PointerMap.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Primitives.h"
 #include "model/robots/Events.h"
@@ -235,8 +236,8 @@ public:
     const TUndoRedoStack& GetRedoStack() const { return RedoStack; }
     // The number of records naming the primitive.
     Integer ReferenceCount(const TPrimitive* P) const;
-    bool IsKept(const TPrimitive* P) const { return Kept.count(const_cast<TPrimitive*>(P)) != 0; }
-    Integer KeptCount() const { return Integer(Kept.size()); }
+    bool IsKept(const TPrimitive* P) const { return const_cast<TKept&>(Kept).Find(P) != nullptr; }
+    Integer KeptCount() const { return Integer(Kept.Size()); }
 
     // ---- bookkeeping used by the records while they are applied -------------------------------
     // The primitive left the board through a record: the history owns it now.
@@ -262,7 +263,11 @@ private:
     TUndoRedoStack RedoStack;
     TUndoClearReason LastClearReason = TUndoClearReason::None;
     std::unordered_map<const TPrimitive*, Integer> References;
-    std::unordered_map<TPrimitive*, std::unique_ptr<TPrimitive>> Kept;
+    // The removed primitives this history owns, by address. A repour or a large delete hands
+    // over tens of thousands at once, so they are filed in an open-addressing map (one array)
+    // rather than a node per object.
+    using TKept = TPointerMap<TPrimitive*>;
+    TKept Kept;
 };
 
 // The history of the board's document (TBoardDocument::GetUndoRedo); for a board whose

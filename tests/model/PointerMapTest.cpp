@@ -45,6 +45,10 @@ TEST(PointerMapTest, AgreesWithAHashMapUnderRandomChanges) {
             ASSERT_NE(Found, nullptr);
             EXPECT_EQ(*Found, Value);
         }
+        // The walk meets every entry once, with its value.
+        std::unordered_map<const void*, std::size_t> Walked;
+        Map.ForEach([&](const void* Key, std::size_t& Value) { EXPECT_TRUE(Walked.emplace(Key, Value).second); });
+        EXPECT_EQ(Walked, Reference);
     }
 }
 
