@@ -66,13 +66,12 @@ bool ShareEnd(const TTrack& A, const TTrack& B) {
 // ---------------------------------------------------------------------------------------------
 
 void TPourBreakPoints::Add(double X, double Y, Integer Source) {
-    const auto Key = [this](const TRealPoint& P) { return ByX ? P.X : P.Y; };
-    const double K = ByX ? X : Y;
-    auto It =
-        std::lower_bound(Points.begin(), Points.end(), K, [&](const TRealPoint& P, double V) { return Key(P) < V; });
+    const bool OnX = ByX;
+    const auto Key = [OnX](const TEntry& E) { return OnX ? E.Point.X : E.Point.Y; };
+    const double K = OnX ? X : Y;
+    auto It = std::lower_bound(Points.begin(), Points.end(), K, [&](const TEntry& E, double V) { return Key(E) < V; });
     if (It != Points.end() && Key(*It) == K) return;
-    Sources.insert(Sources.begin() + (It - Points.begin()), Source);
-    Points.insert(It, TRealPoint{X, Y});
+    Points.insert(It, TEntry{TRealPoint{X, Y}, Source});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -47,19 +47,20 @@ public:
 // cut there (0 for none).
 class TPourBreakPoints {
 public:
-    void Clear() {
-        Points.clear();
-        Sources.clear();
-    }
+    void Clear() { Points.clear(); }
     void Add(double X, double Y, Integer Source = 0);
     Integer Count() const { return static_cast<Integer>(Points.size()); }
-    const TRealPoint& operator[](Integer I) const { return Points[static_cast<std::size_t>(I)]; }
-    Integer SourceAt(Integer I) const { return Sources[static_cast<std::size_t>(I)]; }
+    const TRealPoint& operator[](Integer I) const { return Points[static_cast<std::size_t>(I)].Point; }
+    Integer SourceAt(Integer I) const { return Points[static_cast<std::size_t>(I)].Source; }
     bool ByX = true;
 
 private:
-    std::vector<TRealPoint> Points;
-    std::vector<Integer> Sources;
+    // A point with its source, side by side: one insertion per point (a line has a dozen).
+    struct TEntry {
+        TRealPoint Point;
+        Integer Source;
+    };
+    std::vector<TEntry> Points;
 };
 
 // A cut angle of one arc with the obstacle number of the piece that cut there (0 for none).

@@ -456,7 +456,9 @@ Integer ArcArcIntersection(const TRealArc& A, const TRealArc& B, const TRealRect
 }
 
 Integer ArcSegmentIntersection(TRealArc Arc, const TRealSegment& Seg, TRealPoint& P1, TRealPoint& P2) {
-    ComputeArcEndPoints(Arc);
+    // The span is tested by the normalised angles alone: the end points are not needed.
+    NormalizeAngle(Arc.StartAngle);
+    NormalizeAngle(Arc.EndAngle);
     TRealPoint Found[2];
     const Integer N = LineCircleIntersection({Arc.CX, Arc.CY, Arc.R}, Seg, true, Found[0], Found[1]);
     Integer Count = 0;

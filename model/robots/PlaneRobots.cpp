@@ -133,7 +133,8 @@ bool IsPlaneRelevant(const TPrimitive& P) {
 
 TPolygonRobot::TPolygonRobot()
     : TRobot(RobotPriority, "Polygon"), RepourQueue(skArray), NewPourQueue(skArray), CheckList(skArray) {
-    IgnoredAdds = ObjectBit(eConnectionObject);
+    // Its handler of an add acts on polygons only (a pour's pieces are handed over in batches).
+    IgnoredAdds = AllObjects & ~ObjectBit(ePolyObject);
 }
 
 void TPolygonRobot::QueueRepour(TPoly& Q) {
@@ -153,12 +154,16 @@ void TPolygonRobot::QueueCheck(TPrimitive& P) {
 }
 
 void TPolygonRobot::Forget(TPrimitive* P) {
-    if (auto It = RepourCount.find(P); It != RepourCount.end()) {
-        for (Integer I = 0; I < It->second; ++I) RepourQueue.Remove(P);
-        RepourCount.erase(It);
+    // Only polygons are queued for pours: a track or arc (a repour's old copper leaves by the
+    // thousand) is looked up among the checks alone.
+    if (P->ObjectId != eTrackObject && P->ObjectId != eArcObject) {
+        if (auto It = RepourCount.find(P); It != RepourCount.end()) {
+            for (Integer I = 0; I < It->second; ++I) RepourQueue.Remove(P);
+            RepourCount.erase(It);
+        }
+        if (NewPourMembers.erase(P)) NewPourQueue.Remove(P);
     }
-    if (NewPourMembers.erase(P)) NewPourQueue.Remove(P);
-    if (CheckMembers.erase(P)) CheckList.Remove(P);
+    if (!CheckMembers.empty() && CheckMembers.erase(P)) CheckList.Remove(P);
 }
 
 void TPolygonRobot::ClearQueues() {
@@ -448,6 +453,14 @@ void TSplitPlaneRobot::OnPrimitiveAddedOrRemoved(const TPCBEvent& Event) {
     }
 }
 
+void TSplitPlaneRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) {
+    for (TPrimitiveMembership& M : Added) {
+        if (InObjectSet(IgnoredAdds, M.Primitive->ObjectId) || !IsPlaneRelevant(*M.Primitive)) continue;
+        HandleEvent(TPCBEvent{TPCBEventCode::PrimitiveAddedOrRemoved, Board, nullptr, M.Primitive});
+        HandleEvent(TPCBEvent{TPCBEventCode::PrimitiveAddedOrRemovedDetail, Board, nullptr, &M});
+    }
+}
+
 void TSplitPlaneRobot::OnEndModify(const TPCBEvent& Event) {
     if (IsBusy()) return;
     TPrimitive* P = Event.SubjectPrimitive();
@@ -567,7 +580,8 @@ void TSplitPlaneRobot::OnEventsResynchronise(const TSuppressedEvents& Suppressed
 // Pad cache robot.
 
 TPadCacheRobot::TPadCacheRobot() : TRobot(RobotPriority, "Internal Plane") {
-    IgnoredAdds = ObjectBit(eConnectionObject);
+    // Its handler of an add acts on pads, vias, rules, split planes and net classes only.
+    IgnoredAdds = AllObjects & ~MakeObjectSet({ePadObject, eViaObject, eRuleObject, ePolyObject, eClassObject});
 }
 
 void TPadCacheRobot::QueuePad(TPrimitive* X) {

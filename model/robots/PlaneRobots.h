@@ -25,6 +25,7 @@
 #include "model/primitives/Primitives.h"
 #include "model/robots/Events.h"
 
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -97,6 +98,9 @@ public:
     bool IsBusy() const;
 
     void OnPrimitiveAddedOrRemoved(const TPCBEvent& Event) override;
+    // As the base, without the objects its handler leaves alone (no plane's, such as a pour's
+    // pieces on a signal layer).
+    void OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) override;
     void OnEndModify(const TPCBEvent& Event) override;
     void OnBeginBatch(const TPCBEvent& Event) override;
     void OnEndBatchProcess(const TPCBEvent& Event) override;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -123,6 +124,46 @@ TEST(TrackArcIntersectTest, TrackWithArc) {
     ASSERT_EQ(R.Count, 2);
     EXPECT_TRUE(Has(R, 500, 866.025, 60));
     EXPECT_TRUE(Has(R, 500, -866.025, 300));
+}
+
+// Each angle is the direction of its own point about the arc's centre, to the last bit, and the
+// points are those of the plane geometry's arc and segment intersection (seeded arcs and tracks
+// near the circle, ends on it and spans through 0 among them).
+TEST(TrackArcIntersectTest, TrackWithArcAnglesAreThoseOfTheirPoints) {
+    std::uint64_t Seed = 12345;
+    const auto Next = [&Seed](int Range) {
+        Seed = Seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<int>((Seed >> 33) % static_cast<std::uint64_t>(Range));
+    };
+    int Twice = 0;
+    for (int I = 0; I < 4000; ++I) {
+        const Coord R = 500 + Next(2000);
+        auto A = Arc(Next(200) - 100, Next(200) - 100, R, Next(8) * 45.0 + Next(2) * 17.5, Next(8) * 45.0 + Next(3));
+        const Coord Y = Next(2) ? R : Next(2 * R) - R;
+        auto T = Next(2) ? Track(-3000, Y, 3000, Y + Next(3) * 500) : Track(Y, -3000, Y + Next(2), 3000);
+        double A1 = -1, A2 = -1;
+        TRealPoint P1{-1, -1}, P2{-1, -1};
+        Integer Count = -1;
+        ArcTrackCrossings(*A, *T, A1, A2, P1, P2, Count);
+        TRealArc Real{double(A->XCenter), double(A->YCenter), double(A->Radius), NormalizedAngle(A->StartAngle),
+                      NormalizedAngle(A->EndAngle)};
+        if (Real.EndAngle == 360 && Real.StartAngle > 0 && Real.StartAngle < 360) Real.EndAngle = 0;
+        TRealPoint Q1{-1, -1}, Q2{-1, -1};
+        const TRealSegment S{double(T->X1), double(T->Y1), double(T->X2), double(T->Y2)};
+        ASSERT_EQ(Count, ArcSegmentIntersection(Real, S, Q1, Q2)) << I;
+        if (Count > 0) {
+            EXPECT_EQ(P1.X, Q1.X) << I;
+            EXPECT_EQ(P1.Y, Q1.Y) << I;
+            EXPECT_EQ(A1, AngleOfPoint(P1.X, P1.Y, A->XCenter, A->YCenter)) << I;
+        }
+        if (Count > 1) {
+            ++Twice;
+            EXPECT_EQ(P2.X, Q2.X) << I;
+            EXPECT_EQ(P2.Y, Q2.Y) << I;
+            EXPECT_EQ(A2, AngleOfPoint(P2.X, P2.Y, A->XCenter, A->YCenter)) << I;
+        }
+    }
+    EXPECT_GT(Twice, 100);
 }
 
 TEST(TrackArcIntersectTest, ArcWithArc) {

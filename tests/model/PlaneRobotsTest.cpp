@@ -417,6 +417,37 @@ TEST_F(PadCacheRobotTest, PlaneClearanceRuleChangeRefreshesEveryPadAndVia) {
     EXPECT_EQ(Views.Repaints[P1], 0);
 }
 
+// A batch add (a pour's hand-over) passes over what the three robots do nothing with: the
+// polygon, the pad and the track on a plane among the pieces of one batch are still worked on.
+TEST_F(PadCacheRobotTest, BatchAddStillPoursTheNewPolygonRefreshesThePadAndQueuesThePlaneTrack) {
+    Board.LayerStack->InsertLayer(eInternalPlane1);
+    auto* OnPlane = new TTrack;  // the plane's update breaks it: a track of its own class
+    OnPlane->Layer = eInternalPlane1;
+    OnPlane->X2 = 100000;
+    auto* Q = new TPoly;
+    const std::vector<TPolySegment> R{Vertex(0, 0), Vertex(1000, 0), Vertex(1000, 1000), Vertex(0, 0)};
+    Q->SetSegments(R, 3);
+    auto* P = new TPad;
+    P->RuleCache.PowerPlaneClearance = 7;
+    P->RuleCache.ClearanceState = RuleValueFromRules;
+    const std::vector<TPrimitive*> Batch{new TTestBox(eTrackObject, eTopLayer, 0, 0, 50, 50),
+                                         Q,
+                                         new TTestBox(eArcObject, eTopLayer, 0, 0, 50, 50),
+                                         P,
+                                         OnPlane,
+                                         new TTestBox(eTrackObject, eTopLayer, 100, 0, 150, 50)};
+    std::vector<TPrimitive*> PlaneAdds;
+    Command(Board, [&] {
+        Board.AddPrimitives(Batch);
+        TContainerIterator It(&SplitPlaneRobot()->AddedList);
+        for (TContainedObject* O = It.First(); O; O = It.Next()) PlaneAdds.push_back(static_cast<TPrimitive*>(O));
+    });
+    EXPECT_EQ(PlaneAdds, std::vector<TPrimitive*>{OnPlane});
+    EXPECT_EQ(Pours[Q], 1);
+    EXPECT_TRUE(Refreshed(P));
+    EXPECT_TRUE(PadCacheRobot()->PadQueue.empty());
+}
+
 TEST_F(PadCacheRobotTest, SplitPlaneMovedToAnotherNetRefreshesBothNetsAndThePlaneNet) {
     Board.LayerStack->InsertLayer(eInternalPlane1);
     Board.SetPlaneNetName(eInternalPlane1, "pwr");  // found without regard to case
