@@ -237,6 +237,22 @@ void TPolygonPour::Pour() {
         for (TPrimitive* C : Old)
             if (B && !C->GetInBoard()) B->ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(C));
     }
+    {
+        // From the outlines to the spokes the pour renames, makes or frees no net and changes
+        // no class: a rule scope that reads an object's net alone is run once per net (the
+        // pieces' clearance tests ask it of the polygon's net again and again).
+        RuleChoiceServices().BeginNetScopeAnswers();
+        const auto EndNetAnswers = platform::ScopeExit([] { RuleChoiceServices().EndNetScopeAnswers(); });
+        CutAndConnect();
+    }
+    ShowStatusText2("Removing dead copper...");
+    RemoveDeadCopper();
+    ShowStatusText2("Adding polygon to database...");
+    HandOver();
+    ShowStatusText2("");
+}
+
+void TPolygonPour::CutAndConnect() {
     OutlineOwnPolygon();
     CollectObstacles();
     ShowStatusText2("Pouring outlines...");
@@ -274,11 +290,6 @@ void TPolygonPour::Pour() {
     }
     ShowStatusText2("Connecting to pads...");
     ConnectToPads();
-    ShowStatusText2("Removing dead copper...");
-    RemoveDeadCopper();
-    ShowStatusText2("Adding polygon to database...");
-    HandOver();
-    ShowStatusText2("");
 }
 
 void TPolygonPour::OutlineOwnPolygon() {

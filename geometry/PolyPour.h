@@ -102,6 +102,8 @@ public:
     Coord GetClearance(const TPrimitive& Primitive);
 
     // ---- the steps ----
+    // The pour's copper from the outlines to the spokes, before the dead copper goes.
+    void CutAndConnect();
     void OutlineOwnPolygon();
     void CollectObstacles();
     void OutlineObstacles();

@@ -15,6 +15,7 @@
 #include "rules/Rule.h"
 #include "rules/RuleChoice.h"
 #include "rules/RuleKinds.h"
+#include "rules/RuleScopes.h"
 #include "rules/SignalIntegrityRules.h"
 #include "rules/ViolationReport.h"
 #include "services/rules/DominantRuleServices.h"
@@ -594,6 +595,8 @@ public:
     std::optional<Coord> LargestClearanceGap(const TBoard& Board) override {
         return trazelle::LargestClearanceGap(Board);
     }
+    void BeginNetScopeAnswers() override { RuleScopes().BeginNetAnswers(); }
+    void EndNetScopeAnswers() override { RuleScopes().EndNetAnswers(); }
 
 private:
     static TRule* Unary(const TPrimitive& P, Integer Kind) {

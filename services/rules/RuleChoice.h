@@ -52,6 +52,11 @@ public:
     // The largest gap any clearance rule of the board asks for.
     virtual std::optional<Coord> LargestClearanceGap(const TBoard&) { return std::nullopt; }
     virtual std::optional<TPolygonConnectRuleValues> PolygonConnect(const TPrimitive&) { return std::nullopt; }
+    // Between these (nested), a rule scope that reads nothing of an object but its net is run
+    // once per net and answers every object of that net alike: for a stretch of work that
+    // renames, makes or frees no net and changes no class (a pour's cut).
+    virtual void BeginNetScopeAnswers() {}
+    virtual void EndNetScopeAnswers() {}
 };
 
 TRAZELLE_SERVICE_SLOT(TRuleChoiceServices, RuleChoiceServices)
