@@ -119,13 +119,13 @@ TNetBulkRemoval::TNetBulkRemoval(TNet* ANet) : Net(ANet && !ANet->Detaching ? AN
 TNetBulkRemoval::~TNetBulkRemoval() {
     if (!Net) return;
     Net->Detaching = nullptr;
-    if (Removed.empty()) return;
+    if (Removed.Size() == 0) return;
     TContainer& Children = *Net->Children;
     const Integer N = Children.Count();
     std::vector<TContainedObject*> Kept;
     for (Integer I = 0; I < N; ++I) {
         TContainedObject* O = Children.GetItem(I);
-        if (!Removed.count(static_cast<const TPrimitive*>(O))) Kept.push_back(O);
+        if (!Removed.Find(static_cast<const TPrimitive*>(O))) Kept.push_back(O);
     }
     Children.Clear();
     // A list storage puts each new item first: add in reverse to keep the order.
@@ -251,7 +251,7 @@ void TNet::AddPrimitive(TPrimitive* Child) {
 void TNet::RemovePrimitive(TPrimitive* Child) {
     if (!Child || !Child->GetInNet() || Child->Net != this) return;
     if (Detaching)
-        Detaching->insert(Child);
+        Detaching->TryEmplace(Child, 1);
     else
         TGroup::RemovePrimitive(Child);
     Child->SetInNet(false);

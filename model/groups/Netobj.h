@@ -12,6 +12,7 @@
 #pragma once
 
 #include "model/base/BaseType.h"
+#include "model/base/PointerMap.h"
 #include "model/groups/Groupobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Primitives.h"
@@ -21,7 +22,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_set>
 
 namespace trazelle {
 
@@ -106,7 +106,7 @@ private:
     bool RebuildDeferred = false;  // waits for the end of a TNetRebuildDeferral
     // Set while members leave in bulk (TNetBulkRemoval): RemovePrimitive collects them here
     // and the container is rebuilt once.
-    std::unordered_set<const TPrimitive*>* Detaching = nullptr;
+    TPointerMap<Byte>* Detaching = nullptr;
 };
 
 // Counts the net analyses run in the process; a net's RebuildStamp holds its reading then.
@@ -140,7 +140,8 @@ public:
 
 private:
     TNet* Net;
-    std::unordered_set<const TPrimitive*> Removed;
+    // By address, in one array: a repour takes tens of thousands of pieces out of its net.
+    TPointerMap<Byte> Removed;
 };
 
 // The net a primitive's link names; nil for nil and save-index links.
