@@ -1502,14 +1502,15 @@ Integer PadDistanceBelow(const TPrimitive* P1, const TPrimitive* P2, Integer Lim
             return Result > 0;
         }
         for (Integer I = 0; I < S.Count && Result > 0; ++I) {
-            if (!HasCircle) PC = CircleAround(P), HasCircle = true;
-            if (CannotComeCloser(PC, S.Circles[I], Result)) continue;
-            // The boxes bound long tracks far more tightly than their circles.
+            // The boxes bound long tracks far more tightly than their circles (and take no root),
+            // so below an answer or a limit they go first.
             if (Result < NoDistance) {
                 if (HasBox < 0) HasBox = CopperBoxOf(P, PBox) ? 1 : 0;
                 const double Reach = static_cast<double>(Result) + BoundSlack;
                 if (HasBox && BoxGapSquared(PBox, S.Boxes[I]) >= Reach * Reach) continue;
             }
+            if (!HasCircle) PC = CircleAround(P), HasCircle = true;
+            if (CannotComeCloser(PC, S.Circles[I], Result)) continue;
             const Integer D =
                 Kind.Known() ? SubstituteDistance(P, Kind, S, I, Relation) : PrimitiveDistance(P, S.Items[I]);
             Result = std::min(Result, D);
