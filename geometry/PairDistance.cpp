@@ -724,10 +724,13 @@ struct TPadSubstitutes {
     // boxes not made); it holds them until the next entry is made.
     const TOctagonParts* Parts = nullptr;
 
+    void SetBoards(TBoard* Board) {
+        Track.Board = Via.Board = Fill.Board = Board;
+        for (TFill& F : Octagon) F.Board = Board;
+    }
     void Release() {
         // The scratch objects keep no board between calls.
-        Track.Board = Via.Board = Fill.Board = nullptr;
-        for (TFill& F : Octagon) F.Board = nullptr;
+        SetBoards(nullptr);
         Count = 0;
         PendingPad = nullptr;
         Parts = nullptr;
@@ -786,7 +789,13 @@ void SubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board, TPadSubstitut
             S.PendingPad = &Pad, S.PendingLayer = L, S.PendingBoard = Board;
             S.FromCache = true;
             S.PointEdgeMask = Parts->PointEdgeMask, S.AxisEdgeMask = Parts->AxisEdgeMask;
-            if (PartsOnly) S.Parts = Parts;
+            if (PartsOnly) {
+                S.Parts = Parts;
+                // The boxes of the parts' corners, for the pairs the parts are measured in.
+                for (Integer I = 0; I < 6; ++I)
+                    S.Boxes[I] =
+                        (Parts->QuadMask >> I) & 1 ? BoxOfQuad(Parts->Quads[I]) : BoxOfRectangle(Parts->Quads[I]);
+            }
             return;
         }
     }
@@ -1232,7 +1241,7 @@ Integer TrackPartDistance(const TTrack& T, const TLineTowards& Towards, const TF
 struct TPartBounds {
     TLineTowards Line;
     TCopperBox Box;
-    bool HasBox = false, Made = false;
+    bool HasBox = false, Made = false, LineMade = false;
 };
 
 // The lesser of Result and the distance of P to the octagonal pad's parts in S, taken from the
@@ -1245,13 +1254,22 @@ struct TPartBounds {
     // Each part's corners bound it along the line from the primitive towards the pad: the
     // nearest part by that bound goes first, and its answer leaves few others in.
     if (!Lazy.Made) {
-        Lazy.Line = LineTowards(P, Pad.X, Pad.Y);
         Lazy.HasBox = CopperBoxOf(P, Lazy.Box);
         Lazy.Made = true;
     }
-    const TLineTowards& Towards = Lazy.Line;
     const TCopperBox* Box = Lazy.HasBox ? &Lazy.Box : nullptr;
     const TOctagonParts& Parts = *S.Parts;
+    // Below an answer (or a limit) a primitive beyond the box of all the parts' corners needs
+    // no part measured, nor the line towards the pad.
+    if (Result < NoDistance && Box && Parts.HasBox) {
+        const double Reach = static_cast<double>(Result) + BoundSlack;
+        if (BoxGapSquared(*Box, WholeBoxOf(Parts)) >= Reach * Reach) return Result;
+    }
+    if (!Lazy.LineMade) {
+        Lazy.Line = LineTowards(P, Pad.X, Pad.Y);
+        Lazy.LineMade = true;
+    }
+    const TLineTowards& Towards = Lazy.Line;
     double Ahead[6];
     Integer First = 0;
     if (Towards.Valid)
@@ -1269,7 +1287,7 @@ struct TPartBounds {
         const TIntQuad& Q = Parts.Quads[I];
         TFillShape Shape;
         Shape.IsQuad = (Parts.QuadMask >> I) & 1;
-        if (Box && BoxGapSquared(*Box, Shape.IsQuad ? BoxOfQuad(Q) : BoxOfRectangle(Q)) >= Reach * Reach) return;
+        if (Box && BoxGapSquared(*Box, S.Boxes[I]) >= Reach * Reach) return;
         Shape.X1 = Q[0].X, Shape.Y1 = Q[0].Y, Shape.X2 = Q[2].X, Shape.Y2 = Q[2].Y;
         if (Shape.IsQuad) Shape.Quad = Q;
         if (!Track) {
@@ -1286,15 +1304,142 @@ struct TPartBounds {
     return Result;
 }
 
+// The substitutes of the pads PadDistance measured last, by the fields they are made from: the
+// primitives near a pad are measured against it one after another (the pieces a pour cuts
+// around it, a check's candidates of it), so its substitutes on a layer are made once for them.
+// The fields are the key (a pad edited in place, or a new one at a freed address, makes its
+// own); an octagon's parts are looked up in their cache again at every use, since their entry
+// may have been given to another pad in between. Between calls the entries keep no board.
+struct TMemoSubstitutes {
+    const TPad* Pad = nullptr;
+    const TBoard* Board = nullptr;
+    Integer Layer = -1;
+    Coord X = 0, Y = 0;
+    std::uint64_t Rotation = 0;
+    bool Valid = false;
+    TPadSubstitutes S;
+};
+constexpr int SubstituteMemoBits = 6;
+
+TMemoSubstitutes& MemoSlotOf(const TPad& Pad, Integer L) {
+    static TMemoSubstitutes Memo[1 << SubstituteMemoBits];
+    const std::uint64_t Hash =
+        (reinterpret_cast<std::uintptr_t>(&Pad) + static_cast<std::uint64_t>(L)) * 0x9E3779B97F4A7C15ull;
+    return Memo[Hash >> (64 - SubstituteMemoBits)];
+}
+
+// The pad's substitutes on L for PadDistance (an octagon's parts from their cache), given
+// Board; made again only when the pad's fields differ from those they were made from.
+TPadSubstitutes& MemoSubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board) {
+    TMemoSubstitutes& M = MemoSlotOf(Pad, L);
+    const TPadSubstitutes::TKey Key = SubstituteKey(Pad, L);
+    std::uint64_t Bits;
+    std::memcpy(&Bits, &Pad.Rotation, sizeof Bits);
+    if (M.Valid && M.Pad == &Pad && M.Board == Board && M.Layer == L && M.X == Pad.X && M.Y == Pad.Y &&
+        M.Rotation == Bits && M.S.Key == Key) {
+        if (!M.S.Parts) {
+            M.S.SetBoards(Board);
+            return M.S;
+        }
+        // The parts' entry, found again (made again from the same fields when it was taken).
+        if (const TOctagonParts* Parts = OctagonPartsOf(Pad, L, Key.SX, Key.SY)) {
+            M.S.Parts = Parts;
+            return M.S;
+        }
+    }
+    M.Valid = false;
+    SubstitutesOnLayer(Pad, L, Board, M.S, true, &Key, true);
+    M.Pad = &Pad, M.Board = Board, M.Layer = L, M.X = Pad.X, M.Y = Pad.Y, M.Rotation = Bits;
+    M.Valid = true;
+    return M.S;
+}
+
+// Keeps the memo's objects from holding a board once a measurement is done.
+struct TMemoRelease {
+    TPadSubstitutes* S = nullptr;
+    ~TMemoRelease() {
+        if (S) S->SetBoards(nullptr);
+    }
+};
+
+// A primitive measured against a pad, by its kind (at most one set); none for kinds without a
+// routine against the substitutes.
+struct TMeasuredKind {
+    const TTrack* Track = nullptr;
+    const TVia* Via = nullptr;
+    const TArc* Arc = nullptr;
+    const TRectangularPrimitive* Rect = nullptr;
+    bool Known() const { return Track || Via || Arc || Rect; }
+};
+TMeasuredKind MeasuredKindOf(const TPrimitive* P) {
+    TMeasuredKind K;
+    if (!P) return K;
+    switch (P->ObjectId) {
+        case eTrackObject: K.Track = As<TTrack>(P, eTrackObject); break;
+        case eViaObject: K.Via = As<TVia>(P, eViaObject); break;
+        case eArcObject: K.Arc = As<TArc>(P, eArcObject); break;
+        default: K.Rect = AsRect(P); break;
+    }
+    return K;
+}
+
+// What PrimitiveDistance(P, Item) answers for the substitute Item (a track, via or fill of S,
+// all of one kind on one layer) when P, of kind K, relates to S's substitutes by Relation: the
+// routine of the table for the pair, in the same order, without its dispatch and layer tests
+// (Relation holds them for every substitute of S).
+Integer SubstituteDistance(const TPrimitive* P, const TMeasuredKind& K, TPadSubstitutes& S, Integer I,
+                           TLayerRelation Relation) {
+    if (!Relation.Share) return NoDistance;
+    const TPrimitive* Item = S.Items[I];
+    if (Item == &S.Via) {
+        const TVia& V = S.Via;
+        if (K.Track) {
+            const TTrack& T = *K.Track;
+            return Clearance(IntPointSegmentDistance(V.X, V.Y, T.X1, T.Y1, T.X2, T.Y2), T.Width, V.Diameter);
+        }
+        if (K.Arc) return Clearance(IntPointArcDistance(V.X, V.Y, IntArcOf(*K.Arc)), K.Arc->Width, V.Diameter);
+        if (K.Via) return Clearance(IntDistance(K.Via->X, K.Via->Y, V.X, V.Y), K.Via->Diameter, V.Diameter);
+        return ViaShapeDistance(V, FillShapeOf(*K.Rect));
+    }
+    if (Item == &S.Track) {
+        const TTrack& T = S.Track;
+        if (K.Via)
+            return Clearance(IntPointSegmentDistance(K.Via->X, K.Via->Y, T.X1, T.Y1, T.X2, T.Y2), T.Width,
+                             K.Via->Diameter);
+        if (!Relation.Touch) return NoDistance;
+        if (K.Track) {
+            const TTrack& A = *K.Track;
+            return Clearance(IntSegmentSegmentDistance(A.X1, A.Y1, A.X2, A.Y2, T.X1, T.Y1, T.X2, T.Y2), A.Width,
+                             T.Width);
+        }
+        if (K.Arc)
+            return Clearance(IntSegmentArcDistance(T.X1, T.Y1, T.X2, T.Y2, IntArcOf(*K.Arc)), T.Width, K.Arc->Width);
+        return TrackShapeDistance(T, FillShapeOf(*K.Rect));
+    }
+    // A fill: its shape is made once for all the primitives measured against it.
+    const TFillShape& F = S.ShapeOf(I);
+    if (K.Via) return ViaShapeDistance(*K.Via, F);
+    if (!Relation.Touch) return NoDistance;
+    if (K.Track) return TrackShapeDistance(*K.Track, F);
+    if (K.Arc) return ArcShapeDistance(*K.Arc, F);
+    return FillShapesDistance(FillShapeOf(*K.Rect), F);
+}
+
 }  // namespace
 
-Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2) {
+namespace {
+
+Integer PadPadDistanceBelow(const TPrimitive* P1, const TPrimitive* P2, Integer Limit);
+
+// PadDistance, or the lesser of it and Limit (at most NoDistance): the pairs that cannot come
+// below Limit are left out as those that cannot come below an answer found.
+Integer PadDistanceBelow(const TPrimitive* P1, const TPrimitive* P2, Integer Limit) {
     const TPrimitive* P = P1;
     const TPrimitive* Q = P2;
     if (!As<TPad>(Q, ePadObject)) SwapPrimitives(P, Q);
     const TPad* Pad = As<TPad>(Q, ePadObject);
     if (!Pad || !P) return NoDistance;
-    if (As<TPad>(P, ePadObject)) return PadPadDistance(P, Q);
+    if (As<TPad>(P, ePadObject)) return PadPadDistanceBelow(P, Q, Limit);
     if (!P->Board) return NoDistance;
 
     // The layers on which the two can meet.
@@ -1321,10 +1466,16 @@ Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2) {
         return NoDistance;
     }
 
-    TPadSubstitutes& S = ScratchSubstitutes(0);
-    const TScratchRelease Release{S};
-    const TBoundingCircle PC = CircleAround(P);
-    Integer Result = NoDistance;
+    const TMeasuredKind Kind = MeasuredKindOf(P);
+    TMemoRelease Release;
+    // The circle around P, made when a substitute is first bounded by it (an octagon's parts
+    // from their cache are bounded otherwise).
+    TBoundingCircle PC;
+    bool HasCircle = false;
+    // P's copper box, made when a bound below NoDistance is first tried on a substitute.
+    TCopperBox PBox;
+    int HasBox = -1;
+    Integer Result = Limit;
     bool Measured = false;
     TPadSubstitutes::TKey LastKey;
     TLayerRelation LastRelation;
@@ -1336,7 +1487,8 @@ Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2) {
     WalkLayers(*P->Board, La, Lb, [&](Integer L) {
         if (OnOneLayer && L != PL) return true;
         // An octagon takes its parts from the cache; they are measured on their shapes.
-        SubstitutesOnLayer(*Pad, L, P->Board, S, true, nullptr, true);
+        TPadSubstitutes& S = MemoSubstitutesOnLayer(*Pad, L, P->Board);
+        Release.S = &S;
         if (S.Count == 0) return true;
         // A layer that repeats the last measured one (a simple stack) adds nothing new, and
         // neither does one the primitive does not share: every substitute there (all of one
@@ -1349,15 +1501,26 @@ Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2) {
             Result = CachedPartsDistance(P, *Pad, S, Bounds, Result, Relation);
             return Result > 0;
         }
-        for (Integer I = 0; I < S.Count && Result > 0; ++I)
-            if (!CannotComeCloser(PC, S.Circles[I], Result))
-                Result = std::min(Result, PrimitiveDistance(P, S.Items[I]));
+        for (Integer I = 0; I < S.Count && Result > 0; ++I) {
+            // The boxes bound long tracks far more tightly than their circles (and take no root),
+            // so below an answer or a limit they go first.
+            if (Result < NoDistance) {
+                if (HasBox < 0) HasBox = CopperBoxOf(P, PBox) ? 1 : 0;
+                const double Reach = static_cast<double>(Result) + BoundSlack;
+                if (HasBox && BoxGapSquared(PBox, S.Boxes[I]) >= Reach * Reach) continue;
+            }
+            if (!HasCircle) PC = CircleAround(P), HasCircle = true;
+            if (CannotComeCloser(PC, S.Circles[I], Result)) continue;
+            const Integer D =
+                Kind.Known() ? SubstituteDistance(P, Kind, S, I, Relation) : PrimitiveDistance(P, S.Items[I]);
+            Result = std::min(Result, D);
+        }
         return Result > 0;
     });
     return Result;
 }
 
-Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
+Integer PadPadDistanceBelow(const TPrimitive* P1, const TPrimitive* P2, Integer Limit) {
     const TPad* A = As<TPad>(P1, ePadObject);
     const TPad* B = As<TPad>(P2, ePadObject);
     if (!A || !B) return NoDistance;
@@ -1393,7 +1556,7 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
             if (Taken) ScratchSubstitutes(0).Release(), ScratchSubstitutes(1).Release();
         }
     } const Release{ScratchTaken};
-    Integer Result = NoDistance;
+    Integer Result = Limit;
     bool Measured = false;
     TPadSubstitutes::TKey LastA, LastB;
     // A simple stack has one shape and size on every signal layer it is on (none elsewhere),
@@ -1488,6 +1651,24 @@ Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) {
         return Result > 0 && !(Measured && OneLayerTells);
     });
     return Result;
+}
+
+}  // namespace
+
+Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2) { return PadDistanceBelow(P1, P2, NoDistance); }
+
+Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) { return PadPadDistanceBelow(P1, P2, NoDistance); }
+
+Integer PrimitiveDistanceBelow(const TPrimitive* P1, const TPrimitive* P2, Integer Limit) {
+    // Every distance is at least 0.
+    if (Limit <= 0) return Limit;
+    Limit = std::min(Limit, NoDistance);
+    if (!P1 || !P2 || !PrimitivesShareLayer(P1, P2)) return Limit;
+    const TDistanceFunction F = GetDistanceFunction(P1->ObjectId, P2->ObjectId);
+    if (!F) return Limit;
+    if (F == PadDistance) return std::min(PadDistanceBelow(P1, P2, Limit), Limit);
+    if (F == PadPadDistance) return std::min(PadPadDistanceBelow(P1, P2, Limit), Limit);
+    return std::min(F(P1, P2), Limit);
 }
 
 }  // namespace trazelle

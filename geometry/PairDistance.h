@@ -30,6 +30,10 @@ using TDistanceFunction = Integer (*)(const TPrimitive* P1, const TPrimitive* P2
 // (and for clearances beyond it). Nil primitives give NoDistance.
 Integer PrimitiveDistance(const TPrimitive* P1, const TPrimitive* P2);
 
+// The lesser of PrimitiveDistance(P1, P2) and Limit, for callers that only ask whether the two
+// come below Limit: a pad's substitutes that cannot come below it are not measured.
+Integer PrimitiveDistanceBelow(const TPrimitive* P1, const TPrimitive* P2, Integer Limit);
+
 // Whether the two can face each other by layer: for vias through the layers they connect;
 // otherwise when either lies on KeepOutLayer or MultiLayer, or both on the same layer.
 bool PrimitivesShareLayer(const TPrimitive* P1, const TPrimitive* P2);

@@ -215,7 +215,8 @@ bool OverlapWithClearance(const TPrimitive& A, const TPrimitive& B, Coord Gap) {
         const_cast<TPrimitive&>(B).Validate();
         Integer D = 0;
         if (!DistanceRecord || !DistanceRecord->Find(&A, &B, D)) {
-            D = PrimitiveDistance(&A, &B);
+            D = DistanceRecord ? PrimitiveDistance(&A, &B)
+                               : PrimitiveDistanceBelow(&A, &B, std::max<Coord>(Reduced, 0) + 1);
             if (DistanceRecord) DistanceRecord->Note(&A, &B, D);
         }
         return D <= Reduced || D <= 0;

@@ -965,5 +965,118 @@ TEST_F(PairDistanceTest, OctagonalPadAgainstTracksAndViasMeasuresAsItsFills) {
                 }
 }
 
+// PrimitiveDistanceBelow answers the lesser of the distance D and the limit, for limits about D.
+void ExpectBelowAgrees(const TPrimitive& A, const TPrimitive& B, Integer D) {
+    for (const Integer Limit : {D - 1, D, D + 1, D + 70, Integer{0}, Integer{-5}, Integer{1}, NoDistance})
+        EXPECT_EQ(PrimitiveDistanceBelow(&A, &B, Limit), std::min(D, Limit)) << "limit " << Limit << ", distance " << D;
+}
+
+// A pad measured against many primitives in turn, as a pour's pieces and a check's candidates
+// are, answers what its substitutes on the layer answer one by one (and, below a limit, the
+// lesser of that and the limit), also when it is measured
+// again after others, after an edit in place, and beside other pads taking its turn: every
+// shape (rounded rectangles have no substitute), turned or not, against tracks (some of no
+// length or width), arcs, vias, fills and texts from overlapping to well apart.
+TEST_F(PairDistanceTest, PadsMeasuredInTurnAnswerAsTheirSubstitutes) {
+    std::mt19937 Rng(4242);
+    auto Uni = [&Rng](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(Rng); };
+    auto BySubstitutes = [this](const TPad& P, const TPrimitive& Other) {
+        TOctagonFills Fills;
+        if (OctagonalPadAsFills(P, eTopLayer, Fills)) {
+            Integer Least = NoDistance;
+            for (TFill& F : Fills) {
+                F.Board = &Board;
+                Least = std::min(Least, PrimitiveDistance(&Other, &F));
+            }
+            return Least;
+        }
+        TTrack T;
+        TVia V;
+        TFill F;
+        const TPrimitive* S = PadAsPrimitive(T, V, F, eTopLayer, P);
+        if (!S) return NoDistance;
+        const_cast<TPrimitive*>(S)->Board = &Board;
+        return PrimitiveDistance(&Other, S);
+    };
+    const TShapeKind Shapes[] = {PadShape::Round,      PadShape::Rectangular, PadShape::Octagonal,
+                                 PadShape::Terminator, PadShape::RoundRect,   PadShape::Round};
+    std::vector<std::unique_ptr<TPad>> Pads;
+    for (int I = 0; I < 24; ++I) {
+        const TShapeKind Shape = Shapes[I % 6];
+        const Coord SX = Uni(10, 80) * Mil, SY = I % 6 == 0 ? SX : Uni(10, 80) * Mil;
+        const double R = I % 3 == 0 ? 0 : I % 3 == 1 ? 90 * Uni(1, 3) : Uni(0, 35999) / 100.0;
+        Pads.push_back(Pad(Uni(-60, 60) * Mil, Uni(-60, 60) * Mil, Shape, SX, SY, R, I % 4 ? eMultiLayer : eTopLayer));
+        Pads.back()->HoleSize = I % 2 ? std::min(SX, SY) / 2 : 0;
+    }
+    std::vector<PrimPtr> Others;
+    for (int I = 0; I < 60; ++I) {
+        const Coord X = Uni(-150, 150) * Mil, Y = Uni(-150, 150) * Mil;
+        switch (I % 6) {
+            case 0:
+                Others.push_back(Track(X, Y, X + Uni(-120, 120) * Mil, Y + Uni(-120, 120) * Mil, Uni(0, 20) * Mil));
+                break;
+            case 1: Others.push_back(Track(X, Y, X, Y, Uni(0, 20) * Mil)); break;
+            case 2: Others.push_back(Arc(X, Y, Uni(5, 80) * Mil, Uni(0, 359), Uni(0, 359), Uni(1, 20) * Mil)); break;
+            case 3: Others.push_back(Via(X, Y, Uni(10, 60) * Mil)); break;
+            case 4:
+                Others.push_back(Rect(X, Y, X + Uni(5, 60) * Mil, Y + Uni(5, 60) * Mil, Uni(0, 3) == 0 ? 30 : 0));
+                break;
+            default: Others.push_back(Rect<TText>(X, Y, X + Uni(5, 60) * Mil, Y + Uni(5, 60) * Mil, 90)); break;
+        }
+    }
+    // Tracks along a side of the first pads, touching and a unit or two off.
+    for (int I = 0; I < 6; ++I) {
+        const TPad& P = *Pads[static_cast<std::size_t>(I)];
+        const Coord Y = P.Y + P.GetYSizeOnLayer(eTopLayer) / 2 + I % 3;
+        Others.push_back(Track(P.X - 40 * Mil, Y, P.X + 40 * Mil, Y, 0));
+    }
+    auto Check = [&](const char* Pass) {
+        int Touching = 0, Apart = 0;
+        // Each pad against a run of the others, the pads taking turns every few pairs.
+        for (std::size_t Run = 0; Run < Others.size(); Run += 5)
+            for (std::size_t K = 0; K < Pads.size(); ++K)
+                for (std::size_t J = Run; J < std::min(Others.size(), Run + 5); ++J) {
+                    const TPad& P = *Pads[K];
+                    const TPrimitive& O = *Others[J];
+                    const Integer Want = BySubstitutes(P, O);
+                    EXPECT_EQ(PrimitiveDistance(&O, &P), Want) << Pass << ", pad " << K << ", other " << J;
+                    EXPECT_EQ(PrimitiveDistance(&P, &O), Want) << Pass << ", pad " << K << ", other " << J;
+                    ExpectBelowAgrees(O, P, Want);
+                    Touching += Want == 0, Apart += Want > 0 && Want < NoDistance;
+                }
+        EXPECT_GT(Touching, 50) << Pass;
+        EXPECT_GT(Apart, 500) << Pass;
+    };
+    Check("first");
+    Check("again");
+    // Pads against pads, and the others against each other.
+    for (std::size_t K = 0; K < Pads.size(); ++K)
+        for (std::size_t J = 0; J < Pads.size(); ++J)
+            ExpectBelowAgrees(*Pads[K], *Pads[J], PrimitiveDistance(Pads[K].get(), Pads[J].get()));
+    for (std::size_t K = 0; K < Others.size(); K += 3)
+        for (std::size_t J = 0; J < Others.size(); ++J)
+            ExpectBelowAgrees(*Others[K], *Others[J], PrimitiveDistance(Others[K].get(), Others[J].get()));
+    // Each pad edited in place between two runs against the same others.
+    for (std::size_t K = 0; K < Pads.size(); ++K) {
+        TPad& P = *Pads[K];
+        for (int Edit = 0; Edit < 5; ++Edit) {
+            for (std::size_t J = 0; J < Others.size(); J += 7)
+                EXPECT_EQ(PrimitiveDistance(Others[J].get(), &P), BySubstitutes(P, *Others[J]))
+                    << "pad " << K << ", edit " << Edit << ", other " << J;
+            switch (Edit) {
+                case 0: P.X += 3 * Mil; break;
+                case 1: P.Y -= 2 * Mil; break;
+                case 2: P.Rotation = NormalizedAngle(P.Rotation + 15); break;
+                case 3: P.SetTopXSize(P.GetXSizeOnLayer(eTopLayer) + 4 * Mil); break;
+                default:
+                    P.SetTopShape(P.GetShapeOnLayer(eTopLayer) == PadShape::Octagonal ? PadShape::Round
+                                                                                      : PadShape::Octagonal);
+                    break;
+            }
+        }
+    }
+    Check("edited");
+}
+
 }  // namespace
 }  // namespace trazelle
