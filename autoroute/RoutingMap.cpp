@@ -37,6 +37,7 @@ void TZeltaMapVertex::InsertRingEdge(TZeltaMapEdge* Edge) {
     const Integer K = Edge->EndIndexOf(this);
     const BinaryAngle D = Edge->DirectionFrom(K);
     ++EdgeCount;
+    if (Edge->IsObstacle()) Flags |= vfObstacleRing;
     if (!FirstEdge) {
         FirstEdge = Edge;
         Edge->Next[K] = Edge->Prev[K] = Edge;
@@ -69,6 +70,16 @@ void TZeltaMapVertex::RemoveRingEdge(TZeltaMapEdge* Edge) {
     }
     Edge->Next[K] = Edge->Prev[K] = nullptr;
     --EdgeCount;
+    if (Edge->IsObstacle()) {
+        // the mark stays while another obstacle edge is in the ring
+        Flags &= ~vfObstacleRing;
+        TZeltaMapEdge* E = FirstEdge;
+        for (Integer I = EdgeCount; E && I > 0; --I, E = E->NextEdgeAt(this))
+            if (E->IsObstacle()) {
+                Flags |= vfObstacleRing;
+                break;
+            }
+    }
 }
 
 bool TZeltaMapVertex::HasOffPlaneEdge(const TZeltaMapEdge* Edge) const {
@@ -236,7 +247,8 @@ TZeltaMapEdge* TRoutingMap::NewPrimitiveEdge(TZeltaPrimitive* Primitive, Integer
     E->Primitive = Primitive;
     E->Index = static_cast<Word>(Index);
     E->KindBits = KindBits;
-    E->Flags = static_cast<Word>((Flags & ~(efInFlipQueue | efInLatticeQueue | efSpareVia)) | efObstacle);
+    E->Flags =
+        static_cast<Word>((Flags & ~(efInFlipQueue | efInLatticeQueue | efSpareVia | efOnePotentialVia)) | efObstacle);
     if (Primitive && Primitive->Kind == rkSpareVia) E->Flags |= efSpareVia;
     E->HalfWidth = HalfWidth;
     SetEnds(*E, End0, End1);
@@ -468,10 +480,14 @@ TZeltaMapPotentialVia* TRoutingMap::AddPotentialVia(TZeltaMapEdge* Edge0, TZelta
     return P;
 }
 
-void TRoutingMap::SetPotentialViaHead(const TZeltaMapEdge& Edge) {
+void TRoutingMap::SetPotentialViaHead(TZeltaMapEdge& Edge) {
+    const TZeltaMapPotentialVia* Head = Edge.PotentialVias;
+    if (Head && !Head->NextOf[Head->Edges[0] == &Edge ? 0 : 1])
+        Edge.Flags |= efOnePotentialVia;
+    else
+        Edge.Flags &= static_cast<Word>(~efOnePotentialVia);
     const Cardinal N = Edge.Number;
     if (N == 0) return;
-    const TZeltaMapPotentialVia* Head = Edge.PotentialVias;
     if (N >= ViaHeads.size()) {
         if (!Head) return;
         ViaHeads.resize(std::size_t(std::max(N, EdgeNumbers)) + 1);
@@ -1097,6 +1113,11 @@ std::vector<std::string> CheckRoutingMap(const TRoutingMap& Map) {
             if (E == V->FirstEdge) break;
         }
         if (!Broken && Count != V->EdgeCount) Fault(V, "edge count differs from the ring");
+        if (!Broken) {
+            bool Obstacle = false;
+            for (const TZeltaMapEdge* R = V->FirstEdge; R; R = V->NextRingEdge(R)) Obstacle |= R->IsObstacle();
+            if (Obstacle != ((V->Flags & vfObstacleRing) != 0)) Fault(V, "obstacle-ring mark differs from the ring");
+        }
         for (TEdgeNode* N = V->OffPlane; N; N = N->Next)
             if (!Live.count(N->Edge) || (N->Edge->Vertices[0] != V && N->Edge->Vertices[1] != V) ||
                 (!N->Edge->IsOffPlane() && !N->Edge->IsObstacle()))
@@ -1180,6 +1201,9 @@ std::vector<std::string> CheckRoutingMap(const TRoutingMap& Map) {
         }
         if (((E->Flags & efPotentialVias) != 0) != (E->PotentialVias != nullptr))
             Fault(E->Vertices[0], "potential-via mark differs from the edge's list");
+        if (((E->Flags & efOnePotentialVia) != 0) !=
+            (E->PotentialVias && !E->PotentialVias->NextOf[E->PotentialVias->Edges[0] == E ? 0 : 1]))
+            Fault(E->Vertices[0], "one-via mark differs from the edge's list");
         if (((E->Flags & efSpareVia) != 0) != (E->Primitive && E->Primitive->Kind == rkSpareVia))
             Fault(E->Vertices[0], "spare-via mark differs from the edge's primitive");
         if (const TPotentialViaHead* H = Map.PotentialViaHeadOf(E->Number)) {

@@ -46,6 +46,9 @@ inline constexpr Cardinal MapStopRequested = 1;
 // walks the vertex's ring to refresh it (set with the edge's mark, see MarkEdgeChanged)
 inline constexpr Byte vfRefresh = 1 << 0;
 inline constexpr Byte vfEscape = 1 << 1;
+// an obstacle edge is in the vertex's ring (kept by the ring's insertion and removal), so that a
+// search that reaches the vertex away from copper need not walk a ring of free edges
+inline constexpr Byte vfObstacleRing = 1 << 2;
 inline constexpr Byte vfLattice = 1 << 3;
 inline constexpr Byte vfChanged = 1 << 4;
 inline constexpr Byte vfVisited = 1 << 5;
@@ -68,6 +71,9 @@ inline constexpr Word efPotentialViasStale = 1 << 8;
 // changes), so that a search tells it from the edge's first cache line without loading the
 // primitive
 inline constexpr Word efSpareVia = 1 << 9;
+// the edge's list of potential vias holds exactly one (kept by the map with the list), so that
+// a search that entered that via from the other edge passes the list by without loading it
+inline constexpr Word efOnePotentialVia = 1 << 10;
 // the edge waits in the flip queue, in the lattice queue (kept by the queues themselves)
 inline constexpr Word efInFlipQueue = 1 << 14;
 inline constexpr Word efInLatticeQueue = 1 << 15;
@@ -495,7 +501,7 @@ private:
     std::vector<TZeltaMapPotentialVia*> EnteredVias;
     // by edge number (slot 0 unused); set again whenever the head of an edge's list changes
     std::vector<TPotentialViaHead> ViaHeads;
-    void SetPotentialViaHead(const TZeltaMapEdge& Edge);
+    void SetPotentialViaHead(TZeltaMapEdge& Edge);
     std::array<std::vector<TMapCell>, MapLayerIdCount> Cells;
     std::array<std::vector<Byte>, MapLayerIdCount> CellMarks;
 };

@@ -609,7 +609,7 @@ bool TAbstractWavefront::EdgeHasPotentialViaInUse(const TZeltaMapEdge& E) {
 }
 
 void TAbstractWavefront::PrefetchFirstPotentialVia(const TZeltaMapEdge& E) const {
-    if (E.Number == 0 || E.Number >= StampCount || (ViaNotes[E.Number] & vnWalked)) return;
+    if (E.Number == 0 || E.Number >= StampCount || ViasPassedBy(E.Number, E.Flags)) return;
     if (const TPotentialViaHead* H = Map.PotentialViaHeadOf(E.Number)) {
         if (H->Via) __builtin_prefetch(H->Via);
         if (H->Other) __builtin_prefetch(H->Other);
@@ -622,8 +622,9 @@ void TAbstractWavefront::PushPotentialViasOf(TZeltaMapEdge& From) {
     // runs), and the lists do not change: the list of an edge is walked once.
     const bool Noted = From.Number != 0 && From.Number < StampCount;
     if (Noted) {
-        if (ViaNotes[From.Number] & vnWalked) return;
+        const bool PassedBy = ViasPassedBy(From.Number, From.Flags);
         ViaNotes[From.Number] |= vnWalked;
+        if (PassedBy) return;
     }
     const Integer V = std::clamp(ViaSide, 0, 1);
     // the vias of the list are gathered a batch at a time and the other edges of those not yet
@@ -728,7 +729,7 @@ TZeltaMapEdge* TAbstractWavefront::RunExpansion(bool Polling) {
             if (R) __builtin_prefetch(R);
         __builtin_prefetch(E->Vertices[1]);
         // the head of the potential vias' list, kept by the map by edge number
-        if (E->Flags & efPotentialVias)
+        if ((E->Flags & efPotentialVias) && !ViasPassedBy(N->EdgeNumber, E->Flags))
             if (const TPotentialViaHead* H = Map.PotentialViaHeadOf(N->EdgeNumber)) __builtin_prefetch(H);
         Stamp(*E, N->Kind);
         if (TZeltaMapEdge* Goal = ExpandStep()) return Goal;
@@ -813,13 +814,17 @@ bool TAbstractWavefront::ReachCopperLink(TZeltaMapVertex* Vertex, TZeltaMapEdge&
 }
 
 TZeltaMapEdge* TAbstractWavefront::ReachRingEdges(TZeltaMapVertex* Vertex, bool Closed) {
-    if (Fixed(Vertex))
+    const bool Obstacles = (Vertex->Flags & vfObstacleRing) != 0;
+    if (Fixed(Vertex) && Obstacles)
         ForEachRingEdge(Vertex, [&](TZeltaMapEdge* E) {
             if (E->IsObstacle() && (E->KindBits & kbBoardObstacle) && !IsOwnCopper(*E)) Closed = true;
         });
     if (Closed) return nullptr;
     const bool LayerOpen = !Context.LayerHas(Vertex->Layer, lfClosed);
     const bool LeavesCopper = Vertex->BackEdge && Vertex->BackEdge->IsObstacle();
+    // a ring of free edges is entered only on the way out of copper: else the walk would push
+    // nothing
+    if (!Obstacles && !(LeavesCopper && LayerOpen)) return nullptr;
     TZeltaMapEdge* Goal = nullptr;
     ForEachRingEdge(Vertex, [&](TZeltaMapEdge* E) {
         if (Goal || !Usable(*E)) return;

@@ -260,6 +260,14 @@ protected:
         return E.Number != 0 && E.Number < StampCount ? (ViaNotes[E.Number] & vnInUse) != 0
                                                       : EdgeHasPotentialViaInUse(E);
     }
+    // Whether a walk of the edge's potential vias would push nothing, told from the edge's first
+    // line and this search's notes: walked already, or the list's one via entered (from the
+    // other edge: a via the search enters notes both its edges in use).
+    bool ViasPassedBy(Cardinal Number, Word Flags) const {
+        if (Number == 0 || Number >= StampCount) return false;
+        const Byte Note = ViaNotes[Number];
+        return (Note & vnWalked) || ((Flags & efOnePotentialVia) && (Note & vnInUse));
+    }
     // The turning and far steps' cost of entering the edge N with the kind (0 for a free edge);
     // false when the step pushes nothing.
     // N is a ring edge of a vertex on the layer.
