@@ -120,6 +120,8 @@ TPairSearchIndex::TPairSearchIndex(TBoard& ABoard) : Board(ABoard) {
         auto Layer = std::make_unique<TLayer>();
         Rest.clear();
         std::uint32_t Rank = 0;
+        const void* LastPolygon = nullptr;
+        std::size_t LastPour = 0;  // the pour of LastPolygon's pieces, + 1
         // A walk without area answers each node's objects as its queries do, nodes in the
         // order the queries take them.
         TContainerIterator It(Index);
@@ -135,13 +137,20 @@ TPairSearchIndex::TPairSearchIndex(TBoard& ABoard) : Board(ABoard) {
                 continue;
             }
             Layer->Facts.push_back({});  // written when the pour's grid is made
-            // The boxes of a pour wait until a search needs its pieces.
-            const TNet* Net = P->GetEffectiveNet();
-            auto Pour =
-                std::find_if(Layer->Pours.begin(), Layer->Pours.end(), [Net](const TPour& G) { return G.Net == Net; });
-            if (Pour == Layer->Pours.end()) Pour = Layer->Pours.insert(Pour, TPour{Net, {}, nullptr});
-            Pour->Entries.push_back(E);
-            ++Pour->Pieces;
+            // The boxes of a pour wait until a search needs its pieces. A poured piece's net is
+            // its polygon's: the pieces of one polygon come in runs, and its pour is that of
+            // the piece before.
+            if (P->Polygon != LastPolygon || !LastPour) {
+                const TNet* Net = P->GetEffectiveNet();
+                auto Pour = std::find_if(Layer->Pours.begin(), Layer->Pours.end(),
+                                         [Net](const TPour& G) { return G.Net == Net; });
+                if (Pour == Layer->Pours.end()) Pour = Layer->Pours.insert(Pour, TPour{Net, {}, nullptr});
+                LastPolygon = P->Polygon;
+                LastPour = Pour - Layer->Pours.begin() + 1;
+            }
+            TPour& Pour = Layer->Pours[LastPour - 1];
+            Pour.Entries.push_back(E);
+            ++Pour.Pieces;
         }
         if (Rank == 0) continue;
         Layer->Rest.Build(std::move(Rest));
