@@ -75,6 +75,13 @@ TNet* TPCBExpressionEngine::OwningNet(const TPrimitive* P) {
     return IsObjectReference(N) ? N : nullptr;
 }
 
+TNet* TPCBExpressionEngine::OwningNet(const TPrimitive* P, TNet* Effective) {
+    if (!P) return nullptr;
+    if (P->ObjectId == eNetObject) return const_cast<TNet*>(static_cast<const TNet*>(P));
+    if (!IsOwnedKind(P)) return nullptr;
+    return IsObjectReference(Effective) ? Effective : nullptr;
+}
+
 TComp* TPCBExpressionEngine::OwningComponent(const TPrimitive* P) {
     if (!P) return nullptr;
     if (P->ObjectId == eComponentObject) return const_cast<TComp*>(static_cast<const TComp*>(P));

@@ -53,6 +53,8 @@ public:
     // The owning net: the object itself when it is a net; its effective net for arcs, pads,
     // vias, tracks, texts, fills, connections and rules; nil otherwise. The same for components.
     static TNet* OwningNet(const TPrimitive* P);
+    // The same with P's effective net given (as GetEffectiveNet answers it, or a memo of it).
+    static TNet* OwningNet(const TPrimitive* P, TNet* Effective);
     // The part of an object that InNet and InNetClass read: its owning net. A query that
     // reads nothing else (ReadsOwningNetOnly) answers the same for two objects of one owning
     // net (nil included) while the net's name and the board's classes stay as they are.

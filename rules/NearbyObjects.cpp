@@ -18,6 +18,12 @@ void CollectInBoundingRect(const TPrimitive& Object, ObjectSet Ids, std::vector<
     for (TPrimitive* P = It->First(); P; P = It->Next()) Found.push_back(P);
 }
 
+TObjectRect BoundingRectOf(const TPrimitive& Object) {
+    TObjectRect R;
+    Object.GetBoundingRect(R.X1, R.Y1, R.X2, R.Y2);
+    return R;
+}
+
 // ---- the pair search index of a batch check ----------------------------------------------------
 
 namespace {
@@ -91,9 +97,14 @@ void TPairSearchIndex::TGrid::Visit(const CoarseBox& Q, F&& Fn) const {
         if (CoarseBoxesOverlap(E.Box, Q)) Fn(E);
 }
 
-const TPairSearchIndex::TGrid& TPairSearchIndex::TPour::GetGrid() const {
+const TPairSearchIndex::TGrid& TPairSearchIndex::TPour::GetGrid(std::vector<TFacts>& Facts) const {
     if (!Grid) {
-        for (TEntry& E : Entries) E.Box = E.Object->GetCoarseBox();
+        for (TEntry& E : Entries) {
+            E.Box = E.Object->GetCoarseBox();
+            TFacts& F = Facts[E.Rank];
+            if (InObjectSet(RectIds, E.Id)) F.Rect = BoundingRectOf(*E.Object);
+            F.Net = Net;
+        }
         Grid = std::make_unique<TGrid>();
         Grid->Build(std::move(Entries));
         Entries = {};
@@ -109,6 +120,8 @@ TPairSearchIndex::TPairSearchIndex(TBoard& ABoard) : Board(ABoard) {
         auto Layer = std::make_unique<TLayer>();
         Rest.clear();
         std::uint32_t Rank = 0;
+        const void* LastPolygon = nullptr;
+        std::size_t LastPour = 0;  // the pour of LastPolygon's pieces, + 1
         // A walk without area answers each node's objects as its queries do, nodes in the
         // order the queries take them.
         TContainerIterator It(Index);
@@ -118,15 +131,26 @@ TPairSearchIndex::TPairSearchIndex(TBoard& ABoard) : Board(ABoard) {
             if (!IsPouredPiece(*P)) {
                 E.Box = P->GetCoarseBox();
                 Rest.push_back(E);
+                TFacts F{{}, P->GetEffectiveNet()};
+                if (InObjectSet(RectIds, E.Id)) F.Rect = BoundingRectOf(*P);
+                Layer->Facts.push_back(F);
                 continue;
             }
-            // The boxes of a pour wait until a search needs its pieces.
-            const TNet* Net = P->GetEffectiveNet();
-            auto Pour =
-                std::find_if(Layer->Pours.begin(), Layer->Pours.end(), [Net](const TPour& G) { return G.Net == Net; });
-            if (Pour == Layer->Pours.end()) Pour = Layer->Pours.insert(Pour, TPour{Net, {}, nullptr});
-            Pour->Entries.push_back(E);
-            ++Pour->Pieces;
+            Layer->Facts.push_back({});  // written when the pour's grid is made
+            // The boxes of a pour wait until a search needs its pieces. A poured piece's net is
+            // its polygon's: the pieces of one polygon come in runs, and its pour is that of
+            // the piece before.
+            if (P->Polygon != LastPolygon || !LastPour) {
+                const TNet* Net = P->GetEffectiveNet();
+                auto Pour = std::find_if(Layer->Pours.begin(), Layer->Pours.end(),
+                                         [Net](const TPour& G) { return G.Net == Net; });
+                if (Pour == Layer->Pours.end()) Pour = Layer->Pours.insert(Pour, TPour{Net, {}, nullptr});
+                LastPolygon = P->Polygon;
+                LastPour = Pour - Layer->Pours.begin() + 1;
+            }
+            TPour& Pour = Layer->Pours[LastPour - 1];
+            Pour.Entries.push_back(E);
+            ++Pour.Pieces;
         }
         if (Rank == 0) continue;
         Layer->Rest.Build(std::move(Rest));
@@ -150,10 +174,13 @@ bool TPairSearchIndex::HasPouredPieces(const TNet* Net, const LayerSet& Searched
 }
 
 void TPairSearchIndex::NoteChecked(const TPrimitive& Piece) {
+    if (IsPouredPiece(Piece)) NoteChecked(Piece, Piece.GetEffectiveNet());
+}
+
+void TPairSearchIndex::NoteChecked(const TPrimitive& Piece, const TNet* Net) {
     if (!IsPouredPiece(Piece) || Piece.Layer < 1 || Piece.Layer > LastLayer) return;
     TLayer* Layer = Layers[static_cast<std::size_t>(Piece.Layer)].get();
     if (!Layer) return;
-    const TNet* Net = Piece.GetEffectiveNet();
     for (TPour& P : Layer->Pours)
         if (P.Net == Net) {
             if (P.Checked < P.Pieces) ++P.Checked;
@@ -177,36 +204,64 @@ void TPairSearchIndex::StartPass() {
 
 bool TPairSearchIndex::Collect(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Searched, ObjectSet Ids,
                                const TNet* Net, std::vector<TPrimitive*>& Found) const {
-    return CollectOf(X1, Y1, X2, Y2, Searched, Ids, Net, false, Found);
+    return CollectOf(X1, Y1, X2, Y2, Searched, Ids, {Net, false}, Found, nullptr);
 }
 
 bool TPairSearchIndex::CollectUnchecked(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Searched, ObjectSet Ids,
                                         const TNet* Net, std::vector<TPrimitive*>& Found) const {
-    return CollectOf(X1, Y1, X2, Y2, Searched, Ids, Net, true, Found);
+    return CollectOf(X1, Y1, X2, Y2, Searched, Ids, {Net, true}, Found, nullptr);
+}
+
+bool TPairSearchIndex::CollectNear(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Searched, ObjectSet Ids,
+                                   const TNearFilter& Filter, std::vector<TPrimitive*>& Found,
+                                   std::vector<TObjectRect>& Rects) const {
+    return CollectOf(X1, Y1, X2, Y2, Searched, Ids, Filter, Found, &Rects);
 }
 
 bool TPairSearchIndex::CollectOf(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Searched, ObjectSet Ids,
-                                 const TNet* Net, bool PassOverChecked, std::vector<TPrimitive*>& Found) const {
+                                 const TNearFilter& Filter, std::vector<TPrimitive*>& Found,
+                                 std::vector<TObjectRect>* Rects) const {
+    // Collect and CollectUnchecked (no Rects) leave out the poured pieces of the filter's net
+    // only, and nothing by rectangle.
+    const bool Filtered = Rects != nullptr;
     // The board's walk takes layers 1 to 75; the connection layer changes during a check.
     if (Searched.Contains(LastLayer + 1)) return false;
     const CoarseBox Q = CoarseArea(X1, Y1, X2, Y2);
     if (Q.X1 > Q.X2 || Q.Y1 > Q.Y2) return false;
     Hits.clear();
+    const TNet* const Net = Filter.Net;
     for (Integer L : Held) {
         if (!Searched.Contains(L)) continue;
         const TLayer* Layer = Layers[static_cast<std::size_t>(L)].get();
         const std::uint64_t High = std::uint64_t(L) << 32;
+        const TFacts* const Facts = Layer->Facts.data();
         const auto Take = [&](const TEntry& E) {
-            if (InObjectSet(Ids, E.Id)) Hits.push_back({High | E.Rank, E.Object});
+            if (!InObjectSet(Ids, E.Id)) return;
+            if (Filtered) {
+                const TFacts& F = Facts[E.Rank];
+                if (Net && F.Net == Net) return;
+                if (Filter.Around && InObjectSet(RectIds, E.Id) &&
+                    RectsFartherApart(*Filter.Around, F.Rect, Filter.Reach))
+                    return;
+            }
+            Hits.push_back({High | E.Rank, E.Object});
         };
         Layer->Rest.Visit(Q, Take);
         for (const TPour& P : Layer->Pours)
-            if (P.Net != Net && !(PassOverChecked && P.Checked == P.Pieces)) P.GetGrid().Visit(Q, Take);
+            if (P.Net != Net && !(Filter.PassOverChecked && P.Checked == P.Pieces))
+                P.GetGrid(Layer->Facts).Visit(Q, Take);
     }
     if (Hits.size() > 1)
         std::sort(Hits.begin(), Hits.end(), [](const THit& A, const THit& B) { return A.Key < B.Key; });
     Found.clear();
     for (const THit& H : Hits) Found.push_back(H.Object);
+    if (Rects) {
+        Rects->clear();
+        for (const THit& H : Hits) {
+            const TLayer* Layer = Layers[static_cast<std::size_t>(H.Key >> 32)].get();
+            Rects->push_back(Layer->Facts[static_cast<std::uint32_t>(H.Key)].Rect);
+        }
+    }
     return true;
 }
 

@@ -28,6 +28,18 @@ class TPrimitive;
 // The objects of the ids in the rectangle of Object's bounding box, Object itself included.
 void CollectInBoundingRect(const TPrimitive& Object, ObjectSet Ids, std::vector<TPrimitive*>& Found);
 
+// An object's bounding rectangle.
+struct TObjectRect {
+    Coord X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+};
+TObjectRect BoundingRectOf(const TPrimitive& Object);
+// Whether the rectangles lie more than Reach apart along an axis.
+inline bool RectsFartherApart(const TObjectRect& A, const TObjectRect& B, Coord Reach) {
+    const std::int64_t R = Reach;
+    return std::int64_t(B.X1) - A.X2 > R || std::int64_t(A.X1) - B.X2 > R || std::int64_t(B.Y1) - A.Y2 > R ||
+           std::int64_t(A.Y1) - B.Y2 > R;
+}
+
 // A snapshot of the board's spatial indexes on the copper and drawing layers (1 to 74), each
 // object with its place in the board's area search: layers in ascending order, each layer's
 // objects as a walk of its index answers them, which every area query of that index keeps.
@@ -53,9 +65,27 @@ public:
     // there to judge).
     bool CollectUnchecked(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Layers, ObjectSet Ids,
                           const TNet* Net, std::vector<TPrimitive*>& Found) const;
+    // What CollectNear leaves out besides what Collect does: every object of Net (poured or
+    // not), with PassOverChecked what CollectUnchecked leaves out, and with Around every object
+    // of RectIds whose bounding rectangle lies more than Reach from Around.
+    struct TNearFilter {
+        const TNet* Net = nullptr;
+        bool PassOverChecked = false;
+        const TObjectRect* Around = nullptr;
+        Coord Reach = 0;
+    };
+    // The kinds whose bounding rectangles the index keeps (the copper the pair kinds measure).
+    static constexpr ObjectSet RectIds = MakeObjectSet({eArcObject, ePadObject, eViaObject, eTrackObject, eFillObject});
+    // Collect less what the filter leaves out, in the same order; Rects: the bounding rectangle
+    // of each object found of RectIds (of the others a rectangle of zeros), as it was when the
+    // index was made.
+    bool CollectNear(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Layers, ObjectSet Ids,
+                     const TNearFilter& Filter, std::vector<TPrimitive*>& Found, std::vector<TObjectRect>& Rects) const;
     // Counts a poured piece checked in the current pass (each piece once per pass); a new pass
     // starts with none.
     void NoteChecked(const TPrimitive& Piece);
+    // The same for a piece whose effective net is known.
+    void NoteChecked(const TPrimitive& Piece, const TNet* Net);
     void StartPass();
     // Whether every poured piece on Layers, Net's apart, is noted checked.
     bool PoursChecked(const LayerSet& Layers, const TNet* Net) const;
@@ -85,19 +115,27 @@ private:
         std::vector<TEntry> Items;
         std::vector<TEntry> Wide;
     };
+    // What a filtered search reads of an entry's object, by the entry's rank.
+    struct TFacts {
+        TObjectRect Rect;  // of RectIds only
+        const TNet* Net;
+    };
     struct TPour {
         const TNet* Net;
         mutable std::vector<TEntry> Entries;  // until the grid is made, at the first search that needs it
         mutable std::unique_ptr<TGrid> Grid;
         std::uint32_t Pieces = 0;
         std::uint32_t Checked = 0;  // of the pieces, those noted checked in this pass
-        const TGrid& GetGrid() const;
+        // Made with the pieces' facts, written into Facts by rank.
+        const TGrid& GetGrid(std::vector<TFacts>& Facts) const;
     };
-    bool CollectOf(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Layers, ObjectSet Ids, const TNet* Net,
-                   bool PassOverChecked, std::vector<TPrimitive*>& Found) const;
+    bool CollectOf(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Layers, ObjectSet Ids,
+                   const TNearFilter& Filter, std::vector<TPrimitive*>& Found, std::vector<TObjectRect>* Rects) const;
     struct TLayer {
         TGrid Rest;  // everything but the poured pieces
         std::vector<TPour> Pours;  // the poured pieces by net, in the order met
+        // By rank: those of the poured pieces once their pour's grid is made.
+        mutable std::vector<TFacts> Facts;
     };
     static constexpr Integer LastLayer = 74;
 

@@ -55,20 +55,35 @@ bool HasRules(const TBoard& Board, Integer Kind) {
 
 bool IsPolygonPiece(const TPrimitive& P) { return P.GetInPolygon() && P.Polygon; }
 
-// The candidate list and distance record of CheckSimplePrimitiveRules, kept for its next call.
-std::vector<TPrimitive*> SpareNear;
+// The objects a pair kind's search met for an object, in the search's order, with what the
+// search already left out: every object of NetLeftOut, and the objects of the kinds the rules
+// measure whose rectangles lie more than Reach from the object's (then Rects holds the
+// rectangles of the objects found: those of the other kinds are zeros).
+struct TCandidates {
+    std::vector<TPrimitive*> Objects;
+    std::vector<TObjectRect> Rects;
+    const TNet* NetLeftOut = nullptr;
+    std::optional<Coord> Reach;
+    bool HasRects = false;
+};
+
+// The candidates and distance record of CheckSimplePrimitiveRules, kept for its next call.
+TCandidates SpareNear;
 TPairDistanceRecord SpareDistances;
 
 // The components of the board being checked, in a k-d tree.
 std::unique_ptr<TContainer> ComponentCache;
 
-void GrownRect(const TPrimitive& P, Coord Margin, Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) {
-    P.GetBoundingRect(X1, Y1, X2, Y2);
+void GrownRect(const TObjectRect& R, Coord Margin, Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) {
     const auto Grow = [Margin](Coord V, int Sign) {
         const std::int64_t R = std::int64_t(V) + Sign * std::int64_t(Margin);
         return static_cast<Coord>(std::clamp<std::int64_t>(R, MinCoord, MaxCoord));
     };
-    X1 = Grow(X1, -1), Y1 = Grow(Y1, -1), X2 = Grow(X2, 1), Y2 = Grow(Y2, 1);
+    X1 = Grow(R.X1, -1), Y1 = Grow(R.Y1, -1), X2 = Grow(R.X2, 1), Y2 = Grow(R.Y2, 1);
+}
+
+void GrownRect(const TPrimitive& P, Coord Margin, Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) {
+    GrownRect(BoundingRectOf(P), Margin, X1, Y1, X2, Y2);
 }
 
 // Whether no rule of the pair kind can act on two objects of one net: every clearance rule
@@ -148,7 +163,8 @@ bool BatchKindsOf(const TRuleViolationReport& Report, const TBoard& Board, const
     return true;
 }
 
-bool SameNetPairsPass(const TBoard& Board, Integer Kind) {
+// In line: asked several times for every object a batch check judges.
+__attribute__((always_inline)) inline bool SameNetPairsPass(const TBoard& Board, Integer Kind) {
     if (BatchFacts.Board == &Board && (Kind == 0 || Kind == ShortCircuitKind))
         return BatchFacts.SameNetPass[Kind == 0 ? 0 : 1];
     return ReadSameNetPairsPass(Board, Kind);
@@ -160,34 +176,19 @@ Coord LargestGap(const TBoard& Board, Integer Kind) {
     return LargestSearchDistance(Board, Kind);
 }
 
+// The area a pair kind searches for an object of this rectangle.
+void PairSearchRectOf(const TPrimitive& Object, const TObjectRect& Rect, Integer Kind, Coord& X1, Coord& Y1, Coord& X2,
+                      Coord& Y2) {
+    const Coord Margin = Object.Board && (Kind == 0 || Kind == 1) ? LargestGap(*Object.Board, Kind) : 0;
+    GrownRect(Rect, Margin, X1, Y1, X2, Y2);
+}
+
 // The net whose objects the pair kind passes over for Object (see SameNetPairsPass); nil when
 // it judges every pair. A short against an internal plane is judged by the plane's regions,
 // not by the nets.
 const TNet* NetPassedOver(const TPrimitive& Object, Integer Kind) {
     if (Kind == ShortCircuitKind && IsInternalPlane(Object.Layer)) return nullptr;
     return SameNetPairsPass(*Object.Board, Kind) ? EffectiveNetOf(Object) : nullptr;
-}
-
-// The objects near Object that the pair kind's search meets, in the search's order; the
-// poured pieces of Skipped (a net whose pairs need no judgement) may be left out, and with
-// PassOverChecked (a batch pass that passes over what it checked already) those of a net and
-// layer whose pieces are all checked.
-void CollectPairCandidates(TPrimitive& Object, Integer Kind, const TNet* Skipped, bool PassOverChecked,
-                           std::vector<TPrimitive*>& Near) {
-    Near.clear();
-    Coord X1, Y1, X2, Y2;
-    PairSearchRect(Object, Kind, X1, Y1, X2, Y2);
-    const LayerSet Layers = PairSearchLayers(Object);
-    if (PairIndex && &PairIndex->GetBoard() == Object.Board) {
-        // The index is worth its search where it leaves poured pieces out unvisited.
-        const bool OwnPour = Skipped && PairIndex->HasPouredPieces(Skipped, Layers);
-        if (PassOverChecked && (OwnPour || PairIndex->PoursChecked(Layers, Skipped)) &&
-            PairIndex->CollectUnchecked(X1, Y1, X2, Y2, Layers, PairObjects, Skipped, Near))
-            return;
-        if (OwnPour && PairIndex->Collect(X1, Y1, X2, Y2, Layers, PairObjects, Skipped, Near)) return;
-    }
-    const auto It = TSpatialIterator::CreateWithFilter(Object.Board, X1, Y1, X2, Y2, Layers, PairObjects);
-    for (TPrimitive* N = It->First(); N; N = It->Next()) Near.push_back(N);
 }
 
 // The rounding a bounding rectangle may lose against the outline the pair distance measures
@@ -212,39 +213,82 @@ std::optional<Coord> PairReach(const TPrimitive& Object, Integer Kind) {
     return std::nullopt;
 }
 
-struct TRect {
+// The objects near Object (of this rectangle) that the pair kind's search meets, in the
+// search's order; the poured pieces of Skipped (a net whose pairs need no judgement) may be
+// left out, and with PassOverChecked (a batch pass that passes over what it checked already)
+// those of a net and layer whose pieces are all checked. Where the pair index answers, it
+// leaves out every object of Skipped, and with Reach the measured objects farther away (the
+// pairs the kinds sharing the candidates pass over all the same).
+void CollectPairCandidates(TPrimitive& Object, const TObjectRect& Rect, Integer Kind, const TNet* Skipped,
+                           bool PassOverChecked, std::optional<Coord> Reach, TCandidates& Near) {
+    Near.Objects.clear();
+    Near.Rects.clear();
+    Near.NetLeftOut = nullptr;
+    Near.Reach.reset();
+    Near.HasRects = false;
     Coord X1, Y1, X2, Y2;
-};
-
-bool FartherApart(const TRect& A, const TPrimitive& B, Coord Reach) {
-    Coord X1, Y1, X2, Y2;
-    B.GetBoundingRect(X1, Y1, X2, Y2);
-    const std::int64_t R = Reach;
-    return std::int64_t(X1) - A.X2 > R || std::int64_t(A.X1) - X2 > R || std::int64_t(Y1) - A.Y2 > R ||
-           std::int64_t(A.Y1) - Y2 > R;
+    PairSearchRectOf(Object, Rect, Kind, X1, Y1, X2, Y2);
+    const LayerSet Layers = PairSearchLayers(Object);
+    if (PairIndex && &PairIndex->GetBoard() == Object.Board) {
+        // The index is worth its search where it leaves poured pieces out unvisited.
+        const bool OwnPour = Skipped && PairIndex->HasPouredPieces(Skipped, Layers);
+        TPairSearchIndex::TNearFilter Filter{Skipped, true, Reach ? &Rect : nullptr, Reach ? *Reach : 0};
+        bool Answered = PassOverChecked && (OwnPour || PairIndex->PoursChecked(Layers, Skipped)) &&
+                        PairIndex->CollectNear(X1, Y1, X2, Y2, Layers, PairObjects, Filter, Near.Objects, Near.Rects);
+        if (!Answered && OwnPour) {
+            Filter.PassOverChecked = false;
+            Answered = PairIndex->CollectNear(X1, Y1, X2, Y2, Layers, PairObjects, Filter, Near.Objects, Near.Rects);
+        }
+        if (Answered) {
+            Near.NetLeftOut = Skipped;
+            Near.Reach = Reach;
+            Near.HasRects = true;
+            return;
+        }
+    }
+    const auto It = TSpatialIterator::CreateWithFilter(Object.Board, X1, Y1, X2, Y2, Layers, PairObjects);
+    for (TPrimitive* N = It->First(); N; N = It->Next()) Near.Objects.push_back(N);
 }
 
-// Checks Object against the candidates of the kind (Near: those of a search at least as wide,
-// in the same order, or nil for the kind's own search).
-void CheckPairKind(TPrimitive& Object, TRuleViolationReport& Report, Integer Kind, bool CheckPolygonPieces,
-                   const std::vector<TPrimitive*>* Near) {
+// What a pair kind passes over for Object: the net whose pairs need no judgement (nil when
+// it judges every pair) and how far apart rectangles may lie to be judged (see PairReach).
+struct TPairTerms {
+    const TNet* OwnNet = nullptr;
+    std::optional<Coord> Reach;
+};
+TPairTerms PairTermsOf(const TPrimitive& Object, Integer Kind) {
+    return {NetPassedOver(Object, Kind), PairReach(Object, Kind)};
+}
+
+// Checks Object (of this rectangle) against the candidates of the kind (Near: those of a
+// search at least as wide, in the same order, or nil for the kind's own search); Terms: the
+// kind's terms for Object, or nil to work them out.
+void CheckPairKind(TPrimitive& Object, const TObjectRect& Rect, const TPairTerms* Terms, TRuleViolationReport& Report,
+                   Integer Kind, bool CheckPolygonPieces, const TCandidates* Near) {
     if (!IsPairCheckedObject(Object)) return;
-    const TNet* OwnNet = NetPassedOver(Object, Kind);
-    std::vector<TPrimitive*> Own;
+    const TPairTerms Own = Terms ? *Terms : PairTermsOf(Object, Kind);
+    const TNet* const OwnNet = Own.OwnNet;
+    const std::optional<Coord>& Reach = Own.Reach;
     const bool SkipMarked = Report.Batch && RuleGeometryVersion2;
+    TCandidates Found;
     if (!Near) {
-        CollectPairCandidates(Object, Kind, Report.Batch ? OwnNet : nullptr, SkipMarked, Own);
-        Near = &Own;
+        CollectPairCandidates(Object, Rect, Kind, Report.Batch ? OwnNet : nullptr, SkipMarked, Reach, Found);
+        Near = &Found;
     }
     const bool FilterPolygons = !CheckPolygonPieces && Kind == 0 && PlowThroughPolygons();
-    const std::optional<Coord> Reach = PairReach(Object, Kind);
-    TRect Rect{};
-    if (Reach) Object.GetBoundingRect(Rect.X1, Rect.Y1, Rect.X2, Rect.Y2);
-    for (TPrimitive* N : *Near) {
+    // What the search left out needs no test here: the net's objects, and those the search's
+    // reach (at most this one) passed over.
+    const bool TestNet = OwnNet && OwnNet != Near->NetLeftOut;
+    const bool TestReach = Reach && !(Near->Reach && *Near->Reach <= *Reach);
+    const std::size_t Count = Near->Objects.size();
+    for (std::size_t I = 0; I < Count; ++I) {
+        TPrimitive* const N = Near->Objects[I];
         if (N == &Object || (SkipMarked && GetCheckMark(*N))) continue;
         if (FilterPolygons && (IsPolygonPiece(*N) || IsPolygonPiece(Object))) continue;
-        if (OwnNet && EffectiveNetOf(*N) == OwnNet) continue;
-        if (Reach && IsMeasuredKind(*N) && FartherApart(Rect, *N, *Reach)) continue;
+        if (TestNet && EffectiveNetOf(*N) == OwnNet) continue;
+        if (TestReach && IsMeasuredKind(*N) &&
+            RectsFartherApart(Rect, Near->HasRects ? Near->Rects[I] : BoundingRectOf(*N), *Reach))
+            continue;
         CheckRulePair(*N, Object, Report, Kind);
     }
 }
@@ -252,8 +296,7 @@ void CheckPairKind(TPrimitive& Object, TRuleViolationReport& Report, Integer Kin
 }  // namespace
 
 void PairSearchRect(const TPrimitive& Object, Integer Kind, Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) {
-    const Coord Margin = Object.Board && (Kind == 0 || Kind == 1) ? LargestGap(*Object.Board, Kind) : 0;
-    GrownRect(Object, Margin, X1, Y1, X2, Y2);
+    PairSearchRectOf(Object, BoundingRectOf(Object), Kind, X1, Y1, X2, Y2);
 }
 
 bool IsPairCheckedObject(const TPrimitive& Object) {
@@ -292,7 +335,9 @@ void CheckSingleRuleKind(TPrimitive& Object, TRuleViolationReport& Report, Integ
     if (Stub) Stub->Report = &Report;
     if (Matched) Matched->Report = &Report;
     std::unique_ptr<TViolation> V;
-    {
+    if (!Broken && !Stub && !Matched) {
+        V = Rule->CheckViolation(&Object, nullptr);
+    } else {
         auto ClearCheck = platform::ScopeExit([&] {
             if (Broken) Broken->Check = {};
             if (Stub) Stub->Report = nullptr;
@@ -332,10 +377,13 @@ void CheckSimplePrimitiveRules(TPrimitive* Object, TRuleViolationReport* Report,
     // least as far and answers in the same order: the farther candidates touch nothing, so
     // they find no short, and without an allowed short their lookup does nothing more.
     // The buffers of the object checked before (a check within a check takes fresh ones).
-    std::vector<TPrimitive*> Near = std::move(SpareNear);
+    TCandidates Near = std::move(SpareNear);
     TPairDistanceRecord Distances = std::move(SpareDistances);
-    const bool ShareNear = IsPairCheckedObject(*Object) && Checked(0) && Checked(ShortCircuitKind) &&
-                           SameNetPairsPass(Board, ShortCircuitKind);
+    const bool PairChecked = IsPairCheckedObject(*Object);
+    const bool ShareNear =
+        PairChecked && Checked(0) && Checked(ShortCircuitKind) && SameNetPairsPass(Board, ShortCircuitKind);
+    // The pair kinds' searches and reaches start from the object's rectangle, read once.
+    const TObjectRect Rect = PairChecked ? BoundingRectOf(*Object) : TObjectRect{};
     // Kind 49 never takes part.
     const auto EachKind = [&](auto&& Fn) {
         if (BatchKinds) {
@@ -345,33 +393,42 @@ void CheckSimplePrimitiveRules(TPrimitive* Object, TRuleViolationReport* Report,
         for (Integer K = 0; K <= 48; ++K)
             if (Checked(K)) Fn(K);
     };
+    // Both kinds pass over the same net here, unless the short is judged by a plane's regions.
+    TPairTerms Terms0, Terms15;
+    if (ShareNear) Terms0 = PairTermsOf(*Object, 0), Terms15 = PairTermsOf(*Object, ShortCircuitKind);
     EachKind([&](Integer K) {
         if (!IsPairRuleKind(K)) {
             CheckSingleRuleKind(*Object, *Report, K);
         } else if (ShareNear && (K == 0 || K == ShortCircuitKind)) {
-            // Both kinds pass over the same net here, unless the short is judged by a plane's
-            // regions. The short measures again, in the same order, pairs the clearance
-            // measured: it takes their distances from the clearance's record.
+            // The short measures again, in the same order, pairs the clearance measured: it
+            // takes their distances from the clearance's record.
             if (K == 0) {
-                const TNet* Skipped =
-                    Report->Batch && NetPassedOver(*Object, ShortCircuitKind) ? NetPassedOver(*Object, 0) : nullptr;
-                CollectPairCandidates(*Object, K, Skipped, Report->Batch && RuleGeometryVersion2, Near);
+                const TNet* Skipped = Report->Batch && Terms15.OwnNet ? Terms0.OwnNet : nullptr;
+                // The search may pass over what both kinds would (the farther reach of the two).
+                std::optional<Coord> Reach;
+                if (Terms0.Reach && Terms15.Reach) Reach = std::max(*Terms0.Reach, *Terms15.Reach);
+                CollectPairCandidates(*Object, Rect, K, Skipped, Report->Batch && RuleGeometryVersion2, Reach, Near);
                 Distances.StartRecording();
             } else {
                 Distances.StartReplaying();
             }
-            TPairDistanceRecord* const Before = SetPairDistanceRecord(&Distances);
-            const auto Restore = platform::ScopeExit([Before] { SetPairDistanceRecord(Before); });
-            CheckPairKind(*Object, *Report, K, CheckPolygonPieces, &Near);
+            // Set back however the check is left.
+            struct TRestore {
+                TPairDistanceRecord* Before;
+                ~TRestore() { SetPairDistanceRecord(Before); }
+            } const Restore{SetPairDistanceRecord(&Distances)};
+            CheckPairKind(*Object, Rect, K == 0 ? &Terms0 : &Terms15, *Report, K, CheckPolygonPieces, &Near);
         } else {
-            CheckPairKind(*Object, *Report, K, CheckPolygonPieces, nullptr);
+            CheckPairKind(*Object, Rect, nullptr, *Report, K, CheckPolygonPieces, nullptr);
         }
     });
     if (Report->Batch && RuleGeometryVersion2) {
-        if (PairIndex && &PairIndex->GetBoard() == &Board && !GetCheckMark(*Object)) PairIndex->NoteChecked(*Object);
+        if (PairIndex && &PairIndex->GetBoard() == &Board && !GetCheckMark(*Object))
+            PairIndex->NoteChecked(*Object, EffectiveNetOf(*Object));
         SetCheckMark(*Object, true);
     }
-    Near.clear();
+    Near.Objects.clear();
+    Near.Rects.clear();
     SpareNear = std::move(Near);
     SpareDistances = std::move(Distances);
 }

@@ -5,6 +5,7 @@
 #include "query/PCBExpressionEngine.h"
 #include "query/QueryRuns.h"
 #include "rules/Rule.h"
+#include "rules/RuleChoice.h"
 
 #include <utility>
 
@@ -203,7 +204,9 @@ bool TRuleScopes::NetAnswer(TBoardScopes& S, TNetAnswers& A, const TCompiledQuer
     // The objects of one net come in runs (a poured plane's pieces), and a pair's two nets by
     // turns: the two nets answered last are tried first.
     TNetAnswers::TRecent* R = A.Recent;
-    const TNet* Net = TPCBExpressionEngine::OwningNet(&Object);
+    // The object's effective net through the check's memo (the object's or its partner's,
+    // asked just before).
+    const TNet* Net = TPCBExpressionEngine::OwningNet(&Object, EffectiveNetOf(Object));
     if (R[1].Set && R[1].Net == Net) std::swap(R[0], R[1]);
     if (R[0].Set && R[0].Net == Net) {
         Answer = R[0].Answer;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace trazelle::test {
@@ -123,6 +124,35 @@ TEST_F(PairSearchTest, TheIndexAnswersTheBoardsSearchLessOneNetsPouredPiecesInIt
                 }
     EXPECT_GT(Answers, 10000u);
     EXPECT_GT(Several, 1000u);
+
+    // The filtered search: less every object of the net, poured or not, and less the measured
+    // copper whose rectangle lies farther than the reach from the one given, each object found
+    // with its rectangle.
+    const auto Measured = [](const TPrimitive& P) { return InObjectSet(TPairSearchIndex::RectIds, P.ObjectId); };
+    std::vector<TObjectRect> Rects;
+    std::size_t LeftOut = 0;
+    for (const auto& A : Areas)
+        for (const TNet* N : Nets)
+            for (const Coord Reach : {Coord(0), 40 * PMil}) {
+                const TObjectRect Around{A[0] + 50 * PMil, A[1] + 50 * PMil, A[0] + 60 * PMil, A[1] + 60 * PMil};
+                const TPairSearchIndex::TNearFilter Filter{N, false, Reach > 0 ? &Around : nullptr, Reach};
+                ASSERT_TRUE(Index.CollectNear(A[0], A[1], A[2], A[3], TopSearch, PrimitiveKinds, Filter, Found, Rects));
+                std::vector<TPrimitive*> Expected = BoardSearch(*Board, A, TopSearch, PrimitiveKinds, nullptr);
+                const std::size_t Before = Expected.size();
+                std::erase_if(Expected, [&](TPrimitive* P) {
+                    return (N && P->GetEffectiveNet() == N) ||
+                           (Reach > 0 && Measured(*P) && RectsFartherApart(Around, BoundingRectOf(*P), Reach));
+                });
+                LeftOut += Before - Expected.size();
+                ASSERT_EQ(Found, Expected);
+                ASSERT_EQ(Rects.size(), Found.size());
+                for (std::size_t I = 0; I < Found.size(); ++I) {
+                    const TObjectRect R = Measured(*Found[I]) ? BoundingRectOf(*Found[I]) : TObjectRect{};
+                    ASSERT_EQ(std::tie(Rects[I].X1, Rects[I].Y1, Rects[I].X2, Rects[I].Y2),
+                              std::tie(R.X1, R.Y1, R.X2, R.Y2));
+                }
+            }
+    EXPECT_GT(LeftOut, 1000u);
 
     // With every ground piece of the top layer noted checked, a search that passes over what
     // was checked leaves those out too, and only those.
