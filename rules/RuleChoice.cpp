@@ -187,12 +187,14 @@ TPairDistanceRecord* DistanceRecord = nullptr;
 constexpr std::size_t ReplayWindow = 32;
 }  // namespace
 
-bool TPairDistanceRecord::Find(const TPrimitive* A, const TPrimitive* B, Integer& D) {
+bool TPairDistanceRecord::Find(const TPrimitive* A, const TPrimitive* B, Integer Limit, Integer& D) {
     if (!Replaying) return false;
     const std::size_t End = std::min(Entries.size(), Cursor + ReplayWindow);
     for (std::size_t I = Cursor; I < End; ++I) {
         if (Entries[I].A != A || Entries[I].B != B) continue;
-        D = Entries[I].D;
+        // A distance cut at a lower limit says nothing of the range above it.
+        if (Entries[I].D >= Entries[I].Limit && Limit > Entries[I].Limit) return false;
+        D = std::min(Entries[I].D, Limit);
         Cursor = I + 1;
         return true;
     }
@@ -213,11 +215,13 @@ bool OverlapWithClearance(const TPrimitive& A, const TPrimitive& B, Coord Gap) {
         // The board's own objects, handed in as const by the callers that only look.
         const_cast<TPrimitive&>(A).Validate();
         const_cast<TPrimitive&>(B).Validate();
+        // Only whether the distance comes to Reduced (or to 0) is asked: it is measured up to
+        // one past that.
+        const Integer Limit = std::max<Coord>(Reduced, 0) + 1;
         Integer D = 0;
-        if (!DistanceRecord || !DistanceRecord->Find(&A, &B, D)) {
-            D = DistanceRecord ? PrimitiveDistance(&A, &B)
-                               : PrimitiveDistanceBelow(&A, &B, std::max<Coord>(Reduced, 0) + 1);
-            if (DistanceRecord) DistanceRecord->Note(&A, &B, D);
+        if (!DistanceRecord || !DistanceRecord->Find(&A, &B, Limit, D)) {
+            D = PrimitiveDistanceBelow(&A, &B, Limit);
+            if (DistanceRecord) DistanceRecord->Note(&A, &B, D, Limit);
         }
         return D <= Reduced || D <= 0;
     }

@@ -82,22 +82,24 @@ public:
 // is set, for a check that judges some of the same pairs again in the same order with nothing
 // changed between: the clearance kind of one object records, the short-circuit kind after it
 // replays. A replayed pair is looked for a few entries past the last one found and measured
-// again when it is not there.
+// again when it is not there. A distance is measured only up to the limit its question needs
+// (the lesser of the two is kept), so a replay asking about a higher limit measures again.
 class TPairDistanceRecord {
 public:
     void StartRecording() { Entries.clear(), Replaying = false; }
     void StartReplaying() { Cursor = 0, Replaying = true; }
-    // Whether the distance of (A, B) is known; D is set when it is.
-    bool Find(const TPrimitive* A, const TPrimitive* B, Integer& D);
-    void Note(const TPrimitive* A, const TPrimitive* B, Integer D) {
-        if (!Replaying) Entries.push_back({A, B, D});
+    // Whether the lesser of the distance of (A, B) and Limit is known; D is set when it is.
+    bool Find(const TPrimitive* A, const TPrimitive* B, Integer Limit, Integer& D);
+    // D: the lesser of the pair's distance and Limit.
+    void Note(const TPrimitive* A, const TPrimitive* B, Integer D, Integer Limit) {
+        if (!Replaying) Entries.push_back({A, B, D, Limit});
     }
 
 private:
     struct TEntry {
         const TPrimitive* A;
         const TPrimitive* B;
-        Integer D;
+        Integer D, Limit;
     };
     std::vector<TEntry> Entries;
     std::size_t Cursor = 0;
