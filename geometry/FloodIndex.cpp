@@ -4,6 +4,7 @@
 #include "model/primitives/Primitives.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace trazelle {
@@ -158,19 +159,26 @@ void TFloodIndex::Index() {
     // figures and the arrays' places in locals (the stores to the arrays would otherwise make
     // them be read again per cell).
     std::uint32_t* const Live = CellLive.data();
-    const auto EachCell = [&](std::size_t I, auto&& Fn) {
+    // Each object's cells (a grid has at most MaxCellsASide a side), found for the count and
+    // taken again for the fill.
+    std::vector<std::array<std::uint16_t, 4>> Ranges(All);
+    const auto EachCell = [&](std::size_t I, const std::array<std::uint16_t, 4>& R, auto&& Fn) {
         const TGrid& G = Grids[Bucket[I]];
-        Integer R[4];
-        CellRange(G, Boxes[I], R);
         const auto Cols = static_cast<std::size_t>(G.Columns);
-        const auto X1 = static_cast<std::size_t>(R[0]), X2 = static_cast<std::size_t>(R[2]);
-        for (auto CY = static_cast<std::size_t>(R[1]), Y2 = static_cast<std::size_t>(R[3]); CY <= Y2; ++CY) {
+        const std::size_t X1 = R[0], X2 = R[2];
+        for (std::size_t CY = R[1], Y2 = R[3]; CY <= Y2; ++CY) {
             const std::size_t Row = G.Base + CY * Cols;
             for (std::size_t CX = X1; CX <= X2; ++CX) Fn(Row + CX);
         }
     };
-    for (std::size_t I = 0; I < All; ++I)
-        if (Bucket[I] != Unfiled) EachCell(I, [Live](std::size_t Cell) { ++Live[Cell]; });
+    for (std::size_t I = 0; I < All; ++I) {
+        if (Bucket[I] == Unfiled) continue;
+        Integer R[4];
+        CellRange(Grids[Bucket[I]], Boxes[I], R);
+        std::array<std::uint16_t, 4>& Kept = Ranges[I];
+        for (int J = 0; J < 4; ++J) Kept[static_cast<std::size_t>(J)] = static_cast<std::uint16_t>(R[J]);
+        EachCell(I, Kept, [Live](std::size_t Cell) { ++Live[Cell]; });
+    }
     std::uint32_t Sum = 0;
     for (std::size_t Cell = 0; Cell < Cells; ++Cell) {
         const std::uint32_t Count = Live[Cell];
@@ -185,7 +193,7 @@ void TFloodIndex::Index() {
     for (std::size_t I = 0; I < All; ++I) {
         if (Bucket[I] == Unfiled) continue;
         const auto K = static_cast<std::uint32_t>(I);
-        EachCell(I, [Live, Out, Start, K](std::size_t Cell) { Out[Start[Cell] + Live[Cell]++] = K; });
+        EachCell(I, Ranges[I], [Live, Out, Start, K](std::size_t Cell) { Out[Start[Cell] + Live[Cell]++] = K; });
     }
 }
 

@@ -569,7 +569,10 @@ void TNetAnalyzer::NumberPolygonRegions(TPrimitive& Polygon) {
     const Byte OldKind = Children.GetStorageKind();
     Children.SetStorageKind(skSTree);
     Integer Counter = 0;
-    std::vector<TPrimitive*> Work;  // reached in order, searched from in that order
+    // Each flood's pieces in the order reached, searched from in that order, after the last
+    // flood's: every child is reached once at most, so the list holds them all without growing.
+    std::vector<TPrimitive*> Work(static_cast<std::size_t>(Count) + 1);
+    std::size_t End = 0;
     // Each flood searches only the pieces no flood has reached yet.
     TFloodIndex Index;
     const bool Indexed = Index.Build(Children, [](const TPrimitive*) { return true; });
@@ -580,9 +583,10 @@ void TNetAnalyzer::NumberPolygonRegions(TPrimitive& Polygon) {
         ++Counter;
         Seed->SetAttributes(ScratchMark);
         SetRegion(Seed, Counter);
-        Work.assign(1, Seed);
-        for (std::size_t Next = 0; Next < Work.size(); ++Next) {
-            if (Next + FloodLookAhead < Work.size()) __builtin_prefetch(Work[Next + FloodLookAhead]);
+        if (End == Work.size()) Work.resize(2 * End);
+        Work[End++] = Seed;
+        for (std::size_t Next = End - 1; Next < End; ++Next) {
+            if (Next + FloodLookAhead < End) __builtin_prefetch(Work[Next + FloodLookAhead]);
             TPrimitive* Q = Work[Next];
             Coord X1, Y1, X2, Y2;
             Q->GetBoundingRect(X1, Y1, X2, Y2);
@@ -590,7 +594,8 @@ void TNetAnalyzer::NumberPolygonRegions(TPrimitive& Polygon) {
                 if (M == Q || M->TestAttributes(ScratchMark) || !PrimitivesTouch(*M, *Q)) return;
                 M->SetAttributes(ScratchMark);
                 SetRegion(M, Counter);
-                Work.push_back(M);
+                if (End == Work.size()) Work.resize(2 * End);
+                Work[End++] = M;
             };
             // Reach passes over what is reached already.
             if (Indexed)
