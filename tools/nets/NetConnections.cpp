@@ -642,8 +642,8 @@ void TNetAnalyzer::UpdateConnectionStates() {
     // lines, and each is met only for its kind.
     constexpr Integer Ahead = 8;
     const auto [Slots, Held] = ArraySlotsOf(*Net->GetChildren());
-    const Integer N = Slots ? Held : Net->ChildCount();
-    for (Integer I = 0; I < N; ++I) {
+    const Integer Count = Slots ? Held : Net->ChildCount();
+    for (Integer I = 0; I < Count; ++I) {
         if (I + Ahead < Held) __builtin_prefetch(Slots[I + Ahead]);
         auto* C = static_cast<TPrimitive*>(Slots ? static_cast<TContainedObject*>(Slots[I]) : Net->ChildAt(I));
         if (C && InObjectSet(GroupChildObjects, C->ObjectId) && C->ObjectId == eConnectionObject)
