@@ -7,6 +7,7 @@
 #include "model/board/PlaneManager.h"
 #include "model/board/Selection.h"
 #include "model/board/Sheet.h"
+#include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Prefetch.h"
 #include "model/primitives/Rectobj.h"
@@ -475,9 +476,73 @@ void TBoard::AddPrimitives(std::span<TPrimitive* const> Objects) {
     }
     std::vector<TPrimitiveMembership> Added;
     Added.reserve(Objects.size());
-    for (TPrimitive* P : Objects)
+    for (std::size_t I = 0; I < Objects.size();) {
+        if (const std::size_t Lines = JoinConnectionLines(Objects.subspan(I), Added)) {
+            I += Lines;
+            continue;
+        }
+        TPrimitive* P = Objects[I++];
         if (JoinObject(P, true, TOwnerJoin::OwnersAndLayers)) Added.push_back(TakeMembershipSnapshot(P));
+    }
     DispatchPCBAdditions(this, Added);
+}
+
+// A connection line's join touches the line, the board's list of lines, the area index of its
+// layer, its net's children and its layer's use, and reads no other line: a run of lines goes
+// through each step of JoinObject as a whole, each list, tree and net taking the lines in the
+// order the joins one by one give them, which leaves the same state. The lines are of the class
+// itself, so that their flags and checks are the primitive's own (called without the virtual
+// dispatch): a line's Validate checks nothing, and every line meets the same layer, which the
+// first one's attachment brings in and marks used for all of them.
+std::size_t TBoard::JoinConnectionLines(std::span<TPrimitive* const> Objects,
+                                        std::vector<TPrimitiveMembership>& Added) {
+    TPrimitive* const First = Objects.empty() ? nullptr : Objects.front();
+    if (!First || First->ObjectId != eConnectionObject || typeid(*First) != typeid(TConnection)) return 0;
+    // A filing waiting or deferred, or a footprint to keep in step, goes object by object.
+    if (FilingWalk || !DeferredSpatialObjects.empty() || SpatialFilingDeferrals > 0) return 0;
+    if (Document && GetDocumentKind() == 1 && !Document->IsFootprintTransferring()) return 0;
+    void* const NetLink = First->Net;
+    const TLayer LineLayer = First->Layer;
+    const auto Fits = [&](const TPrimitive* P) {
+        return P && P->ObjectId == eConnectionObject && typeid(*P) == typeid(TConnection) &&
+               !P->TPrimitive::GetInBoard() && !static_cast<const TConnection*>(P)->TConnection::IsDegenerate() &&
+               P->Net == NetLink && P->Layer == LineLayer && !P->Component && !P->Polygon && !P->Coordinate &&
+               !P->Dimension;
+    };
+    // The run ends before an object that does not fit, or one met twice (in the board by then).
+    std::size_t Count = 0;
+    for (; Count < Objects.size() && Fits(Objects[Count]); ++Count) {
+        Objects[Count]->TPrimitive::SetBoard(this);
+        Objects[Count]->TPrimitive::SetInBoard(true);
+    }
+    const std::span<TPrimitive* const> Lines = Objects.first(Count);
+    if (TPrimitive** Head = ListHeadFor(eConnectionObject, LineLayer)) {
+        if (AreEventsSuspended()) NoteListStart(Head);
+        for (TPrimitive* P : Lines) {
+            P->Prev = nullptr;
+            if (*Head) (*Head)->Prev = P;
+            P->Next = *Head;
+            *Head = P;
+        }
+    }
+    if (IsSpatiallyIndexed(*First))
+        if (TContainer* Index = GetSpatialIndex(LineLayer))
+            for (TPrimitive* P : Lines) Index->Add(P);
+    if (TPrimitive* Owner =
+            IsObjectReference(NetLink) ? OwnerServices().AsPrimitive(TOwnerKind::Net, NetLink) : nullptr;
+        Owner && Owner->GetInBoard())
+        for (TPrimitive* P : Lines) OwnerServices().AddToOwner(TOwnerKind::Net, NetLink, P);
+    First->TPrimitive::AttachToLayers();
+    for (TPrimitive* P : Lines) {
+        TPrimitiveMembership& M = Added.emplace_back();
+        M.Primitive = P;
+        M.InNet = P->TPrimitive::GetInNet();
+        M.InComponent = P->TPrimitive::GetInComponent();
+        M.InPolygon = P->TPrimitive::GetInPolygon();
+        M.InDimension = P->TPrimitive::GetInDimension();
+        M.InCoordinate = P->TPrimitive::GetInCoordinate();
+    }
+    return Count;
 }
 
 bool TBoard::JoinObject(TPrimitive* Object, bool SetBoards, TOwnerJoin Join) {

@@ -476,6 +476,9 @@ private:
     void AddObject(TPrimitive* Object, bool SetBoards, TOwnerJoin Join = TOwnerJoin::OwnersAndLayers);
     // AddObject without the events: false when the board does not take the object.
     bool JoinObject(TPrimitive* Object, bool SetBoards, TOwnerJoin Join);
+    // JoinObject of the leading objects of a batch that are fresh connection lines of one net
+    // (AddPrimitives), their snapshots appended to Added: the count of them.
+    std::size_t JoinConnectionLines(std::span<TPrimitive* const> Objects, std::vector<TPrimitiveMembership>& Added);
     // Files the objects listed while filing is deferred, as AddToSpatialIndex would have.
     void FileDeferredObjects() const;
     // Files Objects in order; with PadViaValues each pad and via of the rebuild fetches its

@@ -434,11 +434,19 @@ void TGroup::UpdateLayersUsed() {
 
 void TGroup::DeleteConnections() {
     std::vector<TPrimitive*> Found;
-    ForEachChild([&](TPrimitive* C) {
-        if (C->ObjectId != eConnectionObject) return;
+    // The children of ForEachChild in its order, an array's slots read in place (what its
+    // GetItem gives) and the child some places ahead fetched meanwhile: a net is analysed
+    // again after every change, and its children are met here only for their kind.
+    constexpr Integer Ahead = 8;
+    const auto [Slots, Held] = ArraySlotsOf(*Children);
+    const Integer N = Slots ? Held : Children->Count();
+    for (Integer I = 0; I < N; ++I) {
+        if (I + Ahead < Held) __builtin_prefetch(Slots[I + Ahead]);
+        auto* C = static_cast<TPrimitive*>(Slots ? static_cast<TContainedObject*>(Slots[I]) : Children->GetItem(I));
+        if (!C || !InObjectSet(GroupChildObjects, C->ObjectId) || C->ObjectId != eConnectionObject) continue;
         if (Board) ViewManagerServices().RepaintPrimitive(*Board, *C);
         Found.push_back(C);
-    });
+    }
     // A net's connection lines leave its child container in one rebuild, not one shift each;
     // they are freed once the container no longer holds them.
     std::vector<std::unique_ptr<TPrimitive>> Gone;

@@ -3,6 +3,7 @@
 #include "TestPrimitives.h"
 #include "model/base/Recycle.h"
 #include "model/board/Boardobj.h"
+#include "model/board/Iterator.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Groupobj.h"
 #include "model/primitives/Padobj.h"
@@ -188,6 +189,81 @@ TEST_F(NetFixture, AddPrimitiveAcceptsOnlyElectricalKindsAndLayers) {
     N->RemovePrimitive(&P);
     EXPECT_TRUE(P.GetInNet());
     EXPECT_EQ(N->ChildCount(), 0);
+}
+
+// A batch add takes runs of fresh connection lines of one net in whole steps (the board's list,
+// the area index, the net's children); the board, the net and the robots see what adds one by
+// one give. A run ends at a track, a line of another net or of none, a degenerate line and a
+// line met twice, which join (or are refused) as one by one.
+TEST_F(NetFixture, ABatchOfConnectionLinesJoinsAsTheLinesOneByOne) {
+    const auto Fingerprint = [this](bool Batch) {
+        Board = std::make_unique<TBoard>();
+        Robot.Events.clear();
+        TNet* A = AddNet("A");
+        TNet* B = AddNet("B");
+        OnBoard(Track(0, 0, 10, 0), A);
+        std::vector<TPrimitive*> Made;
+        const auto Line = [&](Coord X, TNet* Net) {
+            TConnection* C = Connection(X, 0, X + 5, 7);
+            C->Net = Net;
+            Made.push_back(C);
+            return C;
+        };
+        std::vector<TPrimitive*> Objects{Line(1, A), Line(2, A), Line(3, A)};
+        TConnection* Flat = Connection(4, 4, 4, 4);  // no length, the same layers: refused
+        Flat->Net = A;
+        Made.push_back(Flat);
+        Objects.push_back(Flat);
+        Objects.push_back(Line(5, A));
+        TTrack* T = Track(6, 0, 6, 9);
+        T->Net = A;
+        Made.push_back(T);
+        Objects.push_back(T);
+        Objects.push_back(Line(7, A));
+        Objects.push_back(Line(8, B));
+        Objects.push_back(Objects.back());  // met twice: joins once
+        Objects.push_back(Line(9, nullptr));
+        Objects.push_back(Line(10, A));
+        const std::size_t Before = Robot.Events.size();
+        if (Batch)
+            Board->AddPrimitives(Objects);
+        else
+            for (TPrimitive* P : Objects) Board->AddPrimitive(P);
+        const auto Place = [&Made](const void* P) {
+            const auto It = std::find(Made.begin(), Made.end(), P);
+            return It == Made.end() ? std::string("other") : std::to_string(It - Made.begin());
+        };
+        std::string Text = "board:";
+        TBoardIterator Walk(Board.get());
+        Walk.ResetFilters();
+        for (TPrimitive* P = Walk.First(); P; P = Walk.Next()) Text += " " + Place(P);
+        Text += "\narea:";
+        const auto Area = TSpatialIterator::CreateWithFilter(Board.get(), 0, 0, 100, 100, LayerSet::All(), AllObjects);
+        for (TPrimitive* P = Area->First(); P; P = Area->Next()) Text += " " + Place(P);
+        for (TNet* N : {A, B}) {
+            Text += "\nnet:";
+            for (TPrimitive* P : Members(*N)) Text += " " + Place(P);
+        }
+        Text += "\nevents:";
+        for (std::size_t I = Before; I < Robot.Events.size(); ++I) {
+            const test::TRecordedEvent& E = Robot.Events[I];
+            const TPrimitive* P = E.Code == 2 ? static_cast<const TPrimitive*>(E.Data) : E.Membership.Primitive;
+            Text += " " + std::to_string(E.Code) + ":" + Place(P) + (E.InBoardAtDelivery ? "" : "!") +
+                    (E.Code == 16 && E.Membership.InNet ? "n" : "");
+        }
+        for (TPrimitive* P : Made) {
+            Text += P->GetInBoard() ? " in" : " out";
+            Text += P->GetInNet() ? "n" : "";
+        }
+        EXPECT_FALSE(Flat->GetInBoard());
+        delete Flat;
+        return Text;
+    };
+    const std::string OneByOne = Fingerprint(false);
+    EXPECT_EQ(Fingerprint(true), OneByOne);
+    // The lines joined: every line but the degenerate one, each once.
+    EXPECT_NE(OneByOne.find("net: other 0 1 2 4 5 6 9"), std::string::npos) << OneByOne;
+    EXPECT_NE(OneByOne.find("net: 7"), std::string::npos) << OneByOne;
 }
 
 TEST_F(NetFixture, MembershipFollowsBoardAndNetLinkChanges) {

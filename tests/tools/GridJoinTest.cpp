@@ -190,5 +190,45 @@ TEST(GridJoinTest, LeastPairIsNoneAtTheNoConnectionDistanceAndBeyond) {
     }
 }
 
+// A coordinate's cell as the grid join took it before: its distance from the origin divided by
+// the step, rounded (ties to even) and clamped to the grid.
+Integer ReferenceCell(Coord V, Coord Origin, Coord Step) {
+    if (Step <= 0) return 0;
+    return std::clamp<Integer>(RoundToInt((V - static_cast<double>(Origin)) / Step), 0, TGridAxis::Cells - 1);
+}
+
+// Every cell's start and its neighbours (ties of half a step with even and odd steps), coordinates
+// far off either side, steps of one, nil and less, and random steps and coordinates.
+TEST(GridJoinTest, AxisCellsAreTheRoundedQuotientsClamped) {
+    const std::vector<std::pair<Coord, Coord>> Axes{{0, 1},
+                                                    {0, 2},
+                                                    {-7, 3},
+                                                    {5, 10},
+                                                    {0, 0},
+                                                    {3, -4},
+                                                    {-999990000, 99999000},
+                                                    {12345, 7},
+                                                    {1000, 1000001},
+                                                    {-50, 2147483647 / 21}};
+    std::mt19937 Random(11);
+    for (const auto& [Origin, Step] : Axes) {
+        TGridAxis Axis;
+        Axis.Set(Origin, Step);
+        std::vector<std::int64_t> Coords{std::numeric_limits<Coord>::min(), std::numeric_limits<Coord>::max(), MinCoord,
+                                         MaxCoord, Origin};
+        for (std::int64_t K = -1; K <= TGridAxis::Cells + 1; ++K)
+            for (std::int64_t Off = -3; Off <= 3; ++Off)
+                Coords.push_back(Origin + (2 * K - 1) * std::int64_t{Step} / 2 + Off);
+        const std::int64_t Span = std::max<std::int64_t>(Step, 1);
+        std::uniform_int_distribution<std::int64_t> Near(-Span, 22 * Span);
+        for (int I = 0; I < 2000; ++I) Coords.push_back(Origin + Near(Random));
+        for (const std::int64_t C : Coords) {
+            if (C < std::numeric_limits<Coord>::min() || C > std::numeric_limits<Coord>::max()) continue;
+            const auto V = static_cast<Coord>(C);
+            ASSERT_EQ(Axis.Of(V), ReferenceCell(V, Origin, Step)) << V << " origin " << Origin << " step " << Step;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace trazelle

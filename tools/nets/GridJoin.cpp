@@ -16,6 +16,23 @@ inline std::int64_t BoxDistance(std::int64_t X, std::int64_t Y, std::int64_t X1,
 
 }  // namespace
 
+void TGridAxis::Set(Coord AOrigin, Coord Step) {
+    Origin = AOrigin;
+    Start.fill(std::numeric_limits<std::int64_t>::max());
+    Start[0] = std::numeric_limits<std::int64_t>::min();
+    if (Step <= 0) return;
+    Inverse = 1.0 / Step;
+    // The cell of a distance as the division rounds it, before the clamp.
+    const auto Rounded = [Step](std::int64_t D) { return RoundToInt(static_cast<double>(D) / Step); };
+    for (Integer K = 1; K < Cells; ++K) {
+        // The least distance whose quotient rounds to K or more, near K - 1/2 steps.
+        std::int64_t D = (2 * std::int64_t{K} - 1) * Step / 2;
+        while (Rounded(D) >= K) --D;
+        while (Rounded(D) < K) ++D;
+        Start[static_cast<std::size_t>(K)] = D;
+    }
+}
+
 // The tree is grown from the largest group (the first of the largest), in Prim's way: each
 // point outside keeps the least of its pairs into the tree, and the least of those, the first
 // in the list of points outside on ties, names the next group. Under the order of pairs no two
@@ -121,7 +138,7 @@ const std::vector<TCellPair>& TCellSpanningTree::Grow(std::span<const TLayerPoin
 }
 
 TLeastPairSearch::TBox TLeastPairSearch::BoxOf(std::span<const TLayerPoint> Points) {
-    TBox B;
+    TBox B{};
     if (Points.empty()) return B;
     B.X1 = B.X2 = Points[0].X, B.Y1 = B.Y2 = Points[0].Y;
     for (const TLayerPoint& P : Points) {

@@ -7,12 +7,43 @@
 #include "model/base/BaseType.h"
 #include "tools/nets/NetAnalyzer.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 namespace trazelle {
+
+// The cells of the grid join along one axis: a coordinate's cell is its distance from the
+// origin in steps, rounded as RoundToInt rounds the quotient, clamped to the grid. The quotient
+// rises with the coordinate, so each cell past the first starts at a coordinate, found once per
+// net from that rounding itself; a coordinate's cell is then a guess by multiplication, at most
+// one off, put right against the starts: the cells of the division without a division per
+// point.
+class TGridAxis {
+public:
+    static constexpr Integer Cells = 21;
+    // A step of nil or less puts every coordinate in the first cell.
+    void Set(Coord AOrigin, Coord Step);
+    Integer Of(Coord V) const {
+        const std::int64_t D = std::int64_t{V} - Origin;
+        if (D < Start[1]) return 0;
+        if (D >= Start[Cells - 1]) return Cells - 1;
+        // Inside the grid the guess is the rounded quotient or one beside it.
+        auto K = static_cast<Integer>(static_cast<double>(D) * Inverse + 0.5);
+        K = K < 1 ? 1 : K > Cells - 2 ? Cells - 2 : K;
+        K -= D < Start[static_cast<std::size_t>(K)];
+        K += D >= Start[static_cast<std::size_t>(K) + 1];
+        return K;
+    }
+
+private:
+    std::int64_t Origin = 0;
+    double Inverse = 0;
+    // The least distance of each cell (of the first, and past the last, none).
+    std::array<std::int64_t, Cells + 1> Start{};
+};
 
 // A pair of a cell's points: their Manhattan distance and their places in the cell, the lower
 // first.
@@ -79,8 +110,10 @@ struct TLeastPair {
 };
 class TLeastPairSearch {
 public:
+    // Left unset when made without braces (the grid join keeps one per cell, set only for the
+    // occupied cells).
     struct TBox {
-        std::int64_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+        std::int64_t X1, Y1, X2, Y2;
     };
     // The box around the points (nil for none).
     static TBox BoxOf(std::span<const TLayerPoint> Points);

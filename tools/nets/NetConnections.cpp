@@ -256,7 +256,7 @@ void TNetAnalyzer::MakeTopologyConnections() {
 
 namespace {
 
-constexpr Integer GridCells = 21;
+constexpr Integer GridCells = TGridAxis::Cells;
 constexpr std::size_t CellCount = GridCells * GridCells;
 
 // The cells beside each cell (Cells[Column * GridCells + Row]), in the order the fronts look:
@@ -292,14 +292,13 @@ public:
         std::uint32_t First = 0;
         std::uint32_t Count = 0;
         bool Occupied = false;
-        TLeastPairSearch::TBox Box;
+        TLeastPairSearch::TBox Box;  // set for an occupied cell once its points are placed
     };
 
     TSpace(TNet& ANet, TNetAnalyzer& AAnalyzer)
         : Net(ANet), Analyzer(AAnalyzer), Deferred(!AAnalyzer.PathMode && !AAnalyzer.HasGraphNodes()) {
-        StepX = static_cast<Coord>((std::int64_t{Net.X2} - Net.X1) / 20);
-        StepY = static_cast<Coord>((std::int64_t{Net.Y2} - Net.Y1) / 20);
-        OriginX = Net.X1, OriginY = Net.Y1;
+        Columns.Set(Net.X1, static_cast<Coord>((std::int64_t{Net.X2} - Net.X1) / 20));
+        Rows.Set(Net.Y1, static_cast<Coord>((std::int64_t{Net.Y2} - Net.Y1) / 20));
     }
 
     // Room for the points of sub-graphs of Members members in all (a hint: most have two).
@@ -332,8 +331,7 @@ public:
             if (!List) continue;
             for (Integer I = 0, Count = List->Count; I < Count; ++I) {
                 const TLayerPoint P{List->X[I], List->Y[I], List->Layer[I]};
-                const auto At =
-                    static_cast<std::size_t>(Index(P.X, OriginX, StepX) * GridCells + Index(P.Y, OriginY, StepY));
+                const auto At = static_cast<std::size_t>(Columns.Of(P.X) * GridCells + Rows.Of(P.Y));
                 TCell& C = Cells[At];
                 if (!C.Occupied) {
                     C.Occupied = true;
@@ -408,12 +406,6 @@ private:
         return std::span<const TLayerPoint>(PlacedPoints.data() + C.First, C.Count);
     }
 
-    static Integer Index(Coord V, double Origin, Coord Step) {
-        if (Step <= 0) return 0;
-        const Integer I = RoundToInt((V - Origin) / Step);
-        return std::clamp<Integer>(I, 0, GridCells - 1);
-    }
-
     // The sub-graph a cell owner or a point's sub-graph stands for now: renaming a sub-graph
     // in every cell and point is one link, followed (and shortened) on reading.
     std::uint32_t Find(std::uint32_t S) {
@@ -462,7 +454,8 @@ private:
         JoinInto(Kept, Absorbed, A, B);
     }
 
-    void Meet(std::uint16_t C, std::uint16_t N) {
+    // Out of line: in line, its search took the registers of the fronts' loop around it.
+    [[gnu::noinline]] void Meet(std::uint16_t C, std::uint16_t N) {
         const std::uint32_t Kept = Find(Owner[C]);
         const std::uint32_t Absorbed = Find(Owner[N]);
         const TCell& SC = Cells[Source[C]];
@@ -561,15 +554,15 @@ private:
     // whose members have moved.
     std::size_t Joined = 0;
     static constexpr std::uint32_t JoinedMark = std::numeric_limits<std::uint32_t>::max();
-    std::array<TCell, CellCount> Cells{};
-    // Each cell's front: reached, the sub-graph whose front holds it, the occupied cell it
-    // started from.
+    // Not cleared as a whole: a cell's box, owner and source are set before they are read (a
+    // net's grid is made for every large net).
+    std::array<TCell, CellCount> Cells;
+    // Each cell's front: reached, the sub-graph whose front holds it (set when reached), the
+    // occupied cell it started from (the same).
     std::array<bool, CellCount> Reached{};
-    std::array<std::uint32_t, CellCount> Owner{};
-    std::array<std::uint16_t, CellCount> Source{};
-    Coord StepX = 0;
-    Coord StepY = 0;
-    double OriginX = 0, OriginY = 0;  // the net's box's corner
+    std::array<std::uint32_t, CellCount> Owner;
+    std::array<std::uint16_t, CellCount> Source;
+    TGridAxis Columns, Rows;  // from the net's box's corner
     // By sub-graph number: the sub-graph, the number it was renamed to, the cell's stamp and
     // group, and (Deferred) its chain of member lists with their count.
     std::vector<TConnectiveSubGraph*> SubGraphOf;
@@ -644,9 +637,18 @@ void TNetAnalyzer::ConnectSubGraphs() {
 void TNetAnalyzer::UpdateConnectionStates() {
     if (!Net) return;
     std::vector<TConnection*> Connections;
-    Net->ForEachChild([&](TPrimitive* C) {
-        if (C->ObjectId == eConnectionObject) Connections.push_back(static_cast<TConnection*>(C));
-    });
+    // The children of ForEachChild, in its order; in an array its slots are read in place (what
+    // its GetItem gives), the child some places ahead fetched meanwhile: most children are not
+    // lines, and each is met only for its kind.
+    constexpr Integer Ahead = 8;
+    const auto [Slots, Held] = ArraySlotsOf(*Net->GetChildren());
+    const Integer Count = Slots ? Held : Net->ChildCount();
+    for (Integer I = 0; I < Count; ++I) {
+        if (I + Ahead < Held) __builtin_prefetch(Slots[I + Ahead]);
+        auto* C = static_cast<TPrimitive*>(Slots ? static_cast<TContainedObject*>(Slots[I]) : Net->ChildAt(I));
+        if (C && InObjectSet(GroupChildObjects, C->ObjectId) && C->ObjectId == eConnectionObject)
+            Connections.push_back(static_cast<TConnection*>(C));
+    }
     for (TConnection* C : Connections) {
         const TConnectiveGraphNode* N = GraphNodeOf(C);
         C->NodeHasNonPad = N && std::any_of(N->Neighbours.begin(), N->Neighbours.end(),
