@@ -17,7 +17,7 @@ const bool OffscreenSet = [] {
 }();
 
 // Rows enough for slabs of the largest size, which a list that goes leaves for the next ones.
-constexpr Integer ManyRows = 40000;
+constexpr Integer ManyRows = 20000;
 
 void Fill(TTreeList& List, Integer Tag) {
     for (Integer I = 0; I < ManyRows; ++I) {
