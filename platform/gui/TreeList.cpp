@@ -67,9 +67,15 @@ void* TTreeListNodeStore::Take() {
         FFree = S->Next;
         return S->Bytes;
     }
-    if (FSlab < FSlabs.size() && FUsed == SlabSlots(FSlab)) ++FSlab, FUsed = 0;
-    if (FSlab == FSlabs.size()) FSlabs.push_back(NewSlab(SlabSlots(FSlab)));
-    return FSlabs[FSlab][FUsed++].Bytes;
+    if (FSlab < FSlabs.size() && FUsed < SlabSlots(FSlab)) return FSlabs[FSlab][FUsed++].Bytes;
+    // The next slab (made when there is none), out of the common road, so that the rest stays
+    // small enough to be taken in line.
+    const auto NextSlab = [this]() __attribute__((noinline)) {
+        if (FSlab < FSlabs.size()) ++FSlab, FUsed = 0;
+        if (FSlab == FSlabs.size()) FSlabs.push_back(NewSlab(SlabSlots(FSlab)));
+        return static_cast<void*>(FSlabs[FSlab][FUsed++].Bytes);
+    };
+    return NextSlab();
 }
 
 void TTreeListNodeStore::Give(void* Slot) {
