@@ -233,7 +233,12 @@ void TExpressionFrame::LoadOptions() {
 void TExpressionFrame::SaveOptions() {
     try {
         platform::TRegIniFile Ini(RegistryKey);
-        for (auto [Name, Box] : OptionValues()) Ini.WriteBool(RegistrySection, Name, Box->Checked());
+        // Each write stores the settings file anew (a file written whole at every value): a value
+        // stored already is left, as a frame goes with every document that closes.
+        for (auto [Name, Box] : OptionValues()) {
+            const char* Text = Box->Checked() ? "1" : "0";
+            if (Ini.ReadString(RegistrySection, Name, "") != Text) Ini.WriteBool(RegistrySection, Name, Box->Checked());
+        }
     } catch (const std::exception&) {}
 }
 

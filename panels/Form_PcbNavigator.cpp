@@ -364,11 +364,17 @@ void TPCBNavigator::SaveSettings() {
     try {
         TRegIniFile Reg(NavigatorRegistryKey);
         const char* S = NavigatorRegistrySection;
-        Reg.WriteBool(S, "ZoomControl", CheckBox_Zoom->Checked());
-        Reg.WriteBool(S, "MaskControl", CheckBox_Filter->Checked());
-        Reg.WriteBool(S, "SelectControl", CheckBox_Select->Checked());
-        Reg.WriteBool(S, "ClearExisting", CheckBox_ClearExisting->Checked());
-        Reg.WriteInteger(S, "PanelMode", ComboBox_PanelMode->ItemIndex());
+        // Each write stores the settings file anew: a value stored already is left, as the
+        // panel goes with every document that closes.
+        const auto Keep = [&](const char* Name, const std::string& Text) {
+            if (Reg.ReadString(S, Name, "") != Text) Reg.WriteString(S, Name, Text);
+        };
+        const auto Flag = [](TCheckBox* Box) { return std::string(Box->Checked() ? "1" : "0"); };
+        Keep("ZoomControl", Flag(CheckBox_Zoom));
+        Keep("MaskControl", Flag(CheckBox_Filter));
+        Keep("SelectControl", Flag(CheckBox_Select));
+        Keep("ClearExisting", Flag(CheckBox_ClearExisting));
+        Keep("PanelMode", std::to_string(ComboBox_PanelMode->ItemIndex()));
     } catch (const std::exception&) {
         // The states are not kept; nothing else is lost.
     }

@@ -4,8 +4,20 @@
 #include "platform/core/Registry.h"
 
 #include <cstdint>
+#include <string>
 
 namespace trazelle {
+
+namespace {
+
+// Each write stores the settings file anew when the registry closes: a value stored already is
+// left, as the panels go with every document that closes.
+void KeepInteger(platform::TRegistry& Reg, const std::string& Name, std::int32_t Value) {
+    if (Reg.GetDataType(Name) != platform::TRegDataType::rdInteger || Reg.ReadInteger(Name) != Value)
+        Reg.WriteInteger(Name, Value);
+}
+
+}  // namespace
 
 // ---- layouts ------------------------------------------------------------------------------
 
@@ -13,7 +25,7 @@ void SaveInspectorLayout(const platform::TCustomInspector& Inspector, const char
     try {
         platform::TRegistry Reg;
         if (!Reg.OpenKey(Key, true)) return;
-        Reg.WriteInteger("DividerPos", Inspector.DividerPos);
+        KeepInteger(Reg, "DividerPos", Inspector.DividerPos);
     } catch (const platform::Exception&) {
         // A settings store that cannot be written keeps the layout it had.
     }
@@ -34,7 +46,7 @@ void SaveGridLayout(const platform::TDataGrid& Grid, const char* Key) {
         if (!Reg.OpenKey(Key, true)) return;
         for (Integer I = 0; I < Grid.ColumnCount(); ++I) {
             const platform::TDataGridColumn* C = Grid.Columns(I);
-            if (!C->FieldName.empty()) Reg.WriteInteger(C->FieldName, C->Width);
+            if (!C->FieldName.empty()) KeepInteger(Reg, C->FieldName, C->Width);
         }
     } catch (const platform::Exception&) {}
 }

@@ -2201,6 +2201,14 @@ bool TQuadTree::RefileInPlace(const std::vector<TQuadTree*>& Trees,
     // any is changed.
     std::vector<TContainedObject*> Objects;  // the nodes' objects in that order, node after node
     std::vector<std::size_t> Ends;  // where each node's objects end, nodes in walk order
+    // Made at their full sizes at once: after a load they hold every object of the board.
+    std::size_t NodeCount = 0, Held = 0;
+    for (const std::vector<TQuadTreeNode*>& Order : Orders) {
+        NodeCount += Order.size();
+        for (const TQuadTreeNode* Node : Order) Held += static_cast<std::size_t>(Node->Tree.Count());
+    }
+    Objects.reserve(Held);
+    Ends.reserve(NodeCount);
     TSTree::TOrderScratch Scratch;
     for (std::size_t T = 0; T < Trees.size(); ++T)
         for (std::size_t K = 0; K < Orders[T].size(); ++K) {

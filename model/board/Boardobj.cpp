@@ -362,7 +362,7 @@ void TBoard::ReindexAfterLayerChange(TPrimitive* Object) {
     if (TContainer* Index = GetSpatialIndex(Object->Layer)) Index->Add(Object);
 }
 
-void TBoard::RebuildSpatialIndexes(const std::vector<TPrimitive*>& Members) {
+void TBoard::RebuildSpatialIndexes(const std::vector<TPrimitive*>& Members, const std::vector<TPrimitive*>* Unfiled) {
     // What the indexes hold and the members, in that order; an object met again (every member
     // the indexes hold, a stale entry under an old layer) is filed once, where first met.
     std::vector<TPrimitive*> Items;
@@ -389,10 +389,11 @@ void TBoard::RebuildSpatialIndexes(const std::vector<TPrimitive*>& Members) {
         })) {
         // The members lie all over memory: the one some places ahead is fetched meanwhile (far
         // ahead, as a visit is short).
+        const std::vector<TPrimitive*>& Left = Unfiled ? *Unfiled : Members;
         constexpr std::size_t Ahead = 16;
-        for (std::size_t I = 0; I < Members.size(); ++I) {
-            if (I + Ahead < Members.size() && Members[I + Ahead]) PrefetchPrimitive(Members[I + Ahead]);
-            if (TPrimitive* P = Members[I]; Kept(P) && !P->SpatialNode)
+        for (std::size_t I = 0; I < Left.size(); ++I) {
+            if (I + Ahead < Left.size() && Left[I + Ahead]) PrefetchPrimitive(Left[I + Ahead]);
+            if (TPrimitive* P = Left[I]; Kept(P) && !P->SpatialNode)
                 if (TContainer* Index = GetSpatialIndex(P->Layer)) Index->Add(P);
         }
         return;

@@ -148,8 +148,12 @@ public:
     void ReindexAfterLayerChange(TPrimitive* Object);
     // Files every indexed object of the board, and each of Members that belongs in an index,
     // again under its current layer and box: the result of ReindexAfterLayerChange for each,
-    // in one pass over the indexes instead of a removal and an addition per object.
-    void RebuildSpatialIndexes(const std::vector<TPrimitive*>& Members);
+    // in one pass over the indexes instead of a removal and an addition per object. Unfiled,
+    // when given, lists (in member order) the members that had no area node when taken: each
+    // other member keeps its node until the indexes are rebuilt, so that the members left to
+    // file are looked for among those alone.
+    void RebuildSpatialIndexes(const std::vector<TPrimitive*>& Members,
+                               const std::vector<TPrimitive*>* Unfiled = nullptr);
     // While a file's objects join the board: the objects added meanwhile are listed instead of
     // filed in the area indexes, and the outermost end files them, in the order they were
     // added, under the boxes they have then (after the load's finish has given them their

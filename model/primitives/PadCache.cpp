@@ -246,7 +246,13 @@ void TPad::UpdateLargestSizes() const {
     // Signal layers.
     if (P == eKeepOutLayer)
         TakeEntry(eMidLayer1);
-    else if (P == eMultiLayer)
+    else if (P == eMultiLayer && PadMode == PadStackSimple)  // every entry is the top's
+        TakeEntry(eTopLayer);
+    else if (P == eMultiLayer && PadMode == PadStackTopMidBottom) {  // the inner ones are the first's
+        TakeEntry(eTopLayer);
+        TakeEntry(eMidLayer1);
+        TakeEntry(eBottomLayer);
+    } else if (P == eMultiLayer)
         for (Integer L = eTopLayer; L <= eBottomLayer; ++L) TakeEntry(L);
     else if (IsSignalLayer(P))
         TakeEntry(P);

@@ -183,15 +183,59 @@ void TBoardDataStructureRobot::UpdatePlaneNet(TPoly& P) {
 
 void TBoardDataStructureRobot::RebuildBoardStructure(TBoard& Board, std::uint64_t Suspension) {
     const std::vector<TBoard::TListStart> Starts = Board.TakeListStarts(Suspension);
-    std::vector<TPrimitive*> Members, Relinked;
+    // Unfiled: the members without an area node when met, which the in-place refile of the
+    // indexes files afterwards (so that it need not visit every member again).
+    std::vector<TPrimitive*> Members, Relinked, Unfiled;
+    const bool Suspended = AreEventsSuspended();
     auto Gather = [&](TPrimitive*& Head) {
-        const std::size_t First = Members.size();
-        for (TPrimitive* P = Head; P; P = P->Next) Members.push_back(P);
+        const std::size_t First = Members.size(), FirstUnfiled = Unfiled.size();
+        const auto S = std::find_if(Starts.begin(), Starts.end(), [&](const auto& X) { return X.Head == &Head; });
+        // A list that was empty when the suspension began (a board read from a file) holds
+        // only objects linked at its head since, the latest first: the relink of each, in list
+        // order, at the head reverses the list. Done here as the walk meets them, each object
+        // once (a relink also validates it, in that order), unless a rule list (whose kind
+        // lists keep their places) or a relink would note list starts.
+        if (S != Starts.end() && !S->Before && &Head != &Board.Rules && !Suspended) {
+            TPrimitive* Reversed = nullptr;
+            for (TPrimitive* P = Head; P;) {
+                if (!P->GetInBoard() || P->Board != &Board) {
+                    // Left out of a relink: the walk so far is put back and the list goes the
+                    // plain way (those validated already are validated again).
+                    for (std::size_t I = First; I < Members.size(); ++I) {
+                        Members[I]->Prev = I == First ? nullptr : Members[I - 1];
+                        Members[I]->Next = I + 1 < Members.size() ? Members[I + 1] : P;
+                    }
+                    P->Prev = Members.size() > First ? Members.back() : nullptr;
+                    Head = Members.size() > First ? Members[First] : P;
+                    Members.resize(First);
+                    Unfiled.resize(FirstUnfiled);
+                    Reversed = nullptr;
+                    break;
+                }
+                TPrimitive* Next = P->Next;
+                if (Next) PrefetchPrimitive(Next);
+                Members.push_back(P);
+                if (!P->SpatialNode && TBoard::IsSpatiallyIndexed(*P)) Unfiled.push_back(P);
+                P->Prev = nullptr;
+                P->Next = Reversed;
+                if (Reversed) Reversed->Prev = P;
+                Reversed = P;
+                P->Validate();
+                P = Next;
+            }
+            if (Reversed || !Head) {
+                Head = Reversed;
+                return;
+            }
+        }
+        for (TPrimitive* P = Head; P; P = P->Next) {
+            Members.push_back(P);
+            if (!P->SpatialNode && TBoard::IsSpatiallyIndexed(*P)) Unfiled.push_back(P);
+        }
         // The objects before the list's old start joined during the suspension (all of them
         // when the list was empty or its start has gone since).
         std::size_t Joined = First;
-        if (const auto S = std::find_if(Starts.begin(), Starts.end(), [&](const auto& X) { return X.Head == &Head; });
-            S != Starts.end()) {
+        if (S != Starts.end()) {
             Joined = Members.size();
             if (S->Before)
                 Joined = static_cast<std::size_t>(
@@ -220,7 +264,7 @@ void TBoardDataStructureRobot::RebuildBoardStructure(TBoard& Board, std::uint64_
         if (I + Ahead < Relinked.size()) PrefetchPrimitive(Relinked[I + Ahead]);
         if (TPrimitive* P = Relinked[I]; P->GetInBoard() && P->Board == &Board) Board.RelinkPrimitive(P);
     }
-    Board.RebuildSpatialIndexes(Members);
+    Board.RebuildSpatialIndexes(Members, &Unfiled);
     Board.SetModified();
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <unordered_map>
 
@@ -28,7 +29,37 @@ TTreeListNodeCompare DefaultTreeListCompare() { return DefaultCompare; }
 namespace {
 constexpr std::size_t FirstSlabSlots = 16, LargestSlabSlots = 4096;
 std::size_t SlabSlots(std::size_t Slab) { return Slab >= 8 ? LargestSlabSlots : FirstSlabSlots << Slab; }
+// The largest slabs kept for later lists: enough for a list of some 250,000 rows (about 22 MB).
+constexpr std::size_t KeptSlabCount = 64;
+std::mutex KeptSlabsLock;
 }  // namespace
+
+std::vector<std::unique_ptr<TTreeListNodeStore::TSlot[]>>& TTreeListNodeStore::KeptSlabs() {
+    // Never freed, so that a list that goes at the module's exit still finds it.
+    static auto* Kept = new std::vector<std::unique_ptr<TSlot[]>>;
+    return *Kept;
+}
+
+std::unique_ptr<TTreeListNodeStore::TSlot[]> TTreeListNodeStore::NewSlab(std::size_t Slots) {
+    if (Slots == LargestSlabSlots) {
+        const std::lock_guard<std::mutex> Hold(KeptSlabsLock);
+        if (auto& Kept = KeptSlabs(); !Kept.empty()) {
+            std::unique_ptr<TSlot[]> Slab = std::move(Kept.back());
+            Kept.pop_back();
+            return Slab;
+        }
+    }
+    return std::unique_ptr<TSlot[]>(new TSlot[Slots]);
+}
+
+TTreeListNodeStore::~TTreeListNodeStore() {
+    // Every node is gone (the rows go before their storage): the largest slabs are kept.
+    if (FLive != 0) return;
+    const std::lock_guard<std::mutex> Hold(KeptSlabsLock);
+    auto& Kept = KeptSlabs();
+    for (std::size_t S = 0; S < FSlabs.size() && Kept.size() < KeptSlabCount; ++S)
+        if (SlabSlots(S) == LargestSlabSlots) Kept.push_back(std::move(FSlabs[S]));
+}
 
 void* TTreeListNodeStore::Take() {
     ++FLive;
@@ -36,9 +67,15 @@ void* TTreeListNodeStore::Take() {
         FFree = S->Next;
         return S->Bytes;
     }
-    if (FSlab < FSlabs.size() && FUsed == SlabSlots(FSlab)) ++FSlab, FUsed = 0;
-    if (FSlab == FSlabs.size()) FSlabs.emplace_back(new TSlot[SlabSlots(FSlab)]);
-    return FSlabs[FSlab][FUsed++].Bytes;
+    if (FSlab < FSlabs.size() && FUsed < SlabSlots(FSlab)) return FSlabs[FSlab][FUsed++].Bytes;
+    // The next slab (made when there is none), out of the common road, so that the rest stays
+    // small enough to be taken in line.
+    const auto NextSlab = [this]() __attribute__((noinline)) {
+        if (FSlab < FSlabs.size()) ++FSlab, FUsed = 0;
+        if (FSlab == FSlabs.size()) FSlabs.push_back(NewSlab(SlabSlots(FSlab)));
+        return static_cast<void*>(FSlabs[FSlab][FUsed++].Bytes);
+    };
+    return NextSlab();
 }
 
 void TTreeListNodeStore::Give(void* Slot) {

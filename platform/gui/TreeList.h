@@ -113,10 +113,14 @@ private:
 
 // The storage of a list's rows: slots for nodes in slabs that grow to a few thousand slots, and
 // the slots given back, so that a list of 200,000 rows makes a few dozen allocations rather than
-// one per row. A clear that leaves no row hands the slabs out again from the first.
+// one per row. A clear that leaves no row hands the slabs out again from the first. The largest
+// slabs of a store that goes are kept for the next list, up to a bound: fresh memory costs a
+// page fault per page at its first touch, which a list panel of 200,000 rows made anew at each
+// open of a document met some five thousand times.
 class TTreeListNodeStore {
 public:
     TTreeListNodeStore() = default;
+    ~TTreeListNodeStore();
     TTreeListNodeStore(const TTreeListNodeStore&) = delete;
     TTreeListNodeStore& operator=(const TTreeListNodeStore&) = delete;
     // Storage for one node (not yet constructed).
@@ -131,6 +135,10 @@ private:
         TSlot* Next;
         alignas(TTreeListNode) unsigned char Bytes[sizeof(TTreeListNode)];
     };
+    // A slab of Slots slots: a kept one of the largest size when there is one.
+    static std::unique_ptr<TSlot[]> NewSlab(std::size_t Slots);
+    // The kept slabs, module-wide.
+    static std::vector<std::unique_ptr<TSlot[]>>& KeptSlabs();
     std::vector<std::unique_ptr<TSlot[]>> FSlabs;
     TSlot* FFree = nullptr;
     std::size_t FSlab = 0;  // the slab handing out fresh slots

@@ -111,9 +111,13 @@ TEST_F(StructuralRobotsTest, ChangesDuringSuspensionAreReindexedOnResume) {
 // at its head, the latest first, as a file's read links its objects) goes back in the order it
 // joined, so a board read from a file lists its objects in file order.
 TEST_F(StructuralRobotsTest, AResumeKeepsTheListsInOrderAndPutsWhatJoinedInItsOrder) {
+    // The list by its next links; its previous links must give the same list backwards.
     auto Tracks = [&] {
         std::vector<TPrimitive*> L;
-        for (TPrimitive* P = Board.Tracks[eTopLayer]; P; P = P->Next) L.push_back(P);
+        for (TPrimitive* P = Board.Tracks[eTopLayer]; P; P = P->Next) {
+            EXPECT_EQ(P->Prev, L.empty() ? nullptr : L.back());
+            L.push_back(P);
+        }
         return L;
     };
     auto Suspended = [](const std::function<void()>& Change) {
@@ -143,6 +147,19 @@ TEST_F(StructuralRobotsTest, AResumeKeepsTheListsInOrderAndPutsWhatJoinedInItsOr
     });
     EXPECT_EQ(Tracks(), (std::vector<TPrimitive*>{T[3], T[4], T[0], T[1], T[2]}));
     EXPECT_EQ(InArea(Board, eTopLayer, 20000, 60000, 30000, 70000), std::vector<TPrimitive*>{T[1]});
+    // A read into an empty list that holds an object marked off the board (left out of every
+    // relink) goes the object-by-object way: each other one is relinked at the list's head.
+    TBoard Other;
+    TTestBox* R[3];
+    for (int I = 0; I < 3; ++I) R[I] = new TTestBox(eTrackObject, eTopLayer, I * 20000, 0, I * 20000 + 10000, 10000);
+    Suspended([&] {
+        for (TTestBox* P : R) Other.AddPrimitive(P);
+        R[1]->SetInBoard(false);
+    });
+    std::vector<TPrimitive*> Read;
+    for (TPrimitive* P = Other.Tracks[eTopLayer]; P; P = P->Next) Read.push_back(P);
+    EXPECT_EQ(Read, (std::vector<TPrimitive*>{R[0], R[2], R[1]}));
+    R[1]->SetInBoard(true);
 }
 
 // ---- net connectivity robot -------------------------------------------------------------------
