@@ -26,26 +26,6 @@ TRealArc RealArcOf(const TArc& A) {
     return R;
 }
 
-// ArcSegmentIntersection with the direction of each point found about the arc's centre, as its
-// span test measured it: the same points in the same order, without measuring them twice.
-Integer SegmentCrossings(TRealArc Arc, const TRealSegment& Seg, TRealPoint& P1, TRealPoint& P2, double& Angle1,
-                         double& Angle2) {
-    NormalizeAngle(Arc.StartAngle);
-    NormalizeAngle(Arc.EndAngle);
-    TRealPoint Found[2];
-    const Integer N = LineCircleIntersection({Arc.CX, Arc.CY, Arc.R}, Seg, true, Found[0], Found[1]);
-    Integer Count = 0;
-    for (Integer I = 0; I < N; ++I) {
-        const TRealPoint& P = Found[I];
-        const double Angle = AngleOfPoint(P.X, P.Y, Arc.CX, Arc.CY);
-        if (!IsAngleInArc(Arc.StartAngle, Arc.EndAngle, Angle)) continue;
-        (Count == 0 ? P1 : P2) = P;
-        (Count == 0 ? Angle1 : Angle2) = Angle;
-        ++Count;
-    }
-    return Count;
-}
-
 bool SameCircle(const TArc& A, const TArc& B) {
     return A.XCenter == B.XCenter && A.YCenter == B.YCenter &&
            std::fabs(double(A.Radius) - double(B.Radius)) < GeometryTolerance;
@@ -81,7 +61,7 @@ bool TrackTrackCrossing(const TTrack& T1, const TTrack& T2, TRealPoint& Point1, 
 
 bool ArcTrackCrossings(const TArc& A, const TTrack& T, double& Angle1, double& Angle2, TRealPoint& Point1,
                        TRealPoint& Point2, Integer& Count) {
-    Count = SegmentCrossings(RealArcOf(A), SegmentOf(T), Point1, Point2, Angle1, Angle2);
+    Count = ArcSegmentIntersection(RealArcOf(A), SegmentOf(T), Point1, Point2, Angle1, Angle2);
     return Count > 0;
 }
 

@@ -455,7 +455,8 @@ Integer ArcArcIntersection(const TRealArc& A, const TRealArc& B, const TRealRect
     return Count;
 }
 
-Integer ArcSegmentIntersection(TRealArc Arc, const TRealSegment& Seg, TRealPoint& P1, TRealPoint& P2) {
+Integer ArcSegmentIntersection(TRealArc Arc, const TRealSegment& Seg, TRealPoint& P1, TRealPoint& P2, double& Angle1,
+                               double& Angle2) {
     // The span is tested by the normalised angles alone: the end points are not needed.
     NormalizeAngle(Arc.StartAngle);
     NormalizeAngle(Arc.EndAngle);
@@ -464,11 +465,18 @@ Integer ArcSegmentIntersection(TRealArc Arc, const TRealSegment& Seg, TRealPoint
     Integer Count = 0;
     for (Integer I = 0; I < N; ++I) {
         const TRealPoint& P = Found[I];
-        if (!IsAngleInArc(Arc.StartAngle, Arc.EndAngle, AngleOfPoint(P.X, P.Y, Arc.CX, Arc.CY))) continue;
+        const double Angle = AngleOfPoint(P.X, P.Y, Arc.CX, Arc.CY);
+        if (!IsAngleInArc(Arc.StartAngle, Arc.EndAngle, Angle)) continue;
         (Count == 0 ? P1 : P2) = P;
+        (Count == 0 ? Angle1 : Angle2) = Angle;
         ++Count;
     }
     return Count;
+}
+
+Integer ArcSegmentIntersection(TRealArc Arc, const TRealSegment& Seg, TRealPoint& P1, TRealPoint& P2) {
+    double Angle1 = 0, Angle2 = 0;
+    return ArcSegmentIntersection(Arc, Seg, P1, P2, Angle1, Angle2);
 }
 
 Integer ArcLength(Integer R, double StartAngle, double EndAngle) {

@@ -135,6 +135,10 @@ TRealRect ArcBoundingRect(TRealArc& Arc);
 Integer ArcArcIntersection(const TRealArc& A, const TRealArc& B, const TRealRect& BoxA, const TRealRect& BoxB,
                            TRealPoint& P1, TRealPoint& P2);
 Integer ArcSegmentIntersection(TRealArc Arc, const TRealSegment& Seg, TRealPoint& P1, TRealPoint& P2);
+// The same, with the direction of each point found about the arc's centre (degrees, as the span
+// test measured it).
+Integer ArcSegmentIntersection(TRealArc Arc, const TRealSegment& Seg, TRealPoint& P1, TRealPoint& P2, double& Angle1,
+                               double& Angle2);
 Integer ArcLength(Integer R, double StartAngle, double EndAngle);
 // The centres of the circles of radius R through P1 and P2; a centre not found is left as it
 // was. Answers the number found.
