@@ -367,6 +367,7 @@ bool TPolygonPour::IsRelevant(TPrimitive& P) {
 void TPolygonPour::CollectObstacles() {
     if (!Poly->AvoidObstacles || !(IsSignalLayer(Poly->Layer) || Poly->Layer == eMultiLayer)) return;
     Obstacles.Clear();
+    ObstacleGrid.Clear();
     SameNetObjects.Clear();
     ObstacleSet.clear();
     Coord X1, Y1, X2, Y2;
@@ -473,6 +474,7 @@ void TPolygonPour::ExtendObstacles() {
         X1 = std::min(X1, A1), Y1 = std::min(Y1, B1), X2 = std::max(X2, A2), Y2 = std::max(Y2, B2);
     }
     std::vector<TPrimitive*> Found;
+    ObstacleGrid.Clear();
     SearchArea(X1 - MaxClearance, Y1 - MaxClearance, X2 + MaxClearance, Y2 + MaxClearance, Found);
     for (TPrimitive* P : Found)
         if (IsPourCandidate(*P) && !OnPolygonNet(*P) && ObstacleSet.insert(P).second) Obstacles.Add(P);
@@ -515,9 +517,12 @@ bool TPolygonPour::ClashesWithObstacle(const TPrimitive& Piece, Integer SkipSour
         if (Clashes(Piece, *O)) return true;
         Tried[Tried[0] ? 1 : 0] = O;
     }
-    return FindInArea(Obstacles, X1, Y1, X2, Y2, [&](TPrimitive* O) {
+    const auto Try = [&](const TPrimitive* O) {
         return O != Tried[0] && O != Tried[1] && Tested(*O) && Clashes(Piece, *O);
-    });
+    };
+    // The grid finds the obstacles the tree would (in another order; any clash decides).
+    if (ObstacleGrid.IsReady()) return ObstacleGrid.FindInArea(Area, Try);
+    return FindInArea(Obstacles, X1, Y1, X2, Y2, [&](TPrimitive* O) { return Try(O); });
 }
 
 void TPolygonPour::AddToResult(const TPrimitive& Template, Integer Source) {
@@ -558,6 +563,7 @@ void TPolygonPour::EmitArc(const TArc& Q, double StartAngle, double EndAngle, In
 }
 
 void TPolygonPour::CutPieces(TContainer& Container) {
+    ObstacleGrid.Build(Obstacles);
     std::vector<TPrimitive*> Pieces;
     {
         TContainerIterator It(&Container);

@@ -14,6 +14,7 @@
 // InstallPolygonPourUnit installs the pour as the runner of TPoly::Rebuild.
 #pragma once
 
+#include "geometry/PourObstacleGrid.h"
 #include "geometry/plane/BaseGeometry.h"
 #include "model/base/BaseType.h"
 #include "model/base/Contain.h"
@@ -185,6 +186,9 @@ protected:
     std::vector<TPrimitive*> FloodWork;  // the pieces one flood has reached, kept between floods
     // The obstacles by number (index 0 unused).
     std::vector<TNumberedObstacle> SourceObstacles;
+    // Obstacles filed for the clash tests of the cut and the spokes (made as a cut starts; the
+    // obstacles do not change from then on).
+    TPourObstacleGrid ObstacleGrid;
     std::unordered_set<const TPrimitive*> ObstacleSet;
 };
 

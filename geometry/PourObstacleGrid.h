@@ -1,0 +1,133 @@
+// The obstacles of a pour filed in a grid of cells over their coarse boxes, for the clash tests
+// of the pieces it cuts: a search visits every obstacle whose coarse box meets the area (the
+// same obstacles a search of the obstacle tree finds, in another order), each once. A clash
+// test answers the same in any order, so the pour asks the grid in place of the tree, whose
+// walk cost more than the few obstacles each piece meets.
+//
+//     TPourObstacleGrid G;
+//     G.Build(Obstacles);
+//     bool Clash = G.FindInArea(Area, [&](const TPrimitive* O) { return Clashes(Piece, *O); });
+#pragma once
+
+#include "model/base/BaseType.h"
+#include "model/base/Contain.h"
+#include "model/primitives/Primitives.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace trazelle {
+
+class TPourObstacleGrid {
+public:
+    // Files every object of the container (its coarse box as it is now).
+    void Build(TContainer& Obstacles) {
+        Clear();
+        std::vector<TEntry> All;
+        {
+            TContainerIterator It(&Obstacles);
+            for (TContainedObject* O = It.First(); O; O = It.Next())
+                All.push_back({O->GetCoarseBox(), static_cast<const TPrimitive*>(O)});
+        }
+        if (All.empty()) {
+            Ready = true;
+            return;
+        }
+        CoarseBox B = All.front().Box;
+        for (const TEntry& E : All) CoarseBoxUnion(B, E.Box, B);
+        OX = B.X1, OY = B.Y1;
+        const Integer W = Integer(B.X2) - B.X1 + 1, H = Integer(B.Y2) - B.Y1 + 1;
+        // Cells of a side of a power of two, about one per obstacle.
+        Shift = 0;
+        while (Shift < 16 &&
+               static_cast<std::int64_t>((W >> Shift) + 1) * ((H >> Shift) + 1) > static_cast<std::int64_t>(All.size()))
+            ++Shift;
+        NX = (W >> Shift) + 1, NY = (H >> Shift) + 1;
+        // An obstacle over many cells (a board-long track) is tested by its box at every search.
+        constexpr Integer ManyCells = 64;
+        std::vector<Integer> Count(static_cast<std::size_t>(NX) * NY + 1, 0);
+        for (const TEntry& E : All) {
+            const TCells C = CellsOf(E.Box);
+            if ((C.X2 - C.X1 + 1) * (C.Y2 - C.Y1 + 1) > ManyCells) continue;
+            for (Integer Y = C.Y1; Y <= C.Y2; ++Y)
+                for (Integer X = C.X1; X <= C.X2; ++X) ++Count[static_cast<std::size_t>(Y * NX + X)];
+        }
+        Start.assign(Count.size() + 1, 0);
+        for (std::size_t I = 0; I < Count.size(); ++I) Start[I + 1] = Start[I] + Count[I];
+        Entries.resize(static_cast<std::size_t>(Start.back()));
+        std::vector<Integer> Fill(Start.begin(), Start.end() - 1);
+        for (const TEntry& E : All) {
+            const TCells C = CellsOf(E.Box);
+            if ((C.X2 - C.X1 + 1) * (C.Y2 - C.Y1 + 1) > ManyCells) {
+                Wide.push_back(E);
+                continue;
+            }
+            for (Integer Y = C.Y1; Y <= C.Y2; ++Y)
+                for (Integer X = C.X1; X <= C.X2; ++X)
+                    Entries[static_cast<std::size_t>(Fill[static_cast<std::size_t>(Y * NX + X)]++)] = E;
+        }
+        Ready = true;
+    }
+    void Clear() {
+        Ready = false;
+        Entries.clear();
+        Start.clear();
+        Wide.clear();
+        NX = NY = 0;
+    }
+    bool IsReady() const { return Ready; }
+
+    // Calls Fn(Object) for every filed object whose coarse box meets Area, each once, until Fn
+    // answers true; then answers true.
+    template <class F>
+    bool FindInArea(const CoarseBox& Area, F&& Fn) const {
+        for (const TEntry& E : Wide)
+            if (CoarseBoxesOverlap(E.Box, Area) && Fn(E.Object)) return true;
+        if (NX == 0) return false;
+        const TCells Q = CellsOf(Area);
+        if (Q.X1 > Q.X2 || Q.Y1 > Q.Y2) return false;
+        for (Integer Y = Q.Y1; Y <= Q.Y2; ++Y)
+            for (Integer X = Q.X1; X <= Q.X2; ++X) {
+                const std::size_t C = static_cast<std::size_t>(Y * NX + X);
+                for (Integer I = Start[C], End = Start[C + 1]; I < End; ++I) {
+                    const TEntry& E = Entries[static_cast<std::size_t>(I)];
+                    if (!CoarseBoxesOverlap(E.Box, Area)) continue;
+                    // Met once: in the first cell the box and the area share (a filed box
+                    // lies within the grid).
+                    if (std::max<Integer>((E.Box.X1 - OX) >> Shift, Q.X1) != X ||
+                        std::max<Integer>((E.Box.Y1 - OY) >> Shift, Q.Y1) != Y)
+                        continue;
+                    if (Fn(E.Object)) return true;
+                }
+            }
+        return false;
+    }
+
+private:
+    struct TEntry {
+        CoarseBox Box;
+        const TPrimitive* Object;
+    };
+    // A range of cells, clamped to the grid (empty when the box lies beside it).
+    struct TCells {
+        Integer X1, Y1, X2, Y2;
+    };
+    TCells CellsOf(const CoarseBox& B) const {
+        const auto Cell = [this](Integer V, Integer Origin, Integer N) {
+            return std::clamp<Integer>((V - Origin) >> Shift, -1, N);
+        };
+        TCells C{Cell(B.X1, OX, NX), Cell(B.Y1, OY, NY), Cell(B.X2, OX, NX), Cell(B.Y2, OY, NY)};
+        C.X1 = std::max<Integer>(C.X1, 0), C.Y1 = std::max<Integer>(C.Y1, 0);
+        C.X2 = std::min<Integer>(C.X2, NX - 1), C.Y2 = std::min<Integer>(C.Y2, NY - 1);
+        return C;
+    }
+
+    bool Ready = false;
+    Integer OX = 0, OY = 0, NX = 0, NY = 0, Shift = 0;
+    std::vector<Integer> Start;  // the first entry of each cell (row by row), and the end
+    std::vector<TEntry> Entries;
+    std::vector<TEntry> Wide;
+};
+
+}  // namespace trazelle
