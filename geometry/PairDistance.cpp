@@ -838,7 +838,10 @@ TCopperBox BoxAround(const TPadSubstitutes& S) {
 
 // What SubstitutesOnLayer puts in the key, without making the substitutes.
 TPadSubstitutes::TKey SubstituteKey(const TPad& Pad, Integer L) {
-    return {Pad.GetShapeOnLayer(L), Pad.GetXSizeOnLayer(L), Pad.GetYSizeOnLayer(L)};
+    // What GetShapeOnLayer, GetXSizeOnLayer and GetYSizeOnLayer answer, the stack brought up
+    // to date once for the three.
+    Pad.UpdateStack();
+    return {Pad.GetShapeOnLayerRaw(L), Pad.GetXSizeOnLayerRaw(L), Pad.GetYSizeOnLayerRaw(L)};
 }
 
 // How the primitive measured against a pad relates by layer to the pad's substitutes on one
