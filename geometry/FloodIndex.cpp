@@ -4,7 +4,6 @@
 #include "model/primitives/Primitives.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace trazelle {
@@ -159,42 +158,50 @@ void TFloodIndex::Index() {
     // figures and the arrays' places in locals (the stores to the arrays would otherwise make
     // them be read again per cell).
     std::uint32_t* const Live = CellLive.data();
-    // Each object's cells (a grid has at most MaxCellsASide a side), found for the count and
-    // taken again for the fill.
-    std::vector<std::array<std::uint16_t, 4>> Ranges(All);
-    const auto EachCell = [&](std::size_t I, const std::array<std::uint16_t, 4>& R, auto&& Fn) {
-        const TGrid& G = Grids[Bucket[I]];
-        const auto Cols = static_cast<std::size_t>(G.Columns);
-        const std::size_t X1 = R[0], X2 = R[2];
-        for (std::size_t CY = R[1], Y2 = R[3]; CY <= Y2; ++CY) {
-            const std::size_t Row = G.Base + CY * Cols;
-            for (std::size_t CX = X1; CX <= X2; ++CX) Fn(Row + CX);
-        }
+    // Each object's cells, found for the count and taken again for the fill: the first, and
+    // how many across and how many rows (a grid has at most MaxCellsASide a side; none for an
+    // object out of the cells).
+    struct TSpan {
+        std::size_t First = 0;
+        std::uint32_t Across = 0, Rows = 0;
     };
+    std::vector<TSpan> Spans(All);
     for (std::size_t I = 0; I < All; ++I) {
         if (Bucket[I] == Unfiled) continue;
+        const TGrid& G = Grids[Bucket[I]];
         Integer R[4];
-        CellRange(Grids[Bucket[I]], Boxes[I], R);
-        std::array<std::uint16_t, 4>& Kept = Ranges[I];
-        for (int J = 0; J < 4; ++J) Kept[static_cast<std::size_t>(J)] = static_cast<std::uint16_t>(R[J]);
-        EachCell(I, Kept, [Live](std::size_t Cell) { ++Live[Cell]; });
+        if (!CellRange(G, Boxes[I], R) || R[2] < R[0] || R[3] < R[1]) continue;
+        TSpan& S = Spans[I];
+        const auto Columns = static_cast<std::size_t>(G.Columns);
+        S.First = G.Base + static_cast<std::size_t>(R[1]) * Columns + static_cast<std::size_t>(R[0]);
+        S.Across = static_cast<std::uint32_t>(R[2] - R[0] + 1);
+        S.Rows = static_cast<std::uint32_t>(R[3] - R[1] + 1);
+        std::uint32_t* Row = Live + S.First;
+        for (std::uint32_t Y = 0; Y < S.Rows; ++Y, Row += Columns)
+            for (std::uint32_t X = 0; X < S.Across; ++X) ++Row[X];
     }
+    // Each cell's count becomes its start, and its fill's cursor while the entries go in.
     std::uint32_t Sum = 0;
     for (std::size_t Cell = 0; Cell < Cells; ++Cell) {
         const std::uint32_t Count = Live[Cell];
         CellStart[Cell] = Sum;
-        Live[Cell] = 0;
+        Live[Cell] = Sum;
         Sum += Count;
     }
     CellStart[Cells] = Sum;
     Entries.assign(Sum, 0);
     std::uint32_t* const Out = Entries.data();
-    const std::uint32_t* const Start = CellStart.data();
     for (std::size_t I = 0; I < All; ++I) {
-        if (Bucket[I] == Unfiled) continue;
+        const TSpan& S = Spans[I];
+        if (S.Rows == 0) continue;
+        const auto Columns = static_cast<std::size_t>(Grids[Bucket[I]].Columns);
         const auto K = static_cast<std::uint32_t>(I);
-        EachCell(I, Ranges[I], [Live, Out, Start, K](std::size_t Cell) { Out[Start[Cell] + Live[Cell]++] = K; });
+        std::uint32_t* Row = Live + S.First;
+        for (std::uint32_t Y = 0; Y < S.Rows; ++Y, Row += Columns)
+            for (std::uint32_t X = 0; X < S.Across; ++X) Out[Row[X]++] = K;
     }
+    // The cursors stand at the ends: the counts again.
+    for (std::size_t Cell = 0; Cell < Cells; ++Cell) Live[Cell] -= CellStart[Cell];
 }
 
 void TFloodIndex::SortFound() { std::sort(Found.begin(), Found.end()); }

@@ -1,4 +1,5 @@
 #include "NetBoard.h"
+#include "geometry/PairDistance.h"
 #include "services/rules/DominantRuleServices.h"
 #include "tools/nets/NetAnalyzer.h"
 
@@ -195,6 +196,66 @@ TEST_F(ConnectivityTest, CapPrimitiveSizeCapsWidthsAndViaDiametersOnly) {
         A.RestorePrimitiveSize(*P, Old);
         EXPECT_EQ(*Size, C.Size);
     }
+}
+
+// The contact test answers as the distance routines do (nil distance): two tracks by the track
+// routine where they share a layer, anything else by the pair distance, whichever way round
+// the pair is asked. The crossings of horizontal and vertical tracks are the shortcut's cases.
+TEST_F(ConnectivityTest, PrimitivesTouchAnswersAsTheDistanceRoutines) {
+    TNet* N = AddNet();
+    const Coord M = Mil;
+    std::vector<TPrimitive*> All{
+        Track(N, 0, -100 * M, 0, 100 * M),  // the vertical line the others meet
+        Track(N, -50 * M, 0, 50 * M, 0),  // crossing it
+        Track(N, 50 * M, 20 * M, -50 * M, 20 * M),  // crossing, ends the other way round
+        Track(N, 0, 100 * M, 80 * M, 100 * M),  // from its end
+        Track(N, -80 * M, -100 * M, 0, -100 * M),  // to its other end
+        Track(N, 5 * M, 30 * M, 60 * M, 30 * M),  // short of it by less than the half widths
+        Track(N, 11 * M, 40 * M, 60 * M, 40 * M),  // short of it by more
+        Track(N, -50 * M, 120 * M, 50 * M, 120 * M),  // beyond its end: apart
+        Track(N, -50 * M, 105 * M, 50 * M, 105 * M),  // beyond its end within the half widths
+        Track(N, 0, 50 * M, 0, 150 * M),  // along it, overlapping
+        Track(N, 10 * M, -100 * M, 10 * M, 100 * M),  // beside it, the copper meeting
+        Track(N, -50 * M, -50 * M, 50 * M, 50 * M),  // diagonal through it
+        Track(N, -50 * M, 60 * M, 50 * M, 60 * M, 0),  // crossing, no width
+        Track(N, 30 * M, -50 * M, 30 * M, 50 * M),  // crossing the horizontal ones only
+        Track(N, -50 * M, -20 * M, 50 * M, -20 * M, 10, eBottomLayer),  // crossing on another layer
+        Track(N, -50 * M, -30 * M, 50 * M, -30 * M, 10, eMultiLayer),  // crossing on the multi-layer
+        Track(N, -50 * M, -40 * M, 50 * M, -40 * M, 10, eKeepOutLayer),  // crossing on the keep-out layer
+        Pad(N, 0, 0, "1", eTopLayer, 30),
+        Pad(N, 40 * M, 0, "2", eMultiLayer, 40),
+        Via(N, 0, 80 * M, 20),
+        Arc(N, 0, 0, 60 * M, 0, 180),
+    };
+    // Crossing copper of a negative width (half widths adding up below nil) does not touch.
+    TTrack* Negative = Track(N, -50 * M, -60 * M, 50 * M, -60 * M, -30);
+    TTrack* NegativeV = Track(N, 25 * M, -100 * M, 25 * M, 0, -30);
+    All.push_back(Negative);
+    All.push_back(NegativeV);
+    TNetAnalyzer A(N);
+    const auto Expected = [](const TPrimitive& X, const TPrimitive& Y) {
+        if (X.ObjectId == eTrackObject && Y.ObjectId == eTrackObject) {
+            const auto Spans = [](Integer L) { return L == eKeepOutLayer || L == eMultiLayer; };
+            if (X.Layer != Y.Layer && !Spans(X.Layer) && !Spans(Y.Layer)) return false;
+            return TrackTrackDistance(&X, &Y) == 0;
+        }
+        return PrimitiveDistance(&X, &Y) == 0;
+    };
+    int Touching = 0;
+    for (TPrimitive* X : All)
+        for (TPrimitive* Y : All) {
+            if (X == Y) continue;
+            const bool Touch = A.PrimitivesTouch(*X, *Y);
+            EXPECT_EQ(Touch, Expected(*X, *Y)) << All.end() - std::find(All.begin(), All.end(), X) << " "
+                                               << All.end() - std::find(All.begin(), All.end(), Y);
+            Touching += Touch;
+        }
+    EXPECT_TRUE(A.PrimitivesTouch(*All[0], *All[1]));
+    EXPECT_TRUE(A.PrimitivesTouch(*All[2], *All[0]));
+    EXPECT_FALSE(A.PrimitivesTouch(*All[0], *All[6]));
+    EXPECT_FALSE(A.PrimitivesTouch(*All[0], *All[14]));
+    EXPECT_FALSE(A.PrimitivesTouch(*Negative, *NegativeV));
+    EXPECT_GT(Touching, 40);
 }
 
 TEST_F(ConnectivityTest, PointTouchesFollowsTheCentreLine) {

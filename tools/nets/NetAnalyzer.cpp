@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -258,17 +259,41 @@ TNetAnalyzer::~TNetAnalyzer() {
     ClearNodes();
 }
 
+namespace {
+// Whether a horizontal and a vertical track on one layer cross (share a point of their centre
+// lines), each exactly a track: their distance is then nil, and they touch unless their half
+// widths add up below nil (the routine's clearance of a nil distance). Otherwise unknown: the
+// routine decides.
+bool AxisTracksCross(const TPrimitive& A, const TPrimitive& B) {
+    if (A.Layer != B.Layer || typeid(A) != typeid(TTrack) || typeid(B) != typeid(TTrack)) return false;
+    const auto& TA = static_cast<const TTrack&>(A);
+    const auto& TB = static_cast<const TTrack&>(B);
+    const auto Cross = [](const TTrack& H, const TTrack& V) {
+        if (H.Y1 != H.Y2 || V.X1 != V.X2) return false;
+        return std::min(H.X1, H.X2) <= V.X1 && V.X1 <= std::max(H.X1, H.X2) && std::min(V.Y1, V.Y2) <= H.Y1 &&
+               H.Y1 <= std::max(V.Y1, V.Y2);
+    };
+    return Cross(TA, TB) || Cross(TB, TA);
+}
+}  // namespace
+
 bool TNetAnalyzer::PrimitivesTouch(const TPrimitive& A, const TPrimitive& B) {
     if (A.ObjectId == eRuleObject || B.ObjectId == eRuleObject) return false;
     // Two tracks (most pairs of a poured net): the distance's own layer test and routine,
     // without its dispatch (two tracks share a layer when they lie on one or either lies on
-    // the multi-layer or the keep-out layer).
+    // the multi-layer or the keep-out layer). A hatch's crossing lines need no routine.
     if (A.ObjectId == eTrackObject && B.ObjectId == eTrackObject) {
+        if (AxisTracksCross(A, B)) {
+            const std::int64_t HalfWidths =
+                std::int64_t{static_cast<const TTrack&>(A).Width / 2} + static_cast<const TTrack&>(B).Width / 2;
+            return HalfWidths >= 0;
+        }
         const auto Spans = [](Integer L) { return L == eKeepOutLayer || L == eMultiLayer; };
         if (A.Layer != B.Layer && !Spans(A.Layer) && !Spans(B.Layer)) return false;
         return TrackTrackDistance(&A, &B) == 0;
     }
-    return PrimitiveDistance(&A, &B) == 0;
+    // Only whether the distance is nil is asked: it is measured up to 1.
+    return PrimitiveDistanceBelow(&A, &B, 1) == 0;
 }
 
 bool TNetAnalyzer::PrimitivesTouchCapped(TPrimitive& A, TPrimitive& B) {
