@@ -49,6 +49,15 @@ bool IsListableObject(const TPrimitive& Object) {
            (Object.ObjectId >= eNetObject && Object.ObjectId <= eViolationObject);
 }
 
+// The kinds IsListableObject takes: a board walk for the rows passes the others' lists by (the
+// connection lines are as many as the rest of a large board).
+constexpr ObjectSet ListableKinds = [] {
+    ObjectSet Kinds = EmptyObjectSet;
+    for (Integer Id = eArcObject; Id <= eFillObject; ++Id) Kinds |= ObjectBit(Id);
+    for (Integer Id = eNetObject; Id <= eViolationObject; ++Id) Kinds |= ObjectBit(Id);
+    return Kinds;
+}();
+
 TAttributeColumnSet::TAttributeColumnSet() {
     FColumns.reserve(ExploreAttributeCount);
     for (Integer Id = 0; Id < ExploreAttributeCount; ++Id)
@@ -306,6 +315,8 @@ void TExplorerViewFrame::ForEachSourceObject(F&& Visit) const {
         return;
     TBoardIterator It(FBoard);
     It.ResetFilters();
+    // Both callers list only what IsListableObject takes.
+    It.SetObjectFilter(ListableKinds);
     for (TPrimitive* P = It.First(); P; P = It.Next()) Visit(P);
 }
 

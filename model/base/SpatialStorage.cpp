@@ -1199,6 +1199,12 @@ bool TSTree::TWaitList::Take(const TContainedObject* Item) {
     return true;
 }
 
+void TSTree::TWaitList::Arrange(const Cardinal* Order) {
+    const std::vector<TContainedObject*> Old(Slots, Slots + Used);
+    for (Integer K = 0; K < Used; ++K) Slots[K] = Old[Order[K]];
+    Holes = Hint = 0;
+}
+
 void TSTree::TWaitList::Clear(const void* Rows) {
     if (Slots != Rows) std::free(Slots);
     Slots = nullptr;
@@ -1207,6 +1213,7 @@ void TSTree::TWaitList::Clear(const void* Rows) {
 }
 
 void TSTree::Add(TContainedObject* Item) {
+    TakePendingOrder();
     Overflow.Add(Item, Occupied, false);
     OverflowChanged();
 }
@@ -1214,6 +1221,7 @@ void TSTree::Add(TContainedObject* Item) {
 void TSTree::AddInRows(TContainedObject* Item) {
     static_assert(sizeof(Occupied) == sizeof(TContainedObject*) * TWaitList::SpareSlots,
                   "the rows hold the spare slots");
+    TakePendingOrder();
     Overflow.Add(Item, Occupied, Live == 0);
     OverflowChanged();
 }
@@ -1231,6 +1239,7 @@ void TSTree::FreeTree() {
 }
 
 void TSTree::Clear() {
+    PendingBoxes.reset();
     FreeTree();
     Overflow.Clear(Occupied);
     OverflowChanged();
@@ -1362,6 +1371,15 @@ void TSTree::Rebuild() {
         Gather(I);
     }
     for (; I < N; ++I) Gather(I);
+    if (PendingBoxes) {
+        // The list stands for its tree order (it has no nil slots then). Built as it is, it
+        // makes the tree of that order while the boxes are the ones the order was taken with;
+        // else it is put in that order first, and built with the boxes it has now.
+        if (std::memcmp(Boxes, PendingBoxes.get(), sizeof(CoarseBox) * static_cast<std::size_t>(N)) != 0)
+            PutWaitingInTreeOrder(Boxes);
+        else
+            PendingBoxes.reset();
+    }
     if (Nil) {
         // The objects' boxes where the waiting list packs them.
         Integer Kept = 0;
@@ -1428,6 +1446,7 @@ void TSTree::TreeOrder(const CoarseBox* Boxes, Integer N, std::vector<Cardinal>&
 bool TSTree::WaitingInTreeOrder(std::vector<TContainedObject*>& Result, TOrderScratch& Scratch) const {
     const Integer Used = Overflow.Count();
     if (!Leaves.empty() || Used > SortedBuildLimit) return false;
+    TakePendingOrder();
     // The objects and their boxes in waiting order, nil slots left out, as a build gathers them.
     std::vector<CoarseBox>& Boxes = Scratch.Boxes;
     std::vector<TContainedObject*>& Objects = Scratch.Objects;
@@ -1450,6 +1469,35 @@ bool TSTree::WaitingInTreeOrder(std::vector<TContainedObject*>& Result, TOrderSc
     SortedTreeOrder(Boxes.data(), N, Union.Get(), Scratch.Order.data());
     for (const Cardinal J : Scratch.Order) Result.push_back(Objects[J]);
     return true;
+}
+
+bool TSTree::CanWaitAsTreeOrder() const { return Leaves.empty() && Overflow.Count() <= SortedBuildLimit; }
+
+bool TSTree::TakeWaitingAsTreeOrder(std::unique_ptr<CoarseBox[]> Boxes, Integer Count) {
+    if (!Leaves.empty() || Overflow.Count() > SortedBuildLimit || Count != Overflow.Held()) return false;
+    if (Overflow.Held() != Overflow.Count()) Overflow.DeleteAndPack(-1);  // the order of the others kept
+    if (Count == 0) return true;
+    if (PendingBoxes) {
+        // A list that stands for its tree order already, taken with the same boxes, stands for
+        // that order again (the fixed point); else it takes that order first.
+        if (std::memcmp(Boxes.get(), PendingBoxes.get(), sizeof(CoarseBox) * static_cast<std::size_t>(Count)) == 0)
+            return true;
+        PutWaitingInTreeOrder(Boxes.get());
+    }
+    PendingBoxes = std::move(Boxes);
+    return true;
+}
+
+void TSTree::PutWaitingInTreeOrder(CoarseBox* Also) {
+    const std::unique_ptr<CoarseBox[]> Boxes = std::move(PendingBoxes);
+    const Integer N = Overflow.Count();
+    std::vector<Cardinal> Order;
+    TreeOrder(Boxes.get(), N, Order);
+    Overflow.Arrange(Order.data());
+    if (Also) {
+        const std::vector<CoarseBox> Old(Also, Also + N);
+        for (Integer K = 0; K < N; ++K) Also[K] = Old[Order[static_cast<std::size_t>(K)]];
+    }
 }
 
 namespace {
@@ -1787,6 +1835,7 @@ bool TSTree::EachInArea(const CoarseBox& Q, TScan&& Scan, TFn&& Fn) const {
         if (Stopped) return true;
     }
     if (Waiting == 0) return false;
+    TakePendingOrder();
     const TWaitList& Over = Overflow;
     for (Integer I = 0; I < Over.Count(); ++I) {
         TContainedObject* O = Over.Data()[I];
@@ -1891,6 +1940,7 @@ Integer TSTree::RemoveFromTree(TContainedObject* Item) {
 void TSTree::Remove(TContainedObject* Item) {
     if (!Item) return;
     CountCache = -1;
+    TakePendingOrder();
     if (Waiting > 0 && Overflow.Take(Item)) {
         OverflowChanged();
         return;
@@ -2118,6 +2168,15 @@ inline void FilingEnds(Coord V1, Coord V2, unsigned& Lo, unsigned& Hi) {
     Hi = std::max(A, B);
 }
 
+// The coarse box TContainedObject::GetCoarseBox makes of a rectangle (each axis's lesser end
+// rounded down, its greater one up), without the clamps where no end is below 0 or near the top.
+inline CoarseBox CoarseBoxOfRect(Coord X1, Coord Y1, Coord X2, Coord Y2) {
+    const auto Any = static_cast<unsigned>(X1 | Y1 | X2 | Y2);
+    if (static_cast<Coord>(Any) < 0 || Any >= UnclampedEnds) return MakeCoarseBox(X1, Y1, X2, Y2);
+    return {static_cast<SmallInt>(std::min(X1, X2) >> 15), static_cast<SmallInt>(std::min(Y1, Y2) >> 15),
+            static_cast<SmallInt>((std::max(X1, X2) >> 15) + 1), static_cast<SmallInt>((std::max(Y1, Y2) >> 15) + 1)};
+}
+
 }  // namespace
 
 // The bytes of an object the in-place refile reads from it (its links, kind and layer, and
@@ -2146,11 +2205,9 @@ __attribute__((noinline)) TQuadTreeNode* TQuadTree::FileDown(unsigned XBits, uns
     return Node;
 }
 
-inline TQuadTreeNode* TQuadTree::FilingNode(const TContainedObject& Item) {
+inline TQuadTreeNode* TQuadTree::FilingNode(Coord X1, Coord Y1, Coord X2, Coord Y2) {
     // The object's coarse box: its rectangle's corners rounded outward (CoordToCoarse), each
     // axis then ordered.
-    Coord X1, Y1, X2, Y2;
-    Item.GetBoundingRect(X1, Y1, X2, Y2);
     const auto Any = static_cast<unsigned>(X1 | Y1 | X2 | Y2);  // at least each, unless one is below 0
     // A coarse end below 0 (as a coordinate below 0 makes) lies outside every quadrant.
     if (static_cast<Coord>(Any) < 0) return Root.get();
@@ -2169,6 +2226,12 @@ inline TQuadTreeNode* TQuadTree::FilingNode(const TContainedObject& Item) {
     TQuadTreeNode** const Block = Depth == PathDepth ? DeepNodes[Path.DeepBlock()].get() : nullptr;
     TQuadTreeNode* Node = Block ? Block[Path.DeepInBlock()] : nullptr;
     return Node ? Node : FileDown(Path.XBits, Path.YBits, Depth);
+}
+
+inline TQuadTreeNode* TQuadTree::FilingNode(const TContainedObject& Item) {
+    Coord X1, Y1, X2, Y2;
+    Item.GetBoundingRect(X1, Y1, X2, Y2);
+    return FilingNode(X1, Y1, X2, Y2);
 }
 
 void TQuadTree::Add(TContainedObject* Item) {
@@ -2196,39 +2259,61 @@ bool TQuadTree::RefileInPlace(const std::vector<TQuadTree*>& Trees,
         Gather(*Trees[T]->Root, Gather);
     }
     // A walk builds each node's tree and meets its objects in tree order; each of them would
-    // go back into its own node, so that the node's waiting list becomes that order. The order
-    // of a node whose objects all wait is had without the build; every node is checked before
-    // any is changed.
-    std::vector<TContainedObject*> Objects;  // the nodes' objects in that order, node after node
+    // go back into its own node, so that the node's waiting list becomes that order. A node
+    // whose objects all wait is left to stand for that order (TSTree::TakeWaitingAsTreeOrder),
+    // with no sort and no build, its objects checked in their waiting order (which after a
+    // load is memory order); a node with a tree is built and its objects taken back in tree
+    // order. Every node is checked before any is changed.
+    std::vector<TContainedObject*> Objects;  // the built nodes' objects in tree order, node after node
     std::vector<std::size_t> Ends;  // where each node's objects end, nodes in walk order
-    // Made at their full sizes at once: after a load they hold every object of the board.
-    std::size_t NodeCount = 0, Held = 0;
-    for (const std::vector<TQuadTreeNode*>& Order : Orders) {
-        NodeCount += Order.size();
-        for (const TQuadTreeNode* Node : Order) Held += static_cast<std::size_t>(Node->Tree.Count());
-    }
-    Objects.reserve(Held);
+    // The waiting nodes' boxes in waiting order, nil for a built node, nodes in walk order.
+    std::vector<std::unique_ptr<CoarseBox[]>> Boxes;
+    std::size_t NodeCount = 0;
+    for (const std::vector<TQuadTreeNode*>& Order : Orders) NodeCount += Order.size();
     Ends.reserve(NodeCount);
-    TSTree::TOrderScratch Scratch;
+    Boxes.reserve(NodeCount);
     for (std::size_t T = 0; T < Trees.size(); ++T)
         for (std::size_t K = 0; K < Orders[T].size(); ++K) {
             TQuadTreeNode* Node = Orders[T][K];
-            const std::size_t First = Objects.size();
-            if (!Node->Tree.WaitingInTreeOrder(Objects, Scratch)) {
+            TQuadTree& Tree = *Trees[T];
+            bool Fits = true;
+            if (Node->Tree.CanWaitAsTreeOrder()) {
+                const Integer Held = Node->Tree.Count();
+                std::unique_ptr<CoarseBox[]> Own(Held > 0 ? new CoarseBox[static_cast<std::size_t>(Held)] : nullptr);
+                Integer At = 0;
+                Node->Tree.ForEachHeld([&](TContainedObject* O) {
+                    if (!Fits) return;
+                    Coord X1, Y1, X2, Y2;
+                    if (O->SpatialNode == Node && Keep(*O, T)) {
+                        O->GetBoundingRect(X1, Y1, X2, Y2);
+                        if (Tree.FilingNode(X1, Y1, X2, Y2) == Node) {
+                            Own[static_cast<std::size_t>(At++)] = CoarseBoxOfRect(X1, Y1, X2, Y2);
+                            return;
+                        }
+                    }
+                    Fits = false;
+                });
+                Boxes.push_back(std::move(Own));
+            } else {
+                const std::size_t First = Objects.size();
                 if (Node->Tree.NeedsRebuild()) Node->Tree.Rebuild();
                 Node->Tree.ForEachObject([&Objects](TContainedObject* O) { Objects.push_back(O); });
-            }
-            // The objects come in tree order, all over memory: the one a few places ahead is
-            // fetched while this one is checked (its node link, its kind and its rectangle,
-            // which lie in its first lines).
-            constexpr std::size_t Ahead = 6;
-            for (std::size_t I = First; I < Objects.size(); ++I) {
-                if (I + Ahead < Objects.size()) {
-                    const char* Ahead0 = reinterpret_cast<const char*>(Objects[I + Ahead]);
-                    for (std::size_t Line = 0; Line < RefileFetchBytes; Line += 64) __builtin_prefetch(Ahead0 + Line);
+                // The objects come in tree order, all over memory: the one a few places ahead
+                // is fetched while this one is checked (its node link, its kind and its
+                // rectangle, which lie in its first lines).
+                constexpr std::size_t Ahead = 6;
+                for (std::size_t I = First; Fits && I < Objects.size(); ++I) {
+                    if (I + Ahead < Objects.size()) {
+                        const char* Ahead0 = reinterpret_cast<const char*>(Objects[I + Ahead]);
+                        for (std::size_t Line = 0; Line < RefileFetchBytes; Line += 64)
+                            __builtin_prefetch(Ahead0 + Line);
+                    }
+                    const TContainedObject& O = *Objects[I];
+                    Fits = O.SpatialNode == Node && Keep(O, T) && Tree.FilingNode(O) == Node;
                 }
-                const TContainedObject& O = *Objects[I];
-                if (O.SpatialNode == Node && Keep(O, T) && Trees[T]->FilingNode(O) == Node) continue;
+                Boxes.emplace_back();
+            }
+            if (!Fits) {
                 // Left as the walk up to here would leave them: the trees met so far built.
                 for (std::size_t U = 0; U <= T; ++U)
                     for (std::size_t J = 0; J < (U == T ? K + 1 : Orders[U].size()); ++J)
@@ -2240,7 +2325,12 @@ bool TQuadTree::RefileInPlace(const std::vector<TQuadTree*>& Trees,
     std::size_t Begin = 0, Next = 0;
     for (const std::vector<TQuadTreeNode*>& Order : Orders)
         for (TQuadTreeNode* Node : Order) {
+            std::unique_ptr<CoarseBox[]>& Own = Boxes[Next];
             const std::size_t End = Ends[Next++];
+            if (Own) {
+                Node->Tree.TakeWaitingAsTreeOrder(std::move(Own), Node->Tree.Count());
+                continue;
+            }
             if (End == Begin) continue;
             Node->Objects.Clear();
             for (std::size_t I = Begin; I < End; ++I) Node->Tree.AddInRows(Objects[I]);
@@ -2261,7 +2351,7 @@ void TQuadTree::Remove(TContainedObject* Item) {
 
 namespace {
 void ClearNode(TQuadTreeNode& Node) {
-    Node.Tree.ForEachObject([&Node](TContainedObject* O) {
+    Node.Tree.ForEachHeld([&Node](TContainedObject* O) {
         if (O->SpatialNode == &Node) O->SpatialNode = nullptr;
     });
     Node.Objects.Clear();

@@ -119,6 +119,23 @@ public:
     // once built (the order of its leaves), without the build: true. False, with nothing
     // appended, when the tree has leaves or a build would not order its objects by that sort.
     bool WaitingInTreeOrder(std::vector<TContainedObject*>& Result, TOrderScratch& Scratch) const;
+    // Leaves the tree as a Clear followed by an Add of each waiting object in the order a walk
+    // of the tree would meet them once built (what WaitingInTreeOrder answers), Boxes being
+    // the waiting objects' boxes now, in waiting order: false, and nothing changed, when the
+    // tree has leaves or more waiting objects than a build sorts at once. The waiting list is
+    // not sorted now but stands for that order: whatever reads or changes it first puts it in
+    // that order, taken with these boxes, except a build while the boxes are still these: a
+    // build's order is a fixed point of itself (a list in tree order builds the same tree
+    // again), so the build of the list as it is makes the tree the sorted one would.
+    bool TakeWaitingAsTreeOrder(std::unique_ptr<CoarseBox[]> Boxes, Integer Count);
+    // Whether TakeWaitingAsTreeOrder takes the tree's waiting list as it is now.
+    bool CanWaitAsTreeOrder() const;
+    // Whether the waiting list stands for its tree order (TakeWaitingAsTreeOrder).
+    bool WaitsForTreeOrder() const { return PendingBoxes != nullptr; }
+    // Calls Fn(Object) for every object held, in no order to rely on; the waiting list is
+    // left as it stands.
+    template <class F>
+    void ForEachHeld(F&& Fn) const;
 
 private:
     using TVisitFn = bool (*)(void* Context, TContainedObject* Object);
@@ -167,6 +184,12 @@ private:
         Waiting = Overflow.Held();
         CountCache = -1;
     }
+    // Puts a waiting list that stands for its tree order in that order (with Also, the boxes
+    // of its slots, put in the same order).
+    void PutWaitingInTreeOrder(CoarseBox* Also = nullptr);
+    void TakePendingOrder() const {
+        if (PendingBoxes) const_cast<TSTree*>(this)->PutWaitingInTreeOrder();
+    }
 
     // What a query reads first lies together at the front.
     mutable Integer CountCache = -1;
@@ -211,6 +234,9 @@ private:
         const TSlot* Data() const { return Slots; }
         // Takes out slot At and every nil slot, keeping the order of the others.
         void DeleteAndPack(Integer At);
+        // Slot K takes the object of slot Order[K], for K below Count (Order a permutation);
+        // the list is then as if filled anew in that order.
+        void Arrange(const Cardinal* Order);
         // Takes Item out (false when it is not listed): its slot turns nil, and the list is
         // packed once half of it is nil. The search goes out from the slot taken last, so
         // objects leaving in about the order they came (a polygon's old pieces) cost a few
@@ -231,6 +257,9 @@ private:
     // Left unset until a build fills it: it is read only while the tree has leaves (a quad tree
     // makes a node, and so a tree, per area). Meanwhile it may hold the waiting list (AddInRows).
     std::uint64_t Occupied[OccupancySide];
+    // While the waiting list stands for its tree order (TakeWaitingAsTreeOrder): the boxes of
+    // its slots that the order is taken with. The list has no nil slots then and no leaves.
+    std::unique_ptr<CoarseBox[]> PendingBoxes;
 };
 
 // The memory of a quad tree's nodes below its root: blocks of several nodes, taken in turn and
@@ -359,8 +388,10 @@ private:
     // The node of a path (the halves of each axis, as a filing takes them) at Depth, made with
     // the nodes above it where missing.
     TQuadTreeNode* FileDown(unsigned XBits, unsigned YBits, int Depth);
-    // The node an Add files the object in under its present box, made where missing.
+    // The node an Add files the object in under its present box, made where missing; the
+    // second for an object of that bounding rectangle.
     TQuadTreeNode* FilingNode(const TContainedObject& Item);
+    TQuadTreeNode* FilingNode(Coord X1, Coord Y1, Coord X2, Coord Y2);
     mutable std::vector<TFlatNode> Flat;
     mutable bool FlatStale = true;
 };
@@ -582,7 +613,7 @@ private:
 };
 
 template <class F>
-void TSTree::ForEachObject(F&& Fn) const {
+void TSTree::ForEachHeld(F&& Fn) const {
     for (const TLeaf& L : Leaves)
         if (L.Object) Fn(L.Object);
     if (Waiting == 0) return;
@@ -592,10 +623,17 @@ void TSTree::ForEachObject(F&& Fn) const {
 }
 
 template <class F>
+void TSTree::ForEachObject(F&& Fn) const {
+    TakePendingOrder();
+    ForEachHeld(Fn);
+}
+
+template <class F>
 void TSTree::ForEachInSearchOrder(F&& Fn) const {
     for (const TLeaf& L : Leaves)
         if (L.Object) Fn(L.Object, L.Box);
     if (Waiting == 0) return;
+    TakePendingOrder();
     const Integer N = Overflow.Count();
     for (Integer I = 0; I < N; ++I)
         if (TContainedObject* O = Overflow.Data()[I]) Fn(O, O->GetCoarseBox());

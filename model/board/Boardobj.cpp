@@ -797,12 +797,15 @@ void TBoard::GetBoundingRect(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const {
 
 namespace {
 
-// Marks the layers that objects use, handing each object to Also in the same walk.
+// Marks the layers that objects use, handing each object to Also in the same walk. The error
+// layer and the connection layer are marked after the walk, whatever the objects would mark:
+// the objects mark their own layers only, and a connection line of the board, which marks
+// nothing but the connection layer, is not asked.
 template <class F>
 void MarkLayerUsage(TBoard& B, F&& Also) {
     for (Integer L = 1; L <= LastObjectLayer; ++L) B.SetLayerUsed(L, false);
     ForEachLayerObject(B, [&](TPrimitive* P) {
-        P->MarkLayersUsed();
+        if (P->Layer != eConnectLayer || P->Board != &B || typeid(*P) != typeid(TConnection)) P->MarkOwnLayersUsed();
         Also(P);
     });
     B.SetLayerUsed(eConnectLayer, B.Tracks[0] != nullptr);

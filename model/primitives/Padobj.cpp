@@ -265,9 +265,9 @@ bool TPad::Validate() {
     return true;
 }
 
-void TPad::MarkLayersUsed() {
+void TPad::MarkOwnLayersUsed() {
     if (!Board) return;
-    TPrimitive::MarkLayersUsed();
+    TPrimitive::MarkOwnLayersUsed();
     // The first plane's answer fills the cache the others read: with no plane linked there,
     // none of them connects.
     for (Integer L = eInternalPlane1; L <= eInternalPlane16; ++L) {

@@ -109,7 +109,7 @@ public:
     void GetPaintRectangle(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const override;
     Integer EditProperties(IPCBGraphicalViewInterface* View) override;
     bool Validate() override;
-    void MarkLayersUsed() override;
+    void MarkOwnLayersUsed() override;
     bool GetConnectionPoints(TCoordinates& Points) const override;
     void GetOutlineShapes(TPrimShapeList& Shapes) const override;
     void Mirror(Coord Axis, Integer Kind) override;

@@ -468,8 +468,12 @@ void TPrimitive::RestoreOwnerMemberships() {
 
 void TPrimitive::MarkLayersUsed() {
     if (!Board) return;
-    Board->SetLayerUsed(Layer, true);
+    MarkOwnLayersUsed();
     if (GetDRCError()) Board->SetLayerUsed(eDRCErrorLayer, true);
+}
+
+void TPrimitive::MarkOwnLayersUsed() {
+    if (Board) Board->SetLayerUsed(Layer, true);
 }
 
 void TPrimitive::InvalidateNetConnectivity() {

@@ -213,7 +213,12 @@ public:
     virtual void EndModify();
     virtual bool IsHidden() const;
     virtual bool Validate() { return true; }
-    virtual void MarkLayersUsed();
+    // Marks on the board the layers the object uses (MarkOwnLayersUsed), and the error layer
+    // when the object has a violation.
+    void MarkLayersUsed();
+    // The layers the object uses, without the error layer: a walk of the whole board marks that
+    // one by itself.
+    virtual void MarkOwnLayersUsed();
     virtual bool IsDegenerate() const { return false; }
     // Joins the owners the links name that are on the board, then the object's layers
     // (AttachToLayers).

@@ -83,9 +83,9 @@ Integer TVia::EditProperties(IPCBGraphicalViewInterface* /*View*/) {
     return Result;
 }
 
-void TVia::MarkLayersUsed() {
+void TVia::MarkOwnLayersUsed() {
     if (!Board) return;
-    TPrimitive::MarkLayersUsed();
+    TPrimitive::MarkOwnLayersUsed();
     // The first plane's answer fills the cache the others read: with no plane linked there,
     // none of them connects.
     for (Integer L = eInternalPlane1; L <= eInternalPlane16; ++L) {

@@ -43,7 +43,7 @@ public:
     void SetY(Coord Value) override { Y = Value; }
     void GetPaintRectangle(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const override;
     Integer EditProperties(IPCBGraphicalViewInterface* View) override;
-    void MarkLayersUsed() override;
+    void MarkOwnLayersUsed() override;
     void AttachToLayers() override;
     bool GetConnectionPoints(TCoordinates& Points) const override;
     void GetOutlineShapes(TPrimShapeList& Shapes) const override;

@@ -1,10 +1,12 @@
 #include "TestPrimitives.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Selection.h"
+#include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/robots/Events.h"
+#include "services/setup/PreferenceServices.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -470,6 +472,36 @@ TEST(BoardTest, ExtentsAreTheUnionOfTheLayerObjects) {
     B.GetBoundingRect(X1, Y1, X2, Y2);
     EXPECT_EQ(std::vector<Coord>({X1, Y1, X2, Y2}), std::vector<Coord>({-50, 200, 300, 900}));
     RemoveAll(B, {&A, &V, &Net, &Empty});
+}
+
+TEST(BoardTest, TheLayerMarksAreTheObjectsOwnWithTheConnectionAndErrorLayersSetByTheBoard) {
+    TBoard B;
+    TTestBox Top(eTrackObject, eTopLayer, 0, 0, 100, 100), Mech(eFillObject, eMechanical1, 0, 0, 100, 100);
+    Top.SetDRCError(true);  // the error layer follows the preference, not the objects
+    auto* Line = new TConnection;
+    Line->X1 = -500, Line->Y1 = 50, Line->X2 = 50, Line->Y2 = 700;  // a line of its own reach
+    for (TPrimitive* P :
+         {static_cast<TPrimitive*>(&Top), static_cast<TPrimitive*>(&Mech), static_cast<TPrimitive*>(Line)})
+        B.AddPrimitive(P);
+    ASSERT_TRUE(Line->GetInBoard());
+    B.SetLayerUsed(eBottomLayer, true);  // left over from before: the walk clears it
+    EXPECT_TRUE(B.UpdateExtents());
+    Coord X1, Y1, X2, Y2;
+    B.GetBoundingRect(X1, Y1, X2, Y2);
+    EXPECT_EQ(std::vector<Coord>({X1, Y1, X2, Y2}), std::vector<Coord>({-500, 0, 100, 700}));
+    const bool OnlineCheck = PreferenceServices().DoOnlineDRC();
+    const auto Marks = [&B] {
+        std::vector<bool> M;
+        for (TLayer L : {eTopLayer, eMechanical1, eBottomLayer, eConnectLayer, eDRCErrorLayer})
+            M.push_back(B.IsLayerUsed(L));
+        return M;
+    };
+    EXPECT_EQ(Marks(), std::vector<bool>({true, true, false, true, OnlineCheck}));
+    B.RemovePrimitive(Line);
+    B.UpdateLayerUsage();
+    EXPECT_EQ(Marks(), std::vector<bool>({true, true, false, false, OnlineCheck}));
+    EXPECT_TRUE(B.ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(Line)));
+    RemoveAll(B, {&Top, &Mech});
 }
 
 TEST(BoardTest, TheBoardFreesEveryMemberOnce) {

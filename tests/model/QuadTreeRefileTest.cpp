@@ -81,6 +81,53 @@ TEST(QuadTreeRefile, InPlaceAnswersAsAClearAndAFilingInWalkOrderDoAfterLaterEdit
     }
 }
 
+// What comes first after the refile, before the edits: a query (each node built from its
+// waiting list as it stands), boxes moved within their nodes and then a query (the order stood
+// for was taken with the old boxes), or a second refile, after such moves or without.
+enum class TAfter { Query, MovedThenQuery, RefiledAgain, MovedThenRefiledAgain };
+
+// Clears the tree and files again in its walk order: what a refile in place stands for.
+void RefileByHand(TContainer& C) {
+    std::vector<TContainedObject*> Walked;
+    TContainerIterator It(&C);
+    for (TContainedObject* O = It.First(); O; O = It.Next()) Walked.push_back(O);
+    C.Clear();
+    for (TContainedObject* O : Walked) C.Add(O);
+}
+
+TEST(QuadTreeRefile, AListStandingForItsTreeOrderAnswersAsTheSortedListAfterBuildsMovesAndRefiles) {
+    const std::vector<std::array<Coord, 4>> Areas = {
+        {-MaxCoord, -MaxCoord, MaxCoord, MaxCoord}, {5000000, 1000000, 9000000, 30000000}, {0, 0, 40000000, 2000000}};
+    for (const TAfter After :
+         {TAfter::Query, TAfter::MovedThenQuery, TAfter::RefiledAgain, TAfter::MovedThenRefiledAgain}) {
+        SCOPED_TRACE(static_cast<int>(After));
+        auto Filed = MakeBoxes(3000, 5), InPlace = MakeBoxes(3000, 5);
+        TContainer Full(skQuadTree), Kept(skQuadTree);
+        for (std::size_t I = 0; I < Filed.size(); ++I) Full.Add(Filed[I].get()), Kept.Add(InPlace[I].get());
+        RefileByHand(Full);
+        ASSERT_TRUE(
+            TQuadTree::RefileInPlace({&TreeOf(Kept)}, [](const TContainedObject&, std::size_t) { return true; }));
+        if (After == TAfter::MovedThenQuery || After == TAfter::MovedThenRefiledAgain)
+            // Off the edges they shared with others, a few coarse units: the same nodes, other ties.
+            for (std::size_t I = 0; I < Filed.size(); I += 5)
+                for (auto* B : {Filed[I].get(), InPlace[I].get()}) B->X1 += 100000, B->X2 += 100000;
+        if (After == TAfter::Query || After == TAfter::MovedThenQuery)
+            for (const auto& A : Areas)
+                EXPECT_EQ(Answer(Full, A[0], A[1], A[2], A[3]), Answer(Kept, A[0], A[1], A[2], A[3]));
+        if (After == TAfter::RefiledAgain || After == TAfter::MovedThenRefiledAgain) {
+            RefileByHand(Full);
+            ASSERT_TRUE(
+                TQuadTree::RefileInPlace({&TreeOf(Kept)}, [](const TContainedObject&, std::size_t) { return true; }));
+        }
+        auto Extra = MakeBoxes(200, 13), ExtraKept = MakeBoxes(200, 13);
+        for (std::size_t I = 0; I < Filed.size(); I += 9) Full.Remove(Filed[I].get()), Kept.Remove(InPlace[I].get());
+        for (std::size_t I = 0; I < Extra.size(); ++I) Full.Add(Extra[I].get()), Kept.Add(ExtraKept[I].get());
+        for (const auto& A : Areas)
+            EXPECT_EQ(Answer(Full, A[0], A[1], A[2], A[3]), Answer(Kept, A[0], A[1], A[2], A[3]));
+        Full.Clear(), Kept.Clear();
+    }
+}
+
 TEST(QuadTreeRefile, AnObjectMovedSinceItWasFiledLeavesTheTreeAsItWas) {
     auto Boxes = MakeBoxes(500, 3);
     TContainer C(skQuadTree);
