@@ -92,14 +92,9 @@ void TCellSpanningTree::TBucketAxis::Set(std::int64_t Low, std::int64_t High, st
     }
 }
 
-// Buckets of about four points, about square, over the group's box.
-void TCellSpanningTree::FileGroup(std::span<const TLayerPoint> Points, const std::uint32_t* Joined, std::size_t Count) {
-    std::int64_t X1 = Points[Joined[0]].X, X2 = X1, Y1 = Points[Joined[0]].Y, Y2 = Y1;
-    for (std::size_t T = 1; T < Count; ++T) {
-        const TLayerPoint& P = Points[Joined[T]];
-        X1 = std::min<std::int64_t>(X1, P.X), X2 = std::max<std::int64_t>(X2, P.X);
-        Y1 = std::min<std::int64_t>(Y1, P.Y), Y2 = std::max<std::int64_t>(Y2, P.Y);
-    }
+// Buckets of about four points, about square, over the box.
+void TCellSpanningTree::SetBuckets(std::int64_t X1, std::int64_t Y1, std::int64_t X2, std::int64_t Y2,
+                                   std::size_t Count) {
     constexpr double MaxSide = 256;
     const double Wanted = std::max(1.0, static_cast<double>(Count) / 4);
     const double Width = static_cast<double>(X2 - X1 + 1), Height = static_cast<double>(Y2 - Y1 + 1);
@@ -107,27 +102,7 @@ void TCellSpanningTree::FileGroup(std::span<const TLayerPoint> Points, const std
     const double Up = std::clamp(std::round(Wanted / Across), 1.0, MaxSide);
     BucketColumns.Set(X1, X2, static_cast<std::uint32_t>(Across));
     BucketRows.Set(Y1, Y2, static_cast<std::uint32_t>(Up));
-    const std::uint32_t Rows = BucketRows.Count;
-    const std::size_t Buckets = std::size_t{BucketColumns.Count} * Rows;
-    // Counted into the next bucket's place and summed; each point is put at its bucket's start,
-    // moved on, so that the starts end one bucket on and are put back.
-    BucketFirst.assign(Buckets + 1, 0);
-    BucketOf.resize(Count);
-    for (std::size_t T = 0; T < Count; ++T) {
-        const TLayerPoint& P = Points[Joined[T]];
-        const std::uint32_t B = BucketColumns.Of(P.X) * Rows + BucketRows.Of(P.Y);
-        BucketOf[T] = B;
-        ++BucketFirst[B + 1];
-    }
-    for (std::size_t B = 1; B <= Buckets; ++B) BucketFirst[B] += BucketFirst[B - 1];
-    BucketX.resize(Count), BucketY.resize(Count), BucketPlace.resize(Count);
-    for (std::size_t T = 0; T < Count; ++T) {
-        const std::uint32_t At = BucketFirst[BucketOf[T]]++;
-        const TLayerPoint& P = Points[Joined[T]];
-        BucketX[At] = P.X, BucketY[At] = P.Y, BucketPlace[At] = Joined[T];
-    }
-    for (std::size_t B = Buckets; B > 0; --B) BucketFirst[B] = BucketFirst[B - 1];
-    BucketFirst[0] = 0;
+    BucketHead.assign(std::size_t{BucketColumns.Count} * BucketRows.Count, NoPoint);
 }
 
 // The buckets are measured ring by ring around the point's bucket (the nearest one of the box
@@ -149,10 +124,9 @@ std::uint64_t TCellSpanningTree::NearestInBuckets(std::int64_t X, std::int64_t Y
     const auto Measure = [&](std::int64_t C, std::int64_t R) {
         const auto UC = static_cast<std::uint32_t>(C), UR = static_cast<std::uint32_t>(R);
         if (Cs.Gap(X, UC) + Rs.Gap(Y, UR) > Limit()) return;
-        const auto B = static_cast<std::size_t>(C * Rows + R);
-        for (std::uint32_t I = BucketFirst[B], End = BucketFirst[B + 1]; I < End; ++I) {
-            const auto D = static_cast<std::uint64_t>(std::abs(X - BucketX[I]) + std::abs(Y - BucketY[I]));
-            Nearest = std::min(Nearest, D < Held ? D << 32 | BucketPlace[I] : NoPair);
+        for (std::uint32_t I = BucketHead[static_cast<std::size_t>(C * Rows + R)]; I != NoPoint; I = BucketNext[I]) {
+            const auto D = static_cast<std::uint64_t>(std::abs(X - Filed[I].X) + std::abs(Y - Filed[I].Y));
+            Nearest = std::min(Nearest, D < Held ? D << 32 | I : NoPair);
         }
     };
     Measure(QC, QR);
@@ -188,22 +162,40 @@ const std::vector<TCellPair>& TCellSpanningTree::Grow(std::span<const TLayerPoin
     if (GroupCount < 2) return Tree;
     const std::size_t N = Points.size();
     Start.assign(std::size_t{GroupCount} + 1, 0);
-    for (std::size_t I = 0; I < N; ++I) ++Start[Group[I] + 1];
+    std::int64_t X1 = Points[0].X, Y1 = Points[0].Y, X2 = X1, Y2 = Y1;
+    for (std::size_t I = 0; I < N; ++I) {
+        ++Start[Group[I] + 1];
+        X1 = std::min<std::int64_t>(X1, Points[I].X), X2 = std::max<std::int64_t>(X2, Points[I].X);
+        Y1 = std::min<std::int64_t>(Y1, Points[I].Y), Y2 = std::max<std::int64_t>(Y2, Points[I].Y);
+    }
     std::uint32_t Largest = 0;
     for (std::uint32_t G = 1; G < GroupCount; ++G)
         if (Start[G + 1] > Start[Largest + 1]) Largest = G;
+    const std::size_t LargestCount = Start[Largest + 1];
     for (std::uint32_t G = 0; G < GroupCount; ++G) Start[G + 1] += Start[G];
+    // A large group measured by a few points outside is filed in buckets (the cells of a poured
+    // net: one group of thousands of points, a dozen pads and vias beside it); the largest over
+    // the box of all points, as the points are grouped.
+    const auto Files = [](std::size_t Count, std::size_t Left) { return Count >= FiledGroup && Left >= FiledOutside; };
+    const bool FileLargest = Files(LargestCount, N - LargestCount);
+    Filed = Points.data();
+    BucketNext.resize(N);
+    if (FileLargest) SetBuckets(X1, Y1, X2, Y2, LargestCount);
     ByGroup.resize(N);
     // Counted from each group's start: the points of a group keep their order.
     Fill.assign(Start.begin(), Start.end() - 1);
-    for (std::size_t I = 0; I < N; ++I) ByGroup[Fill[Group[I]]++] = static_cast<std::uint32_t>(I);
-    Outside.resize(N - (Start[Largest + 1] - Start[Largest]));
+    Outside.resize(N - LargestCount);
     Position.resize(N);
-    for (std::size_t I = 0, K = 0; I < N; ++I)
-        if (Group[I] != Largest) {
-            Outside[K] = {Points[I].X, Points[I].Y, NoPair, static_cast<std::uint32_t>(I), Group[I]};
+    for (std::size_t I = 0, K = 0; I < N; ++I) {
+        const std::uint32_t G = Group[I];
+        ByGroup[Fill[G]++] = static_cast<std::uint32_t>(I);
+        if (G != Largest) {
+            Outside[K] = {Points[I].X, Points[I].Y, NoPair, static_cast<std::uint32_t>(I), G};
             Position[I] = static_cast<std::uint32_t>(K++);
+        } else if (FileLargest) {
+            File(static_cast<std::uint32_t>(I));
         }
+    }
     for (std::uint32_t Added = Largest;;) {
         const std::uint32_t* const Joined = ByGroup.data() + Start[Added];
         const std::size_t Count = Start[Added + 1] - Start[Added];
@@ -217,10 +209,17 @@ const std::vector<TCellPair>& TCellSpanningTree::Grow(std::span<const TLayerPoin
             }
         if (Outside.empty()) break;
         TStep Step;
-        // A large group measured by a few points outside is filed in buckets first (the cells of
-        // a poured net: one group of thousands of points, a dozen pads and vias beside it).
-        if (Count >= FiledGroup && Outside.size() >= FiledOutside) {
-            FileGroup(Points, Joined, Count);
+        if (Added == Largest ? FileLargest : Files(Count, Outside.size())) {
+            if (Added != Largest) {
+                std::int64_t GX1 = Points[Joined[0]].X, GY1 = Points[Joined[0]].Y, GX2 = GX1, GY2 = GY1;
+                for (std::size_t T = 1; T < Count; ++T) {
+                    const TLayerPoint& P = Points[Joined[T]];
+                    GX1 = std::min<std::int64_t>(GX1, P.X), GX2 = std::max<std::int64_t>(GX2, P.X);
+                    GY1 = std::min<std::int64_t>(GY1, P.Y), GY2 = std::max<std::int64_t>(GY2, P.Y);
+                }
+                SetBuckets(GX1, GY1, GX2, GY2, Count);
+                for (std::size_t T = 0; T < Count; ++T) File(Joined[T]);
+            }
             TakeGroup(Step, [this](std::int64_t X, std::int64_t Y, std::uint64_t Nearest) {
                 return NearestInBuckets(X, Y, Nearest);
             });

@@ -85,11 +85,11 @@ private:
     std::vector<std::uint32_t> Position;  // of each point in Outside
     std::vector<std::int64_t> AddedX, AddedY;  // the group just added to the tree
     std::vector<TCellPair> Tree;
-    // A large group just added, its points filed in buckets over their box (so that a point
-    // outside measures the buckets near it, not the whole group): each axis's buckets from the
-    // box's corner, a coordinate's bucket its distance times Scale shifted down by ScaleBits,
-    // each bucket's least distance in Start; the points bucket by bucket, each bucket's from
-    // First.
+    // A large group just added, its points filed in buckets over a box around them (so that a
+    // point outside measures the buckets near it, not the whole group): each axis's buckets from
+    // the box's corner, a coordinate's bucket its distance times Scale shifted down by
+    // ScaleBits, each bucket's least distance in Start; each bucket's points linked by place
+    // from the last filed.
     struct TBucketAxis {
         static constexpr int ScaleBits = 24;
         std::int64_t Origin = 0, Last = 0;  // the box's low side and its width
@@ -97,22 +97,29 @@ private:
         std::uint32_t Count = 1;
         std::vector<std::int64_t> Start;  // Count + 1, the last past the box
         void Set(std::int64_t Low, std::int64_t High, std::uint32_t Buckets);
-        std::uint32_t Of(std::int64_t V) const {
-            const std::int64_t D = std::clamp<std::int64_t>(V - Origin, 0, Last);
-            return std::min<std::uint32_t>(
-                static_cast<std::uint32_t>((static_cast<std::uint64_t>(D) * Scale) >> ScaleBits), Count - 1);
+        // The bucket of a coordinate in the box (no distance there reaches past the last).
+        std::uint32_t In(std::int64_t V) const {
+            return static_cast<std::uint32_t>((static_cast<std::uint64_t>(V - Origin) * Scale) >> ScaleBits);
         }
+        // The bucket of any coordinate: of the box's nearest.
+        std::uint32_t Of(std::int64_t V) const { return In(std::clamp<std::int64_t>(V, Origin, Origin + Last)); }
         // The distance along the axis from V to the bucket's span.
         std::int64_t Gap(std::int64_t V, std::uint32_t B) const {
             const std::int64_t D = V - Origin;
             return D < Start[B] ? Start[B] - D : D >= Start[B + 1] ? D - (Start[B + 1] - 1) : 0;
         }
     };
+    static constexpr std::uint32_t NoPoint = ~std::uint32_t{0};
     TBucketAxis BucketColumns, BucketRows;
-    std::vector<std::uint32_t> BucketFirst, BucketOf;
-    std::vector<std::int64_t> BucketX, BucketY;
-    std::vector<std::uint32_t> BucketPlace;
-    void FileGroup(std::span<const TLayerPoint> Points, const std::uint32_t* Joined, std::size_t Count);
+    std::vector<std::uint32_t> BucketHead, BucketNext;
+    const TLayerPoint* Filed = nullptr;  // the cell's points
+    // Empty buckets for Count points in the box.
+    void SetBuckets(std::int64_t X1, std::int64_t Y1, std::int64_t X2, std::int64_t Y2, std::size_t Count);
+    void File(std::uint32_t I) {
+        const std::uint32_t B = BucketColumns.In(Filed[I].X) * BucketRows.Count + BucketRows.In(Filed[I].Y);
+        BucketNext[I] = BucketHead[B];
+        BucketHead[B] = I;
+    }
     // The least of Nearest and the pairs of (X, Y) into the filed group, as one word.
     std::uint64_t NearestInBuckets(std::int64_t X, std::int64_t Y, std::uint64_t Nearest) const;
     // A group at least this large, added while at least this many points lie outside, is filed
