@@ -150,6 +150,74 @@ TEST(GridJoinTest, CellTreeOfLargerCellsOfTwoPointGroups) {
     }
 }
 
+// The cells of a poured net: one group of hundreds or thousands of points (filed in buckets when
+// added) with groups of one to a few points around and inside it, some far off the group's box
+// or along a line, on coarse grids (ties and coinciding points), on a line, and so far apart that
+// pairs pass the clamp; and cells where a second large group is added later with points still
+// outside.
+TEST(GridJoinTest, CellTreeOfLargeGroupsWithPointsAround) {
+    std::mt19937 Random(2027);
+    TCellSpanningTree Tree;
+    struct TLarge {
+        int Side;
+        Coord Step;
+        bool Line;
+        const char* What;
+    };
+    const TLarge Cases[] = {{6, 1, false, "coarse"},          {30, 3, false, "fine"},
+                            {200, 1, true, "along a line"},   {1, 0, false, "all in one place"},
+                            {4, 700000000, false, "clamped"}, {50, 40000, false, "wide"}};
+    for (const TLarge& Case : Cases)
+        for (int Round = 0; Round < 60; ++Round) {
+            const std::size_t Large = 64 + Random() % (Round % 3 == 0 ? 2000 : 300);
+            const Coord Origin = Case.Step > 1000000 ? -1000000000 : -40;
+            std::vector<TLayerPoint> Points = GridPoints(Random, Large, Case.Side, Case.Step, Origin, Origin);
+            if (Case.Line)
+                for (TLayerPoint& P : Points) P.Y = Origin;
+            std::vector<std::uint32_t> Group(Large, 0);
+            // A second large group in some cells, met after some of the small ones.
+            const std::uint32_t Small = 4 + Random() % 40;
+            const bool Second = Round % 4 == 1;
+            const Coord Margin = 3 * std::max<Coord>(Case.Step, 1);
+            std::uniform_int_distribution<Coord> Around =
+                Case.Step > 1000000
+                    ? std::uniform_int_distribution<Coord>(-1000000000, 1100000000)
+                    : std::uniform_int_distribution<Coord>(Origin - Margin, Origin + Case.Side * Case.Step + Margin);
+            std::uint32_t GroupCount = 1;
+            for (std::uint32_t G = 0; G < Small; ++G, ++GroupCount) {
+                if (Second && G == Small / 2) {
+                    for (std::size_t I = 0; I < 100; ++I) {
+                        Points.push_back({Around(Random), Around(Random), 1});
+                        Group.push_back(GroupCount);
+                    }
+                    ++GroupCount;
+                }
+                const std::size_t Count = 1 + Random() % 3;
+                for (std::size_t I = 0; I < Count; ++I) {
+                    // Some on the large group's own places, some anywhere around its box.
+                    const bool OnGrid = Random() % 2 == 0;
+                    Points.push_back(OnGrid ? Points[Random() % Large]
+                                            : TLayerPoint{Around(Random), Around(Random), 2});
+                    Group.push_back(GroupCount);
+                }
+            }
+            // The points met in any order: the large group's need not come first.
+            std::vector<std::size_t> Order(Points.size());
+            for (std::size_t I = 0; I < Order.size(); ++I) Order[I] = I;
+            if (Round % 2 == 0) std::shuffle(Order.begin(), Order.end(), Random);
+            std::vector<TLayerPoint> Met;
+            std::vector<std::uint32_t> MetGroup, Number(GroupCount, std::numeric_limits<std::uint32_t>::max());
+            std::uint32_t Numbered = 0;
+            for (const std::size_t I : Order) {
+                if (Number[Group[I]] == std::numeric_limits<std::uint32_t>::max()) Number[Group[I]] = Numbered++;
+                Met.push_back(Points[I]);
+                MetGroup.push_back(Number[Group[I]]);
+            }
+            ASSERT_EQ(Tree.Grow(Met, MetGroup, Numbered), ReferenceTree(Met, MetGroup, Numbered))
+                << Case.What << ", round " << Round;
+        }
+}
+
 TEST(GridJoinTest, LeastPairIsTheFirstLeastPairOfTheScanOfAllPairs) {
     std::mt19937 Random(1230);
     TLeastPairSearch Search;

@@ -1,6 +1,7 @@
 #include "tools/nets/GridJoin.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -53,27 +54,18 @@ void TGridAxis::Set(Coord AOrigin, Coord Step) {
 // passes the pair over (one point's sub-graph with itself) and the cell's fronts join that
 // group later. No two pairs being equal, the order of the list of points outside is free.
 // Inside a net's box no cell is that wide; points beyond the box fall into the edge cells.
-// Each point outside takes its pairs into the group just added (Count points, Fixed of them
-// when not nil); the least pair of all is kept by its distance and lower place in one word and
-// its higher place beside. A point with no pair yet ranks by its own place after every pair, so
-// that of those the first in point order names the next group, as in the list of points in
-// point order the growth kept before.
-template <std::size_t Fixed>
-void TCellSpanningTree::TakeGroup(TStep& Step, const std::int64_t* BX, const std::int64_t* BY, const std::uint32_t* BP,
-                                  std::size_t Count) {
-    const std::size_t Taken = Fixed ? Fixed : Count;
+// Each point outside takes its pairs into the group just added; the least pair of all is kept
+// by its distance and lower place in one word and its higher place beside. A point with no pair
+// yet ranks by its own place after every pair, so that of those the first in point order names
+// the next group, as in the list of points in point order the growth kept before.
+template <class TNearer>
+void TCellSpanningTree::TakeGroup(TStep& Step, TNearer&& Nearer) {
     TOutside* const Out = Outside.data();
     std::uint64_t Least = NoPair;
     std::uint32_t LeastJ = std::numeric_limits<std::uint32_t>::max();
     std::size_t Next = 0;
     for (std::size_t O = 0, End = Outside.size(); O < End; ++O) {
-        const std::int64_t X = Out[O].X, Y = Out[O].Y;
-        std::uint64_t Nearest = Out[O].Nearest;
-        for (std::size_t T = 0; T < Taken; ++T) {
-            const auto D = static_cast<std::uint64_t>(std::abs(X - BX[T]) + std::abs(Y - BY[T]));
-            Nearest = std::min(Nearest, D < Held ? D << 32 | BP[T] : NoPair);
-        }
-        Out[O].Nearest = Nearest;
+        const std::uint64_t Nearest = Out[O].Nearest = Nearer(Out[O].X, Out[O].Y, Out[O].Nearest);
         const std::uint32_t Place = Out[O].Place, Other = static_cast<std::uint32_t>(Nearest);
         const bool Paired = Nearest != NoPair;
         const std::uint64_t High = Paired ? (Nearest & ~std::uint64_t{0xffffffff}) | std::min(Other, Place) : Unpaired;
@@ -83,50 +75,176 @@ void TCellSpanningTree::TakeGroup(TStep& Step, const std::int64_t* BX, const std
     Step = {Least, LeastJ, Next};
 }
 
+void TCellSpanningTree::TBucketAxis::Set(std::int64_t Low, std::int64_t High, std::uint32_t Buckets) {
+    Origin = Low, Last = High - Low, Count = Buckets;
+    // Buckets per unit in fixed point: a distance in the box (below 2^32) times it stays below
+    // 2^(ScaleBits + 8).
+    Scale = (std::uint64_t{Buckets} << ScaleBits) / static_cast<std::uint64_t>(Last + 1);
+    Start.resize(std::size_t{Buckets} + 1);
+    Start[0] = 0;
+    // The least distance whose product reaches the bucket, no more than one past the box (a
+    // bucket that no distance in the box reaches is empty).
+    for (std::uint32_t B = 1; B <= Buckets; ++B) {
+        const std::uint64_t Need = std::uint64_t{B} << ScaleBits;
+        Start[B] = B == Buckets || Scale == 0
+                       ? Last + 1
+                       : std::min<std::int64_t>(static_cast<std::int64_t>((Need + Scale - 1) / Scale), Last + 1);
+    }
+}
+
+// Buckets of about four points, about square, over the box.
+void TCellSpanningTree::SetBuckets(std::int64_t X1, std::int64_t Y1, std::int64_t X2, std::int64_t Y2,
+                                   std::size_t Count) {
+    constexpr double MaxSide = 256;
+    const double Wanted = std::max(1.0, static_cast<double>(Count) / 4);
+    const double Width = static_cast<double>(X2 - X1 + 1), Height = static_cast<double>(Y2 - Y1 + 1);
+    const double Across = std::clamp(std::round(std::sqrt(Wanted * Width / Height)), 1.0, MaxSide);
+    const double Up = std::clamp(std::round(Wanted / Across), 1.0, MaxSide);
+    BucketColumns.Set(X1, X2, static_cast<std::uint32_t>(Across));
+    BucketRows.Set(Y1, Y2, static_cast<std::uint32_t>(Up));
+    BucketHead.assign(std::size_t{BucketColumns.Count} * BucketRows.Count, NoPoint);
+}
+
+// The buckets are measured ring by ring around the point's bucket (the nearest one of the box
+// when it lies outside), until every point of the rings left lies farther than the least pair
+// so far: each point of a ring past the first lies in one of the ring's outer columns or rows,
+// and so beyond the nearest of those. A pair at the least distance with a lower place may lie
+// at just that distance, so a bucket is passed over only when it lies farther. Pairs at
+// MaxRoundedInt or farther are never taken, so no bucket that far is measured. The least word
+// is the same whichever pairs are measured in whatever order, as long as the least is among
+// them.
+std::uint64_t TCellSpanningTree::NearestInBuckets(std::int64_t X, std::int64_t Y, std::uint64_t Nearest) const {
+    const TBucketAxis &Cs = BucketColumns, &Rs = BucketRows;
+    const auto QC = static_cast<std::int64_t>(Cs.Of(X)), QR = static_cast<std::int64_t>(Rs.Of(Y));
+    const std::int64_t Columns = Cs.Count, Rows = Rs.Count;
+    const std::int64_t DX = X - Cs.Origin, DY = Y - Rs.Origin;
+    const auto Limit = [&Nearest] {
+        return std::min<std::int64_t>(static_cast<std::int64_t>(Nearest >> 32), static_cast<std::int64_t>(Held) - 1);
+    };
+    const auto Measure = [&](std::int64_t C, std::int64_t R) {
+        const auto UC = static_cast<std::uint32_t>(C), UR = static_cast<std::uint32_t>(R);
+        if (Cs.Gap(X, UC) + Rs.Gap(Y, UR) > Limit()) return;
+        for (std::uint32_t I = BucketHead[static_cast<std::size_t>(C * Rows + R)]; I != NoPoint; I = BucketNext[I]) {
+            const auto D = static_cast<std::uint64_t>(std::abs(X - Filed[I].X) + std::abs(Y - Filed[I].Y));
+            Nearest = std::min(Nearest, D < Held ? D << 32 | I : NoPair);
+        }
+    };
+    Measure(QC, QR);
+    constexpr std::int64_t Far = std::numeric_limits<std::int64_t>::max();
+    for (std::int64_t Ring = 1;; ++Ring) {
+        const std::int64_t C0 = QC - Ring, C1 = QC + Ring, R0 = QR - Ring, R1 = QR + Ring;
+        // The least distance to the columns and rows of this ring and beyond it.
+        std::int64_t Gap = Far;
+        if (C0 >= 0)
+            Gap = std::min(Gap, std::max<std::int64_t>(DX - (Cs.Start[static_cast<std::size_t>(C0) + 1] - 1), 0));
+        if (C1 < Columns) Gap = std::min(Gap, std::max<std::int64_t>(Cs.Start[static_cast<std::size_t>(C1)] - DX, 0));
+        if (R0 >= 0)
+            Gap = std::min(Gap, std::max<std::int64_t>(DY - (Rs.Start[static_cast<std::size_t>(R0) + 1] - 1), 0));
+        if (R1 < Rows) Gap = std::min(Gap, std::max<std::int64_t>(Rs.Start[static_cast<std::size_t>(R1)] - DY, 0));
+        if (Gap == Far || Gap > Limit()) break;
+        const std::int64_t CLow = std::max<std::int64_t>(C0, 0), CHigh = std::min(C1, Columns - 1);
+        if (R0 >= 0)
+            for (std::int64_t C = CLow; C <= CHigh; ++C) Measure(C, R0);
+        if (R1 < Rows)
+            for (std::int64_t C = CLow; C <= CHigh; ++C) Measure(C, R1);
+        const std::int64_t RLow = std::max<std::int64_t>(R0 + 1, 0), RHigh = std::min(R1 - 1, Rows - 1);
+        if (C0 >= 0)
+            for (std::int64_t R = RLow; R <= RHigh; ++R) Measure(C0, R);
+        if (C1 < Columns)
+            for (std::int64_t R = RLow; R <= RHigh; ++R) Measure(C1, R);
+    }
+    return Nearest;
+}
+
 const std::vector<TCellPair>& TCellSpanningTree::Grow(std::span<const TLayerPoint> Points,
                                                       std::span<const std::uint32_t> Group, std::uint32_t GroupCount) {
     Tree.clear();
     if (GroupCount < 2) return Tree;
     const std::size_t N = Points.size();
     Start.assign(std::size_t{GroupCount} + 1, 0);
-    for (std::size_t I = 0; I < N; ++I) ++Start[Group[I] + 1];
+    std::int64_t X1 = Points[0].X, Y1 = Points[0].Y, X2 = X1, Y2 = Y1;
+    for (std::size_t I = 0; I < N; ++I) {
+        ++Start[Group[I] + 1];
+        X1 = std::min<std::int64_t>(X1, Points[I].X), X2 = std::max<std::int64_t>(X2, Points[I].X);
+        Y1 = std::min<std::int64_t>(Y1, Points[I].Y), Y2 = std::max<std::int64_t>(Y2, Points[I].Y);
+    }
     std::uint32_t Largest = 0;
     for (std::uint32_t G = 1; G < GroupCount; ++G)
         if (Start[G + 1] > Start[Largest + 1]) Largest = G;
+    const std::size_t LargestCount = Start[Largest + 1];
     for (std::uint32_t G = 0; G < GroupCount; ++G) Start[G + 1] += Start[G];
+    // A large group measured by a few points outside is filed in buckets (the cells of a poured
+    // net: one group of thousands of points, a dozen pads and vias beside it); the largest over
+    // the box of all points, as the points are grouped.
+    const auto Files = [](std::size_t Count, std::size_t Left) { return Count >= FiledGroup && Left >= FiledOutside; };
+    const bool FileLargest = Files(LargestCount, N - LargestCount);
+    Filed = Points.data();
+    BucketNext.resize(N);
+    if (FileLargest) SetBuckets(X1, Y1, X2, Y2, LargestCount);
     ByGroup.resize(N);
     // Counted from each group's start: the points of a group keep their order.
     Fill.assign(Start.begin(), Start.end() - 1);
-    for (std::size_t I = 0; I < N; ++I) ByGroup[Fill[Group[I]]++] = static_cast<std::uint32_t>(I);
-    Outside.resize(N - (Start[Largest + 1] - Start[Largest]));
+    Outside.resize(N - LargestCount);
     Position.resize(N);
-    for (std::size_t I = 0, K = 0; I < N; ++I)
-        if (Group[I] != Largest) {
-            Outside[K] = {Points[I].X, Points[I].Y, NoPair, static_cast<std::uint32_t>(I), Group[I]};
+    for (std::size_t I = 0, K = 0; I < N; ++I) {
+        const std::uint32_t G = Group[I];
+        ByGroup[Fill[G]++] = static_cast<std::uint32_t>(I);
+        if (G != Largest) {
+            Outside[K] = {Points[I].X, Points[I].Y, NoPair, static_cast<std::uint32_t>(I), G};
             Position[I] = static_cast<std::uint32_t>(K++);
+        } else if (FileLargest) {
+            File(static_cast<std::uint32_t>(I));
         }
+    }
     for (std::uint32_t Added = Largest;;) {
         const std::uint32_t* const Joined = ByGroup.data() + Start[Added];
         const std::size_t Count = Start[Added + 1] - Start[Added];
-        AddedX.resize(Count), AddedY.resize(Count);
-        for (std::size_t T = 0; T < Count; ++T) {
-            AddedX[T] = Points[Joined[T]].X, AddedY[T] = Points[Joined[T]].Y;
-            // The group's points leave the list, the last point taking each one's place.
-            if (Added != Largest) {
+        // The group's points leave the list, the last point taking each one's place.
+        if (Added != Largest)
+            for (std::size_t T = 0; T < Count; ++T) {
                 const std::uint32_t At = Position[Joined[T]];
                 Outside[At] = Outside.back();
                 Position[Outside[At].Place] = At;
                 Outside.pop_back();
             }
-        }
         if (Outside.empty()) break;
         TStep Step;
-        if (Count == 1)
-            TakeGroup<1>(Step, AddedX.data(), AddedY.data(), Joined, Count);
-        else if (Count == 2)
-            TakeGroup<2>(Step, AddedX.data(), AddedY.data(), Joined, Count);
-        else
-            TakeGroup<0>(Step, AddedX.data(), AddedY.data(), Joined, Count);
+        if (Added == Largest ? FileLargest : Files(Count, Outside.size())) {
+            if (Added != Largest) {
+                std::int64_t GX1 = Points[Joined[0]].X, GY1 = Points[Joined[0]].Y, GX2 = GX1, GY2 = GY1;
+                for (std::size_t T = 1; T < Count; ++T) {
+                    const TLayerPoint& P = Points[Joined[T]];
+                    GX1 = std::min<std::int64_t>(GX1, P.X), GX2 = std::max<std::int64_t>(GX2, P.X);
+                    GY1 = std::min<std::int64_t>(GY1, P.Y), GY2 = std::max<std::int64_t>(GY2, P.Y);
+                }
+                SetBuckets(GX1, GY1, GX2, GY2, Count);
+                for (std::size_t T = 0; T < Count; ++T) File(Joined[T]);
+            }
+            TakeGroup(Step, [this](std::int64_t X, std::int64_t Y, std::uint64_t Nearest) {
+                return NearestInBuckets(X, Y, Nearest);
+            });
+        } else {
+            AddedX.resize(Count), AddedY.resize(Count);
+            for (std::size_t T = 0; T < Count; ++T) AddedX[T] = Points[Joined[T]].X, AddedY[T] = Points[Joined[T]].Y;
+            const std::int64_t *const BX = AddedX.data(), *const BY = AddedY.data();
+            // The pairs of a point into the group one by one, unrolled for groups of one and two.
+            const auto Pairs = [&]<std::size_t Fixed>() {
+                TakeGroup(Step, [BX, BY, Joined, Count](std::int64_t X, std::int64_t Y, std::uint64_t Nearest) {
+                    const std::size_t Taken = Fixed ? Fixed : Count;
+                    for (std::size_t T = 0; T < Taken; ++T) {
+                        const auto D = static_cast<std::uint64_t>(std::abs(X - BX[T]) + std::abs(Y - BY[T]));
+                        Nearest = std::min(Nearest, D < Held ? D << 32 | Joined[T] : NoPair);
+                    }
+                    return Nearest;
+                });
+            };
+            if (Count == 1)
+                Pairs.template operator()<1>();
+            else if (Count == 2)
+                Pairs.template operator()<2>();
+            else
+                Pairs.template operator()<0>();
+        }
         if (Step.Least == Unpaired)
             Tree.push_back({MaxRoundedInt, 0, 0});
         else

@@ -7,6 +7,7 @@
 #include "model/base/BaseType.h"
 #include "tools/nets/NetAnalyzer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -84,6 +85,46 @@ private:
     std::vector<std::uint32_t> Position;  // of each point in Outside
     std::vector<std::int64_t> AddedX, AddedY;  // the group just added to the tree
     std::vector<TCellPair> Tree;
+    // A large group just added, its points filed in buckets over a box around them (so that a
+    // point outside measures the buckets near it, not the whole group): each axis's buckets from
+    // the box's corner, a coordinate's bucket its distance times Scale shifted down by
+    // ScaleBits, each bucket's least distance in Start; each bucket's points linked by place
+    // from the last filed.
+    struct TBucketAxis {
+        static constexpr int ScaleBits = 24;
+        std::int64_t Origin = 0, Last = 0;  // the box's low side and its width
+        std::uint64_t Scale = 0;
+        std::uint32_t Count = 1;
+        std::vector<std::int64_t> Start;  // Count + 1, the last past the box
+        void Set(std::int64_t Low, std::int64_t High, std::uint32_t Buckets);
+        // The bucket of a coordinate in the box (no distance there reaches past the last).
+        std::uint32_t In(std::int64_t V) const {
+            return static_cast<std::uint32_t>((static_cast<std::uint64_t>(V - Origin) * Scale) >> ScaleBits);
+        }
+        // The bucket of any coordinate: of the box's nearest.
+        std::uint32_t Of(std::int64_t V) const { return In(std::clamp<std::int64_t>(V, Origin, Origin + Last)); }
+        // The distance along the axis from V to the bucket's span.
+        std::int64_t Gap(std::int64_t V, std::uint32_t B) const {
+            const std::int64_t D = V - Origin;
+            return D < Start[B] ? Start[B] - D : D >= Start[B + 1] ? D - (Start[B + 1] - 1) : 0;
+        }
+    };
+    static constexpr std::uint32_t NoPoint = ~std::uint32_t{0};
+    TBucketAxis BucketColumns, BucketRows;
+    std::vector<std::uint32_t> BucketHead, BucketNext;
+    const TLayerPoint* Filed = nullptr;  // the cell's points
+    // Empty buckets for Count points in the box.
+    void SetBuckets(std::int64_t X1, std::int64_t Y1, std::int64_t X2, std::int64_t Y2, std::size_t Count);
+    void File(std::uint32_t I) {
+        const std::uint32_t B = BucketColumns.In(Filed[I].X) * BucketRows.Count + BucketRows.In(Filed[I].Y);
+        BucketNext[I] = BucketHead[B];
+        BucketHead[B] = I;
+    }
+    // The least of Nearest and the pairs of (X, Y) into the filed group, as one word.
+    std::uint64_t NearestInBuckets(std::int64_t X, std::int64_t Y, std::uint64_t Nearest) const;
+    // A group at least this large, added while at least this many points lie outside, is filed
+    // in buckets (below that, measuring every pair costs less than filing).
+    static constexpr std::size_t FiledGroup = 64, FiledOutside = 4;
     // A point's least pair while it has none, and a step's least pair when no point has one.
     static constexpr std::uint64_t NoPair = ~std::uint64_t{0};
     static constexpr std::uint64_t Held = static_cast<std::uint64_t>(MaxRoundedInt);
@@ -94,9 +135,10 @@ private:
         std::uint32_t J = 0;
         std::size_t Next = 0;
     };
-    template <std::size_t Fixed>
-    void TakeGroup(TStep& Step, const std::int64_t* BX, const std::int64_t* BY, const std::uint32_t* BP,
-                   std::size_t Count);
+    // Each point outside takes its pairs into the group just added (Nearer(X, Y, Nearest) gives
+    // the least of Nearest and those), and the step's least pair is chosen.
+    template <class TNearer>
+    void TakeGroup(TStep& Step, TNearer&& Nearer);
 };
 
 // The least pair of a point of First and a point of Second by distance, then place in First,

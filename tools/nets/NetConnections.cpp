@@ -292,7 +292,8 @@ public:
         std::uint32_t First = 0;
         std::uint32_t Count = 0;
         bool Occupied = false;
-        TLeastPairSearch::TBox Box;  // set for an occupied cell once its points are placed
+        bool Boxed = false;
+        TLeastPairSearch::TBox Box;  // set once Boxed (by BoxOf)
     };
 
     TSpace(TNet& ANet, TNetAnalyzer& AAnalyzer)
@@ -399,8 +400,12 @@ private:
             PlacedSubGraphs[To] = Met[I].SubGraph;
         }
         std::vector<TMet>().swap(Met);
-        for (TCell& C : Cells)
-            if (C.Occupied) C.Box = TLeastPairSearch::BoxOf(PointsOf(C));
+        for (TCell& C : Cells) C.Boxed = false;
+    }
+    // The box around the cell's points, made when a meeting first needs it.
+    const TLeastPairSearch::TBox& BoxOf(TCell& C) {
+        if (!C.Boxed) C.Box = TLeastPairSearch::BoxOf(PointsOf(C)), C.Boxed = true;
+        return C.Box;
     }
     std::span<const TLayerPoint> PointsOf(const TCell& C) const {
         return std::span<const TLayerPoint>(PlacedPoints.data() + C.First, C.Count);
@@ -434,14 +439,21 @@ private:
 
     // The group of each of the cell's points: the sub-graph it stands for now, numbered in the
     // order first met.
+    // A cell's points of one sub-graph mostly come one after another (each sub-graph's points
+    // were met together), and nothing is renamed meanwhile: a point of the number before takes
+    // its group again.
     void GroupPoints(const TCell& C) {
         ++CellStamp;
         GroupCount = 0;
         PointGroup.resize(C.Count);
+        std::uint32_t Before = NoOwner, Its = 0;
         for (std::uint32_t I = 0; I < C.Count; ++I) {
-            const std::uint32_t S = Find(PlacedSubGraphs[C.First + I]);
-            if (Stamp[S] != CellStamp) Stamp[S] = CellStamp, GroupOf[S] = GroupCount++;
-            PointGroup[I] = GroupOf[S];
+            if (const std::uint32_t Number = PlacedSubGraphs[C.First + I]; Number != Before) {
+                const std::uint32_t S = Find(Number);
+                if (Stamp[S] != CellStamp) Stamp[S] = CellStamp, GroupOf[S] = GroupCount++;
+                Before = Number, Its = GroupOf[S];
+            }
+            PointGroup[I] = Its;
         }
     }
 
@@ -458,12 +470,12 @@ private:
     [[gnu::noinline]] void Meet(std::uint16_t C, std::uint16_t N) {
         const std::uint32_t Kept = Find(Owner[C]);
         const std::uint32_t Absorbed = Find(Owner[N]);
-        const TCell& SC = Cells[Source[C]];
-        const TCell& SN = Cells[Source[N]];
+        TCell& SC = Cells[Source[C]];
+        TCell& SN = Cells[Source[N]];
         const std::span<const TLayerPoint> PC = PointsOf(SC), PN = PointsOf(SN);
         if (!PC.empty() && !PN.empty()) {
             // No pair nearer than the no-connection distance: a line between two nil points.
-            const TLeastPair Pair = LeastPairs.Find(PC, SC.Box, PN, SN.Box);
+            const TLeastPair Pair = LeastPairs.Find(PC, BoxOf(SC), PN, BoxOf(SN));
             JoinInto(Kept, Absorbed, Pair.Found ? PC[Pair.I] : TLayerPoint{}, Pair.Found ? PN[Pair.J] : TLayerPoint{});
         }
         if (Absorbed != Kept) Rename(Absorbed, Kept);
