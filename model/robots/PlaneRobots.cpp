@@ -582,6 +582,7 @@ void TSplitPlaneRobot::OnEventsResynchronise(const TSuppressedEvents& Suppressed
 TPadCacheRobot::TPadCacheRobot() : TRobot(RobotPriority, "Internal Plane") {
     // Its handler of an add acts on pads, vias, rules, split planes and net classes only.
     IgnoredAdds = AllObjects & ~MakeObjectSet({ePadObject, eViaObject, eRuleObject, ePolyObject, eClassObject});
+    IgnoredRemoves = AllObjects & ~MakeObjectSet({ePadObject, eViaObject, eRuleObject, ePolyObject, eClassObject});
 }
 
 void TPadCacheRobot::QueuePad(TPrimitive* X) {

@@ -235,6 +235,7 @@ void TPadChangeForVariableLengthStr::SetTargetText(std::string_view Text) { Writ
 // It follows no adds.
 TRuleUpdatingRobot::TRuleUpdatingRobot() : TRobot(RobotPriority, "Rule Updating"), Changes(skArray) {
     IgnoredAdds = AllObjects;
+    IgnoredRemoves = AllObjects;
 }
 
 TRuleUpdatingRobot::~TRuleUpdatingRobot() { FreeChanges(); }
@@ -744,6 +745,15 @@ void TExpressionResultCacheRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPr
     ForgetResults(Board);
     if (Board && Board->ObjectId == eBoardObject)
         for (const TPrimitiveMembership& M : Added) ForgetResults(M.Primitive);
+}
+
+// As one removal after the other: forgetting the board's results again between two objects
+// finds nothing more to forget (no robot's removal handler asks a query).
+void TExpressionResultCacheRobot::OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) {
+    if (!Enabled || Removed.empty()) return;
+    ForgetResults(Board);
+    if (Board && Board->ObjectId == eBoardObject)
+        for (const TPrimitiveMembership& M : Removed) ForgetResults(M.Primitive);
 }
 
 // ---------------------------------------------------------------------------------------------

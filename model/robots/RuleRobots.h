@@ -220,6 +220,7 @@ public:
     void OnEndModify(const TPCBEvent& Event) override;
     // What each add forgets; the board's own results once for the batch.
     void OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) override;
+    void OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) override;
 
     static void ForgetResults(TPrimitive* S);
 };

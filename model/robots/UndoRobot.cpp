@@ -86,7 +86,10 @@ void TRoomBeingModified::AddDependentImages(TPrimitive* Object) {
 // ---------------------------------------------------------------------------------------------
 // The robot.
 
-TUndoRedoRobot::TUndoRedoRobot() : TRobot(UndoRedoPriority, "UndoRedo") { IgnoredAdds = ObjectBit(eConnectionObject); }
+TUndoRedoRobot::TUndoRedoRobot() : TRobot(UndoRedoPriority, "UndoRedo") {
+    IgnoredAdds = ObjectBit(eConnectionObject);
+    IgnoredRemoves = MakeObjectSet({eConnectionObject, eViolationObject});  // not recordable kinds
+}
 
 TUndoRedoRobot::~TUndoRedoRobot() = default;
 
