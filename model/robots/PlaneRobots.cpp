@@ -198,6 +198,17 @@ void TPolygonRobot::OnPrimitiveAddedOrRemoved(const TPCBEvent& Event) {
     }
 }
 
+void TPolygonRobot::OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) {
+    if (!Enabled || !Board || Board->ObjectId != eBoardObject) return;
+    for (TPrimitiveMembership& M : Removed) {
+        TPrimitive* P = M.Primitive;
+        if (!P || InObjectSet(IgnoredRemoves, P->ObjectId)) continue;
+        // What Forget does for a track or arc with no check queued: nothing.
+        if ((P->ObjectId == eTrackObject || P->ObjectId == eArcObject) && CheckMembers.empty()) continue;
+        OnPrimitiveAddedOrRemoved(TPCBEvent{TPCBEventCode::PrimitiveAddedOrRemoved, Board, nullptr, P});
+    }
+}
+
 void TPolygonRobot::OnEndModify(const TPCBEvent& Event) {
     TPrimitive* P = Event.SubjectPrimitive();
     if (!P || !OnItsBoard(*P) || IgnoredByPolygons(P->ObjectId)) return;
@@ -456,6 +467,14 @@ void TSplitPlaneRobot::OnPrimitiveAddedOrRemoved(const TPCBEvent& Event) {
 void TSplitPlaneRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) {
     for (TPrimitiveMembership& M : Added) {
         if (InObjectSet(IgnoredAdds, M.Primitive->ObjectId) || !IsPlaneRelevant(*M.Primitive)) continue;
+        HandleEvent(TPCBEvent{TPCBEventCode::PrimitiveAddedOrRemoved, Board, nullptr, M.Primitive});
+        HandleEvent(TPCBEvent{TPCBEventCode::PrimitiveAddedOrRemovedDetail, Board, nullptr, &M});
+    }
+}
+
+void TSplitPlaneRobot::OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) {
+    for (TPrimitiveMembership& M : Removed) {
+        if (InObjectSet(IgnoredRemoves, M.Primitive->ObjectId) || !IsPlaneRelevant(*M.Primitive)) continue;
         HandleEvent(TPCBEvent{TPCBEventCode::PrimitiveAddedOrRemoved, Board, nullptr, M.Primitive});
         HandleEvent(TPCBEvent{TPCBEventCode::PrimitiveAddedOrRemovedDetail, Board, nullptr, &M});
     }
