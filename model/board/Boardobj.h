@@ -491,8 +491,11 @@ protected:
 private:
     static TPrimitiveMembership TakeMembershipSnapshot(TPrimitive* Object);
     void SendMembershipEvents(TPrimitive* Object, TPrimitiveMembership& Snapshot);
-    // What RemovePrimitive does to an object on this board before it tells the robots.
-    void LeaveBoard(TPrimitive* Object);
+    // What RemovePrimitive does to an object on this board before it tells the robots; the
+    // area index is left to the caller unless LeaveIndex.
+    void LeaveBoard(TPrimitive* Object, bool LeaveIndex);
+    // RemoveFromSpatialIndex of each object in turn, a layer's run of objects at once.
+    void RemoveFromSpatialIndexes(std::span<TPrimitive* const> Objects);
     void FreeList(TPrimitive*& Head);
     void RemoveFromIndexOf(TPrimitive* Object, Integer ALayer);
     // What a joining object meets of its owners: the groups its links name and its layers, its
