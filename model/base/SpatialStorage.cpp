@@ -1954,6 +1954,37 @@ void TSTree::Remove(TContainedObject* Item) {
     if (--Live == 0) FreeTree();
 }
 
+bool TSTree::TWaitList::TakeMarked(TMarkTest Marked) {
+    Integer Taken = 0;
+    for (Integer I = 0; I < Used; ++I)
+        if (TContainedObject* O = Slots[I]; O && Marked(*O)) {
+            Slots[I] = nullptr;
+            ++Taken;
+        }
+    if (Taken == 0) return false;
+    Holes += Taken;
+    Hint = 0;
+    if (2 * Holes > Used) DeleteAndPack(-1);
+    return true;
+}
+
+void TSTree::RemoveMarked(TMarkTest Marked) {
+    CountCache = -1;
+    if (Waiting > 0 && Overflow.TakeMarked(Marked)) OverflowChanged();
+    if (Live == 0) return;
+    Integer Taken = 0;
+    for (TLeaf& L : Leaves)
+        if (L.Object && Marked(*L.Object)) {
+            L.Object = nullptr;
+            ++Taken;
+        }
+    if (Taken == 0) return;
+    // Made again from the leaves at the next indexed access.
+    Ranks.clear();
+    Live -= Taken;
+    if (Live == 0) FreeTree();
+}
+
 Integer TSTree::GetMemorySize() const {
     // As a tree of single leaves: 2 * leaves - 1 records of 20 bytes.
     const Integer Records = Live > 0 ? 2 * Live - 1 : 0;
@@ -2347,6 +2378,43 @@ void TQuadTree::Remove(TContainedObject* Item) {
     if (Top != Root.get()) return;
     Item->SpatialNode->Objects.Remove(Item);
     Item->SpatialNode = nullptr;
+}
+
+namespace {
+// The node link of an object leaving in a RemoveMany while its node's tree is searched: no
+// node lies there.
+const char LeavingMark = 0;
+TQuadTreeNode* const Leaving = const_cast<TQuadTreeNode*>(reinterpret_cast<const TQuadTreeNode*>(&LeavingMark));
+}  // namespace
+
+void TQuadTree::RemoveMany(std::span<TContainedObject* const> Items) {
+    // Each object of this tree is marked by its node link, and each node its objects lie in
+    // gives up the marked ones in one pass: an object is held by the node its link names alone,
+    // so no other object is marked, and one named twice is marked once.
+    std::vector<TContainedObject*> Marked;
+    std::vector<TQuadTreeNode*> Nodes;
+    Marked.reserve(Items.size());
+    const TQuadTreeNode* LastNode = nullptr;
+    bool LastOurs = false;
+    for (TContainedObject* Item : Items) {
+        if (!Item || !Item->SpatialNode || Item->SpatialNode == Leaving) continue;
+        TQuadTreeNode* Node = Item->SpatialNode;
+        if (Node != LastNode) {
+            const TQuadTreeNode* Top = Node;
+            while (Top->Parent) Top = Top->Parent;
+            LastNode = Node;
+            LastOurs = Top == Root.get();
+            if (LastOurs) Nodes.push_back(Node);
+        }
+        if (!LastOurs) continue;
+        Marked.push_back(Item);
+        Item->SpatialNode = Leaving;
+    }
+    std::sort(Nodes.begin(), Nodes.end());
+    Nodes.erase(std::unique(Nodes.begin(), Nodes.end()), Nodes.end());
+    for (TQuadTreeNode* Node : Nodes)
+        Node->Tree.RemoveMarked([](const TContainedObject& O) { return O.SpatialNode == Leaving; });
+    for (TContainedObject* Item : Marked) Item->SpatialNode = nullptr;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -73,6 +74,13 @@ public:
     const void* GetList() const override { return Nodes.empty() ? nullptr : Nodes.data(); }
     void Add(TContainedObject* Item) override;
     void Remove(TContainedObject* Item) override;
+    using TMarkTest = bool (*)(const TContainedObject& Object);
+    // Remove of every object held that Marked accepts, in one pass over the waiting list and
+    // one over the leaves instead of a search each: the same slots and leaves go (each object
+    // is held once), the other waiting objects keep their order, and the rank sums are made
+    // again at the next indexed access. For the many objects of one quad-tree node that leave
+    // together (a polygon's old copper).
+    void RemoveMarked(TMarkTest Marked);
     void Clear() override;
     Integer Count() const override;
     TContainedObject* GetItem(Integer Index) const override;
@@ -242,6 +250,9 @@ private:
         // objects leaving in about the order they came (a polygon's old pieces) cost a few
         // steps each, not a walk and a pack of the whole list.
         bool Take(const TContainedObject* Item);
+        // Takes out every object Marked accepts, in one pass (packed as Take packs): true
+        // when any was.
+        bool TakeMarked(TMarkTest Marked);
         // Count and room to 0; slots in Rows are left to their owner.
         void Clear(const void* Rows);
 
@@ -337,6 +348,9 @@ public:
     const void* GetList() const override { return Root.get(); }
     void Add(TContainedObject* Item) override;
     void Remove(TContainedObject* Item) override;
+    // Remove of each of Items in turn, the objects of one node taken out of its tree together
+    // (TSTree::RemoveMarked): the same state.
+    void RemoveMany(std::span<TContainedObject* const> Items);
     void Clear() override;
     // Frees the nodes and their containers without the walk that clears each object's
     // SpatialNode: the objects go too.

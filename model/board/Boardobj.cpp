@@ -13,6 +13,7 @@
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
+#include "platform/core/ScopeExit.h"
 #include "services/autoroute/StrategyServices.h"
 #include "services/rules/RuleObjectServices.h"
 #include "services/server/BoardQueryServices.h"
@@ -567,13 +568,129 @@ bool TBoard::JoinObject(TPrimitive* Object, bool SetBoards, TOwnerJoin Join) {
 void TBoard::RemovePrimitive(TPrimitive* Object) {
     if (!Object || !Object->GetInBoard() || Object->Board != this) return;
     TPrimitiveMembership Snapshot = TakeMembershipSnapshot(Object);
+    LeaveBoard(Object, true);
+    SendMembershipEvents(Object, Snapshot);
+}
+
+void TBoard::LeaveBoard(TPrimitive* Object, bool LeaveIndex) {
     Object->SetInBoard(false);
     Object->DetachFromOwners();
     UnlinkPrimitive(Object);
-    RemoveFromSpatialIndex(Object);
+    if (LeaveIndex) RemoveFromSpatialIndex(Object);
     if (Document && GetDocumentKind() == 1 && !Document->IsFootprintTransferring())
         Document->RemoveFromCurrentFootprint(Object);
-    SendMembershipEvents(Object, Snapshot);
+}
+
+namespace {
+
+// Whether the object's removal sends no events of its own: a track, arc or fill leaves its
+// owners' lists and frees its violations (each removed with its events) in its detach, so one
+// with violations does not qualify. Groups take their children off with theirs.
+bool RemovesSilently(const TPrimitive& Object) {
+    switch (Object.ObjectId) {
+        case eArcObject:
+        case eTrackObject:
+        case eFillObject: return !Object.Violations || Object.Violations->Count() == 0;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+void TBoard::RemovePrimitives(std::span<TPrimitive* const> Objects, TRemovalHooks* Hooks) {
+    auto OneByOne = [this, Hooks](TPrimitive* P, std::size_t I) {
+        if (Hooks) Hooks->Leaving(I);
+        // Told as soon as the robots were (also when one of them threw).
+        const auto Told = platform::ScopeExit([Hooks, I] {
+            if (Hooks) Hooks->Told(I);
+        });
+        RemovePrimitive(P);
+    };
+    const bool Library = Document && GetDocumentKind() == 1;
+    if (!AdditionsGoAsOneBatch() || Library) {
+        for (std::size_t I = 0; I < Objects.size(); ++I)
+            if (TPrimitive* P = Objects[I]; P && P->GetInBoard() && P->Board == this) OneByOne(P, I);
+        return;
+    }
+    // A few dozen objects at a time: each robot takes them while its code and state stay in
+    // the caches, and the objects stay in the first-level cache from one robot to the next
+    // (batches of 256 pour pieces doubled its misses).
+    constexpr std::size_t BatchSize = 32;
+    std::vector<TPrimitiveMembership> Removed;
+    std::vector<std::size_t> Indexes;
+    Removed.reserve(std::min(BatchSize, Objects.size()));
+    Indexes.reserve(Removed.capacity());
+    // The batches' objects leave the area index together, before an object that leaves one by
+    // one and at the end: no robot's handler of a removal reads the index, and a node's tree
+    // then gives up all its objects in one pass (a whole-board pour's pieces crowd the upper
+    // nodes).
+    std::vector<TPrimitive*> Filed;
+    auto Unfile = [&] {
+        if (Filed.empty()) return;
+        const auto Done = platform::ScopeExit([&] { Filed.clear(); });
+        RemoveFromSpatialIndexes(Filed);
+    };
+    auto Tell = [&] {
+        if (Removed.empty()) return;
+        const auto Told = platform::ScopeExit([&] {
+            if (Hooks)
+                for (std::size_t I : Indexes) Hooks->Told(I);
+            Removed.clear();
+            Indexes.clear();
+        });
+        DispatchPCBRemovals(this, Removed);
+    };
+    try {
+        for (std::size_t I = 0; I < Objects.size(); ++I) {
+            TPrimitive* P = Objects[I];
+            if (!P || !P->GetInBoard() || P->Board != this) continue;
+            if (!RemovesSilently(*P)) {
+                Tell();
+                Unfile();
+                OneByOne(P, I);
+                continue;
+            }
+            if (Hooks) Hooks->Leaving(I);
+            Removed.push_back(TakeMembershipSnapshot(P));
+            Indexes.push_back(I);
+            LeaveBoard(P, false);
+            if (IsSpatiallyIndexed(*P)) Filed.push_back(P);
+            if (Removed.size() == BatchSize) Tell();
+        }
+    } catch (...) {
+        // The objects already off the board are told of and leave the index before the failure
+        // goes on; the failure is the one the caller hears of.
+        try {
+            Tell();
+        } catch (...) {}
+        Unfile();
+        throw;
+    }
+    Tell();
+    Unfile();
+}
+
+void TBoard::RemoveFromSpatialIndexes(std::span<TPrimitive* const> Objects) {
+    // Each run of one layer leaves that layer's index at once; an object still filed after
+    // that (in another layer's tree, its layer changed without a reindex) is then sought in
+    // every other layer, as RemoveFromIndexOf seeks it.
+    std::vector<TContainedObject*> Run;
+    for (std::size_t I = 0; I < Objects.size();) {
+        const TLayer Layer = Objects[I]->Layer;
+        std::size_t End = I;
+        while (End < Objects.size() && Objects[End]->Layer == Layer) ++End;
+        TContainer* Index = GetSpatialIndex(Layer);
+        if (Index && Index->GetStorageKind() == skQuadTree && Index->GetStorage()) {
+            Run.assign(Objects.begin() + static_cast<std::ptrdiff_t>(I),
+                       Objects.begin() + static_cast<std::ptrdiff_t>(End));
+            static_cast<TQuadTree*>(Index->GetStorage())->RemoveMany(Run);
+        } else if (Index) {
+            for (std::size_t K = I; K < End; ++K) Index->Remove(Objects[K]);
+        }
+        I = End;
+    }
+    for (TPrimitive* P : Objects)
+        if (P->SpatialNode) RemoveFromIndexOf(P, P->Layer);
 }
 
 void TBoard::FreeViolationsOf(TPrimitive* Object) {

@@ -131,6 +131,25 @@ public:
     // events are suspended, without a router or with an outside robot registered.
     void AddPrimitives(std::span<TPrimitive* const> Objects);
     void RemovePrimitive(TPrimitive* Object);
+    // Told around each object that RemovePrimitives takes off, by its index in the batch:
+    // Leaving just before it leaves, Told once the robots heard of its removal.
+    class TRemovalHooks {
+    public:
+        virtual void Leaving(std::size_t Index) = 0;
+        virtual void Told(std::size_t Index) = 0;
+
+    protected:
+        ~TRemovalHooks() = default;
+    };
+    // RemovePrimitive of each object in turn, the robots told of a few dozen removals at a
+    // time, robot by robot (DispatchPCBRemovals), with each object's own fields and memberships
+    // as a one-by-one removal leaves them until it is told: for objects whose removal no
+    // robot's handler of another's reads, such as the copper of a polygon. A track, arc or
+    // fill without violations joins a batch; any other object (its removal sends events of
+    // its own) goes one by one after the batch before it was told. Object by object while
+    // events are suspended, without a router, with an outside robot registered or on a
+    // library's board. An object not on this board is passed over (no hooks).
+    void RemovePrimitives(std::span<TPrimitive* const> Objects, TRemovalHooks* Hooks = nullptr);
     void LinkPrimitive(TPrimitive* Object);
     void UnlinkPrimitive(TPrimitive* Object);
     void RelinkPrimitive(TPrimitive* Object);
@@ -472,6 +491,11 @@ protected:
 private:
     static TPrimitiveMembership TakeMembershipSnapshot(TPrimitive* Object);
     void SendMembershipEvents(TPrimitive* Object, TPrimitiveMembership& Snapshot);
+    // What RemovePrimitive does to an object on this board before it tells the robots; the
+    // area index is left to the caller unless LeaveIndex.
+    void LeaveBoard(TPrimitive* Object, bool LeaveIndex);
+    // RemoveFromSpatialIndex of each object in turn, a layer's run of objects at once.
+    void RemoveFromSpatialIndexes(std::span<TPrimitive* const> Objects);
     void FreeList(TPrimitive*& Head);
     void RemoveFromIndexOf(TPrimitive* Object, Integer ALayer);
     // What a joining object meets of its owners: the groups its links name and its layers, its

@@ -298,6 +298,29 @@ void TGroup::DetachFromOwners() {
     Kids.reserve(static_cast<std::size_t>(Children->Count()));
     ForEachChild([&Kids](TPrimitive* C) { Kids.push_back(C); });
     const bool Linked = HasChildLink();
+    if (ObjectId == ePolyObject) {
+        // A polygon's copper leaves in batches: no robot's handler of one piece's removal
+        // reads another piece, the board's lists or its area index. Each link stays cleared
+        // until the robots were told of that child, as they always saw it.
+        class TLinks final : public TBoard::TRemovalHooks {
+        public:
+            TLinks(const TGroup& AGroup, const std::vector<TPrimitive*>& AKids)
+                : Group(AGroup), Kids(AKids), Saved(AKids.size(), nullptr) {}
+            void Leaving(std::size_t I) override {
+                Saved[I] = Group.GetChildLink(*Kids[I]);
+                Group.SetChildLink(*Kids[I], nullptr);
+            }
+            void Told(std::size_t I) override { Group.SetChildLink(*Kids[I], Saved[I]); }
+
+        private:
+            const TGroup& Group;
+            const std::vector<TPrimitive*>& Kids;
+            std::vector<void*> Saved;
+        } Links(*this, Kids);
+        B->RemovePrimitives(Kids, &Links);
+        B->FreeViolationsOf(this);
+        return;
+    }
     for (TPrimitive* C : Kids) {
         // With the link cleared the child's own detach leaves its registration with this
         // group alone, so the group keeps it while it is off the board.

@@ -167,6 +167,14 @@ void TRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Ad
     }
 }
 
+void TRobot::OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) {
+    for (TPrimitiveMembership& M : Removed) {
+        if (InObjectSet(IgnoredRemoves, M.Primitive->ObjectId)) continue;
+        HandleEvent(TPCBEvent{TPCBEventCode::PrimitiveAddedOrRemoved, Board, nullptr, M.Primitive});
+        HandleEvent(TPCBEvent{TPCBEventCode::PrimitiveAddedOrRemovedDetail, Board, nullptr, &M});
+    }
+}
+
 TExternalRobot::TExternalRobot(std::string_view AName, TRobotCallback ACallback, Integer APriority)
     : TRobot(APriority, AName), Callback(ACallback) {
     IsInternal = 0;
@@ -221,6 +229,10 @@ void TEventRouter::Dispatch(const TPCBEvent& Event) {
 
 void TEventRouter::DispatchAdditions(TBoard* Board, std::span<TPrimitiveMembership> Added) {
     DeliverToAll(Order, [Board, Added](TRobot& Robot) { Robot.OnPrimitivesAdded(Board, Added); });
+}
+
+void TEventRouter::DispatchRemovals(TBoard* Board, std::span<TPrimitiveMembership> Removed) {
+    DeliverToAll(Order, [Board, Removed](TRobot& Robot) { Robot.OnPrimitivesRemoved(Board, Removed); });
 }
 
 bool TEventRouter::IsRegistered(TRobot* Robot) { return Robot && Handlers.IndexOf(Robot) >= 0; }
@@ -318,6 +330,21 @@ void DispatchPCBAdditions(TBoard* Board, std::span<TPrimitiveMembership> Added) 
         NoteObjectChange(TPCBEventCode::PrimitiveAddedOrRemovedDetail, Board, &M);
     }
     Router->DispatchAdditions(Board, Added);
+}
+
+void DispatchPCBRemovals(TBoard* Board, std::span<TPrimitiveMembership> Removed) {
+    if (!AdditionsGoAsOneBatch()) {
+        for (TPrimitiveMembership& M : Removed) {
+            DispatchPCBEvent(Board, nullptr, TPCBEventCode::PrimitiveAddedOrRemoved, M.Primitive);
+            DispatchPCBEvent(Board, nullptr, TPCBEventCode::PrimitiveAddedOrRemovedDetail, &M);
+        }
+        return;
+    }
+    for (TPrimitiveMembership& M : Removed) {
+        NoteObjectChange(TPCBEventCode::PrimitiveAddedOrRemoved, Board, M.Primitive);
+        NoteObjectChange(TPCBEventCode::PrimitiveAddedOrRemovedDetail, Board, &M);
+    }
+    Router->DispatchRemovals(Board, Removed);
 }
 
 std::uint64_t SuspensionNumber() { return Suspensions; }

@@ -164,6 +164,10 @@ public:
     // both codes of each object in turn to HandleEvent, passing over the objects of kinds in
     // IgnoredAdds.
     virtual void OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added);
+    // Codes 2 and 16 of every object of Removed, which left Board in one batch (each object
+    // already off it, its memberships as they were on it): the base hands both codes of each
+    // object in turn to HandleEvent, passing over the objects of kinds in IgnoredRemoves.
+    virtual void OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed);
 
     std::string Name;
     Byte IsInternal = 1;  // 0 for robots made through the exported interface
@@ -172,6 +176,8 @@ public:
     // handlers do nothing, so that a batch add need not tell it of each: set by a robot that
     // knows its handlers, empty by default.
     ObjectSet IgnoredAdds = EmptyObjectSet;
+    // The same for the removal of an object from a board (codes 2 and 16 of an object now off it).
+    ObjectSet IgnoredRemoves = EmptyObjectSet;
     // Fixed for the robot's life: the router's list is kept sorted by it.
     const Integer Priority;
 };
@@ -237,6 +243,8 @@ public:
     // code and state stay in the caches meanwhile. A robot's exception ends its batch; the
     // first is thrown again after every robot was told.
     void DispatchAdditions(TBoard* Board, std::span<TPrimitiveMembership> Added);
+    // The same for objects that left a board (OnPrimitivesRemoved).
+    void DispatchRemovals(TBoard* Board, std::span<TPrimitiveMembership> Removed);
     // Whether a robot made through the exported interface is registered: its callback may read
     // the board and other robots' state, so it must hear of each change as it happens.
     bool HasOutsideRobots() const;
@@ -277,7 +285,7 @@ inline void DispatchPCBEvent(void* Subject, TRobot* Target, Integer Code, void* 
     DispatchPCBEvent(Subject, Target, static_cast<TPCBEventCode>(static_cast<Word>(Code)), Data);
 }
 
-// Whether added objects can be told as one batch: events flow, a router is made and no robot
+// Whether added or removed objects can be told as one batch: events flow, a router is made and no robot
 // of the exported interface is registered.
 bool AdditionsGoAsOneBatch();
 // Tells the robots that every object of Added joined Board (each already on it, its
@@ -286,6 +294,10 @@ bool AdditionsGoAsOneBatch();
 // nothing the rest of the batch changes: while events are suspended, without a router or with
 // an outside robot registered it sends both codes object by object.
 void DispatchPCBAdditions(TBoard* Board, std::span<TPrimitiveMembership> Added);
+// The same for objects that left Board (each already off it, its memberships as they were on
+// it), told robot by robot through the router's DispatchRemovals: only for removals whose
+// handlers read nothing the rest of the batch changes.
+void DispatchPCBRemovals(TBoard* Board, std::span<TPrimitiveMembership> Removed);
 
 // The number of the outermost suspension in force, counted from 1 over the module's life; the
 // last one's number after it ended, 0 before the first.

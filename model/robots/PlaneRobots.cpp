@@ -198,6 +198,17 @@ void TPolygonRobot::OnPrimitiveAddedOrRemoved(const TPCBEvent& Event) {
     }
 }
 
+void TPolygonRobot::OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) {
+    if (!Enabled || !Board || Board->ObjectId != eBoardObject) return;
+    for (TPrimitiveMembership& M : Removed) {
+        TPrimitive* P = M.Primitive;
+        if (!P || InObjectSet(IgnoredRemoves, P->ObjectId)) continue;
+        // What Forget does for a track or arc with no check queued: nothing.
+        if ((P->ObjectId == eTrackObject || P->ObjectId == eArcObject) && CheckMembers.empty()) continue;
+        OnPrimitiveAddedOrRemoved(TPCBEvent{TPCBEventCode::PrimitiveAddedOrRemoved, Board, nullptr, P});
+    }
+}
+
 void TPolygonRobot::OnEndModify(const TPCBEvent& Event) {
     TPrimitive* P = Event.SubjectPrimitive();
     if (!P || !OnItsBoard(*P) || IgnoredByPolygons(P->ObjectId)) return;
@@ -461,6 +472,14 @@ void TSplitPlaneRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMemb
     }
 }
 
+void TSplitPlaneRobot::OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) {
+    for (TPrimitiveMembership& M : Removed) {
+        if (InObjectSet(IgnoredRemoves, M.Primitive->ObjectId) || !IsPlaneRelevant(*M.Primitive)) continue;
+        HandleEvent(TPCBEvent{TPCBEventCode::PrimitiveAddedOrRemoved, Board, nullptr, M.Primitive});
+        HandleEvent(TPCBEvent{TPCBEventCode::PrimitiveAddedOrRemovedDetail, Board, nullptr, &M});
+    }
+}
+
 void TSplitPlaneRobot::OnEndModify(const TPCBEvent& Event) {
     if (IsBusy()) return;
     TPrimitive* P = Event.SubjectPrimitive();
@@ -582,6 +601,7 @@ void TSplitPlaneRobot::OnEventsResynchronise(const TSuppressedEvents& Suppressed
 TPadCacheRobot::TPadCacheRobot() : TRobot(RobotPriority, "Internal Plane") {
     // Its handler of an add acts on pads, vias, rules, split planes and net classes only.
     IgnoredAdds = AllObjects & ~MakeObjectSet({ePadObject, eViaObject, eRuleObject, ePolyObject, eClassObject});
+    IgnoredRemoves = AllObjects & ~MakeObjectSet({ePadObject, eViaObject, eRuleObject, ePolyObject, eClassObject});
 }
 
 void TPadCacheRobot::QueuePad(TPrimitive* X) {

@@ -48,6 +48,9 @@ public:
     TPolygonRobot();
 
     void OnPrimitiveAddedOrRemoved(const TPCBEvent& Event) override;
+    // As the base (its handler of code 16 does nothing): a track or arc leaving is looked up
+    // only while a check is queued.
+    void OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) override;
     void OnEndModify(const TPCBEvent& Event) override;
     void OnBeginBatch(const TPCBEvent& Event) override;
     void OnEndBatchProcess(const TPCBEvent& Event) override;
@@ -101,6 +104,7 @@ public:
     // As the base, without the objects its handler leaves alone (no plane's, such as a pour's
     // pieces on a signal layer).
     void OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) override;
+    void OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) override;
     void OnEndModify(const TPCBEvent& Event) override;
     void OnBeginBatch(const TPCBEvent& Event) override;
     void OnEndBatchProcess(const TPCBEvent& Event) override;

@@ -235,6 +235,7 @@ void TPadChangeForVariableLengthStr::SetTargetText(std::string_view Text) { Writ
 // It follows no adds.
 TRuleUpdatingRobot::TRuleUpdatingRobot() : TRobot(RobotPriority, "Rule Updating"), Changes(skArray) {
     IgnoredAdds = AllObjects;
+    IgnoredRemoves = AllObjects;
 }
 
 TRuleUpdatingRobot::~TRuleUpdatingRobot() { FreeChanges(); }
@@ -467,18 +468,39 @@ void TDRCRobot::OnPrimitiveAddedOrRemoved(const TPCBEvent& Event) {
     TBoard* Board = Event.SubjectBoard();
     TPrimitive* P = Event.DataPrimitive();
     if (!Board || Board->ObjectId != eBoardObject || !P) return;
+    AddedOrRemoved(*Board, *P, PreferenceServices().DoOnlineDRC());
+}
+
+void TDRCRobot::AddedOrRemoved(TBoard& Board, TPrimitive& P, bool Online) {
     // A removed object leaves the queue whatever its kind and whatever the options say: undo
     // may free it before the queue is next read.
-    const bool OnBoard = P->GetInBoard();
-    if (!OnBoard) Unqueue(P);
-    if (!PreferenceServices().DoOnlineDRC() || P->GetInPolygon()) return;
-    if (P->ObjectId == eRuleObject) QueueAll(*Board);
-    if (IsExcludedKind(P->ObjectId)) return;
+    const bool OnBoard = P.GetInBoard();
+    if (!OnBoard) Unqueue(&P);
+    if (!Online || P.GetInPolygon()) return;
+    if (P.ObjectId == eRuleObject) QueueAll(Board);
+    if (IsExcludedKind(P.ObjectId)) return;
     if (OnBoard) {
-        Queue(P);
-    } else if (TNet* Net = NetOfLink(P->Net); Net && Net->GetInBoard()) {
+        Queue(&P);
+    } else if (TNet* Net = NetOfLink(P.Net); Net && Net->GetInBoard()) {
         Queue(Net);
     }
+}
+
+// Nothing the handler does changes the preference, which is read once.
+void TDRCRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) {
+    if (!Enabled || !Board || Board->ObjectId != eBoardObject || Added.empty()) return;
+    const bool Online = PreferenceServices().DoOnlineDRC();
+    for (const TPrimitiveMembership& M : Added)
+        if (M.Primitive && !InObjectSet(IgnoredAdds, M.Primitive->ObjectId))
+            AddedOrRemoved(*Board, *M.Primitive, Online);
+}
+
+void TDRCRobot::OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) {
+    if (!Enabled || !Board || Board->ObjectId != eBoardObject || Removed.empty()) return;
+    const bool Online = PreferenceServices().DoOnlineDRC();
+    for (const TPrimitiveMembership& M : Removed)
+        if (M.Primitive && !InObjectSet(IgnoredRemoves, M.Primitive->ObjectId))
+            AddedOrRemoved(*Board, *M.Primitive, Online);
 }
 
 void TDRCRobot::OnEndModify(const TPCBEvent& Event) {
@@ -641,18 +663,35 @@ bool TMonitorRobot::IsWatchedKind(TObjectId Id) {
 void TMonitorRobot::OnPrimitiveAddedOrRemoved(const TPCBEvent& Event) {
     TBoard* Board = Event.SubjectBoard();
     TPrimitive* P = Event.DataPrimitive();
-    if (!Board || Board->ObjectId != eBoardObject || !P || !IsWatchedKind(P->ObjectId)) return;
+    if (!Board || Board->ObjectId != eBoardObject || !P) return;
+    AddedOrRemoved(*Board, *P);
+}
+
+void TMonitorRobot::AddedOrRemoved(TBoard& Board, TPrimitive& P) {
+    if (!IsWatchedKind(P.ObjectId)) return;
     TViewManagerServices& Views = ViewManagerServices();
-    TComp* Owner = ComponentOfOwnText(*P);
-    if (P->GetInBoard()) {
-        Views.PrimitiveAdded(*Board, *P);
-        if (Owner) Views.PrimitiveAdded(*Board, *Owner);
+    TComp* Owner = ComponentOfOwnText(P);
+    if (P.GetInBoard()) {
+        Views.PrimitiveAdded(Board, P);
+        if (Owner) Views.PrimitiveAdded(Board, *Owner);
     } else {
-        Views.PrimitiveRemoved(*Board, *P);
-        if (Owner) Views.PrimitiveRemoved(*Board, *Owner);
+        Views.PrimitiveRemoved(Board, P);
+        if (Owner) Views.PrimitiveRemoved(Board, *Owner);
     }
-    if (P->ObjectId == eNetObject) NetsChanged = 1;
-    if (P->ObjectId == eComponentObject) ComponentsChanged = 1;
+    if (P.ObjectId == eNetObject) NetsChanged = 1;
+    if (P.ObjectId == eComponentObject) ComponentsChanged = 1;
+}
+
+void TMonitorRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) {
+    if (!Enabled || !Board || Board->ObjectId != eBoardObject) return;
+    for (const TPrimitiveMembership& M : Added)
+        if (M.Primitive && !InObjectSet(IgnoredAdds, M.Primitive->ObjectId)) AddedOrRemoved(*Board, *M.Primitive);
+}
+
+void TMonitorRobot::OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) {
+    if (!Enabled || !Board || Board->ObjectId != eBoardObject) return;
+    for (const TPrimitiveMembership& M : Removed)
+        if (M.Primitive && !InObjectSet(IgnoredRemoves, M.Primitive->ObjectId)) AddedOrRemoved(*Board, *M.Primitive);
 }
 
 void TMonitorRobot::OnEndModify(const TPCBEvent& Event) {
@@ -692,14 +731,22 @@ void Forget(TPrimitive& P) {
 
 // The group and every member (its children and, for a component, its designator and comment
 // texts): the cache marks the group, so that this costs the same however many members it has.
-void ForgetGroup(TPrimitive& G) {
+void ForgetGroup(TPrimitive& G, TExpressionResultCacheRobot::TForgottenGroups* Once) {
+    if (Once && !Once->First(&G)) return;
     QueryCacheServices().ForgetGroupEntries(G);
     G.QueryCacheIndex = -1;
 }
 
 }  // namespace
 
-void TExpressionResultCacheRobot::ForgetResults(TPrimitive* S) {
+bool TExpressionResultCacheRobot::TForgottenGroups::First(TPrimitive* G) {
+    for (std::size_t I = 0; I < Count; ++I)
+        if (Groups[I] == G) return false;
+    if (Count < Room) Groups[Count++] = G;
+    return true;
+}
+
+void TExpressionResultCacheRobot::ForgetResults(TPrimitive* S, TForgottenGroups* Once) {
     if (!S) return;
     // Queries that read rules, from-tos or violations of other objects answer anew.
     switch (S->ObjectId) {
@@ -714,18 +761,19 @@ void TExpressionResultCacheRobot::ForgetResults(TPrimitive* S) {
     }
     if (!QueryCacheServices().HasEntries()) return;
     if (TComp* C = ComponentOfOwnText(*S))
-        ForgetGroup(*C);
+        ForgetGroup(*C, Once);
     else if (S->GetInComponent())
-        if (TComp* Comp = ComponentOf(*S)) ForgetGroup(*Comp);
-    if (S->GetInPolygon() && IsObjectReference(S->Polygon)) ForgetGroup(*reinterpret_cast<TPrimitive*>(S->Polygon));
+        if (TComp* Comp = ComponentOf(*S)) ForgetGroup(*Comp, Once);
+    if (S->GetInPolygon() && IsObjectReference(S->Polygon))
+        ForgetGroup(*reinterpret_cast<TPrimitive*>(S->Polygon), Once);
     if (S->GetInNet())
-        if (TNet* Net = NetOfLink(S->Net)) ForgetGroup(*Net);
+        if (TNet* Net = NetOfLink(S->Net)) ForgetGroup(*Net, Once);
     if (S->GetInCoordinate() && IsObjectReference(S->Coordinate))
-        ForgetGroup(*reinterpret_cast<TPrimitive*>(S->Coordinate));
+        ForgetGroup(*reinterpret_cast<TPrimitive*>(S->Coordinate), Once);
     if (S->GetInDimension() && IsObjectReference(S->Dimension))
-        ForgetGroup(*reinterpret_cast<TPrimitive*>(S->Dimension));
+        ForgetGroup(*reinterpret_cast<TPrimitive*>(S->Dimension), Once);
     if (IsOwnerKind(S->ObjectId))
-        ForgetGroup(*S);
+        ForgetGroup(*S, Once);
     else
         Forget(*S);
 }
@@ -739,11 +787,20 @@ void TExpressionResultCacheRobot::OnPrimitiveAddedOrRemoved(const TPCBEvent& Eve
     if (Board && Board->ObjectId == eBoardObject) ForgetResults(Event.DataPrimitive());
 }
 
-void TExpressionResultCacheRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) {
-    if (!Enabled || Added.empty()) return;
-    ForgetResults(Board);
+void TExpressionResultCacheRobot::ForgetBatch(TBoard* Board, std::span<TPrimitiveMembership> Objects) {
+    if (!Enabled || Objects.empty()) return;
+    TForgottenGroups Once;
+    ForgetResults(Board, &Once);
     if (Board && Board->ObjectId == eBoardObject)
-        for (const TPrimitiveMembership& M : Added) ForgetResults(M.Primitive);
+        for (const TPrimitiveMembership& M : Objects) ForgetResults(M.Primitive, &Once);
+}
+
+void TExpressionResultCacheRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) {
+    ForgetBatch(Board, Added);
+}
+
+void TExpressionResultCacheRobot::OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) {
+    ForgetBatch(Board, Removed);
 }
 
 // ---------------------------------------------------------------------------------------------

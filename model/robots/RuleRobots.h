@@ -151,6 +151,9 @@ public:
     static bool IsExcludedKind(TObjectId Id);
 
     void OnPrimitiveAddedOrRemoved(const TPCBEvent& Event) override;
+    // As the base (its handler of code 16 does nothing), the preference read once per batch.
+    void OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) override;
+    void OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) override;
     void OnEndModify(const TPCBEvent& Event) override;
     void OnBeginBatch(const TPCBEvent& Event) override;
     void OnEndBatchProcess(const TPCBEvent& Event) override;
@@ -165,6 +168,8 @@ public:
     std::vector<TPrimitive*> QueuedObjects() const;
 
 private:
+    // The handler of code 2 for P, Online the preference's answer.
+    void AddedOrRemoved(TBoard& Board, TPrimitive& P, bool Online);
     void CheckObject(TPrimitive* P, TViolationReport& Report, const TRuleKindSet& Kinds);
     void CheckOne(TPrimitive* X, TViolationReport& Report, const TRuleKindSet& Kinds);
     bool Escaped();
@@ -203,12 +208,18 @@ public:
     static bool IsWatchedKind(TObjectId Id);
 
     void OnPrimitiveAddedOrRemoved(const TPCBEvent& Event) override;
+    // As the base (its handler of code 16 does nothing), without the event switch per object.
+    void OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) override;
+    void OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) override;
     void OnEndModify(const TPCBEvent& Event) override;
     void OnBeginOperation(const TPCBEvent& Event) override;
     void OnEndBatchProcess(const TPCBEvent& Event) override;
 
     Byte NetsChanged = 0;
     Byte ComponentsChanged = 0;
+
+private:
+    void AddedOrRemoved(TBoard& Board, TPrimitive& P);
 };
 
 class TExpressionResultCacheRobot : public TRobot {
@@ -218,10 +229,26 @@ public:
 
     void OnPrimitiveAddedOrRemoved(const TPCBEvent& Event) override;
     void OnEndModify(const TPCBEvent& Event) override;
-    // What each add forgets; the board's own results once for the batch.
+    // What each add or removal forgets; the board's own results, and each group the objects
+    // belong to, once for the batch.
     void OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) override;
+    void OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) override;
 
-    static void ForgetResults(TPrimitive* S);
+    // The groups whose results a batch forgot so far (a few of them; past that every group is
+    // forgotten again, which is harmless).
+    struct TForgottenGroups {
+        static constexpr std::size_t Room = 8;
+        TPrimitive* Groups[Room] = {};
+        std::size_t Count = 0;
+        // False when G was forgotten before in the batch; otherwise notes it (while room lasts).
+        bool First(TPrimitive* G);
+    };
+    // Once, when given, passes over the groups forgotten before in a batch: no query runs
+    // between two objects' forgets, so a group forgotten again would drop nothing more.
+    static void ForgetResults(TPrimitive* S, TForgottenGroups* Once = nullptr);
+
+private:
+    void ForgetBatch(TBoard* Board, std::span<TPrimitiveMembership> Objects);
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -86,7 +86,10 @@ void TRoomBeingModified::AddDependentImages(TPrimitive* Object) {
 // ---------------------------------------------------------------------------------------------
 // The robot.
 
-TUndoRedoRobot::TUndoRedoRobot() : TRobot(UndoRedoPriority, "UndoRedo") { IgnoredAdds = ObjectBit(eConnectionObject); }
+TUndoRedoRobot::TUndoRedoRobot() : TRobot(UndoRedoPriority, "UndoRedo") {
+    IgnoredAdds = ObjectBit(eConnectionObject);
+    IgnoredRemoves = MakeObjectSet({eConnectionObject, eViolationObject});  // not recordable kinds
+}
 
 TUndoRedoRobot::~TUndoRedoRobot() = default;
 
@@ -318,6 +321,33 @@ void TUndoRedoRobot::OnPrimitiveAddedOrRemovedDetail(const TPCBEvent& Event) {
         History->AddPlace(*M);
     else
         History->AddDelete(*M);
+}
+
+// The history found for the first recordable object is the one of every other: recording
+// changes neither the command's board nor the history nor the preferences.
+void TUndoRedoRobot::RecordBatch(TBoard* B, std::span<TPrimitiveMembership> Objects, ObjectSet Ignored) {
+    if (!Enabled || !B || B->ObjectId != eBoardObject) return;
+    TUndoRedo* History = nullptr;
+    for (const TPrimitiveMembership& M : Objects) {
+        if (!M.Primitive || InObjectSet(Ignored, M.Primitive->ObjectId) || !IsRecordableKind(M.Primitive)) continue;
+        if (!History) {
+            History = HistoryFor(B);
+            if (!History) return;
+            StartStep(B, *History);
+        }
+        if (M.Primitive->GetInBoard())
+            History->AddPlace(M);
+        else
+            History->AddDelete(M);
+    }
+}
+
+void TUndoRedoRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) {
+    RecordBatch(Board, Added, IgnoredAdds);
+}
+
+void TUndoRedoRobot::OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) {
+    RecordBatch(Board, Removed, IgnoredRemoves);
 }
 
 void TUndoRedoRobot::OnEndBatchConnectivity(const TPCBEvent& /*Event*/) {

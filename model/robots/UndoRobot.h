@@ -138,6 +138,10 @@ public:
     void OnEndOperation(const TPCBEvent& Event) override;
     void OnBeginOperation(const TPCBEvent& Event) override;
     void OnPrimitiveAddedOrRemovedDetail(const TPCBEvent& Event) override;
+    // As the base (its handler of code 2 does nothing): the history looked up and the step
+    // started once for the batch, a record per object.
+    void OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) override;
+    void OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) override;
     void OnEventsResynchronise(const TSuppressedEvents& Suppressed) override;
 
     // True when nothing is recorded for the command's board: undo or redo in progress, no
@@ -164,6 +168,8 @@ private:
     TUndoRedo* HistoryFor(TBoard* B);
     // Starts the command's step in B's history at its first recorded change.
     void StartStep(TBoard* B, TUndoRedo& History);
+    // Codes 16 of a batch: each object's place or delete, as its membership says.
+    void RecordBatch(TBoard* B, std::span<TPrimitiveMembership> Objects, ObjectSet Ignored);
     void EndSteps();
 
     void TakeImages(TPrimitive* P);

@@ -377,5 +377,36 @@ TEST_F(PlaneBoardAnswersTest, ARepourTellsTheViewsOnce) {
     for (Integer Code : Counter->Codes) EXPECT_TRUE(Code != vnPrimitiveAdded && Code != vnPrimitiveRemoved) << Code;
 }
 
+// The open's repour takes the old copper off in batches; with an outside robot listening it
+// leaves one by one, as it always did. The opened board writes the same text both ways, and
+// its pieces are the same.
+TEST_F(PlaneBoardAnswersTest, TheOpenedBoardIsTheSameWhenTheOldCopperLeavesOneByOne) {
+    std::string Batched, OneByOne;
+    std::vector<std::uint64_t> BatchedPour, OneByOnePour;
+    {
+        TBoard& Board = Open();
+        Batched = BoardAsAsciiText(Board);
+        BatchedPour = PourFigures(Board);
+    }
+    {
+        TExternalRobot Outside(
+            "outside", [](void*, TRobot*, Integer, void*) {}, 7);
+        TBoard& Board = Open();
+        OneByOne = BoardAsAsciiText(Board);
+        OneByOnePour = PourFigures(Board);
+        Document = nullptr;
+    }
+    EXPECT_GT(BatchedPour.at(0), 100u);
+    EXPECT_EQ(BatchedPour, OneByOnePour);
+    EXPECT_GT(Batched.size(), 100000u);
+    // The header's time of writing aside.
+    for (std::string* Text : {&Batched, &OneByOne})
+        if (const std::size_t T = Text->find("|TIME="); T != std::string::npos) Text->replace(T, 14, "|TIME=");
+    std::size_t At = 0;
+    while (At < Batched.size() && At < OneByOne.size() && Batched[At] == OneByOne[At]) ++At;
+    EXPECT_EQ(At, Batched.size()) << Batched.substr(At > 200 ? At - 200 : 0, 400) << "\n----\n"
+                                  << OneByOne.substr(At > 200 ? At - 200 : 0, 400);
+}
+
 }  // namespace
 }  // namespace trazelle::test

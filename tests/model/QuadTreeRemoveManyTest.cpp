@@ -1,0 +1,108 @@
+// A quad tree that gives up many objects at once (TQuadTree::RemoveMany) holds, walks and answers
+// exactly as one that gave them up one by one: objects in built trees and in waiting lists,
+// objects named twice, objects of no tree or of another tree, and whole nodes emptied.
+#include "model/base/SpatialStorage.h"
+
+#include <array>
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace trazelle {
+namespace {
+
+class TBox : public TContainedObject {
+public:
+    TBox(int AId, Coord AX1, Coord AY1, Coord AX2, Coord AY2) : Id(AId), X1(AX1), Y1(AY1), X2(AX2), Y2(AY2) {}
+    void GetBoundingRect(Coord& A, Coord& B, Coord& C, Coord& D) const override { A = X1, B = Y1, C = X2, D = Y2; }
+    int Id;
+    Coord X1, Y1, X2, Y2;
+};
+
+// Small boxes that fill deep nodes and a few wide ones that stay in the upper nodes.
+std::vector<std::unique_ptr<TBox>> MakeBoxes(int Count, unsigned Seed) {
+    std::mt19937 Random(Seed);
+    std::vector<std::unique_ptr<TBox>> Boxes;
+    for (int I = 0; I < Count; ++I) {
+        const Coord X = static_cast<Coord>(Random() % 400) * 100000, Y = static_cast<Coord>(Random() % 400) * 100000;
+        const Coord W = I % 9 == 0 ? static_cast<Coord>(Random() % 20 + 1) * 1000000 : 40000;
+        Boxes.push_back(std::make_unique<TBox>(I, X, Y, X + W, Y + W / 2));
+    }
+    return Boxes;
+}
+
+std::vector<int> Answer(TContainer& C, Coord X1, Coord Y1, Coord X2, Coord Y2) {
+    std::vector<int> Ids;
+    TContainerIterator It(&C);
+    It.SetArea(X1, Y1, X2, Y2);
+    for (TContainedObject* O = It.First(); O; O = It.Next()) Ids.push_back(static_cast<TBox*>(O)->Id);
+    return Ids;
+}
+
+// Every node's objects by index, in pre-order: what a walk of a node's children by index reads.
+void ByIndex(const TQuadTreeNode* Node, std::vector<int>& Ids) {
+    if (!Node) return;
+    for (Integer I = 0; I < Node->Objects.Count(); ++I)
+        Ids.push_back(static_cast<const TBox*>(Node->Objects.GetItem(I))->Id);
+    Ids.push_back(-1);
+    for (const auto& Child : Node->Children) ByIndex(Child.get(), Ids);
+}
+
+TQuadTree& TreeOf(TContainer& C) { return *static_cast<TQuadTree*>(C.GetStorage()); }
+
+TEST(QuadTreeRemoveMany, LeavesTheTreeAsRemovalsOneByOneDo) {
+    // Which objects leave: a run in creation order (whole nodes of small boxes go), every
+    // third one, or nearly all.
+    for (const int Every : {1, 3, 50}) {
+        SCOPED_TRACE(Every);
+        auto Single = MakeBoxes(4000, 5), Many = MakeBoxes(4000, 5);
+        auto OtherTree = MakeBoxes(10, 9);
+        TContainer One(skQuadTree), Batch(skQuadTree), Other(skQuadTree);
+        for (std::size_t I = 0; I < Single.size(); ++I) One.Add(Single[I].get()), Batch.Add(Many[I].get());
+        for (auto& B : OtherTree) Other.Add(B.get());
+        // Built trees with holes (and their rank sums made by an indexed walk), then objects that
+        // wait in their nodes' lists.
+        EXPECT_EQ(Answer(One, 0, 0, MaxCoord, MaxCoord), Answer(Batch, 0, 0, MaxCoord, MaxCoord));
+        for (std::size_t I = 5; I < Single.size(); I += 13) One.Remove(Single[I].get()), Batch.Remove(Many[I].get());
+        std::vector<int> A, B;
+        ByIndex(TreeOf(One).GetRoot(), A), ByIndex(TreeOf(Batch).GetRoot(), B);
+        EXPECT_EQ(A, B);
+        auto Late = MakeBoxes(300, 17), LateMany = MakeBoxes(300, 17);
+        for (std::size_t I = 0; I < Late.size(); ++I) One.Add(Late[I].get()), Batch.Add(LateMany[I].get());
+
+        std::vector<TContainedObject*> Leaving;
+        for (std::size_t I = 0; I < Single.size(); ++I) {
+            const bool Goes = Every == 50 ? I % 50 != 0 : (Every == 1 ? I >= 1000 && I < 2500 : I % 3 == 0);
+            if (!Goes) continue;
+            One.Remove(Single[I].get());
+            Leaving.push_back(Many[I].get());
+            if (I % 101 == 0) Leaving.push_back(Many[I].get());  // named twice
+        }
+        for (std::size_t I = 0; I < Late.size(); I += 2)
+            One.Remove(Late[I].get()), Leaving.push_back(LateMany[I].get());
+        Leaving.push_back(OtherTree[3].get());  // filed in another tree: stays there
+        TreeOf(Batch).RemoveMany(Leaving);
+
+        EXPECT_EQ(Answer(Other, -MaxCoord, -MaxCoord, MaxCoord, MaxCoord).size(), 10u);
+        EXPECT_NE(OtherTree[3]->SpatialNode, nullptr);
+        for (std::size_t I = 0; I < Single.size(); ++I)
+            EXPECT_EQ(Single[I]->SpatialNode == nullptr, Many[I]->SpatialNode == nullptr) << I;
+        for (const auto& Area :
+             {std::array<Coord, 4>{-MaxCoord, -MaxCoord, MaxCoord, MaxCoord},
+              std::array<Coord, 4>{5000000, 1000000, 9000000, 30000000}, std::array<Coord, 4>{0, 0, 40000000, 2000000}})
+            EXPECT_EQ(Answer(One, Area[0], Area[1], Area[2], Area[3]),
+                      Answer(Batch, Area[0], Area[1], Area[2], Area[3]));
+        A.clear(), B.clear();
+        ByIndex(TreeOf(One).GetRoot(), A), ByIndex(TreeOf(Batch).GetRoot(), B);
+        EXPECT_EQ(A, B);
+        // Later edits meet the same trees.
+        for (std::size_t I = 1; I < Single.size(); I += 7) One.Remove(Single[I].get()), Batch.Remove(Many[I].get());
+        for (std::size_t I = 0; I < Late.size(); I += 2) One.Add(Late[I].get()), Batch.Add(LateMany[I].get());
+        EXPECT_EQ(Answer(One, 0, 0, MaxCoord, MaxCoord), Answer(Batch, 0, 0, MaxCoord, MaxCoord));
+        One.Clear(), Batch.Clear(), Other.Clear();
+    }
+}
+
+}  // namespace
+}  // namespace trazelle
