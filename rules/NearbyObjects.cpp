@@ -214,16 +214,16 @@ bool TPairSearchIndex::CollectUnchecked(Coord X1, Coord Y1, Coord X2, Coord Y2, 
 
 bool TPairSearchIndex::CollectNear(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Searched, ObjectSet Ids,
                                    const TNearFilter& Filter, std::vector<TPrimitive*>& Found,
-                                   std::vector<TObjectRect>& Rects) const {
-    return CollectOf(X1, Y1, X2, Y2, Searched, Ids, Filter, Found, &Rects);
+                                   std::vector<TObjectFacts>& Facts) const {
+    return CollectOf(X1, Y1, X2, Y2, Searched, Ids, Filter, Found, &Facts);
 }
 
 bool TPairSearchIndex::CollectOf(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Searched, ObjectSet Ids,
                                  const TNearFilter& Filter, std::vector<TPrimitive*>& Found,
-                                 std::vector<TObjectRect>* Rects) const {
-    // Collect and CollectUnchecked (no Rects) leave out the poured pieces of the filter's net
+                                 std::vector<TObjectFacts>* FoundFacts) const {
+    // Collect and CollectUnchecked (no facts) leave out the poured pieces of the filter's net
     // only, and nothing by rectangle.
-    const bool Filtered = Rects != nullptr;
+    const bool Filtered = FoundFacts != nullptr;
     // The board's walk takes layers 1 to 75; the connection layer changes during a check.
     if (Searched.Contains(LastLayer + 1)) return false;
     const CoarseBox Q = CoarseArea(X1, Y1, X2, Y2);
@@ -253,13 +253,15 @@ bool TPairSearchIndex::CollectOf(Coord X1, Coord Y1, Coord X2, Coord Y2, const L
     }
     if (Hits.size() > 1)
         std::sort(Hits.begin(), Hits.end(), [](const THit& A, const THit& B) { return A.Key < B.Key; });
-    Found.clear();
-    for (const THit& H : Hits) Found.push_back(H.Object);
-    if (Rects) {
-        Rects->clear();
-        for (const THit& H : Hits) {
+    const std::size_t Count = Hits.size();
+    Found.resize(Count);
+    for (std::size_t I = 0; I < Count; ++I) Found[I] = Hits[I].Object;
+    if (FoundFacts) {
+        FoundFacts->resize(Count);
+        for (std::size_t I = 0; I < Count; ++I) {
+            const THit& H = Hits[I];
             const TLayer* Layer = Layers[static_cast<std::size_t>(H.Key >> 32)].get();
-            Rects->push_back(Layer->Facts[static_cast<std::uint32_t>(H.Key)].Rect);
+            (*FoundFacts)[I] = Layer->Facts[static_cast<std::uint32_t>(H.Key)];
         }
     }
     return true;

@@ -174,6 +174,18 @@ TNet* EffectiveNetOf(const TPrimitive& P) {
     return M.Net[0];
 }
 
+void NoteEffectiveNet(const TPrimitive& P, const TNet* Net) {
+    TNetMemo& M = NetMemo;
+    if (M.Open == 0 || P.ObjectId == eConnectionObject || M.Object[0] == &P) return;
+    if (M.Object[1] == &P) {
+        std::swap(M.Object[0], M.Object[1]);
+        std::swap(M.Net[0], M.Net[1]);
+        return;
+    }
+    M.Object[1] = M.Object[0], M.Net[1] = M.Net[0];
+    M.Object[0] = &P, M.Net[0] = const_cast<TNet*>(Net);
+}
+
 TEffectiveNetMemo::TEffectiveNetMemo() {
     if (NetMemo.Open++ == 0) NetMemo = TNetMemo{1};
 }

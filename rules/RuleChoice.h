@@ -70,6 +70,9 @@ bool OverlapWithClearance(const TPrimitive& A, const TPrimitive& B, Coord Gap);
 // which no object's net changes and no object but connection lines (answered straight) is made
 // or freed: the batch check's.
 TNet* EffectiveNetOf(const TPrimitive& P);
+// Tells the open memo P's effective net, known already (the pair search index keeps it), as if
+// EffectiveNetOf had just asked it; nothing without an open memo.
+void NoteEffectiveNet(const TPrimitive& P, const TNet* Net);
 class TEffectiveNetMemo {
 public:
     TEffectiveNetMemo();
