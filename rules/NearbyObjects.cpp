@@ -253,15 +253,13 @@ bool TPairSearchIndex::CollectOf(Coord X1, Coord Y1, Coord X2, Coord Y2, const L
     }
     if (Hits.size() > 1)
         std::sort(Hits.begin(), Hits.end(), [](const THit& A, const THit& B) { return A.Key < B.Key; });
-    const std::size_t Count = Hits.size();
-    Found.resize(Count);
-    for (std::size_t I = 0; I < Count; ++I) Found[I] = Hits[I].Object;
+    Found.clear();
+    for (const THit& H : Hits) Found.push_back(H.Object);
     if (FoundFacts) {
-        FoundFacts->resize(Count);
-        for (std::size_t I = 0; I < Count; ++I) {
-            const THit& H = Hits[I];
+        FoundFacts->clear();
+        for (const THit& H : Hits) {
             const TLayer* Layer = Layers[static_cast<std::size_t>(H.Key >> 32)].get();
-            (*FoundFacts)[I] = Layer->Facts[static_cast<std::uint32_t>(H.Key)];
+            FoundFacts->push_back(Layer->Facts[static_cast<std::uint32_t>(H.Key)]);
         }
     }
     return true;
