@@ -122,6 +122,8 @@ TExpressionResultCache::TItem* TExpressionResultCache::SlotCheck(TPrimitive& P) 
 bool TExpressionResultCache::Fresh(Integer Number) {
     if (Number < 0) return false;
     if (Number >= static_cast<Integer>(ReadsOfNumber.size())) return true;
+    // Found current since the last change of any input (never for a number that reads chance).
+    if (FreshAt[static_cast<std::size_t>(Number)] == InputsEpoch) return true;
     const std::uint32_t Reads = ReadsOfNumber[static_cast<std::size_t>(Number)];
     if (Reads == 0) return true;
     if (Reads & qrRandom) return false;

@@ -78,6 +78,9 @@ public:
             Result = (Slots[S].Values & Mask) != 0;
             return (Slots[S].Known & Mask) != 0;
         }
+        // A primitive without a slot has no result (what the slow road would only find after
+        // checking the number's inputs, which every road to a result checks first).
+        if (S >= Slots.size()) return false;
         return LookupSlow(Primitive, Number, Result);
     }
     void Store(TPrimitive& Primitive, Integer Number, bool Result);

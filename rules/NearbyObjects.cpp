@@ -214,16 +214,16 @@ bool TPairSearchIndex::CollectUnchecked(Coord X1, Coord Y1, Coord X2, Coord Y2, 
 
 bool TPairSearchIndex::CollectNear(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Searched, ObjectSet Ids,
                                    const TNearFilter& Filter, std::vector<TPrimitive*>& Found,
-                                   std::vector<TObjectRect>& Rects) const {
-    return CollectOf(X1, Y1, X2, Y2, Searched, Ids, Filter, Found, &Rects);
+                                   std::vector<TObjectFacts>& Facts) const {
+    return CollectOf(X1, Y1, X2, Y2, Searched, Ids, Filter, Found, &Facts);
 }
 
 bool TPairSearchIndex::CollectOf(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Searched, ObjectSet Ids,
                                  const TNearFilter& Filter, std::vector<TPrimitive*>& Found,
-                                 std::vector<TObjectRect>* Rects) const {
-    // Collect and CollectUnchecked (no Rects) leave out the poured pieces of the filter's net
+                                 std::vector<TObjectFacts>* FoundFacts) const {
+    // Collect and CollectUnchecked (no facts) leave out the poured pieces of the filter's net
     // only, and nothing by rectangle.
-    const bool Filtered = Rects != nullptr;
+    const bool Filtered = FoundFacts != nullptr;
     // The board's walk takes layers 1 to 75; the connection layer changes during a check.
     if (Searched.Contains(LastLayer + 1)) return false;
     const CoarseBox Q = CoarseArea(X1, Y1, X2, Y2);
@@ -255,11 +255,11 @@ bool TPairSearchIndex::CollectOf(Coord X1, Coord Y1, Coord X2, Coord Y2, const L
         std::sort(Hits.begin(), Hits.end(), [](const THit& A, const THit& B) { return A.Key < B.Key; });
     Found.clear();
     for (const THit& H : Hits) Found.push_back(H.Object);
-    if (Rects) {
-        Rects->clear();
+    if (FoundFacts) {
+        FoundFacts->clear();
         for (const THit& H : Hits) {
             const TLayer* Layer = Layers[static_cast<std::size_t>(H.Key >> 32)].get();
-            Rects->push_back(Layer->Facts[static_cast<std::uint32_t>(H.Key)].Rect);
+            FoundFacts->push_back(Layer->Facts[static_cast<std::uint32_t>(H.Key)]);
         }
     }
     return true;

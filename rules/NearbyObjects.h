@@ -40,6 +40,14 @@ inline bool RectsFartherApart(const TObjectRect& A, const TObjectRect& B, Coord 
            std::int64_t(A.Y1) - B.Y2 > R;
 }
 
+// What the pair search index keeps of an object: its bounding rectangle (of the measured kinds
+// only, TPairSearchIndex::RectIds; zeros for the others) and its effective net, as they were
+// when the index was made.
+struct TObjectFacts {
+    TObjectRect Rect;
+    const TNet* Net = nullptr;
+};
+
 // A snapshot of the board's spatial indexes on the copper and drawing layers (1 to 74), each
 // object with its place in the board's area search: layers in ascending order, each layer's
 // objects as a walk of its index answers them, which every area query of that index keeps.
@@ -76,11 +84,11 @@ public:
     };
     // The kinds whose bounding rectangles the index keeps (the copper the pair kinds measure).
     static constexpr ObjectSet RectIds = MakeObjectSet({eArcObject, ePadObject, eViaObject, eTrackObject, eFillObject});
-    // Collect less what the filter leaves out, in the same order; Rects: the bounding rectangle
-    // of each object found of RectIds (of the others a rectangle of zeros), as it was when the
-    // index was made.
+    // Collect less what the filter leaves out, in the same order; Facts: what the index keeps of
+    // each object found (TObjectFacts).
     bool CollectNear(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Layers, ObjectSet Ids,
-                     const TNearFilter& Filter, std::vector<TPrimitive*>& Found, std::vector<TObjectRect>& Rects) const;
+                     const TNearFilter& Filter, std::vector<TPrimitive*>& Found,
+                     std::vector<TObjectFacts>& Facts) const;
     // Counts a poured piece checked in the current pass (each piece once per pass); a new pass
     // starts with none.
     void NoteChecked(const TPrimitive& Piece);
@@ -116,10 +124,7 @@ private:
         std::vector<TEntry> Wide;
     };
     // What a filtered search reads of an entry's object, by the entry's rank.
-    struct TFacts {
-        TObjectRect Rect;  // of RectIds only
-        const TNet* Net;
-    };
+    using TFacts = TObjectFacts;
     struct TPour {
         const TNet* Net;
         mutable std::vector<TEntry> Entries;  // until the grid is made, at the first search that needs it
@@ -130,7 +135,7 @@ private:
         const TGrid& GetGrid(std::vector<TFacts>& Facts) const;
     };
     bool CollectOf(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Layers, ObjectSet Ids,
-                   const TNearFilter& Filter, std::vector<TPrimitive*>& Found, std::vector<TObjectRect>* Rects) const;
+                   const TNearFilter& Filter, std::vector<TPrimitive*>& Found, std::vector<TObjectFacts>* Facts) const;
     struct TLayer {
         TGrid Rest;  // everything but the poured pieces
         std::vector<TPour> Pours;  // the poured pieces by net, in the order met

@@ -7,6 +7,7 @@
 #include "model/primitives/Coordobj.h"
 #include "model/robots/Events.h"
 #include "platform/core/ScopeExit.h"
+#include "query/QueryRuns.h"
 #include "rules/ClearanceRules.h"
 #include "rules/ComponentClearanceRules.h"
 #include "rules/DRCSettings.h"
@@ -57,14 +58,15 @@ bool IsPolygonPiece(const TPrimitive& P) { return P.GetInPolygon() && P.Polygon;
 
 // The objects a pair kind's search met for an object, in the search's order, with what the
 // search already left out: every object of NetLeftOut, and the objects of the kinds the rules
-// measure whose rectangles lie more than Reach from the object's (then Rects holds the
-// rectangles of the objects found: those of the other kinds are zeros).
+// measure whose rectangles lie more than Reach from the object's (then Facts holds what the
+// pair index keeps of the objects found: their rectangles, those of the other kinds zeros, and
+// their effective nets).
 struct TCandidates {
     std::vector<TPrimitive*> Objects;
-    std::vector<TObjectRect> Rects;
+    std::vector<TObjectFacts> Facts;
     const TNet* NetLeftOut = nullptr;
     std::optional<Coord> Reach;
-    bool HasRects = false;
+    bool HasFacts = false;
 };
 
 // The candidates and distance record of CheckSimplePrimitiveRules, kept for its next call.
@@ -123,13 +125,30 @@ std::uint64_t PairIndexClock = 0;  // the clock when the index in use was made o
 // Rule kinds below 49, in ascending order.
 struct TKindList {
     bool Known = false;
+    bool ClearanceAndShort = false;  // both kinds 0 and 15 are in the list
     std::uint8_t Count = 0;
     std::array<std::uint8_t, 49> Kinds{};
     const std::uint8_t* begin() const { return Kinds.data(); }
     const std::uint8_t* end() const { return Kinds.data() + Count; }
 };
+// A rule of a kind's list as the batch check's rule lookups read it: its scope numbers (0 for
+// "All", which matches every object and reads no cache) and how it takes a pair's nets.
+struct TBatchRule {
+    TRule* Rule = nullptr;
+    std::uint32_t Number[2] = {};  // scopes 1 and 2
+    bool Numbered[2] = {};  // the scope is no "All" and has its number (else Matches asks)
+    Byte Accepts = 0;  // TBatchAccepts
+};
+enum TBatchAccepts : Byte { baRule, baDifferentNets, baSameNet, baAnyNet };
+// The enabled rules of a kind in priority order, found when the check first asks for the kind.
+struct TBatchKindRules {
+    bool Known = false;
+    std::vector<TBatchRule> Rules;
+};
 struct TBatchRuleFacts {
     const TBoard* Board = nullptr;
+    TRuleScopes* Scopes = nullptr;  // the module's
+    std::array<TBatchKindRules, RuleKindCount> RulesOfKind{};
     bool SameNetPass[2] = {};
     Coord LargestGap[2] = {};
     // The kinds 0 to 48 that have rules on the board, ascending.
@@ -157,10 +176,106 @@ bool BatchKindsOf(const TRuleViolationReport& Report, const TBoard& Board, const
         for (Integer K : BatchFacts.KindsWithRules)
             if (BatchFacts.ReportKinds[static_cast<std::size_t>(K)] && CanRuleKindApplyTo(Object, K))
                 L.Kinds[L.Count++] = static_cast<std::uint8_t>(K);
+        L.ClearanceAndShort =
+            std::find(L.begin(), L.end(), 0) != L.end() && std::find(L.begin(), L.end(), ShortCircuitKind) != L.end();
         L.Known = true;
     }
     List = L;
     return true;
+}
+
+// The enabled rules of the kind on the batch check's board (the rules do not change during the
+// check).
+void FindBatchRules(const TBoard& Board, Integer Kind, TBatchKindRules& K);
+inline const std::vector<TBatchRule>& BatchRulesOf(const TBoard& Board, Integer Kind) {
+    TBatchKindRules& K = BatchFacts.RulesOfKind[static_cast<std::size_t>(Kind)];
+    if (!K.Known) FindBatchRules(Board, Kind, K);
+    return K.Rules;
+}
+void FindBatchRules(const TBoard& Board, Integer Kind, TBatchKindRules& K) {
+    K.Known = true;
+    TContainer* List = Board.GetRuleList(Kind);
+    const Integer N = List ? List->Count() : 0;
+    for (Integer I = 0; I < N; ++I) {
+        TRule* R = RuleOfKindList(List->GetItem(I));
+        if (!R || !R->GetRuleEnabled()) continue;
+        TBatchRule B;
+        B.Rule = R;
+        const std::string* Texts[2] = {&R->GetScope1Expression(), &R->GetScope2Expression()};
+        const std::uint32_t Numbers[2] = {R->Scope1Number, R->Scope2Number};
+        for (int S = 0; S < 2; ++S) {
+            if (TRuleScopes::IsAllScope(*Texts[S])) continue;
+            B.Number[S] = Numbers[S];
+            B.Numbered[S] = Numbers[S] != 0;
+            if (!B.Numbered[S]) B.Number[S] = ~std::uint32_t{0};  // asked through Matches
+        }
+        // Only the clearance class judges a pair by its nets; another class may have its own
+        // test, which is asked.
+        if (typeid(*R) == typeid(TClearanceConstraint))
+            B.Accepts = R->NetScope == nsDifferentNets ? baDifferentNets
+                        : R->NetScope == nsSameNet     ? baSameNet
+                                                       : baAnyNet;
+        K.Rules.push_back(B);
+    }
+}
+
+// Whether scope S (0 or 1) of the rule selects Object: RuleScopes().Matches, the texts and
+// numbers read once per run.
+inline bool BatchScopeMatches(TRuleScopes& Scopes, const TBatchRule& R, int S, TPrimitive& Object) {
+    if (R.Number[S] == 0) return true;  // "All"
+    if (!R.Numbered[S]) return Scopes.Matches(*R.Rule, S + 1, Object);
+    if (!R.Rule->Board && !Object.Board) return false;
+    const auto Number = static_cast<Integer>(R.Number[S]);
+    bool Result = false;
+    if (LookupCachedQueryResult(&Object, Number, Result)) return Result;
+    return Scopes.MatchesUncached(*R.Rule, S + 1, Number, Object);
+}
+
+// GetDominantBinaryRule in a batch check of A's board: the same rule, the same scope tests in
+// the same order (each test that misses the cache stores its answer there).
+TRule* BatchPairRule(TPrimitive& A, TPrimitive& B, Integer Kind) {
+    TRuleScopes& Scopes = *BatchFacts.Scopes;
+    const auto SameNets = [&] { return EffectiveNetOf(A) == EffectiveNetOf(B); };
+    for (const TBatchRule& R : BatchRulesOf(*A.Board, Kind)) {
+        switch (R.Accepts) {
+            case baRule:
+                if (!R.Rule->AcceptsPair(A, B)) continue;
+                break;
+            case baDifferentNets:
+                if (SameNets()) continue;
+                break;
+            case baSameNet:
+                if (!SameNets()) continue;
+                break;
+            default: break;
+        }
+        if ((BatchScopeMatches(Scopes, R, 0, A) && BatchScopeMatches(Scopes, R, 1, B)) ||
+            (BatchScopeMatches(Scopes, R, 0, B) && BatchScopeMatches(Scopes, R, 1, A)))
+            return R.Rule;
+    }
+    return nullptr;
+}
+
+// GetDominantUnaryRule in the same way.
+TRule* BatchSingleRule(TPrimitive& Object, Integer Kind) {
+    TRuleScopes& Scopes = *BatchFacts.Scopes;
+    for (const TBatchRule& R : BatchRulesOf(*Object.Board, Kind))
+        if (BatchScopeMatches(Scopes, R, 0, Object)) return R.Rule;
+    return nullptr;
+}
+
+// The governing rules, through the batch check's lists while it runs on the objects' board.
+TRule* DominantPairRule(TPrimitive& A, TPrimitive& B, Integer Kind) {
+    if (BatchFacts.Board && BatchFacts.Board == A.Board && A.ObjectId != eRuleObject && B.ObjectId != eRuleObject &&
+        Kind >= 0 && Kind < RuleKindCount)
+        return BatchPairRule(A, B, Kind);
+    return GetDominantBinaryRule(A, B, Kind);
+}
+TRule* DominantSingleRule(TPrimitive& Object, Integer Kind) {
+    if (BatchFacts.Board && BatchFacts.Board == Object.Board && Object.ObjectId != eRuleObject && Kind >= 0 &&
+        Kind < RuleKindCount)
+        return BatchSingleRule(Object, Kind);
+    return GetDominantUnaryRule(Object, Kind);
 }
 
 // In line: asked several times for every object a batch check judges.
@@ -222,10 +337,10 @@ std::optional<Coord> PairReach(const TPrimitive& Object, Integer Kind) {
 void CollectPairCandidates(TPrimitive& Object, const TObjectRect& Rect, Integer Kind, const TNet* Skipped,
                            bool PassOverChecked, std::optional<Coord> Reach, TCandidates& Near) {
     Near.Objects.clear();
-    Near.Rects.clear();
+    Near.Facts.clear();
     Near.NetLeftOut = nullptr;
     Near.Reach.reset();
-    Near.HasRects = false;
+    Near.HasFacts = false;
     Coord X1, Y1, X2, Y2;
     PairSearchRectOf(Object, Rect, Kind, X1, Y1, X2, Y2);
     const LayerSet Layers = PairSearchLayers(Object);
@@ -234,15 +349,15 @@ void CollectPairCandidates(TPrimitive& Object, const TObjectRect& Rect, Integer 
         const bool OwnPour = Skipped && PairIndex->HasPouredPieces(Skipped, Layers);
         TPairSearchIndex::TNearFilter Filter{Skipped, true, Reach ? &Rect : nullptr, Reach ? *Reach : 0};
         bool Answered = PassOverChecked && (OwnPour || PairIndex->PoursChecked(Layers, Skipped)) &&
-                        PairIndex->CollectNear(X1, Y1, X2, Y2, Layers, PairObjects, Filter, Near.Objects, Near.Rects);
+                        PairIndex->CollectNear(X1, Y1, X2, Y2, Layers, PairObjects, Filter, Near.Objects, Near.Facts);
         if (!Answered && OwnPour) {
             Filter.PassOverChecked = false;
-            Answered = PairIndex->CollectNear(X1, Y1, X2, Y2, Layers, PairObjects, Filter, Near.Objects, Near.Rects);
+            Answered = PairIndex->CollectNear(X1, Y1, X2, Y2, Layers, PairObjects, Filter, Near.Objects, Near.Facts);
         }
         if (Answered) {
             Near.NetLeftOut = Skipped;
             Near.Reach = Reach;
-            Near.HasRects = true;
+            Near.HasFacts = true;
             return;
         }
     }
@@ -258,6 +373,20 @@ struct TPairTerms {
 };
 TPairTerms PairTermsOf(const TPrimitive& Object, Integer Kind) {
     return {NetPassedOver(Object, Kind), PairReach(Object, Kind)};
+}
+// The terms of the clearance (0) and short-circuit kinds at once, as PairTermsOf finds them.
+void ClearanceAndShortTermsOf(const TPrimitive& Object, TPairTerms& Clearance, TPairTerms& Short) {
+    const TBoard& Board = *Object.Board;
+    const bool Pass0 = SameNetPairsPass(Board, 0), Pass15 = SameNetPairsPass(Board, ShortCircuitKind);
+    const TNet* Net = Pass0 || Pass15 ? EffectiveNetOf(Object) : nullptr;
+    const bool OnPlane = IsInternalPlane(Object.Layer);
+    Clearance.OwnNet = Pass0 ? Net : nullptr;
+    Short.OwnNet = Pass15 && !OnPlane ? Net : nullptr;
+    Clearance.Reach.reset();
+    Short.Reach.reset();
+    if (!RuleGeometryVersion2 || !IsMeasuredKind(Object)) return;
+    if (Pass0) Clearance.Reach = LargestGap(Board, 0) + RectangleSlack;
+    if (Pass15 && !OnPlane) Short.Reach = RectangleSlack;
 }
 
 // Checks Object (of this rectangle) against the candidates of the kind (Near: those of a
@@ -285,10 +414,13 @@ void CheckPairKind(TPrimitive& Object, const TObjectRect& Rect, const TPairTerms
         TPrimitive* const N = Near->Objects[I];
         if (N == &Object || (SkipMarked && GetCheckMark(*N))) continue;
         if (FilterPolygons && (IsPolygonPiece(*N) || IsPolygonPiece(Object))) continue;
-        if (TestNet && EffectiveNetOf(*N) == OwnNet) continue;
+        if (TestNet && (Near->HasFacts ? Near->Facts[I].Net : EffectiveNetOf(*N)) == OwnNet) continue;
         if (TestReach && IsMeasuredKind(*N) &&
-            RectsFartherApart(Rect, Near->HasRects ? Near->Rects[I] : BoundingRectOf(*N), *Reach))
+            RectsFartherApart(Rect, Near->HasFacts ? Near->Facts[I].Rect : BoundingRectOf(*N), *Reach))
             continue;
+        // The pair's judgement asks both nets again and again: the candidate's is the one the
+        // index keeps.
+        if (Near->HasFacts) NoteEffectiveNet(*N, Near->Facts[I].Net);
         CheckRulePair(*N, Object, Report, Kind);
     }
 }
@@ -304,13 +436,15 @@ bool IsPairCheckedObject(const TPrimitive& Object) {
 }
 
 void CheckRulePair(TPrimitive& Candidate, TPrimitive& Object, TRuleViolationReport& Report, Integer Kind) {
-    TRule* Rule = GetDominantBinaryRule(Candidate, Object, Kind);
+    TRule* Rule = DominantPairRule(Candidate, Object, Kind);
     if (!Rule) return;
     std::unique_ptr<TViolation> V = Rule->CheckViolation(&Candidate, &Object);
     const bool Found = V != nullptr;
     Report.Add(std::move(V));
     if (Kind == ShortCircuitKind && !Found) {
-        const auto* Short = dynamic_cast<const TShortCircuitConstraint*>(Rule);
+        const auto* Short = typeid(*Rule) == typeid(TShortCircuitConstraint)
+                                ? static_cast<const TShortCircuitConstraint*>(Rule)
+                                : dynamic_cast<const TShortCircuitConstraint*>(Rule);
         // An allowed short also allows the clearance breach between the two.
         if (Short && Short->Allowed) {
             Report.RemoveViolationsOf(0, &Candidate);
@@ -320,7 +454,7 @@ void CheckRulePair(TPrimitive& Candidate, TPrimitive& Object, TRuleViolationRepo
 }
 
 void CheckSingleRuleKind(TPrimitive& Object, TRuleViolationReport& Report, Integer Kind) {
-    TRule* Rule = GetDominantUnaryRule(Object, Kind);
+    TRule* Rule = DominantSingleRule(Object, Kind);
     if (!Rule || NoteSignalIntegrityNotRun(*Rule, Object, Report)) return;
     auto* Broken = Kind == UnroutedNetKind ? dynamic_cast<TBrokenNetRule*>(Rule) : nullptr;
     if (Broken) {
@@ -380,8 +514,9 @@ void CheckSimplePrimitiveRules(TPrimitive* Object, TRuleViolationReport* Report,
     TCandidates Near = std::move(SpareNear);
     TPairDistanceRecord Distances = std::move(SpareDistances);
     const bool PairChecked = IsPairCheckedObject(*Object);
-    const bool ShareNear =
-        PairChecked && Checked(0) && Checked(ShortCircuitKind) && SameNetPairsPass(Board, ShortCircuitKind);
+    const bool ShareNear = PairChecked &&
+                           (BatchKinds ? Batch.ClearanceAndShort : Checked(0) && Checked(ShortCircuitKind)) &&
+                           SameNetPairsPass(Board, ShortCircuitKind);
     // The pair kinds' searches and reaches start from the object's rectangle, read once.
     const TObjectRect Rect = PairChecked ? BoundingRectOf(*Object) : TObjectRect{};
     // Kind 49 never takes part.
@@ -395,7 +530,7 @@ void CheckSimplePrimitiveRules(TPrimitive* Object, TRuleViolationReport* Report,
     };
     // Both kinds pass over the same net here, unless the short is judged by a plane's regions.
     TPairTerms Terms0, Terms15;
-    if (ShareNear) Terms0 = PairTermsOf(*Object, 0), Terms15 = PairTermsOf(*Object, ShortCircuitKind);
+    if (ShareNear) ClearanceAndShortTermsOf(*Object, Terms0, Terms15);
     EachKind([&](Integer K) {
         if (!IsPairRuleKind(K)) {
             CheckSingleRuleKind(*Object, *Report, K);
@@ -428,7 +563,7 @@ void CheckSimplePrimitiveRules(TPrimitive* Object, TRuleViolationReport* Report,
         SetCheckMark(*Object, true);
     }
     Near.Objects.clear();
-    Near.Rects.clear();
+    Near.Facts.clear();
     SpareNear = std::move(Near);
     SpareDistances = std::move(Distances);
 }
@@ -481,6 +616,7 @@ void BuildPairSearchIndex(TBoard& Board) {
     BatchFacts.KindsWithRules.clear();
     for (Integer K = 0; K <= 48; ++K)
         if (HasRules(Board, K)) BatchFacts.KindsWithRules.push_back(K);
+    BatchFacts.Scopes = &RuleScopes();
     BatchFacts.Board = &Board;
 }
 

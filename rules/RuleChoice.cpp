@@ -151,16 +151,10 @@ bool PrimitivesTouch(const TPrimitive& A, const TPrimitive& B) {
     return TracksJoin(A, B) || OverlapWithClearance(A, B, 0);
 }
 
-namespace {
-// The memo of EffectiveNetOf: the object asked last first.
-struct TNetMemo {
-    int Open = 0;
-    const TPrimitive* Object[2] = {};
-    TNet* Net[2] = {};
-} NetMemo;
-}  // namespace
+using rule_choice_detail::NetMemo;
+using rule_choice_detail::TNetMemo;
 
-TNet* EffectiveNetOf(const TPrimitive& P) {
+TNet* rule_choice_detail::EffectiveNetOfOther(const TPrimitive& P) {
     TNetMemo& M = NetMemo;
     if (M.Open == 0 || P.ObjectId == eConnectionObject) return P.GetEffectiveNet();
     if (M.Object[0] == &P) return M.Net[0];
@@ -172,6 +166,18 @@ TNet* EffectiveNetOf(const TPrimitive& P) {
     M.Object[1] = M.Object[0], M.Net[1] = M.Net[0];
     M.Object[0] = &P, M.Net[0] = P.GetEffectiveNet();
     return M.Net[0];
+}
+
+void NoteEffectiveNet(const TPrimitive& P, const TNet* Net) {
+    TNetMemo& M = NetMemo;
+    if (M.Open == 0 || P.ObjectId == eConnectionObject || M.Object[0] == &P) return;
+    if (M.Object[1] == &P) {
+        std::swap(M.Object[0], M.Object[1]);
+        std::swap(M.Net[0], M.Net[1]);
+        return;
+    }
+    M.Object[1] = M.Object[0], M.Net[1] = M.Net[0];
+    M.Object[0] = &P, M.Net[0] = const_cast<TNet*>(Net);
 }
 
 TEffectiveNetMemo::TEffectiveNetMemo() {

@@ -69,7 +69,25 @@ bool OverlapWithClearance(const TPrimitive& A, const TPrimitive& B, Coord Gap);
 // again and again (the net scope, the short's nets, the pass over one net). For a walk during
 // which no object's net changes and no object but connection lines (answered straight) is made
 // or freed: the batch check's.
-TNet* EffectiveNetOf(const TPrimitive& P);
+namespace rule_choice_detail {
+// The memo of EffectiveNetOf: the object asked last first.
+struct TNetMemo {
+    int Open = 0;
+    const TPrimitive* Object[2] = {};
+    TNet* Net[2] = {};
+};
+inline TNetMemo NetMemo;
+TNet* EffectiveNetOfOther(const TPrimitive& P);
+}  // namespace rule_choice_detail
+// In line: the object asked last is asked again most often.
+inline TNet* EffectiveNetOf(const TPrimitive& P) {
+    const rule_choice_detail::TNetMemo& M = rule_choice_detail::NetMemo;
+    if (M.Open != 0 && M.Object[0] == &P) return M.Net[0];
+    return rule_choice_detail::EffectiveNetOfOther(P);
+}
+// Tells the open memo P's effective net, known already (the pair search index keeps it), as if
+// EffectiveNetOf had just asked it; nothing without an open memo.
+void NoteEffectiveNet(const TPrimitive& P, const TNet* Net);
 class TEffectiveNetMemo {
 public:
     TEffectiveNetMemo();

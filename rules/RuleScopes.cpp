@@ -174,12 +174,18 @@ bool TRuleScopes::RunScope(TBoardScopes& S, const TCompiledQuery& Program, TPrim
 bool TRuleScopes::Matches(const TRule& Rule, Integer Scope, TPrimitive& Object) {
     const std::string& Text = ScopeText(Rule, Scope);
     if (IsAllScope(Text)) return true;
-    TBoard* Board = Rule.Board ? Rule.Board : Object.Board;
-    if (!Board) return false;
+    if (!Rule.Board && !Object.Board) return false;
     const Integer Number = ScopeNumber(Rule, Scope);
     bool Result = false;
     // Only texts that compiled have results in the cache.
     if (LookupCachedQueryResult(&Object, Number, Result)) return Result;
+    return MatchesUncached(Rule, Scope, Number, Object);
+}
+
+bool TRuleScopes::MatchesUncached(const TRule& Rule, Integer Scope, Integer Number, TPrimitive& Object) {
+    TBoard* Board = Rule.Board ? Rule.Board : Object.Board;
+    if (!Board) return false;
+    bool Result = false;
     TBoardScopes& S = ScopesOf(*Board);
     TCompiledQuery* Program = ProgramOf(S, Rule, Scope, Number);
     if (!Program) return false;

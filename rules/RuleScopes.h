@@ -48,6 +48,9 @@ public:
     // Whether scope 1 or 2 of the rule selects Object. The engine is that of the rule's board,
     // else of the object's; without either only "All" matches.
     bool Matches(const TRule& Rule, Integer Scope, TPrimitive& Object);
+    // The same for a scope that is not "All", its text's number given (a rule's own number,
+    // non-zero), asked where the result cache has no answer: what Matches does after its lookup.
+    bool MatchesUncached(const TRule& Rule, Integer Scope, Integer Number, TPrimitive& Object);
     // False when a scope of the rule does not compile (after CompileBoard or a test).
     bool ScopesCompile(const TRule& Rule);
     const std::vector<TScopeError>& Errors(const TBoard& Board) const;

@@ -129,14 +129,14 @@ TEST_F(PairSearchTest, TheIndexAnswersTheBoardsSearchLessOneNetsPouredPiecesInIt
     // copper whose rectangle lies farther than the reach from the one given, each object found
     // with its rectangle.
     const auto Measured = [](const TPrimitive& P) { return InObjectSet(TPairSearchIndex::RectIds, P.ObjectId); };
-    std::vector<TObjectRect> Rects;
+    std::vector<TObjectFacts> Facts;
     std::size_t LeftOut = 0;
     for (const auto& A : Areas)
         for (const TNet* N : Nets)
             for (const Coord Reach : {Coord(0), 40 * PMil}) {
                 const TObjectRect Around{A[0] + 50 * PMil, A[1] + 50 * PMil, A[0] + 60 * PMil, A[1] + 60 * PMil};
                 const TPairSearchIndex::TNearFilter Filter{N, false, Reach > 0 ? &Around : nullptr, Reach};
-                ASSERT_TRUE(Index.CollectNear(A[0], A[1], A[2], A[3], TopSearch, PrimitiveKinds, Filter, Found, Rects));
+                ASSERT_TRUE(Index.CollectNear(A[0], A[1], A[2], A[3], TopSearch, PrimitiveKinds, Filter, Found, Facts));
                 std::vector<TPrimitive*> Expected = BoardSearch(*Board, A, TopSearch, PrimitiveKinds, nullptr);
                 const std::size_t Before = Expected.size();
                 std::erase_if(Expected, [&](TPrimitive* P) {
@@ -145,11 +145,12 @@ TEST_F(PairSearchTest, TheIndexAnswersTheBoardsSearchLessOneNetsPouredPiecesInIt
                 });
                 LeftOut += Before - Expected.size();
                 ASSERT_EQ(Found, Expected);
-                ASSERT_EQ(Rects.size(), Found.size());
+                ASSERT_EQ(Facts.size(), Found.size());
                 for (std::size_t I = 0; I < Found.size(); ++I) {
                     const TObjectRect R = Measured(*Found[I]) ? BoundingRectOf(*Found[I]) : TObjectRect{};
-                    ASSERT_EQ(std::tie(Rects[I].X1, Rects[I].Y1, Rects[I].X2, Rects[I].Y2),
-                              std::tie(R.X1, R.Y1, R.X2, R.Y2));
+                    const TObjectRect& F = Facts[I].Rect;
+                    ASSERT_EQ(std::tie(F.X1, F.Y1, F.X2, F.Y2), std::tie(R.X1, R.Y1, R.X2, R.Y2));
+                    ASSERT_EQ(Facts[I].Net, Found[I]->GetEffectiveNet());
                 }
             }
     EXPECT_GT(LeftOut, 1000u);
