@@ -1970,6 +1970,8 @@ bool TSTree::TWaitList::TakeMarked(TMarkTest Marked) {
 
 void TSTree::RemoveMarked(TMarkTest Marked) {
     CountCache = -1;
+    // As Remove: a list standing for its tree order takes that order before it loses objects.
+    TakePendingOrder();
     if (Waiting > 0 && Overflow.TakeMarked(Marked)) OverflowChanged();
     if (Live == 0) return;
     Integer Taken = 0;

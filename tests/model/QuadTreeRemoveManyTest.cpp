@@ -104,5 +104,27 @@ TEST(QuadTreeRemoveMany, LeavesTheTreeAsRemovalsOneByOneDo) {
     }
 }
 
+// After a refile in place a node's waiting list stands for its tree order until something reads
+// or changes it: objects leaving at once take that order first, as the first of them leaving
+// alone does.
+TEST(QuadTreeRemoveMany, AfterARefileInPlaceLeavesTheTreeAsRemovalsOneByOneDo) {
+    auto Single = MakeBoxes(3000, 11), Many = MakeBoxes(3000, 11);
+    TContainer One(skQuadTree), Batch(skQuadTree);
+    for (std::size_t I = 0; I < Single.size(); ++I) One.Add(Single[I].get()), Batch.Add(Many[I].get());
+    const auto KeepAll = [](const TContainedObject&, std::size_t) { return true; };
+    ASSERT_TRUE(TQuadTree::RefileInPlace({&TreeOf(One)}, KeepAll));
+    ASSERT_TRUE(TQuadTree::RefileInPlace({&TreeOf(Batch)}, KeepAll));
+    std::vector<TContainedObject*> Leaving;
+    for (std::size_t I = 0; I < Single.size(); I += 4) One.Remove(Single[I].get()), Leaving.push_back(Many[I].get());
+    TreeOf(Batch).RemoveMany(Leaving);
+    for (const auto& Area : {std::array<Coord, 4>{-MaxCoord, -MaxCoord, MaxCoord, MaxCoord},
+                             std::array<Coord, 4>{5000000, 1000000, 9000000, 30000000}})
+        EXPECT_EQ(Answer(One, Area[0], Area[1], Area[2], Area[3]), Answer(Batch, Area[0], Area[1], Area[2], Area[3]));
+    std::vector<int> A, B;
+    ByIndex(TreeOf(One).GetRoot(), A), ByIndex(TreeOf(Batch).GetRoot(), B);
+    EXPECT_EQ(A, B);
+    One.Clear(), Batch.Clear();
+}
+
 }  // namespace
 }  // namespace trazelle
