@@ -161,6 +161,8 @@ void TRoutingMap::BuildCells() {
     }
     // the new cells list none of the vertices there are
     for (TZeltaMapObject* O = Vertices; O; O = O->NextInList) static_cast<TZeltaMapVertex*>(O)->CellMark = nullptr;
+    // the ends of stamped edges are in no cell now: their stamps wait on the edges
+    for (TZeltaMapObject* O = Edges; O; O = O->NextInList) KeepStampOnEdge(*static_cast<TZeltaMapEdge*>(O));
 }
 
 TRouterHeap* TRoutingMap::EnsureHeap() {
@@ -223,6 +225,7 @@ TZeltaMapVertex* TRoutingMap::FindObjectAt(Integer X, Integer Y, Integer Layer) 
 TZeltaMapEdge* TRoutingMap::NewEdge() {
     auto* E = new (NewLined(EdgeBlock, sizeof(TZeltaMapEdge))) TZeltaMapEdge;
     E->Number = ++EdgeNumbers;
+    SearchWords.push_back(0);
     Link(Edges, E);
     ++EdgeTotal;
     return E;
@@ -279,6 +282,7 @@ static void MarkChanged(TZeltaMapEdge* E) {
 
 void TRoutingMap::AttachEdge(TZeltaMapVertex* End0, TZeltaMapVertex* End1, TZeltaMapEdge* Edge) {
     if (Failed()) return;
+    KeepStampOnEdge(*Edge);
     MarkEdgeChanged(*Edge, efPotentialViasStale);
     SetEnds(*Edge, End0, End1);
     if (Edge->IsOffPlane()) {
@@ -351,6 +355,7 @@ bool TRoutingMap::OffPlaneRemove(TZeltaMapVertex* V, const TZeltaMapEdge* Edge) 
 
 void TRoutingMap::DetachEdge(TZeltaMapEdge* Edge) {
     if (Edge->IsDetached()) return;
+    KeepStampOnEdge(*Edge);
     Edge->Flags &= ~efPotentialViasStale;
     for (Integer K = 0; K < 2; ++K) {
         TZeltaMapVertex* V = Edge->Vertices[K];
@@ -378,6 +383,7 @@ void TRoutingMap::DeleteEdge(TZeltaMapEdge* Edge) {
     RemoveEdgeFromQueue(BlockedEdges, Edge);
     Unlink(Edges, Edge);
     --EdgeTotal;
+    KeepStampOnEdge(*Edge);
     Edge->Vertices[0] = Edge->Vertices[1] = nullptr;
 }
 
@@ -515,6 +521,30 @@ void TRoutingMap::DeletePotentialVia(TZeltaMapPotentialVia* Via) {
     Unlink(PotentialVias, Via);
     --ViaTotal;
     Via->Edges[0] = Via->Edges[1] = nullptr;
+}
+
+void TRoutingMap::SetStamp(TZeltaMapEdge& E, Byte Stamp) {
+    if (E.Number != 0 && E.Number < SearchWords.size()) {
+        std::uint16_t& W = SearchWords[E.Number];
+        if ((W >> 8) == SearchGeneration) W = std::uint16_t(W & ~swStampMask);
+    }
+    if (Stamp != 0 && E.SearchStamp == 0) NoteMarkedEdge(E);
+    E.SearchStamp = Stamp;
+}
+
+void TRoutingMap::KeepStampOnEdge(TZeltaMapEdge& E) {
+    if (E.SearchStamp != 0 || E.Number == 0 || E.Number >= SearchWords.size()) return;
+    const std::uint16_t W = SearchWords[E.Number];
+    if ((W >> 8) != SearchGeneration || !(W & swStampMask)) return;
+    NoteMarkedEdge(E);
+    E.SearchStamp = Byte(W & swStampMask);
+}
+
+void TRoutingMap::NewSearchGeneration() {
+    if (++SearchGeneration > 255) {
+        SearchGeneration = 1;
+        std::fill(SearchWords.begin(), SearchWords.end(), std::uint16_t{0});
+    }
 }
 
 void TRoutingMap::ClearEnteredVias() {
@@ -1049,6 +1079,8 @@ void TRoutingMap::Clear() {
     EdgeNumbers = 0;
     EnteredVias.clear();
     std::vector<TPotentialViaHead>().swap(ViaHeads);
+    std::vector<std::uint16_t>(1, 0).swap(SearchWords);
+    SearchGeneration = 1;
     MarkedEdges.clear();
     MarkedVertices.clear();
     MarkedEdgesComplete = true;

@@ -171,6 +171,8 @@ struct TZeltaMapEdgeRing {
     Word StepCost = 0;
     Word Flags = 0;
     Word KindBits = 0;
+    // the stamp a search left on the edge where the map's words by number do not hold it (see
+    // TRoutingMap::StampOf): read the stamp through the map
     Byte SearchStamp = 0;
     // the layer of end 0 (set with the ends by the map), so that a look at an edge's layer
     // need not load its vertex
@@ -403,6 +405,40 @@ public:
     }
     std::vector<TZeltaMapEdge*> MarkedEdges;
     bool MarkedEdgesComplete = true;
+
+    // ---- search stamps ----
+    // A search keeps what it learns of an edge in a word by the edge's number: the stamp (low
+    // four bits) and its notes of the edge's potential vias (the next two), valid while the
+    // word's high byte is the map's search generation. The next search starts a new generation,
+    // which clears them all at once, so that the clearing loads no edge for them. The search puts
+    // a stamp in the word alone only where the clearing of the edge's stamp on the edge would
+    // clear it for sure (a ring edge whose end 0, which the stamp marks, lies in a routing
+    // layer's cell) and the edge has no stamp of its own; every other stamp it also writes on
+    // the edge, which lists it (NoteMarkedEdge). Slot 0, of edges without a number, is never
+    // live.
+    static constexpr std::uint16_t swStampMask = 0x0F;
+    static constexpr std::uint16_t swNoteShift = 4;
+    // The edge's stamp: the live word's, else the edge's own (0 when it has none).
+    Byte StampOf(const TZeltaMapEdge& E) const {
+        if (E.Number < SearchWords.size()) {
+            const std::uint16_t W = SearchWords[E.Number];
+            if ((W >> 8) == SearchGeneration && (W & swStampMask)) return Byte(W & swStampMask);
+        }
+        return E.SearchStamp;
+    }
+    // Sets the edge's stamp on the edge (0 clears it), and drops the word's: what sets a stamp
+    // other than a search, or clears one, goes through this. A new stamp lists the edge.
+    void SetStamp(TZeltaMapEdge& E, Byte Stamp);
+    // Before the edge's end 0 or its place in that end's ring changes: a stamp the word alone
+    // holds goes onto the edge as well (listed), so that the clearing judges it by the edge as it
+    // is then.
+    void KeepStampOnEdge(TZeltaMapEdge& E);
+    // Starts a new search generation (every live word goes stale); on the generation's wrap
+    // every word is zeroed.
+    void NewSearchGeneration();
+    std::uint16_t* SearchWordData() { return SearchWords.data(); }
+    // the live words' high byte
+    std::uint16_t LiveSearchWord() const { return std::uint16_t(SearchGeneration << 8); }
     // The vertices (of a cell) a search marked first, in place of a note of their cells.
     std::vector<TZeltaMapVertex*> MarkedVertices;
 
@@ -499,12 +535,26 @@ private:
     Integer VertexTotal = 0, EdgeTotal = 0, ViaTotal = 0;
     Cardinal EdgeNumbers = 0;
     std::vector<TZeltaMapPotentialVia*> EnteredVias;
+    // one for every number given so far, slot 0 too (the map makes a word with each edge)
+    std::vector<std::uint16_t> SearchWords = std::vector<std::uint16_t>(1, 0);
+    // 1 .. 255 (0, the zeroed words' high byte, is never live)
+    std::uint16_t SearchGeneration = 1;
     // by edge number (slot 0 unused); set again whenever the head of an edge's list changes
     std::vector<TPotentialViaHead> ViaHeads;
     void SetPotentialViaHead(TZeltaMapEdge& Edge);
     std::array<std::vector<TMapCell>, MapLayerIdCount> Cells;
     std::array<std::vector<Byte>, MapLayerIdCount> CellMarks;
 };
+
+// The edge's stamp through its map (TRoutingMap::StampOf); without a map, the edge's own.
+inline Byte StampOf(const TRoutingMap* Map, const TZeltaMapEdge& E) { return Map ? Map->StampOf(E) : E.SearchStamp; }
+// Sets the edge's stamp through its map (TRoutingMap::SetStamp); without a map, on the edge.
+inline void SetStamp(TRoutingMap* Map, TZeltaMapEdge& E, Byte Stamp) {
+    if (Map)
+        Map->SetStamp(E, Stamp);
+    else
+        E.SearchStamp = Stamp;
+}
 
 // The structure checks of a map: every fault found, empty when the map is sound. Rings circular
 // and strictly ascending with the right counts, ring and off-plane edges where they belong,

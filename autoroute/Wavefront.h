@@ -26,6 +26,7 @@
 #include "model/base/BaseType.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -245,27 +246,50 @@ protected:
     }
     // Stamps the edge and marks its end 0 changed, so that the next clearing finds the stamp.
     void Stamp(TZeltaMapEdge& E, Byte Kind);
-    // Sets the edge's stamp and notes it by the edge's number.
+    // Sets the edge's stamp in the map's word by its number, and on the edge too unless the
+    // next search's new generation clears it as the clearing would (see TRoutingMap::StampOf);
+    // the caller marks the edge's end 0 changed.
     void SetStamp(TZeltaMapEdge& E, Byte Kind) {
+        if (E.Number != 0) {
+            std::uint16_t& W = Words[E.Number];
+            W = std::uint16_t(((W & 0xFF00) == Live ? W & ~TRoutingMap::swStampMask : Live) | Kind);
+            if (E.SearchStamp == ssNone && E.Next[0] && E.Vertices[0]->CellMark &&
+                Context.LayerHas(E.Vertices[0]->Layer, lfRouting))
+                return;
+        }
         if (E.SearchStamp == ssNone) Map.NoteMarkedEdge(E);
         E.SearchStamp = Kind;
-        if (E.Number != 0 && E.Number < StampCount) Stamps[E.Number] = Kind;
+    }
+    // The live word of the edge of the number, 0 when it has none (slot 0, of edges without a
+    // number, never has). Every edge the search meets has a word: the map makes no edge while a
+    // search runs.
+    std::uint16_t LiveWord(Cardinal Number) const {
+        const std::uint16_t W = Words[Number];
+        return (W & 0xFF00) == Live ? W : 0;
     }
     // The stamp this search gave the edge of the number; 0 when it gave none (or the edge has
     // no number), and then only the edge itself knows.
-    Byte NotedStamp(Cardinal Number) const { return Number < StampCount ? Stamps[Number] : ssNone; }
+    Byte NotedStamp(Cardinal Number) const { return Byte(LiveWord(Number) & TRoutingMap::swStampMask); }
+    // The edge's stamp (as TRoutingMap::StampOf): where the live word has one, the edge's own is
+    // none or the same.
+    Byte StampOf(const TZeltaMapEdge& E) const { return Byte(NotedStamp(E.Number) | E.SearchStamp); }
+    bool Usable(const TZeltaMapEdge& E) const { return StampOf(E) == ssNone && !(E.Flags & efBlocked); }
+    Byte ViaNote(Cardinal Number) const { return Byte(LiveWord(Number) >> TRoutingMap::swNoteShift) & 3; }
+    // Notes the via mark for the edge of the number (not 0).
+    void AddViaNote(Cardinal Number, Byte Note) {
+        std::uint16_t& W = Words[Number];
+        W = std::uint16_t(((W & 0xFF00) == Live ? W : Live) | (Note << TRoutingMap::swNoteShift));
+    }
     // Whether a potential via of the edge is in use: the search begins with every state 0 (Reset
     // clears all it set) and notes the two edges of each via it enters.
     bool ViaInUse(const TZeltaMapEdge& E) const {
-        return E.Number != 0 && E.Number < StampCount ? (ViaNotes[E.Number] & vnInUse) != 0
-                                                      : EdgeHasPotentialViaInUse(E);
+        return E.Number != 0 ? (ViaNote(E.Number) & vnInUse) != 0 : EdgeHasPotentialViaInUse(E);
     }
     // Whether a walk of the edge's potential vias would push nothing, told from the edge's first
     // line and this search's notes: walked already, or the list's one via entered (from the
     // other edge: a via the search enters notes both its edges in use).
     bool ViasPassedBy(Cardinal Number, Word Flags) const {
-        if (Number == 0 || Number >= StampCount) return false;
-        const Byte Note = ViaNotes[Number];
+        const Byte Note = ViaNote(Number);
         return (Note & vnWalked) || ((Flags & efOnePotentialVia) && (Note & vnInUse));
     }
     // The turning and far steps' cost of entering the edge N with the kind (0 for a free edge);
@@ -288,15 +312,19 @@ private:
     Cardinal NodesTaken = 0;
     Integer Current = 0;
     Integer PollCountdown = 0;
-    // by edge number, the stamps this search wrote and its notes of the edges' potential vias
-    // (slot 0, of edges without a number, stays 0); both from the node heap
-    Byte* Stamps = nullptr;
-    Byte* ViaNotes = nullptr;
+    // the map's words by edge number (TRoutingMap::StampOf) and their live high byte, taken
+    // when the search is made and at its Reset: the stamps this search wrote and its notes of
+    // the edges' potential vias
+    std::uint16_t* Words = nullptr;
+    std::uint16_t Live = 0;
+    void TakeWords() {
+        Words = Map.SearchWordData();
+        Live = Map.LiveSearchWord();
+    }
     // a potential via of the edge was entered; the edge's list was walked (a later walk in the
     // same search pushes nothing: every via of it was entered or is passed by for good)
     static constexpr Byte vnInUse = 1;
     static constexpr Byte vnWalked = 2;
-    Cardinal StampCount = 0;
     // the clearing of the cells walks the ring of every marked vertex (the map's list of marked
     // edges is incomplete), not only of those with a changed edge
     bool WalkAllRings = true;
