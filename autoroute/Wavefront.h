@@ -13,8 +13,10 @@
 // the read-back follows from the goal edge to a start edge), visited and changed marks and back
 // edges on the vertices, goal marks and potential-via states; the next Reset clears them on the
 // routing layers, visiting only the vertices marked changed or visited (the potential vias a
-// search entered are listed on the map and cleared at once). By edge number a search also notes
-// the stamps it writes and the edges with a potential via it entered, in arrays of its heap.
+// search entered are listed on the map and cleared at once). The stamps and the search's notes
+// of the edges' potential vias are kept in the map's words by edge number (TRoutingMap::StampOf),
+// which the next Reset clears at once with a new generation; a stamp the clearing might keep
+// goes on the edge as well.
 //
 //     TRoutingWavefront W(Context);
 //     W.Reset();
