@@ -320,7 +320,7 @@ void RefreshCellEdges(TRoutingMap& Map, const TDirectionCosts& Costs, TMapCell& 
             if (E->Vertices[0] != V) continue;
             Map.SetStamp(*E, 0);
             for (TZeltaMapPotentialVia* P = E->PotentialVias; P; P = P->NextOf[P->Edges[0] == E ? 0 : 1])
-                P->SearchState = 0;
+                Map.SetViaState(*P, 0);
             if (E->Flags & efChanged)
                 UpdateEdgeFreeWidth(Map, Costs, *E);
             else

@@ -606,8 +606,10 @@ bool TPathNodeList::MoveViaOff(TZeltaMapEdge* O, TZeltaMapEdge* E, TZeltaMapEdge
 
 TPathNode* TPathNodeList::AddViaNodes(TPathNode* Node, TZeltaMapEdge*& E) {
     TZeltaMapPotentialVia* Via = nullptr;
+    const TRoutingMap* Map = MapOf();
     for (TZeltaMapPotentialVia* PV = E->PotentialVias; PV; PV = PV->NextOf[PV->Edges[0] == E ? 0 : 1])
-        if ((PV->Edges[0] == E && PV->SearchState == 2) || (PV->Edges[1] == E && PV->SearchState == 1)) {
+        if (const Byte State = Map ? Map->ViaStateOf(*PV) : PV->SearchState;
+            (PV->Edges[0] == E && State == 2) || (PV->Edges[1] == E && State == 1)) {
             Via = PV;
             break;
         }

@@ -471,6 +471,8 @@ bool TRoutingMap::IsOnBoundary(const TZeltaMapVertex* V) const {
 
 TZeltaMapPotentialVia* TRoutingMap::AddPotentialVia(TZeltaMapEdge* Edge0, TZeltaMapEdge* Edge1) {
     auto* P = new (NewLined(ViaBlock, sizeof(TZeltaMapPotentialVia))) TZeltaMapPotentialVia;
+    P->Number = ++ViaNumbers;
+    ViaWords.push_back(0);
     P->Edges[0] = Edge0;
     P->Edges[1] = Edge1;
     P->NextOf[0] = Edge0->PotentialVias;
@@ -544,6 +546,7 @@ void TRoutingMap::NewSearchGeneration() {
     if (++SearchGeneration > 255) {
         SearchGeneration = 1;
         std::fill(SearchWords.begin(), SearchWords.end(), std::uint16_t{0});
+        std::fill(ViaWords.begin(), ViaWords.end(), std::uint16_t{0});
     }
 }
 
@@ -1080,6 +1083,8 @@ void TRoutingMap::Clear() {
     EnteredVias.clear();
     std::vector<TPotentialViaHead>().swap(ViaHeads);
     std::vector<std::uint16_t>(1, 0).swap(SearchWords);
+    std::vector<std::uint16_t>(1, 0).swap(ViaWords);
+    ViaNumbers = 0;
     SearchGeneration = 1;
     MarkedEdges.clear();
     MarkedVertices.clear();

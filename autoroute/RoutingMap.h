@@ -142,6 +142,10 @@ struct TZeltaMapVertex : TZeltaMapVertexFields, TZeltaMapObject {
 struct TZeltaMapPotentialVia : TZeltaMapObject {
     TZeltaMapEdge* Edges[2] = {};
     TZeltaMapPotentialVia* NextOf[2] = {};  // next in edge 0's and in edge 1's list
+    // the via's number in its map, 1 up as they are made (0: made outside a map); a search keeps
+    // the via's state in the map's word by this number (TRoutingMap::ViaStateOf)
+    Cardinal Number = 0;
+    // the state of a via without a number: 0, or entered from edge 0 (1) or from edge 1 (2)
     Byte SearchState = 0;
     Byte Flags = 0;
     Byte FitClass = 0;
@@ -385,9 +389,9 @@ public:
     const TPotentialViaHead* PotentialViaHeadOf(Cardinal Number) const {
         return Number != 0 && Number < ViaHeads.size() ? &ViaHeads[Number] : nullptr;
     }
-    // The potential vias whose search state a search set, kept until the next search clears
-    // them all at its start (so that its clearing walks no potential-via lists). A deleted via
-    // may stay listed: its memory lives as long as the heap.
+    // The potential vias without a number whose search state a search set, kept until the next
+    // search clears them all at its start (so that its clearing walks no potential-via lists). A
+    // deleted via may stay listed: its memory lives as long as the heap.
     void NoteEnteredVia(TZeltaMapPotentialVia* Via) { EnteredVias.push_back(Via); }
     // Sets the state of every listed via to 0 and empties the list, keeping room for as many
     // vias as the map holds, so that a search adds to it without allocating.
@@ -437,6 +441,23 @@ public:
     // every word is zeroed.
     void NewSearchGeneration();
     std::uint16_t* SearchWordData() { return SearchWords.data(); }
+    // The state a search gave the via (0, or entered from edge 0, 1, or from edge 1, 2): the live
+    // word's by the via's number (the new generation of each search clears them all at once);
+    // for a via without a number, its own.
+    Byte ViaStateOf(const TZeltaMapPotentialVia& P) const {
+        if (P.Number == 0 || P.Number >= ViaWords.size()) return P.SearchState;
+        const std::uint16_t W = ViaWords[P.Number];
+        return (W >> 8) == SearchGeneration ? Byte(W & 0xFF) : 0;
+    }
+    void SetViaState(TZeltaMapPotentialVia& P, Byte State) {
+        if (P.Number != 0 && P.Number < ViaWords.size()) {
+            ViaWords[P.Number] = std::uint16_t(LiveSearchWord() | State);
+            return;
+        }
+        if (State != 0 && P.SearchState == 0) NoteEnteredVia(&P);
+        P.SearchState = State;
+    }
+    std::uint16_t* ViaWordData() { return ViaWords.data(); }
     // the live words' high byte
     std::uint16_t LiveSearchWord() const { return std::uint16_t(SearchGeneration << 8); }
     // The vertices (of a cell) a search marked first, in place of a note of their cells.
@@ -537,6 +558,9 @@ private:
     std::vector<TZeltaMapPotentialVia*> EnteredVias;
     // one for every number given so far, slot 0 too (the map makes a word with each edge)
     std::vector<std::uint16_t> SearchWords = std::vector<std::uint16_t>(1, 0);
+    // by potential-via number (slot 0 unused): the state in the low byte, the generation above
+    std::vector<std::uint16_t> ViaWords = std::vector<std::uint16_t>(1, 0);
+    Cardinal ViaNumbers = 0;
     // 1 .. 255 (0, the zeroed words' high byte, is never live)
     std::uint16_t SearchGeneration = 1;
     // by edge number (slot 0 unused); set again whenever the head of an edge's list changes

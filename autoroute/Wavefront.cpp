@@ -52,9 +52,11 @@ const void* BoardPrimitiveOf(const TZeltaMapEdge& E) {
 }
 
 // The potential via of the edge's list through which the search entered the edge.
-TZeltaMapPotentialVia* EnteringVia(const TZeltaMapEdge& E) {
+TZeltaMapPotentialVia* EnteringVia(const TRoutingMap& Map, const TZeltaMapEdge& E) {
     for (TZeltaMapPotentialVia* PV = E.PotentialVias; PV; PV = PV->NextOf[PV->Edges[0] == &E ? 0 : 1])
-        if ((PV->Edges[0] == &E && PV->SearchState == 2) || (PV->Edges[1] == &E && PV->SearchState == 1)) return PV;
+        if (const Byte State = Map.ViaStateOf(*PV);
+            (PV->Edges[0] == &E && State == 2) || (PV->Edges[1] == &E && State == 1))
+            return PV;
     return nullptr;
 }
 
@@ -210,12 +212,11 @@ void TAbstractWavefront::Reset() {
     NodeLimit = DefaultNodeLimit;
     Stopped = false;
     PollCountdown = PollInterval;
-    // a new generation of the words by edge number: the stamps of the last search that only
-    // they hold (and its notes) are gone, with no load of their edges
+    // a new generation of the words by edge and by via number: the stamps of the last search
+    // that only they hold, its notes and the states of the vias it entered are gone, with no
+    // load of their edges and vias (then the clearing of the cells need not walk the vias of
+    // every edge it meets); the states of vias without a number are listed
     Map.NewSearchGeneration();
-    TakeWords();
-    // the states of the potential vias the last searches entered (then the clearing of the
-    // cells need not walk the vias of every edge it meets)
     Map.ClearEnteredVias();
     // the stamps and goal marks of the listed edges go first, from the list: then the sweep of
     // the cells walks only the rings of vertices with a changed edge (what it refreshes there
@@ -241,6 +242,8 @@ void TAbstractWavefront::Reset() {
     // clearings from then on walk every ring
     if (!Swept || *Map.AbortFlags) Map.MarkedEdgesComplete = false;
     WalkAllRings = true;
+    // after the sweep, whose refresh of the potential vias may have made new ones
+    TakeWords();
 }
 
 void TAbstractWavefront::ClearMarkedEdges() {
@@ -601,9 +604,9 @@ void TAbstractWavefront::PushFarVertexRing() {
     });
 }
 
-bool TAbstractWavefront::EdgeHasPotentialViaInUse(const TZeltaMapEdge& E) {
+bool TAbstractWavefront::EdgeHasPotentialViaInUse(const TZeltaMapEdge& E) const {
     for (const TZeltaMapPotentialVia* PV = E.PotentialVias; PV; PV = PV->NextOf[PV->Edges[0] == &E ? 0 : 1])
-        if (PV->SearchState != 0) return true;
+        if (Map.ViaStateOf(*PV) != 0) return true;
     return false;
 }
 
@@ -646,7 +649,7 @@ void TAbstractWavefront::PushPotentialViasOf(TZeltaMapEdge& From) {
         for (; Walk && Count < Batch; ++Count) {
             const bool FromEdge0 = Walk->Edges[0] == &From;
             Vias[Count] = Walk;
-            if (Walk->SearchState == 0 && !(Walk->Flags & pvUsed))
+            if (ViaState(*Walk) == 0 && !(Walk->Flags & pvUsed))
                 if (const TZeltaMapEdge* O = Walk->Edges[FromEdge0 ? 1 : 0]) __builtin_prefetch(O);
             Walk = Walk->NextOf[FromEdge0 ? 0 : 1];
         }
@@ -654,11 +657,10 @@ void TAbstractWavefront::PushPotentialViasOf(TZeltaMapEdge& From) {
             TZeltaMapPotentialVia* PV = Vias[K];
             const bool FromEdge0 = PV->Edges[0] == &From;
             TZeltaMapEdge* O = PV->Edges[FromEdge0 ? 1 : 0];
-            if (PV->SearchState != 0 || (PV->Flags & pvUsed) || !O || O->IsDetached() || StampOf(*O) != ssNone ||
+            if (ViaState(*PV) != 0 || (PV->Flags & pvUsed) || !O || O->IsDetached() || StampOf(*O) != ssNone ||
                 ViaInUse(*O) || Context.LayerHas(O->Layer, lfClosed))
                 continue;
-            PV->SearchState = FromEdge0 ? 1 : 2;
-            Map.NoteEnteredVia(PV);
+            SetViaState(*PV, FromEdge0 ? 1 : 2);
             for (const TZeltaMapEdge* E : PV->Edges)
                 if (E->Number != 0) AddViaNote(E->Number, vnInUse);
             const Byte* C = PV->Costs;
@@ -681,7 +683,7 @@ void TAbstractWavefront::PushPotentialViasOf(TZeltaMapEdge& From) {
 }
 
 void TAbstractWavefront::PushViaSideChange() {
-    const TZeltaMapPotentialVia* PV = EnteringVia(*Edge);
+    const TZeltaMapPotentialVia* PV = EnteringVia(Map, *Edge);
     if (!PV) {
         RouterWarning(9620766);
         return;

@@ -190,7 +190,7 @@ public:
     void PushFarRingPrev();
     void PushPivotMove();
     void PushViaSideChange();
-    static bool EdgeHasPotentialViaInUse(const TZeltaMapEdge& Edge);
+    bool EdgeHasPotentialViaInUse(const TZeltaMapEdge& Edge) const;
 
     TCrossing CrossingOf(const TZeltaMapEdge& Edge) const;
     bool IsOwnCopper(const TZeltaMapEdge& Edge) const;
@@ -277,6 +277,18 @@ protected:
     Byte StampOf(const TZeltaMapEdge& E) const { return Byte(NotedStamp(E.Number) | E.SearchStamp); }
     bool Usable(const TZeltaMapEdge& E) const { return StampOf(E) == ssNone && !(E.Flags & efBlocked); }
     Byte ViaNote(Cardinal Number) const { return Byte(LiveWord(Number) >> TRoutingMap::swNoteShift) & 3; }
+    // The via's state (as TRoutingMap::ViaStateOf).
+    Byte ViaState(const TZeltaMapPotentialVia& P) const {
+        if (P.Number == 0) return P.SearchState;
+        const std::uint16_t W = ViaWords[P.Number];
+        return (W & 0xFF00) == Live ? Byte(W) : 0;
+    }
+    void SetViaState(TZeltaMapPotentialVia& P, Byte State) {
+        if (P.Number != 0)
+            ViaWords[P.Number] = std::uint16_t(Live | State);
+        else
+            Map.SetViaState(P, State);
+    }
     // Notes the via mark for the edge of the number (not 0).
     void AddViaNote(Cardinal Number, Byte Note) {
         std::uint16_t& W = Words[Number];
@@ -319,8 +331,10 @@ private:
     // the edges' potential vias
     std::uint16_t* Words = nullptr;
     std::uint16_t Live = 0;
+    std::uint16_t* ViaWords = nullptr;
     void TakeWords() {
         Words = Map.SearchWordData();
+        ViaWords = Map.ViaWordData();
         Live = Map.LiveSearchWord();
     }
     // a potential via of the edge was entered; the edge's list was walked (a later walk in the

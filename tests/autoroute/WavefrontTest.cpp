@@ -240,7 +240,7 @@ protected:
             if (Map.StampOf(*E) || (E->IsObstacle() && (E->KindBits & kbGoal))) ++Left;
         }
         for (const TZeltaMapObject* O = Map.PotentialViaList(); O; O = O->NextInList)
-            if (static_cast<const TZeltaMapPotentialVia*>(O)->SearchState) ++Left;
+            if (Map.ViaStateOf(*static_cast<const TZeltaMapPotentialVia*>(O))) ++Left;
         return Left;
     }
     static const TZeltaStaticPrimitive& Pin(const TZeltaPrimitive* P) {
