@@ -155,7 +155,8 @@ TWavefrontNode* TAbstractWavefront::StealNode() {
     // a node whose edge was reached otherwise is the cheapest loss
     TWavefrontNode* Before = nullptr;
     TWavefrontNode* N = First;
-    while (N && StampOf(*N->Edge) == ssNone) Before = N, N = N->Next;
+    // (the search's own stamp is told from the node's number, without a load of the edge)
+    while (N && NotedStamp(N->EdgeNumber) == ssNone && N->Edge->SearchStamp == ssNone) Before = N, N = N->Next;
     if (!N) Before = nullptr, N = First;
     if (Before)
         Before->Next = N->Next;
