@@ -225,7 +225,7 @@ TZeltaMapVertex* TRoutingMap::FindObjectAt(Integer X, Integer Y, Integer Layer) 
 TZeltaMapEdge* TRoutingMap::NewEdge() {
     auto* E = new (NewLined(EdgeBlock, sizeof(TZeltaMapEdge))) TZeltaMapEdge;
     E->Number = ++EdgeNumbers;
-    SearchWords.push_back(0);
+    SearchBytes.push_back(0);
     Link(Edges, E);
     ++EdgeTotal;
     return E;
@@ -472,7 +472,7 @@ bool TRoutingMap::IsOnBoundary(const TZeltaMapVertex* V) const {
 TZeltaMapPotentialVia* TRoutingMap::AddPotentialVia(TZeltaMapEdge* Edge0, TZeltaMapEdge* Edge1) {
     auto* P = new (NewLined(ViaBlock, sizeof(TZeltaMapPotentialVia))) TZeltaMapPotentialVia;
     P->Number = ++ViaNumbers;
-    ViaWords.push_back(0);
+    ViaBytes.push_back(0);
     P->Edges[0] = Edge0;
     P->Edges[1] = Edge1;
     P->NextOf[0] = Edge0->PotentialVias;
@@ -526,28 +526,24 @@ void TRoutingMap::DeletePotentialVia(TZeltaMapPotentialVia* Via) {
 }
 
 void TRoutingMap::SetStamp(TZeltaMapEdge& E, Byte Stamp) {
-    if (E.Number != 0 && E.Number < SearchWords.size()) {
-        std::uint16_t& W = SearchWords[E.Number];
-        if ((W >> 8) == SearchGeneration) W = std::uint16_t(W & ~swStampMask);
-    }
+    if (E.Number != 0 && E.Number < SearchBytes.size()) SearchBytes[E.Number] &= Byte(~sbStampMask);
     if (Stamp != 0 && E.SearchStamp == 0) NoteMarkedEdge(E);
     E.SearchStamp = Stamp;
 }
 
 void TRoutingMap::KeepStampOnEdge(TZeltaMapEdge& E) {
-    if (E.SearchStamp != 0 || E.Number == 0 || E.Number >= SearchWords.size()) return;
-    const std::uint16_t W = SearchWords[E.Number];
-    if ((W >> 8) != SearchGeneration || !(W & swStampMask)) return;
+    if (E.SearchStamp != 0 || E.Number == 0 || E.Number >= SearchBytes.size()) return;
+    const Byte S = SearchBytes[E.Number] & sbStampMask;
+    if (S == 0) return;
     NoteMarkedEdge(E);
-    E.SearchStamp = Byte(W & swStampMask);
+    E.SearchStamp = S;
 }
 
-void TRoutingMap::NewSearchGeneration() {
-    if (++SearchGeneration > 255) {
-        SearchGeneration = 1;
-        std::fill(SearchWords.begin(), SearchWords.end(), std::uint16_t{0});
-        std::fill(ViaWords.begin(), ViaWords.end(), std::uint16_t{0});
-    }
+void TRoutingMap::ClearSearchBytes() {
+    for (const Cardinal N : SearchBytesInUse) SearchBytes[N] = 0;
+    for (const Cardinal N : ViaBytesInUse) ViaBytes[N] = 0;
+    SearchBytesInUse.clear();
+    ViaBytesInUse.clear();
 }
 
 void TRoutingMap::ClearEnteredVias() {
@@ -1082,10 +1078,11 @@ void TRoutingMap::Clear() {
     EdgeNumbers = 0;
     EnteredVias.clear();
     std::vector<TPotentialViaHead>().swap(ViaHeads);
-    std::vector<std::uint16_t>(1, 0).swap(SearchWords);
-    std::vector<std::uint16_t>(1, 0).swap(ViaWords);
+    std::vector<Byte>(1, 0).swap(SearchBytes);
+    std::vector<Byte>(1, 0).swap(ViaBytes);
+    SearchBytesInUse.clear();
+    ViaBytesInUse.clear();
     ViaNumbers = 0;
-    SearchGeneration = 1;
     MarkedEdges.clear();
     MarkedVertices.clear();
     MarkedEdgesComplete = true;

@@ -411,55 +411,51 @@ public:
     bool MarkedEdgesComplete = true;
 
     // ---- search stamps ----
-    // A search keeps what it learns of an edge in a word by the edge's number: the stamp (low
-    // four bits) and its notes of the edge's potential vias (the next two), valid while the
-    // word's high byte is the map's search generation. The next search starts a new generation,
-    // which clears them all at once, so that the clearing loads no edge for them. The search puts
-    // a stamp in the word alone only where the clearing of the edge's stamp on the edge would
-    // clear it for sure (a ring edge whose end 0, which the stamp marks, lies in a routing
-    // layer's cell) and the edge has no stamp of its own; every other stamp it also writes on
-    // the edge, which lists it (NoteMarkedEdge). Slot 0, of edges without a number, is never
-    // live.
-    static constexpr std::uint16_t swStampMask = 0x0F;
-    static constexpr std::uint16_t swNoteShift = 4;
-    // The edge's stamp: the live word's, else the edge's own (0 when it has none).
+    // A search keeps what it learns of an edge in a byte by the edge's number: the stamp (low
+    // four bits) and its notes of the edge's potential vias (the next two), and the state of a
+    // potential via it entered in a byte by the via's number. The map lists the numbers whose
+    // byte a search made nonzero, and the next search's Reset zeroes those bytes from the list
+    // (ClearSearchBytes), so that the clearing loads no edge or via for them. The search puts a
+    // stamp in the byte alone only where the clearing of the edge's stamp on the edge would clear
+    // it for sure (a ring edge whose end 0, which the stamp marks, lies in a routing layer's
+    // cell) and the edge has no stamp of its own; every other stamp it also writes on the edge,
+    // which lists it (NoteMarkedEdge). Slot 0, of edges and vias without a number, stays 0.
+    static constexpr Byte sbStampMask = 0x0F;
+    static constexpr Byte sbNoteShift = 4;
+    // The edge's stamp: the byte's, else the edge's own (0 when it has none).
     Byte StampOf(const TZeltaMapEdge& E) const {
-        if (E.Number < SearchWords.size()) {
-            const std::uint16_t W = SearchWords[E.Number];
-            if ((W >> 8) == SearchGeneration && (W & swStampMask)) return Byte(W & swStampMask);
-        }
+        if (E.Number < SearchBytes.size())
+            if (const Byte S = SearchBytes[E.Number] & sbStampMask) return S;
         return E.SearchStamp;
     }
-    // Sets the edge's stamp on the edge (0 clears it), and drops the word's: what sets a stamp
+    // Sets the edge's stamp on the edge (0 clears it), and drops the byte's: what sets a stamp
     // other than a search, or clears one, goes through this. A new stamp lists the edge.
     void SetStamp(TZeltaMapEdge& E, Byte Stamp);
-    // Before the edge's end 0 or its place in that end's ring changes: a stamp the word alone
+    // Before the edge's end 0 or its place in that end's ring changes: a stamp the byte alone
     // holds goes onto the edge as well (listed), so that the clearing judges it by the edge as it
     // is then.
     void KeepStampOnEdge(TZeltaMapEdge& E);
-    // Starts a new search generation (every live word goes stale); on the generation's wrap
-    // every word is zeroed.
-    void NewSearchGeneration();
-    std::uint16_t* SearchWordData() { return SearchWords.data(); }
-    // The state a search gave the via (0, or entered from edge 0, 1, or from edge 1, 2): the live
-    // word's by the via's number (the new generation of each search clears them all at once);
-    // for a via without a number, its own.
+    // Zeroes the listed bytes by edge and by via number (a search's stamps, notes and via states).
+    void ClearSearchBytes();
+    Byte* SearchByteData() { return SearchBytes.data(); }
+    Byte* ViaByteData() { return ViaBytes.data(); }
+    // Notes that the byte of the edge, of the via of the number goes from 0 to not 0.
+    void NoteSearchByte(Cardinal Number) { SearchBytesInUse.push_back(Number); }
+    void NoteViaByte(Cardinal Number) { ViaBytesInUse.push_back(Number); }
+    // The state a search gave the via (0, or entered from edge 0, 1, or from edge 1, 2): the
+    // byte's by the via's number; for a via without a number, its own.
     Byte ViaStateOf(const TZeltaMapPotentialVia& P) const {
-        if (P.Number == 0 || P.Number >= ViaWords.size()) return P.SearchState;
-        const std::uint16_t W = ViaWords[P.Number];
-        return (W >> 8) == SearchGeneration ? Byte(W & 0xFF) : 0;
+        return P.Number != 0 && P.Number < ViaBytes.size() ? ViaBytes[P.Number] : P.SearchState;
     }
     void SetViaState(TZeltaMapPotentialVia& P, Byte State) {
-        if (P.Number != 0 && P.Number < ViaWords.size()) {
-            ViaWords[P.Number] = std::uint16_t(LiveSearchWord() | State);
+        if (P.Number != 0 && P.Number < ViaBytes.size()) {
+            if (State != 0 && ViaBytes[P.Number] == 0) NoteViaByte(P.Number);
+            ViaBytes[P.Number] = State;
             return;
         }
         if (State != 0 && P.SearchState == 0) NoteEnteredVia(&P);
         P.SearchState = State;
     }
-    std::uint16_t* ViaWordData() { return ViaWords.data(); }
-    // the live words' high byte
-    std::uint16_t LiveSearchWord() const { return std::uint16_t(SearchGeneration << 8); }
     // The vertices (of a cell) a search marked first, in place of a note of their cells.
     std::vector<TZeltaMapVertex*> MarkedVertices;
 
@@ -556,13 +552,13 @@ private:
     Integer VertexTotal = 0, EdgeTotal = 0, ViaTotal = 0;
     Cardinal EdgeNumbers = 0;
     std::vector<TZeltaMapPotentialVia*> EnteredVias;
-    // one for every number given so far, slot 0 too (the map makes a word with each edge)
-    std::vector<std::uint16_t> SearchWords = std::vector<std::uint16_t>(1, 0);
-    // by potential-via number (slot 0 unused): the state in the low byte, the generation above
-    std::vector<std::uint16_t> ViaWords = std::vector<std::uint16_t>(1, 0);
+    // one for every number given so far, slot 0 too (the map makes a byte with each edge and
+    // each potential via), and the numbers whose byte a search made nonzero (a number may be
+    // listed twice)
+    std::vector<Byte> SearchBytes = std::vector<Byte>(1, 0);
+    std::vector<Byte> ViaBytes = std::vector<Byte>(1, 0);
+    std::vector<Cardinal> SearchBytesInUse, ViaBytesInUse;
     Cardinal ViaNumbers = 0;
-    // 1 .. 255 (0, the zeroed words' high byte, is never live)
-    std::uint16_t SearchGeneration = 1;
     // by edge number (slot 0 unused); set again whenever the head of an edge's list changes
     std::vector<TPotentialViaHead> ViaHeads;
     void SetPotentialViaHead(TZeltaMapEdge& Edge);

@@ -108,7 +108,7 @@ TZeltaMapEdge* FindStaticPrimitiveEdge(const TRoutingMap& Map, const TZeltaPrimi
 // ---- the base ------------------------------------------------------------------------------------
 
 TAbstractWavefront::TAbstractWavefront(const TSearchContext& AContext) : Context(AContext), Map(*AContext.Map) {
-    TakeWords();
+    TakeBytes();
 }
 
 TAbstractWavefront::~TAbstractWavefront() { DestroyRouterHeap(Heap); }
@@ -213,11 +213,11 @@ void TAbstractWavefront::Reset() {
     NodeLimit = DefaultNodeLimit;
     Stopped = false;
     PollCountdown = PollInterval;
-    // a new generation of the words by edge and by via number: the stamps of the last search
-    // that only they hold, its notes and the states of the vias it entered are gone, with no
-    // load of their edges and vias (then the clearing of the cells need not walk the vias of
-    // every edge it meets); the states of vias without a number are listed
-    Map.NewSearchGeneration();
+    // the bytes by edge and by via number the last search wrote, zeroed from the map's list:
+    // the stamps that only they hold, its notes and the states of the vias it entered are gone,
+    // with no load of their edges and vias (then the clearing of the cells need not walk the
+    // vias of every edge it meets); the states of vias without a number are listed
+    Map.ClearSearchBytes();
     Map.ClearEnteredVias();
     // the stamps and goal marks of the listed edges go first, from the list: then the sweep of
     // the cells walks only the rings of vertices with a changed edge (what it refreshes there
@@ -244,7 +244,7 @@ void TAbstractWavefront::Reset() {
     if (!Swept || *Map.AbortFlags) Map.MarkedEdgesComplete = false;
     WalkAllRings = true;
     // after the sweep, whose refresh of the potential vias may have made new ones
-    TakeWords();
+    TakeBytes();
 }
 
 void TAbstractWavefront::ClearMarkedEdges() {

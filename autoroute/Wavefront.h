@@ -14,9 +14,9 @@
 // edges on the vertices, goal marks and potential-via states; the next Reset clears them on the
 // routing layers, visiting only the vertices marked changed or visited (the potential vias a
 // search entered are listed on the map and cleared at once). The stamps and the search's notes
-// of the edges' potential vias are kept in the map's words by edge number (TRoutingMap::StampOf),
-// which the next Reset clears at once with a new generation; a stamp the clearing might keep
-// goes on the edge as well.
+// of the edges' potential vias are kept in the map's bytes by edge number (TRoutingMap::StampOf),
+// which the next Reset zeroes from the map's list of them; a stamp the clearing might keep goes
+// on the edge as well.
 //
 //     TRoutingWavefront W(Context);
 //     W.Reset();
@@ -248,13 +248,14 @@ protected:
     }
     // Stamps the edge and marks its end 0 changed, so that the next clearing finds the stamp.
     void Stamp(TZeltaMapEdge& E, Byte Kind);
-    // Sets the edge's stamp in the map's word by its number, and on the edge too unless the
-    // next search's new generation clears it as the clearing would (see TRoutingMap::StampOf);
-    // the caller marks the edge's end 0 changed.
+    // Sets the edge's stamp in the map's byte by its number, and on the edge too unless the
+    // clearing of the next Reset would clear it for sure (see TRoutingMap::StampOf); the caller
+    // marks the edge's end 0 changed.
     void SetStamp(TZeltaMapEdge& E, Byte Kind) {
         if (E.Number != 0) {
-            std::uint16_t& W = Words[E.Number];
-            W = std::uint16_t(((W & 0xFF00) == Live ? W & ~TRoutingMap::swStampMask : Live) | Kind);
+            Byte& B = Bytes[E.Number];
+            if (B == 0) Map.NoteSearchByte(E.Number);
+            B = Byte((B & ~TRoutingMap::sbStampMask) | Kind);
             if (E.SearchStamp == ssNone && E.Next[0] && E.Vertices[0]->CellMark &&
                 Context.LayerHas(E.Vertices[0]->Layer, lfRouting))
                 return;
@@ -262,37 +263,31 @@ protected:
         if (E.SearchStamp == ssNone) Map.NoteMarkedEdge(E);
         E.SearchStamp = Kind;
     }
-    // The live word of the edge of the number, 0 when it has none (slot 0, of edges without a
-    // number, never has). Every edge the search meets has a word: the map makes no edge while a
-    // search runs.
-    std::uint16_t LiveWord(Cardinal Number) const {
-        const std::uint16_t W = Words[Number];
-        return (W & 0xFF00) == Live ? W : 0;
-    }
     // The stamp this search gave the edge of the number; 0 when it gave none (or the edge has
-    // no number), and then only the edge itself knows.
-    Byte NotedStamp(Cardinal Number) const { return Byte(LiveWord(Number) & TRoutingMap::swStampMask); }
-    // The edge's stamp (as TRoutingMap::StampOf): where the live word has one, the edge's own is
-    // none or the same.
+    // no number), and then only the edge itself knows. Every edge the search meets has a byte:
+    // the map makes no edge while a search runs.
+    Byte NotedStamp(Cardinal Number) const { return Bytes[Number] & TRoutingMap::sbStampMask; }
+    // The edge's stamp (as TRoutingMap::StampOf): where the byte has one, the edge's own is none
+    // or the same.
     Byte StampOf(const TZeltaMapEdge& E) const { return Byte(NotedStamp(E.Number) | E.SearchStamp); }
     bool Usable(const TZeltaMapEdge& E) const { return StampOf(E) == ssNone && !(E.Flags & efBlocked); }
-    Byte ViaNote(Cardinal Number) const { return Byte(LiveWord(Number) >> TRoutingMap::swNoteShift) & 3; }
+    Byte ViaNote(Cardinal Number) const { return Byte(Bytes[Number] >> TRoutingMap::sbNoteShift); }
     // The via's state (as TRoutingMap::ViaStateOf).
-    Byte ViaState(const TZeltaMapPotentialVia& P) const {
-        if (P.Number == 0) return P.SearchState;
-        const std::uint16_t W = ViaWords[P.Number];
-        return (W & 0xFF00) == Live ? Byte(W) : 0;
-    }
+    Byte ViaState(const TZeltaMapPotentialVia& P) const { return P.Number != 0 ? ViaBytes[P.Number] : P.SearchState; }
+    // Sets the state (not 0) of a via the search enters.
     void SetViaState(TZeltaMapPotentialVia& P, Byte State) {
-        if (P.Number != 0)
-            ViaWords[P.Number] = std::uint16_t(Live | State);
-        else
+        if (P.Number == 0) {
             Map.SetViaState(P, State);
+            return;
+        }
+        if (ViaBytes[P.Number] == 0) Map.NoteViaByte(P.Number);
+        ViaBytes[P.Number] = State;
     }
     // Notes the via mark for the edge of the number (not 0).
     void AddViaNote(Cardinal Number, Byte Note) {
-        std::uint16_t& W = Words[Number];
-        W = std::uint16_t(((W & 0xFF00) == Live ? W : Live) | (Note << TRoutingMap::swNoteShift));
+        Byte& B = Bytes[Number];
+        if (B == 0) Map.NoteSearchByte(Number);
+        B = Byte(B | (Note << TRoutingMap::sbNoteShift));
     }
     // Whether a potential via of the edge is in use: the search begins with every state 0 (Reset
     // clears all it set) and notes the two edges of each via it enters.
@@ -326,16 +321,14 @@ private:
     Cardinal NodesTaken = 0;
     Integer Current = 0;
     Integer PollCountdown = 0;
-    // the map's words by edge number (TRoutingMap::StampOf) and their live high byte, taken
-    // when the search is made and at its Reset: the stamps this search wrote and its notes of
-    // the edges' potential vias
-    std::uint16_t* Words = nullptr;
-    std::uint16_t Live = 0;
-    std::uint16_t* ViaWords = nullptr;
-    void TakeWords() {
-        Words = Map.SearchWordData();
-        ViaWords = Map.ViaWordData();
-        Live = Map.LiveSearchWord();
+    // the map's bytes by edge and by via number (TRoutingMap::StampOf), taken when the search
+    // is made and at the end of its Reset: the stamps this search wrote, its notes of the edges'
+    // potential vias and the states of the vias it entered
+    Byte* Bytes = nullptr;
+    Byte* ViaBytes = nullptr;
+    void TakeBytes() {
+        Bytes = Map.SearchByteData();
+        ViaBytes = Map.ViaByteData();
     }
     // a potential via of the edge was entered; the edge's list was walked (a later walk in the
     // same search pushes nothing: every via of it was entered or is passed by for good)
