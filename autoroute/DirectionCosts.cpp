@@ -318,9 +318,9 @@ void RefreshCellEdges(TRoutingMap& Map, const TDirectionCosts& Costs, TMapCell& 
         V->BackEdge = nullptr;
         for (TZeltaMapEdge* E = V->FirstEdge; E; E = V->NextRingEdge(E)) {
             if (E->Vertices[0] != V) continue;
-            E->SearchStamp = 0;
+            Map.SetStamp(*E, 0);
             for (TZeltaMapPotentialVia* P = E->PotentialVias; P; P = P->NextOf[P->Edges[0] == E ? 0 : 1])
-                P->SearchState = 0;
+                Map.SetViaState(*P, 0);
             if (E->Flags & efChanged)
                 UpdateEdgeFreeWidth(Map, Costs, *E);
             else
@@ -329,7 +329,7 @@ void RefreshCellEdges(TRoutingMap& Map, const TDirectionCosts& Costs, TMapCell& 
         }
         for (TEdgeNode* N = V->OffPlane; N; N = N->Next) {
             if (N->Edge->Vertices[0] != V) continue;
-            N->Edge->SearchStamp = 0;
+            Map.SetStamp(*N->Edge, 0);
             // a map without triangulation keeps its obstacle segments in these lists
             if (!Map.Triangulated && N->Edge->IsObstacle() && !N->Edge->IsOffPlane())
                 UpdateEdgeCosts(Costs, *N->Edge);

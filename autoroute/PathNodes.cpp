@@ -479,13 +479,14 @@ bool TPathNodeList::BuildPathFromGoal(TZeltaMapEdge* Goal) {
     TPathNode* N = StartPathAtEdge(Goal);
     TZeltaMapEdge* E = Goal;
     TZeltaMapVertex* V = nullptr;
+    TRoutingMap* Map = MapOf();
     bool Reached = false;
     for (;;) {
         TPathNode* Added = AddEdgeNode(N, E);
         if (!Added) break;
         N = Added;
         TZeltaMapEdge* Left = E;
-        const Byte Stamp = E->SearchStamp;
+        const Byte Stamp = StampOf(Map, *E);
         if (Stamp == ssStart) {
             Reached = true;
             break;
@@ -519,8 +520,8 @@ bool TPathNodeList::BuildPathFromGoal(TZeltaMapEdge* Goal) {
             N->Flags |= pnReadBackFailed;
             break;
         }
-        Left->SearchStamp = ssNone;
-        if (E->SearchStamp == ssStart) {
+        SetStamp(Map, *Left, ssNone);
+        if (StampOf(Map, *E) == ssStart) {
             Reached = true;
             break;
         }
@@ -534,10 +535,11 @@ TPathNode* TPathNodeList::AddEdgeNode(TPathNode* Node, TZeltaMapEdge* Edge) {
     TZeltaMapVertex* V0 = Edge->Vertices[0];
     TZeltaMapVertex* V1 = Edge->Vertices[1];
     if (V0->Layer == V1->Layer) return NodeAtEdgeObject(Node, Edge, nullptr);
-    if (Edge->SearchStamp != ssFromEnd0 && Edge->SearchStamp != ssFromEnd1) return nullptr;
+    const Byte Stamp = StampOf(MapOf(), *Edge);
+    if (Stamp != ssFromEnd0 && Stamp != ssFromEnd1) return nullptr;
     // stamp 1: reached from end 0, so the walk back goes from end 1 to end 0
-    TZeltaMapVertex* F = Edge->SearchStamp == ssFromEnd0 ? V1 : V0;
-    TZeltaMapVertex* T = Edge->SearchStamp == ssFromEnd0 ? V0 : V1;
+    TZeltaMapVertex* F = Stamp == ssFromEnd0 ? V1 : V0;
+    TZeltaMapVertex* T = Stamp == ssFromEnd0 ? V0 : V1;
     TPathNode* N = NewNodeAt(Node, F->X, F->Y, F->Layer);
     N->Edge = Edge;
     N->Vertex = F;
@@ -577,7 +579,7 @@ TPathNode* TPathNodeList::AddVertexNode(TPathNode* Node, TZeltaMapVertex* Vertex
 // toward the edge E it joins: E's end where P's far end lies, an end of E beyond O, or where E
 // meets P or O's other ring neighbour.
 bool TPathNodeList::MoveViaOff(TZeltaMapEdge* O, TZeltaMapEdge* E, TZeltaMapEdge*& P, Integer& X, Integer& Y) const {
-    const Byte S = O->SearchStamp;
+    const Byte S = StampOf(MapOf(), *O);
     if (S < ssPrevAtEnd0 || S > ssNextAtEnd1) return false;
     const Integer End = (S - ssPrevAtEnd0) % 2;
     TZeltaMapEdge* Q = nullptr;
@@ -604,8 +606,10 @@ bool TPathNodeList::MoveViaOff(TZeltaMapEdge* O, TZeltaMapEdge* E, TZeltaMapEdge
 
 TPathNode* TPathNodeList::AddViaNodes(TPathNode* Node, TZeltaMapEdge*& E) {
     TZeltaMapPotentialVia* Via = nullptr;
+    const TRoutingMap* Map = MapOf();
     for (TZeltaMapPotentialVia* PV = E->PotentialVias; PV; PV = PV->NextOf[PV->Edges[0] == E ? 0 : 1])
-        if ((PV->Edges[0] == E && PV->SearchState == 2) || (PV->Edges[1] == E && PV->SearchState == 1)) {
+        if (const Byte State = Map ? Map->ViaStateOf(*PV) : PV->SearchState;
+            (PV->Edges[0] == E && State == 2) || (PV->Edges[1] == E && State == 1)) {
             Via = PV;
             break;
         }

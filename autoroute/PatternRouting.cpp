@@ -240,8 +240,7 @@ void ViaPatternWalks(TAutorouter& R, TZeltaMapPotentialVia* Site, TMapPoint At, 
         N->PotentialVia = Site;
         N->Layer = Byte(L);
         N->Width = R.Path.PathWidth;
-        if (E->SearchStamp == 0) R.Map->NoteMarkedEdge(*E);
-        E->SearchStamp = S.WalkMarker;
+        R.Map->SetStamp(*E, S.WalkMarker);
         MarkVertex(*E->Vertices[0], vfChanged);
         return N;
     };

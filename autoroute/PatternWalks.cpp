@@ -130,7 +130,7 @@ bool MayEnter(TAutorouter& R, const TZeltaMapEdge* C) {
 }
 
 bool Entered(const TAutorouter& R, const TZeltaMapEdge* C) {
-    return C->SearchStamp == R.Pattern.WalkMarker || (C->Flags & efBlocked) != 0;
+    return StampOf(R.Map.get(), *C) == R.Pattern.WalkMarker || (C->Flags & efBlocked) != 0;
 }
 
 // The side of the edge the walk goes on to when it has no edge behind it: at the source the
@@ -411,8 +411,7 @@ TPathNode* AddWalkNode(TAutorouter& R, TPathNode* After, TZeltaMapEdge* E) {
     N->PotentialVia = nullptr;
     N->Layer = E->Vertices[0]->Layer;
     N->Width = R.Path.PathWidth;
-    if (E->SearchStamp == 0) R.Map->NoteMarkedEdge(*E);
-    E->SearchStamp = R.Pattern.WalkMarker;
+    R.Map->SetStamp(*E, R.Pattern.WalkMarker);
     MarkVertex(*E->Vertices[0], vfChanged);
     return N;
 }

@@ -161,6 +161,8 @@ void TRoutingMap::BuildCells() {
     }
     // the new cells list none of the vertices there are
     for (TZeltaMapObject* O = Vertices; O; O = O->NextInList) static_cast<TZeltaMapVertex*>(O)->CellMark = nullptr;
+    // the ends of stamped edges are in no cell now: their stamps wait on the edges
+    for (TZeltaMapObject* O = Edges; O; O = O->NextInList) KeepStampOnEdge(*static_cast<TZeltaMapEdge*>(O));
 }
 
 TRouterHeap* TRoutingMap::EnsureHeap() {
@@ -223,6 +225,7 @@ TZeltaMapVertex* TRoutingMap::FindObjectAt(Integer X, Integer Y, Integer Layer) 
 TZeltaMapEdge* TRoutingMap::NewEdge() {
     auto* E = new (NewLined(EdgeBlock, sizeof(TZeltaMapEdge))) TZeltaMapEdge;
     E->Number = ++EdgeNumbers;
+    SearchBytes.push_back(0);
     Link(Edges, E);
     ++EdgeTotal;
     return E;
@@ -279,6 +282,7 @@ static void MarkChanged(TZeltaMapEdge* E) {
 
 void TRoutingMap::AttachEdge(TZeltaMapVertex* End0, TZeltaMapVertex* End1, TZeltaMapEdge* Edge) {
     if (Failed()) return;
+    KeepStampOnEdge(*Edge);
     MarkEdgeChanged(*Edge, efPotentialViasStale);
     SetEnds(*Edge, End0, End1);
     if (Edge->IsOffPlane()) {
@@ -351,6 +355,7 @@ bool TRoutingMap::OffPlaneRemove(TZeltaMapVertex* V, const TZeltaMapEdge* Edge) 
 
 void TRoutingMap::DetachEdge(TZeltaMapEdge* Edge) {
     if (Edge->IsDetached()) return;
+    KeepStampOnEdge(*Edge);
     Edge->Flags &= ~efPotentialViasStale;
     for (Integer K = 0; K < 2; ++K) {
         TZeltaMapVertex* V = Edge->Vertices[K];
@@ -378,6 +383,7 @@ void TRoutingMap::DeleteEdge(TZeltaMapEdge* Edge) {
     RemoveEdgeFromQueue(BlockedEdges, Edge);
     Unlink(Edges, Edge);
     --EdgeTotal;
+    KeepStampOnEdge(*Edge);
     Edge->Vertices[0] = Edge->Vertices[1] = nullptr;
 }
 
@@ -465,6 +471,8 @@ bool TRoutingMap::IsOnBoundary(const TZeltaMapVertex* V) const {
 
 TZeltaMapPotentialVia* TRoutingMap::AddPotentialVia(TZeltaMapEdge* Edge0, TZeltaMapEdge* Edge1) {
     auto* P = new (NewLined(ViaBlock, sizeof(TZeltaMapPotentialVia))) TZeltaMapPotentialVia;
+    P->Number = ++ViaNumbers;
+    ViaBytes.push_back(0);
     P->Edges[0] = Edge0;
     P->Edges[1] = Edge1;
     P->NextOf[0] = Edge0->PotentialVias;
@@ -515,6 +523,27 @@ void TRoutingMap::DeletePotentialVia(TZeltaMapPotentialVia* Via) {
     Unlink(PotentialVias, Via);
     --ViaTotal;
     Via->Edges[0] = Via->Edges[1] = nullptr;
+}
+
+void TRoutingMap::SetStamp(TZeltaMapEdge& E, Byte Stamp) {
+    if (E.Number != 0 && E.Number < SearchBytes.size()) SearchBytes[E.Number] &= Byte(~sbStampMask);
+    if (Stamp != 0 && E.SearchStamp == 0) NoteMarkedEdge(E);
+    E.SearchStamp = Stamp;
+}
+
+void TRoutingMap::KeepStampOnEdge(TZeltaMapEdge& E) {
+    if (E.SearchStamp != 0 || E.Number == 0 || E.Number >= SearchBytes.size()) return;
+    const Byte S = SearchBytes[E.Number] & sbStampMask;
+    if (S == 0) return;
+    NoteMarkedEdge(E);
+    E.SearchStamp = S;
+}
+
+void TRoutingMap::ClearSearchBytes() {
+    for (const Cardinal N : SearchBytesInUse) SearchBytes[N] = 0;
+    for (const Cardinal N : ViaBytesInUse) ViaBytes[N] = 0;
+    SearchBytesInUse.clear();
+    ViaBytesInUse.clear();
 }
 
 void TRoutingMap::ClearEnteredVias() {
@@ -1049,6 +1078,11 @@ void TRoutingMap::Clear() {
     EdgeNumbers = 0;
     EnteredVias.clear();
     std::vector<TPotentialViaHead>().swap(ViaHeads);
+    std::vector<Byte>(1, 0).swap(SearchBytes);
+    std::vector<Byte>(1, 0).swap(ViaBytes);
+    SearchBytesInUse.clear();
+    ViaBytesInUse.clear();
+    ViaNumbers = 0;
     MarkedEdges.clear();
     MarkedVertices.clear();
     MarkedEdgesComplete = true;

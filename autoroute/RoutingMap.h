@@ -142,6 +142,10 @@ struct TZeltaMapVertex : TZeltaMapVertexFields, TZeltaMapObject {
 struct TZeltaMapPotentialVia : TZeltaMapObject {
     TZeltaMapEdge* Edges[2] = {};
     TZeltaMapPotentialVia* NextOf[2] = {};  // next in edge 0's and in edge 1's list
+    // the via's number in its map, 1 up as they are made (0: made outside a map); a search keeps
+    // the via's state in the map's word by this number (TRoutingMap::ViaStateOf)
+    Cardinal Number = 0;
+    // the state of a via without a number: 0, or entered from edge 0 (1) or from edge 1 (2)
     Byte SearchState = 0;
     Byte Flags = 0;
     Byte FitClass = 0;
@@ -171,6 +175,8 @@ struct TZeltaMapEdgeRing {
     Word StepCost = 0;
     Word Flags = 0;
     Word KindBits = 0;
+    // the stamp a search left on the edge where the map's words by number do not hold it (see
+    // TRoutingMap::StampOf): read the stamp through the map
     Byte SearchStamp = 0;
     // the layer of end 0 (set with the ends by the map), so that a look at an edge's layer
     // need not load its vertex
@@ -383,9 +389,9 @@ public:
     const TPotentialViaHead* PotentialViaHeadOf(Cardinal Number) const {
         return Number != 0 && Number < ViaHeads.size() ? &ViaHeads[Number] : nullptr;
     }
-    // The potential vias whose search state a search set, kept until the next search clears
-    // them all at its start (so that its clearing walks no potential-via lists). A deleted via
-    // may stay listed: its memory lives as long as the heap.
+    // The potential vias without a number whose search state a search set, kept until the next
+    // search clears them all at its start (so that its clearing walks no potential-via lists). A
+    // deleted via may stay listed: its memory lives as long as the heap.
     void NoteEnteredVia(TZeltaMapPotentialVia* Via) { EnteredVias.push_back(Via); }
     // Sets the state of every listed via to 0 and empties the list, keeping room for as many
     // vias as the map holds, so that a search adds to it without allocating.
@@ -403,6 +409,53 @@ public:
     }
     std::vector<TZeltaMapEdge*> MarkedEdges;
     bool MarkedEdgesComplete = true;
+
+    // ---- search stamps ----
+    // A search keeps what it learns of an edge in a byte by the edge's number: the stamp (low
+    // four bits) and its notes of the edge's potential vias (the next two), and the state of a
+    // potential via it entered in a byte by the via's number. The map lists the numbers whose
+    // byte a search made nonzero, and the next search's Reset zeroes those bytes from the list
+    // (ClearSearchBytes), so that the clearing loads no edge or via for them. The search puts a
+    // stamp in the byte alone only where the clearing of the edge's stamp on the edge would clear
+    // it for sure (a ring edge whose end 0, which the stamp marks, lies in a routing layer's
+    // cell) and the edge has no stamp of its own; every other stamp it also writes on the edge,
+    // which lists it (NoteMarkedEdge). Slot 0, of edges and vias without a number, stays 0.
+    static constexpr Byte sbStampMask = 0x0F;
+    static constexpr Byte sbNoteShift = 4;
+    // The edge's stamp: the byte's, else the edge's own (0 when it has none).
+    Byte StampOf(const TZeltaMapEdge& E) const {
+        if (E.Number < SearchBytes.size())
+            if (const Byte S = SearchBytes[E.Number] & sbStampMask) return S;
+        return E.SearchStamp;
+    }
+    // Sets the edge's stamp on the edge (0 clears it), and drops the byte's: what sets a stamp
+    // other than a search, or clears one, goes through this. A new stamp lists the edge.
+    void SetStamp(TZeltaMapEdge& E, Byte Stamp);
+    // Before the edge's end 0 or its place in that end's ring changes: a stamp the byte alone
+    // holds goes onto the edge as well (listed), so that the clearing judges it by the edge as it
+    // is then.
+    void KeepStampOnEdge(TZeltaMapEdge& E);
+    // Zeroes the listed bytes by edge and by via number (a search's stamps, notes and via states).
+    void ClearSearchBytes();
+    Byte* SearchByteData() { return SearchBytes.data(); }
+    Byte* ViaByteData() { return ViaBytes.data(); }
+    // Notes that the byte of the edge, of the via of the number goes from 0 to not 0.
+    void NoteSearchByte(Cardinal Number) { SearchBytesInUse.push_back(Number); }
+    void NoteViaByte(Cardinal Number) { ViaBytesInUse.push_back(Number); }
+    // The state a search gave the via (0, or entered from edge 0, 1, or from edge 1, 2): the
+    // byte's by the via's number; for a via without a number, its own.
+    Byte ViaStateOf(const TZeltaMapPotentialVia& P) const {
+        return P.Number != 0 && P.Number < ViaBytes.size() ? ViaBytes[P.Number] : P.SearchState;
+    }
+    void SetViaState(TZeltaMapPotentialVia& P, Byte State) {
+        if (P.Number != 0 && P.Number < ViaBytes.size()) {
+            if (State != 0 && ViaBytes[P.Number] == 0) NoteViaByte(P.Number);
+            ViaBytes[P.Number] = State;
+            return;
+        }
+        if (State != 0 && P.SearchState == 0) NoteEnteredVia(&P);
+        P.SearchState = State;
+    }
     // The vertices (of a cell) a search marked first, in place of a note of their cells.
     std::vector<TZeltaMapVertex*> MarkedVertices;
 
@@ -499,12 +552,29 @@ private:
     Integer VertexTotal = 0, EdgeTotal = 0, ViaTotal = 0;
     Cardinal EdgeNumbers = 0;
     std::vector<TZeltaMapPotentialVia*> EnteredVias;
+    // one for every number given so far, slot 0 too (the map makes a byte with each edge and
+    // each potential via), and the numbers whose byte a search made nonzero (a number may be
+    // listed twice)
+    std::vector<Byte> SearchBytes = std::vector<Byte>(1, 0);
+    std::vector<Byte> ViaBytes = std::vector<Byte>(1, 0);
+    std::vector<Cardinal> SearchBytesInUse, ViaBytesInUse;
+    Cardinal ViaNumbers = 0;
     // by edge number (slot 0 unused); set again whenever the head of an edge's list changes
     std::vector<TPotentialViaHead> ViaHeads;
     void SetPotentialViaHead(TZeltaMapEdge& Edge);
     std::array<std::vector<TMapCell>, MapLayerIdCount> Cells;
     std::array<std::vector<Byte>, MapLayerIdCount> CellMarks;
 };
+
+// The edge's stamp through its map (TRoutingMap::StampOf); without a map, the edge's own.
+inline Byte StampOf(const TRoutingMap* Map, const TZeltaMapEdge& E) { return Map ? Map->StampOf(E) : E.SearchStamp; }
+// Sets the edge's stamp through its map (TRoutingMap::SetStamp); without a map, on the edge.
+inline void SetStamp(TRoutingMap* Map, TZeltaMapEdge& E, Byte Stamp) {
+    if (Map)
+        Map->SetStamp(E, Stamp);
+    else
+        E.SearchStamp = Stamp;
+}
 
 // The structure checks of a map: every fault found, empty when the map is sound. Rings circular
 // and strictly ascending with the right counts, ring and off-plane edges where they belong,

@@ -39,7 +39,6 @@ bool IsSpareVia(const TZeltaMapEdge& E) { return (E.Flags & efSpareVia) != 0; }
 bool IsRouterTrace(const TZeltaMapEdge& E) { return E.Primitive && E.Primitive->Kind == rkTrace; }
 bool Visited(const TZeltaMapVertex* V) { return (V->Flags & vfVisited) != 0; }
 bool Fixed(const TZeltaMapVertex* V) { return (V->Flags & vfFixed) != 0; }
-bool Usable(const TZeltaMapEdge& E) { return E.SearchStamp == ssNone && !(E.Flags & efBlocked); }
 
 // The board object behind an edge: the stored one, else a trace's net, a pin's or obstacle's
 // board object.
@@ -53,9 +52,11 @@ const void* BoardPrimitiveOf(const TZeltaMapEdge& E) {
 }
 
 // The potential via of the edge's list through which the search entered the edge.
-TZeltaMapPotentialVia* EnteringVia(const TZeltaMapEdge& E) {
+TZeltaMapPotentialVia* EnteringVia(const TRoutingMap& Map, const TZeltaMapEdge& E) {
     for (TZeltaMapPotentialVia* PV = E.PotentialVias; PV; PV = PV->NextOf[PV->Edges[0] == &E ? 0 : 1])
-        if ((PV->Edges[0] == &E && PV->SearchState == 2) || (PV->Edges[1] == &E && PV->SearchState == 1)) return PV;
+        if (const Byte State = Map.ViaStateOf(*PV);
+            (PV->Edges[0] == &E && State == 2) || (PV->Edges[1] == &E && State == 1))
+            return PV;
     return nullptr;
 }
 
@@ -106,7 +107,9 @@ TZeltaMapEdge* FindStaticPrimitiveEdge(const TRoutingMap& Map, const TZeltaPrimi
 
 // ---- the base ------------------------------------------------------------------------------------
 
-TAbstractWavefront::TAbstractWavefront(const TSearchContext& AContext) : Context(AContext), Map(*AContext.Map) {}
+TAbstractWavefront::TAbstractWavefront(const TSearchContext& AContext) : Context(AContext), Map(*AContext.Map) {
+    TakeBytes();
+}
 
 TAbstractWavefront::~TAbstractWavefront() { DestroyRouterHeap(Heap); }
 
@@ -152,7 +155,8 @@ TWavefrontNode* TAbstractWavefront::StealNode() {
     // a node whose edge was reached otherwise is the cheapest loss
     TWavefrontNode* Before = nullptr;
     TWavefrontNode* N = First;
-    while (N && N->Edge->SearchStamp == ssNone) Before = N, N = N->Next;
+    // (the search's own stamp is told from the node's number, without a load of the edge)
+    while (N && NotedStamp(N->EdgeNumber) == ssNone && N->Edge->SearchStamp == ssNone) Before = N, N = N->Next;
     if (!N) Before = nullptr, N = First;
     if (Before)
         Before->Next = N->Next;
@@ -209,10 +213,11 @@ void TAbstractWavefront::Reset() {
     NodeLimit = DefaultNodeLimit;
     Stopped = false;
     PollCountdown = PollInterval;
-    Stamps = ViaNotes = nullptr;
-    StampCount = 0;
-    // the states of the potential vias the last searches entered (then the clearing of the
-    // cells need not walk the vias of every edge it meets)
+    // the bytes by edge and by via number the last search wrote, zeroed from the map's list:
+    // the stamps that only they hold, its notes and the states of the vias it entered are gone,
+    // with no load of their edges and vias (then the clearing of the cells need not walk the
+    // vias of every edge it meets); the states of vias without a number are listed
+    Map.ClearSearchBytes();
     Map.ClearEnteredVias();
     // the stamps and goal marks of the listed edges go first, from the list: then the sweep of
     // the cells walks only the rings of vertices with a changed edge (what it refreshes there
@@ -238,10 +243,8 @@ void TAbstractWavefront::Reset() {
     // clearings from then on walk every ring
     if (!Swept || *Map.AbortFlags) Map.MarkedEdgesComplete = false;
     WalkAllRings = true;
-    // zero-filled by the heap; slot 0 is never written
-    StampCount = Map.LastEdgeNumber() + 1;
-    Stamps = static_cast<Byte*>(AllocRouterBlock(Heap, StampCount));
-    ViaNotes = static_cast<Byte*>(AllocRouterBlock(Heap, StampCount));
+    // after the sweep, whose refresh of the potential vias may have made new ones
+    TakeBytes();
 }
 
 void TAbstractWavefront::ClearMarkedEdges() {
@@ -303,7 +306,7 @@ void TAbstractWavefront::ClearVertexMarks(TZeltaMapVertex& Vertex) {
     TZeltaMapVertex* V = &Vertex;
     for (TEdgeNode* L = V->OffPlane; L; L = L->Next) {
         TZeltaMapEdge* E = L->Edge;
-        E->SearchStamp = ssNone;
+        Map.SetStamp(*E, ssNone);
         if (E->Vertices[0] != V) continue;
         if (E->IsObstacle()) E->KindBits &= ~kbGoal;
         if (!(E->Flags & efChanged)) continue;
@@ -329,7 +332,7 @@ void TAbstractWavefront::ClearCellSearchMarks(TMapCell& Cell) {
             ForEachRingEdge(V, [&](TZeltaMapEdge* E) {
                 if (E->Vertices[0] != V) return;
                 // the potential vias' states were cleared before, all at once
-                E->SearchStamp = ssNone;
+                Map.SetStamp(*E, ssNone);
                 if ((E->Flags & efChanged) && Context.DirectionCosts) {
                     UpdateEdgeFreeWidth(Map, *Context.DirectionCosts, *E);
                     if (Context.PlacePotentialVias && Context.PotentialVias && (E->Flags & efPotentialViasStale))
@@ -429,7 +432,7 @@ void TAbstractWavefront::FloodSeed(TZeltaMapVertex* V, TZeltaMapEdge* StartEdge)
             return;
         }
         TZeltaMapVertex* Far = E->FarEnd(V);
-        if (E->Primitive != StartEdge->Primitive || E->SearchStamp != ssNone || Visited(Far)) return;
+        if (E->Primitive != StartEdge->Primitive || StampOf(*E) != ssNone || Visited(Far)) return;
         if (OffPlane && Far == V) return;
         Stamp(*E, ssStart);
         FloodSeed(Far, E);
@@ -440,7 +443,7 @@ void TAbstractWavefront::FloodSeed(TZeltaMapVertex* V, TZeltaMapEdge* StartEdge)
     V->BackEdge = StartEdge;
     const bool Closed = Context.LayerHas(V->Layer, lfClosed);
     ForEachRingEdge(V, [&](TZeltaMapEdge* E) {
-        if (E->SearchStamp != ssNone || (!E->IsObstacle() && Closed)) return;
+        if (StampOf(*E) != ssNone || (!E->IsObstacle() && Closed)) return;
         if (E->Vertices[0] != V && E->Vertices[1] != V) {
             ReportVoidError(9541186);
             return;
@@ -534,7 +537,7 @@ void TAbstractWavefront::PushRingStep(bool Next) {
     // a turn round the pivot: the next edge (kinds 5, 6) or the previous one (kinds 3, 4)
     TZeltaMapVertex* P = Edge->Vertices[PivotEnd];
     TZeltaMapEdge* N = Next ? Edge->Next[PivotEnd] : Edge->Prev[PivotEnd];
-    if (!N || N == Edge || N->SearchStamp != ssNone) return;
+    if (!N || N == Edge || StampOf(*N) != ssNone) return;
     const Integer I = N->EndIndexOf(P);
     const Byte Kind = Byte((Next ? ssNextAtEnd0 : ssPrevAtEnd0) + I);
     Integer Cost = 0;
@@ -552,7 +555,7 @@ void TAbstractWavefront::PushFarRingStep(bool Next) {
     const Integer FarEnd = 1 - PivotEnd;
     TZeltaMapVertex* F = Edge->Vertices[FarEnd];
     TZeltaMapEdge* N = Next ? Edge->Next[FarEnd] : Edge->Prev[FarEnd];
-    if (!N || N == Edge || N->SearchStamp != ssNone) return;
+    if (!N || N == Edge || StampOf(*N) != ssNone) return;
     const Integer S = N->EndIndexOf(F);
     const Byte Kind = Byte((Next ? ssNextAtEnd0 : ssPrevAtEnd0) + S);
     Integer L = Edge->StepCost;
@@ -588,13 +591,13 @@ void TAbstractWavefront::PushPivotMove() {
             case TCrossing::Solid: return;
         }
     }
-    Push(Edge, Edge->SearchStamp, 1 - PivotEnd, Cost);
+    Push(Edge, StampOf(*Edge), 1 - PivotEnd, Cost);
 }
 
 void TAbstractWavefront::PushFarVertexRing() {
     TZeltaMapVertex* F = Edge->Vertices[1 - PivotEnd];
     ForEachRingEdge(F, [&](TZeltaMapEdge* R) {
-        if (R->SearchStamp != ssNone) return;
+        if (StampOf(*R) != ssNone) return;
         if (R->Vertices[0] == F)
             Push(R, ssFromEnd0, 0, 0);
         else
@@ -602,14 +605,14 @@ void TAbstractWavefront::PushFarVertexRing() {
     });
 }
 
-bool TAbstractWavefront::EdgeHasPotentialViaInUse(const TZeltaMapEdge& E) {
+bool TAbstractWavefront::EdgeHasPotentialViaInUse(const TZeltaMapEdge& E) const {
     for (const TZeltaMapPotentialVia* PV = E.PotentialVias; PV; PV = PV->NextOf[PV->Edges[0] == &E ? 0 : 1])
-        if (PV->SearchState != 0) return true;
+        if (Map.ViaStateOf(*PV) != 0) return true;
     return false;
 }
 
 void TAbstractWavefront::PrefetchFirstPotentialVia(const TZeltaMapEdge& E) const {
-    if (E.Number == 0 || E.Number >= StampCount || ViasPassedBy(E.Number, E.Flags)) return;
+    if (E.Number == 0 || ViasPassedBy(E.Number, E.Flags)) return;
     if (const TPotentialViaHead* H = Map.PotentialViaHeadOf(E.Number)) {
         if (H->Via) __builtin_prefetch(H->Via);
         if (H->Other) __builtin_prefetch(H->Other);
@@ -620,10 +623,10 @@ void TAbstractWavefront::PushPotentialViasOf(TZeltaMapEdge& From) {
     // A via the walk passes by stays passed by for the rest of the search (entered, used, its
     // other edge stamped, in use, detached or closed: none of it is undone while the search
     // runs), and the lists do not change: the list of an edge is walked once.
-    const bool Noted = From.Number != 0 && From.Number < StampCount;
+    const bool Noted = From.Number != 0;
     if (Noted) {
         const bool PassedBy = ViasPassedBy(From.Number, From.Flags);
-        ViaNotes[From.Number] |= vnWalked;
+        AddViaNote(From.Number, vnWalked);
         if (PassedBy) return;
     }
     const Integer V = std::clamp(ViaSide, 0, 1);
@@ -647,7 +650,7 @@ void TAbstractWavefront::PushPotentialViasOf(TZeltaMapEdge& From) {
         for (; Walk && Count < Batch; ++Count) {
             const bool FromEdge0 = Walk->Edges[0] == &From;
             Vias[Count] = Walk;
-            if (Walk->SearchState == 0 && !(Walk->Flags & pvUsed))
+            if (ViaState(*Walk) == 0 && !(Walk->Flags & pvUsed))
                 if (const TZeltaMapEdge* O = Walk->Edges[FromEdge0 ? 1 : 0]) __builtin_prefetch(O);
             Walk = Walk->NextOf[FromEdge0 ? 0 : 1];
         }
@@ -655,13 +658,12 @@ void TAbstractWavefront::PushPotentialViasOf(TZeltaMapEdge& From) {
             TZeltaMapPotentialVia* PV = Vias[K];
             const bool FromEdge0 = PV->Edges[0] == &From;
             TZeltaMapEdge* O = PV->Edges[FromEdge0 ? 1 : 0];
-            if (PV->SearchState != 0 || (PV->Flags & pvUsed) || !O || O->IsDetached() || O->SearchStamp != ssNone ||
+            if (ViaState(*PV) != 0 || (PV->Flags & pvUsed) || !O || O->IsDetached() || StampOf(*O) != ssNone ||
                 ViaInUse(*O) || Context.LayerHas(O->Layer, lfClosed))
                 continue;
-            PV->SearchState = FromEdge0 ? 1 : 2;
-            Map.NoteEnteredVia(PV);
+            SetViaState(*PV, FromEdge0 ? 1 : 2);
             for (const TZeltaMapEdge* E : PV->Edges)
-                if (E->Number != 0 && E->Number < StampCount) ViaNotes[E->Number] |= vnInUse;
+                if (E->Number != 0) AddViaNote(E->Number, vnInUse);
             const Byte* C = PV->Costs;
             Integer OtherEnd = 0, Distance = 0;
             if (FromEdge0) {
@@ -682,7 +684,7 @@ void TAbstractWavefront::PushPotentialViasOf(TZeltaMapEdge& From) {
 }
 
 void TAbstractWavefront::PushViaSideChange() {
-    const TZeltaMapPotentialVia* PV = EnteringVia(*Edge);
+    const TZeltaMapPotentialVia* PV = EnteringVia(Map, *Edge);
     if (!PV) {
         RouterWarning(9620766);
         return;
@@ -695,12 +697,12 @@ void TAbstractWavefront::PushViaSideChange() {
         Cost += Context.Expansion(C[(1 - P) + 2 * V]) - Context.Expansion(C[P + 2 * V]);
     else
         Cost += Context.Expansion(C[V + 2 * (1 - P)]) - Context.Expansion(C[V + 2 * P]);
-    Push(Edge, Edge->SearchStamp, 1 - P, Cost);
+    Push(Edge, StampOf(*Edge), 1 - P, Cost);
 }
 
 void TAbstractWavefront::SetBackEdge(TZeltaMapVertex* Vertex, TZeltaMapEdge* Arriving) const {
     TZeltaMapEdge* Back = nullptr;
-    switch (Arriving->SearchStamp) {
+    switch (StampOf(*Arriving)) {
         case ssPrevAtEnd0: Back = Arriving->Next[0]; break;
         case ssPrevAtEnd1: Back = Arriving->Next[1]; break;
         case ssNextAtEnd0: Back = Arriving->Prev[0]; break;
@@ -765,7 +767,7 @@ TZeltaMapEdge* TRoutingWavefront::ExpandStep() {
     }
     PushRingNext();
     PushRingPrev();
-    if (Edge->SearchStamp == ssThroughVia) {
+    if (StampOf(*Edge) == ssThroughVia) {
         if (!Visited(Far)) PushViaSideChange();
     } else {
         Moved = false;
@@ -784,7 +786,7 @@ bool TAbstractWavefront::ReachSharedEdge(TZeltaMapVertex* Vertex, const TZeltaMa
         RouterTrace(9620420);
         return false;
     }
-    if (R->SearchStamp != ssNone) return false;
+    if (StampOf(*R) != ssNone) return false;
     const Integer J = R->EndIndexOf(Vertex);
     const Byte Kind = Byte(ssFromEnd0 + J);
     if (R->KindBits & kbGoal) {

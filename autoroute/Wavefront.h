@@ -13,8 +13,10 @@
 // the read-back follows from the goal edge to a start edge), visited and changed marks and back
 // edges on the vertices, goal marks and potential-via states; the next Reset clears them on the
 // routing layers, visiting only the vertices marked changed or visited (the potential vias a
-// search entered are listed on the map and cleared at once). By edge number a search also notes
-// the stamps it writes and the edges with a potential via it entered, in arrays of its heap.
+// search entered are listed on the map and cleared at once). The stamps and the search's notes
+// of the edges' potential vias are kept in the map's bytes by edge number (TRoutingMap::StampOf),
+// which the next Reset zeroes from the map's list of them; a stamp the clearing might keep goes
+// on the edge as well.
 //
 //     TRoutingWavefront W(Context);
 //     W.Reset();
@@ -26,6 +28,7 @@
 #include "model/base/BaseType.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -187,7 +190,7 @@ public:
     void PushFarRingPrev();
     void PushPivotMove();
     void PushViaSideChange();
-    static bool EdgeHasPotentialViaInUse(const TZeltaMapEdge& Edge);
+    bool EdgeHasPotentialViaInUse(const TZeltaMapEdge& Edge) const;
 
     TCrossing CrossingOf(const TZeltaMapEdge& Edge) const;
     bool IsOwnCopper(const TZeltaMapEdge& Edge) const;
@@ -245,27 +248,57 @@ protected:
     }
     // Stamps the edge and marks its end 0 changed, so that the next clearing finds the stamp.
     void Stamp(TZeltaMapEdge& E, Byte Kind);
-    // Sets the edge's stamp and notes it by the edge's number.
+    // Sets the edge's stamp in the map's byte by its number, and on the edge too unless the
+    // clearing of the next Reset would clear it for sure (see TRoutingMap::StampOf); the caller
+    // marks the edge's end 0 changed.
     void SetStamp(TZeltaMapEdge& E, Byte Kind) {
+        if (E.Number != 0) {
+            Byte& B = Bytes[E.Number];
+            if (B == 0) Map.NoteSearchByte(E.Number);
+            B = Byte((B & ~TRoutingMap::sbStampMask) | Kind);
+            if (E.SearchStamp == ssNone && E.Next[0] && E.Vertices[0]->CellMark &&
+                Context.LayerHas(E.Vertices[0]->Layer, lfRouting))
+                return;
+        }
         if (E.SearchStamp == ssNone) Map.NoteMarkedEdge(E);
         E.SearchStamp = Kind;
-        if (E.Number != 0 && E.Number < StampCount) Stamps[E.Number] = Kind;
     }
     // The stamp this search gave the edge of the number; 0 when it gave none (or the edge has
-    // no number), and then only the edge itself knows.
-    Byte NotedStamp(Cardinal Number) const { return Number < StampCount ? Stamps[Number] : ssNone; }
+    // no number), and then only the edge itself knows. Every edge the search meets has a byte:
+    // the map makes no edge while a search runs.
+    Byte NotedStamp(Cardinal Number) const { return Bytes[Number] & TRoutingMap::sbStampMask; }
+    // The edge's stamp (as TRoutingMap::StampOf): where the byte has one, the edge's own is none
+    // or the same.
+    Byte StampOf(const TZeltaMapEdge& E) const { return Byte(NotedStamp(E.Number) | E.SearchStamp); }
+    bool Usable(const TZeltaMapEdge& E) const { return StampOf(E) == ssNone && !(E.Flags & efBlocked); }
+    Byte ViaNote(Cardinal Number) const { return Byte(Bytes[Number] >> TRoutingMap::sbNoteShift); }
+    // The via's state (as TRoutingMap::ViaStateOf).
+    Byte ViaState(const TZeltaMapPotentialVia& P) const { return P.Number != 0 ? ViaBytes[P.Number] : P.SearchState; }
+    // Sets the state (not 0) of a via the search enters.
+    void SetViaState(TZeltaMapPotentialVia& P, Byte State) {
+        if (P.Number == 0) {
+            Map.SetViaState(P, State);
+            return;
+        }
+        if (ViaBytes[P.Number] == 0) Map.NoteViaByte(P.Number);
+        ViaBytes[P.Number] = State;
+    }
+    // Notes the via mark for the edge of the number (not 0).
+    void AddViaNote(Cardinal Number, Byte Note) {
+        Byte& B = Bytes[Number];
+        if (B == 0) Map.NoteSearchByte(Number);
+        B = Byte(B | (Note << TRoutingMap::sbNoteShift));
+    }
     // Whether a potential via of the edge is in use: the search begins with every state 0 (Reset
     // clears all it set) and notes the two edges of each via it enters.
     bool ViaInUse(const TZeltaMapEdge& E) const {
-        return E.Number != 0 && E.Number < StampCount ? (ViaNotes[E.Number] & vnInUse) != 0
-                                                      : EdgeHasPotentialViaInUse(E);
+        return E.Number != 0 ? (ViaNote(E.Number) & vnInUse) != 0 : EdgeHasPotentialViaInUse(E);
     }
     // Whether a walk of the edge's potential vias would push nothing, told from the edge's first
     // line and this search's notes: walked already, or the list's one via entered (from the
     // other edge: a via the search enters notes both its edges in use).
     bool ViasPassedBy(Cardinal Number, Word Flags) const {
-        if (Number == 0 || Number >= StampCount) return false;
-        const Byte Note = ViaNotes[Number];
+        const Byte Note = ViaNote(Number);
         return (Note & vnWalked) || ((Flags & efOnePotentialVia) && (Note & vnInUse));
     }
     // The turning and far steps' cost of entering the edge N with the kind (0 for a free edge);
@@ -288,15 +321,19 @@ private:
     Cardinal NodesTaken = 0;
     Integer Current = 0;
     Integer PollCountdown = 0;
-    // by edge number, the stamps this search wrote and its notes of the edges' potential vias
-    // (slot 0, of edges without a number, stays 0); both from the node heap
-    Byte* Stamps = nullptr;
-    Byte* ViaNotes = nullptr;
+    // the map's bytes by edge and by via number (TRoutingMap::StampOf), taken when the search
+    // is made and at the end of its Reset: the stamps this search wrote, its notes of the edges'
+    // potential vias and the states of the vias it entered
+    Byte* Bytes = nullptr;
+    Byte* ViaBytes = nullptr;
+    void TakeBytes() {
+        Bytes = Map.SearchByteData();
+        ViaBytes = Map.ViaByteData();
+    }
     // a potential via of the edge was entered; the edge's list was walked (a later walk in the
     // same search pushes nothing: every via of it was entered or is passed by for good)
     static constexpr Byte vnInUse = 1;
     static constexpr Byte vnWalked = 2;
-    Cardinal StampCount = 0;
     // the clearing of the cells walks the ring of every marked vertex (the map's list of marked
     // edges is incomplete), not only of those with a changed edge
     bool WalkAllRings = true;

@@ -137,7 +137,7 @@ TEST_F(ConnectionStartRunTest, AStartedConnectionSeedsTheSearchFromBothPins) {
             const TZeltaMapEdge* Start = FindStaticPrimitiveEdge(*R.Map, Trace.StartPin, eTopLayer);
             const TZeltaMapEdge* Goal = FindStaticPrimitiveEdge(*R.Map, Trace.EndPin, eTopLayer);
             ASSERT_TRUE(Start && Goal);
-            EXPECT_EQ(Start->SearchStamp, ssStart);
+            EXPECT_EQ(R.Map->StampOf(*Start), ssStart);
             EXPECT_TRUE(Goal->KindBits & kbGoal);
             EXPECT_NE(Search.Expand(), nullptr);
 

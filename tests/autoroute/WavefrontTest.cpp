@@ -237,10 +237,10 @@ protected:
         }
         for (const TZeltaMapObject* O = Map.EdgeList(); O; O = O->NextInList) {
             const auto* E = static_cast<const TZeltaMapEdge*>(O);
-            if (E->SearchStamp || (E->IsObstacle() && (E->KindBits & kbGoal))) ++Left;
+            if (Map.StampOf(*E) || (E->IsObstacle() && (E->KindBits & kbGoal))) ++Left;
         }
         for (const TZeltaMapObject* O = Map.PotentialViaList(); O; O = O->NextInList)
-            if (static_cast<const TZeltaMapPotentialVia*>(O)->SearchState) ++Left;
+            if (Map.ViaStateOf(*static_cast<const TZeltaMapPotentialVia*>(O))) ++Left;
         return Left;
     }
     static const TZeltaStaticPrimitive& Pin(const TZeltaPrimitive* P) {
