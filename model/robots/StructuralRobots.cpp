@@ -101,6 +101,10 @@ void TBoardDataStructureRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimi
     if (Enabled && !Added.empty() && Board && Board->ObjectId == eBoardObject) Board->SetModified();
 }
 
+void TBoardDataStructureRobot::OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) {
+    if (Enabled && !Removed.empty() && Board && Board->ObjectId == eBoardObject) Board->SetModified();
+}
+
 void TBoardDataStructureRobot::OnEndModify(const TPCBEvent& Event) {
     TPrimitive* P = Event.SubjectPrimitive();
     if (!P) return;
@@ -337,6 +341,40 @@ void TNetConnectivityRobot::OnPrimitiveAddedOrRemoved(const TPCBEvent& Event) {
     if (TBoard* B = Event.SubjectBoard(); B && B->ObjectId == eBoardObject) CollectNets(Event.DataPrimitive());
 }
 
+void TNetConnectivityRobot::CollectBatch(TBoard* Board, std::span<TPrimitiveMembership> Objects, ObjectSet Ignored) {
+    if (!Enabled || Busy || !Board || Board->ObjectId != eBoardObject) return;
+    // The nets queued for an object of the plain kinds (its own net); queuing the net just
+    // queued again changes nothing, since nothing between two objects of a batch takes a net
+    // off the queue or cleans its mark.
+    const TNet* Last = nullptr;
+    for (const TPrimitiveMembership& M : Objects) {
+        TPrimitive* P = M.Primitive;
+        if (!P || InObjectSet(Ignored, P->ObjectId)) continue;
+        switch (P->ObjectId) {
+            case eTrackObject:
+            case eArcObject:
+            case eViaObject:
+            case ePadObject:
+            case eFillObject: {
+                TNet* Net = NetOfLink(P->Net);
+                if (Net == Last) continue;
+                QueueNet(Net);
+                Last = Net;
+                break;
+            }
+            default: CollectNets(P); Last = nullptr;
+        }
+    }
+}
+
+void TNetConnectivityRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) {
+    CollectBatch(Board, Added, IgnoredAdds);
+}
+
+void TNetConnectivityRobot::OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) {
+    CollectBatch(Board, Removed, IgnoredRemoves);
+}
+
 void TNetConnectivityRobot::OnEndModify(const TPCBEvent& Event) {
     if (Busy) return;
     TPrimitive* P = Event.SubjectPrimitive();
@@ -401,6 +439,7 @@ void TNetConnectivityRobot::OnEventsResynchronise(const TSuppressedEvents& Suppr
 
 TComponentPatternRobot::TComponentPatternRobot() : TRobot(RobotPriority, "Component Pattern"), ComponentQueue(skArray) {
     IgnoredAdds = AllObjects;  // it follows no adds
+    IgnoredRemoves = AllObjects;  // nor removals
 }
 
 void TComponentPatternRobot::OnEndModify(const TPCBEvent& Event) {
@@ -534,6 +573,11 @@ void TDimensionRobot::OnPrimitiveAddedOrRemoved(const TPCBEvent& Event) {
     TPrimitive* P = Event.DataPrimitive();
     if (!B || B->ObjectId != eBoardObject || !P || !IsDimensionReferenceKind(P->ObjectId)) return;
     if (!P->GetInBoard()) CollectDimensions(B, P, 0);
+}
+
+void TDimensionRobot::OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) {
+    if (!Board || Board->ObjectId != eBoardObject || !Board->Dimensions) return;
+    TRobot::OnPrimitivesRemoved(Board, Removed);
 }
 
 void TDimensionRobot::OnEndModify(const TPCBEvent& Event) {

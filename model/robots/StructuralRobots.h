@@ -71,8 +71,9 @@ public:
     void OnPrimitiveAddedOrRemoved(const TPCBEvent& Event) override;
     void OnEndModify(const TPCBEvent& Event) override;
     void OnEventsResynchronise(const TSuppressedEvents& Suppressed) override;
-    // Each add marks the board modified: a batch marks it once.
+    // Each add or removal marks the board modified: a batch marks it once.
     void OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) override;
+    void OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) override;
 
     // The list and index update of a changed primitive that is on a board (not a net).
     static void UpdateBoardPlacement(TPrimitive& P);
@@ -95,6 +96,10 @@ public:
     void CollectNets(TPrimitive* P);
 
     void OnPrimitiveAddedOrRemoved(const TPCBEvent& Event) override;
+    // As the base, each object's nets queued in turn; a run of objects of one net (a pour's
+    // pieces) queues it once.
+    void OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) override;
+    void OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) override;
     void OnEndModify(const TPCBEvent& Event) override;
     void OnBeginBatch(const TPCBEvent& Event) override;
     void OnEndBatchConnectivity(const TPCBEvent& Event) override;
@@ -105,6 +110,7 @@ public:
     TContainer NetQueue;
 
 private:
+    void CollectBatch(TBoard* Board, std::span<TPrimitiveMembership> Objects, ObjectSet Ignored);
     void RebuildQueued();
     void QueueNetsOfRule(TPrimitive& Rule, bool ShowNames);
     void QueueChildNets(TPrimitive& Group);
@@ -146,6 +152,8 @@ public:
     void UpdateDimensions();
 
     void OnPrimitiveAddedOrRemoved(const TPCBEvent& Event) override;
+    // As the base: a board without dimensions has nothing to collect.
+    void OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) override;
     void OnEndModify(const TPCBEvent& Event) override;
     void OnBeginOperation(const TPCBEvent& Event) override;
     void OnEndBatchProcess(const TPCBEvent& Event) override;

@@ -208,6 +208,43 @@ TEST_F(StructuralRobotsTest, MovingAMemberBetweenNetsQueuesBothOnce) {
     EXPECT_EQ(NetConnectivityRobot()->Busy, 0);
 }
 
+// A batch of adds or removals queues the nets that the objects told one by one queue, in the
+// same order: a run of pieces of one net queues it once, a net seen again later is not queued
+// again, and other kinds go their own ways.
+TEST_F(StructuralRobotsTest, ABatchQueuesTheNetsObjectsToldOneByOneQueue) {
+    TNet* Nets[3] = {new TNet, new TNet, new TNet};
+    for (TNet* N : Nets) Board.AddPrimitive(N);
+    std::vector<TPrimitive*> Objects;
+    for (const int Of : {0, 0, 1, 0, -1, 1, 2}) {
+        auto* T = new TTestBox(Of == 2 ? eViaObject : eTrackObject, eTopLayer);
+        T->Net = Of >= 0 ? Nets[Of] : nullptr;
+        Board.AddPrimitive(T);
+        Objects.push_back(T);
+    }
+    Objects.insert(Objects.begin() + 3, Nets[2]);  // a net among them queues itself
+    std::vector<TPrimitiveMembership> Batch;
+    for (TPrimitive* P : Objects) Batch.push_back(TPrimitiveMembership{P});
+    std::vector<std::vector<TNet*>> Queues;
+    for (int Way = 0; Way < 3; ++Way) {
+        DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginBatch, nullptr);
+        for (TNet* N : Nets) N->ConnectivityDirty = 0;
+        if (Way == 0)
+            for (TPrimitive* P : Objects)
+                NetConnectivityRobot()->HandleEvent(
+                    TPCBEvent{TPCBEventCode::PrimitiveAddedOrRemoved, &Board, nullptr, P});
+        else if (Way == 1)
+            NetConnectivityRobot()->OnPrimitivesAdded(&Board, Batch);
+        else
+            NetConnectivityRobot()->OnPrimitivesRemoved(&Board, Batch);
+        Queues.push_back(Queue());
+        for (TNet* N : Nets) EXPECT_TRUE(N->ConnectivityDirty);
+    }
+    EXPECT_EQ(Queues[0], (std::vector<TNet*>{Nets[0], Nets[1], Nets[2]}));
+    EXPECT_EQ(Queues[1], Queues[0]);
+    EXPECT_EQ(Queues[2], Queues[0]);
+    DispatchPCBEvent(nullptr, nullptr, TPCBEventCode::BeginBatch, nullptr);
+}
+
 TEST_F(StructuralRobotsTest, NestedBatchDropsWhatWasQueuedAndRobotIgnoresItsOwnWork) {
     auto* A = new TNet;
     Board.AddPrimitive(A);
