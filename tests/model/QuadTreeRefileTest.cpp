@@ -1,6 +1,7 @@
 // A quad tree refiled in place answers, then and after later additions and removals, exactly as
 // one cleared and filed again in its walk order; an object that no longer lies where it was
 // filed leaves the tree as it was.
+#include "QuadTreeBoxes.h"
 #include "model/base/SpatialStorage.h"
 
 #include <array>
@@ -12,13 +13,9 @@
 namespace trazelle {
 namespace {
 
-class TBox : public TContainedObject {
-public:
-    TBox(int AId, Coord AX1, Coord AY1, Coord AX2, Coord AY2) : Id(AId), X1(AX1), Y1(AY1), X2(AX2), Y2(AY2) {}
-    void GetBoundingRect(Coord& A, Coord& B, Coord& C, Coord& D) const override { A = X1, B = Y1, C = X2, D = Y2; }
-    int Id;
-    Coord X1, Y1, X2, Y2;
-};
+using test::Answer;
+using test::TBox;
+using test::TreeOf;
 
 // One set of boxes: many share their left or lower edges, so that the trees' orders depend on
 // the order the boxes were gathered in.
@@ -32,16 +29,6 @@ std::vector<std::unique_ptr<TBox>> MakeBoxes(int Count, unsigned Seed) {
     }
     return Boxes;
 }
-
-std::vector<int> Answer(TContainer& C, Coord X1, Coord Y1, Coord X2, Coord Y2) {
-    std::vector<int> Ids;
-    TContainerIterator It(&C);
-    It.SetArea(X1, Y1, X2, Y2);
-    for (TContainedObject* O = It.First(); O; O = It.Next()) Ids.push_back(static_cast<TBox*>(O)->Id);
-    return Ids;
-}
-
-TQuadTree& TreeOf(TContainer& C) { return *static_cast<TQuadTree*>(C.GetStorage()); }
 
 // What both trees went through before the refile: nothing (every object waits in its node), a
 // query that built the trees of the nodes it met, removals that left holes in the waiting

@@ -1,6 +1,7 @@
 // A quad tree that gives up many objects at once (TQuadTree::RemoveMany) holds, walks and answers
 // exactly as one that gave them up one by one: objects in built trees and in waiting lists,
 // objects named twice, objects of no tree or of another tree, and whole nodes emptied.
+#include "QuadTreeBoxes.h"
 #include "model/base/SpatialStorage.h"
 
 #include <array>
@@ -12,13 +13,9 @@
 namespace trazelle {
 namespace {
 
-class TBox : public TContainedObject {
-public:
-    TBox(int AId, Coord AX1, Coord AY1, Coord AX2, Coord AY2) : Id(AId), X1(AX1), Y1(AY1), X2(AX2), Y2(AY2) {}
-    void GetBoundingRect(Coord& A, Coord& B, Coord& C, Coord& D) const override { A = X1, B = Y1, C = X2, D = Y2; }
-    int Id;
-    Coord X1, Y1, X2, Y2;
-};
+using test::Answer;
+using test::TBox;
+using test::TreeOf;
 
 // Small boxes that fill deep nodes and a few wide ones that stay in the upper nodes.
 std::vector<std::unique_ptr<TBox>> MakeBoxes(int Count, unsigned Seed) {
@@ -32,14 +29,6 @@ std::vector<std::unique_ptr<TBox>> MakeBoxes(int Count, unsigned Seed) {
     return Boxes;
 }
 
-std::vector<int> Answer(TContainer& C, Coord X1, Coord Y1, Coord X2, Coord Y2) {
-    std::vector<int> Ids;
-    TContainerIterator It(&C);
-    It.SetArea(X1, Y1, X2, Y2);
-    for (TContainedObject* O = It.First(); O; O = It.Next()) Ids.push_back(static_cast<TBox*>(O)->Id);
-    return Ids;
-}
-
 // Every node's objects by index, in pre-order: what a walk of a node's children by index reads.
 void ByIndex(const TQuadTreeNode* Node, std::vector<int>& Ids) {
     if (!Node) return;
@@ -48,8 +37,6 @@ void ByIndex(const TQuadTreeNode* Node, std::vector<int>& Ids) {
     Ids.push_back(-1);
     for (const auto& Child : Node->Children) ByIndex(Child.get(), Ids);
 }
-
-TQuadTree& TreeOf(TContainer& C) { return *static_cast<TQuadTree*>(C.GetStorage()); }
 
 TEST(QuadTreeRemoveMany, LeavesTheTreeAsRemovalsOneByOneDo) {
     // Which objects leave: a run in creation order (whole nodes of small boxes go), every
@@ -115,7 +102,9 @@ TEST(QuadTreeRemoveMany, AfterARefileInPlaceLeavesTheTreeAsRemovalsOneByOneDo) {
     ASSERT_TRUE(TQuadTree::RefileInPlace({&TreeOf(One)}, KeepAll));
     ASSERT_TRUE(TQuadTree::RefileInPlace({&TreeOf(Batch)}, KeepAll));
     std::vector<TContainedObject*> Leaving;
-    for (std::size_t I = 0; I < Single.size(); I += 4) One.Remove(Single[I].get()), Leaving.push_back(Many[I].get());
+    // Three of four: the lists are packed as they lose them.
+    for (std::size_t I = 0; I < Single.size(); ++I)
+        if (I % 4 != 0) One.Remove(Single[I].get()), Leaving.push_back(Many[I].get());
     TreeOf(Batch).RemoveMany(Leaving);
     for (const auto& Area : {std::array<Coord, 4>{-MaxCoord, -MaxCoord, MaxCoord, MaxCoord},
                              std::array<Coord, 4>{5000000, 1000000, 9000000, 30000000}})
