@@ -317,34 +317,32 @@ void DispatchPCBEvent(void* Subject, TRobot* Target, TPCBEventCode Code, void* D
 
 bool AdditionsGoAsOneBatch() { return EventsSuspended == 0 && Router && !Router->HasOutsideRobots(); }
 
-void DispatchPCBAdditions(TBoard* Board, std::span<TPrimitiveMembership> Added) {
+namespace {
+// Codes 2 and 16 of every object of a batch of adds or removals: object by object when the batch
+// cannot go as one, else noted for each and handed to the router's batch delivery.
+void DispatchBatch(TBoard* Board, std::span<TPrimitiveMembership> Objects,
+                   void (TEventRouter::*Deliver)(TBoard*, std::span<TPrimitiveMembership>)) {
     if (!AdditionsGoAsOneBatch()) {
-        for (TPrimitiveMembership& M : Added) {
+        for (TPrimitiveMembership& M : Objects) {
             DispatchPCBEvent(Board, nullptr, TPCBEventCode::PrimitiveAddedOrRemoved, M.Primitive);
             DispatchPCBEvent(Board, nullptr, TPCBEventCode::PrimitiveAddedOrRemovedDetail, &M);
         }
         return;
     }
-    for (TPrimitiveMembership& M : Added) {
+    for (TPrimitiveMembership& M : Objects) {
         NoteObjectChange(TPCBEventCode::PrimitiveAddedOrRemoved, Board, M.Primitive);
         NoteObjectChange(TPCBEventCode::PrimitiveAddedOrRemovedDetail, Board, &M);
     }
-    Router->DispatchAdditions(Board, Added);
+    ((*Router).*Deliver)(Board, Objects);
+}
+}  // namespace
+
+void DispatchPCBAdditions(TBoard* Board, std::span<TPrimitiveMembership> Added) {
+    DispatchBatch(Board, Added, &TEventRouter::DispatchAdditions);
 }
 
 void DispatchPCBRemovals(TBoard* Board, std::span<TPrimitiveMembership> Removed) {
-    if (!AdditionsGoAsOneBatch()) {
-        for (TPrimitiveMembership& M : Removed) {
-            DispatchPCBEvent(Board, nullptr, TPCBEventCode::PrimitiveAddedOrRemoved, M.Primitive);
-            DispatchPCBEvent(Board, nullptr, TPCBEventCode::PrimitiveAddedOrRemovedDetail, &M);
-        }
-        return;
-    }
-    for (TPrimitiveMembership& M : Removed) {
-        NoteObjectChange(TPCBEventCode::PrimitiveAddedOrRemoved, Board, M.Primitive);
-        NoteObjectChange(TPCBEventCode::PrimitiveAddedOrRemovedDetail, Board, &M);
-    }
-    Router->DispatchRemovals(Board, Removed);
+    DispatchBatch(Board, Removed, &TEventRouter::DispatchRemovals);
 }
 
 std::uint64_t SuspensionNumber() { return Suspensions; }

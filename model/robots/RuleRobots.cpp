@@ -487,20 +487,19 @@ void TDRCRobot::AddedOrRemoved(TBoard& Board, TPrimitive& P, bool Online) {
 }
 
 // Nothing the handler does changes the preference, which is read once.
-void TDRCRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) {
-    if (!Enabled || !Board || Board->ObjectId != eBoardObject || Added.empty()) return;
+void TDRCRobot::AddedOrRemoved(TBoard* Board, std::span<TPrimitiveMembership> Objects, ObjectSet Ignored) {
+    if (!Enabled || !Board || Board->ObjectId != eBoardObject || Objects.empty()) return;
     const bool Online = PreferenceServices().DoOnlineDRC();
-    for (const TPrimitiveMembership& M : Added)
-        if (M.Primitive && !InObjectSet(IgnoredAdds, M.Primitive->ObjectId))
-            AddedOrRemoved(*Board, *M.Primitive, Online);
+    for (const TPrimitiveMembership& M : Objects)
+        if (M.Primitive && !InObjectSet(Ignored, M.Primitive->ObjectId)) AddedOrRemoved(*Board, *M.Primitive, Online);
+}
+
+void TDRCRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) {
+    AddedOrRemoved(Board, Added, IgnoredAdds);
 }
 
 void TDRCRobot::OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) {
-    if (!Enabled || !Board || Board->ObjectId != eBoardObject || Removed.empty()) return;
-    const bool Online = PreferenceServices().DoOnlineDRC();
-    for (const TPrimitiveMembership& M : Removed)
-        if (M.Primitive && !InObjectSet(IgnoredRemoves, M.Primitive->ObjectId))
-            AddedOrRemoved(*Board, *M.Primitive, Online);
+    AddedOrRemoved(Board, Removed, IgnoredRemoves);
 }
 
 void TDRCRobot::OnEndModify(const TPCBEvent& Event) {

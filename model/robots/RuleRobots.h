@@ -170,6 +170,8 @@ public:
 private:
     // The handler of code 2 for P, Online the preference's answer.
     void AddedOrRemoved(TBoard& Board, TPrimitive& P, bool Online);
+    // A batch's objects but those of the kinds in Ignored, in turn.
+    void AddedOrRemoved(TBoard* Board, std::span<TPrimitiveMembership> Objects, ObjectSet Ignored);
     void CheckObject(TPrimitive* P, TViolationReport& Report, const TRuleKindSet& Kinds);
     void CheckOne(TPrimitive* X, TViolationReport& Report, const TRuleKindSet& Kinds);
     bool Escaped();
