@@ -5,6 +5,10 @@
 #include "model/board/Iterator.h"
 #include "model/primitives/Coordobj.h"
 #include "rules/RuleChoice.h"
+#include "rules/RuleScopes.h"
+
+#include <typeinfo>
+#include <vector>
 
 namespace trazelle {
 
@@ -12,6 +16,69 @@ namespace {
 
 bool OnClearanceLayer(const TPrimitive& P) {
     return IsSignalLayer(P.Layer) || P.Layer == eKeepOutLayer || P.Layer == eMultiLayer;
+}
+
+// A rule of the clearance kind's list as PlannedClearanceGap reads it. Its enabled flag and
+// scope numbers are those it had when the plan was made (a scope's number names its text).
+struct TGapRule {
+    TRule* Rule = nullptr;
+    bool Enabled = false;
+    std::uint32_t Number[2] = {};
+    // Known: the rule is of the clearance class itself, names the plan's board and both scopes
+    // are "All" (All) or prepared net scopes.
+    bool Known = false;
+    bool All[2] = {};
+    TRuleScopes::TPreparedScope Scope[2];
+    // Whether the rule is still as the plan found it.
+    bool Current(const TBoard* Board) const {
+        return Rule->GetRuleEnabled() == Enabled && Rule->Scope1Number == Number[0] &&
+               Rule->Scope2Number == Number[1] && Rule->Board == Board;
+    }
+};
+
+// The clearance kind's rules of one board, made for one stretch of net answers of the module's
+// scopes and one generation of its compiled scopes.
+struct TGapPlan {
+    const TBoard* Board = nullptr;
+    std::uint64_t Run = 0;
+    std::uint64_t Generation = 0;
+    bool Usable = false;  // every enabled rule is known
+    std::vector<TGapRule> Rules;
+};
+
+TGapPlan GapPlan;
+
+[[gnu::noinline]] void MakeGapPlan(TGapPlan& P, const TBoard& Board, const TRuleScopes& Scopes) {
+    P.Board = &Board;
+    P.Run = Scopes.OpenNetAnswersRun();
+    P.Generation = Scopes.Generation();
+    P.Usable = true;
+    P.Rules.clear();
+    TContainer* List = Board.GetRuleList(0);
+    const Integer N = List ? List->Count() : 0;
+    for (Integer I = 0; I < N; ++I) {
+        TRule* R = RuleOfKindList(List->GetItem(I));
+        if (!R) continue;  // passed over by GetDominantBinaryRule too
+        TGapRule G;
+        G.Rule = R;
+        G.Enabled = R->GetRuleEnabled();
+        G.Number[0] = R->Scope1Number;
+        G.Number[1] = R->Scope2Number;
+        // Another class may have its own pair test; a scope without a number could change its
+        // text unseen.
+        G.Known = typeid(*R) == typeid(TClearanceConstraint) && R->Board == &Board && G.Number[0] && G.Number[1];
+        for (int S = 0; S < 2 && G.Known; ++S) {
+            G.All[S] = TRuleScopes::IsAllScope(S == 0 ? R->GetScope1Expression() : R->GetScope2Expression());
+            G.Known = G.All[S] || Scopes.PrepareNetScope(*R, S + 1, G.Scope[S]);
+        }
+        if (G.Enabled && !G.Known) P.Usable = false;
+        P.Rules.push_back(G);
+    }
+}
+
+// EffectiveNetOf, without its memo's call when the memo is closed (as in a pour).
+TNet* NetOfSide(const TPrimitive& P) {
+    return rule_choice_detail::NetMemo.Open == 0 ? P.GetEffectiveNet() : EffectiveNetOf(P);
 }
 
 }  // namespace
@@ -58,6 +125,52 @@ std::unique_ptr<TViolation> UnconnectedPinViolation(TRule& Rule, TPrimitive* P) 
 
 std::unique_ptr<TViolation> TUnConnectedPinRule::CheckViolation(TPrimitive* A, TPrimitive* /*B*/) {
     return UnconnectedPinViolation(*this, A);
+}
+
+bool PlannedClearanceGap(TPrimitive& A, TPrimitive& B, std::optional<Coord>& Gap) {
+    static TRuleScopes& Scopes = RuleScopes();
+    const std::uint64_t Run = Scopes.OpenNetAnswersRun();
+    if (Run == 0) return false;
+    if (A.ObjectId == eRuleObject || B.ObjectId == eRuleObject || !A.Board) {
+        Gap.reset();  // GetDominantBinaryRule answers no rule, having read nothing else
+        return true;
+    }
+    TGapPlan& P = GapPlan;
+    if (P.Board != A.Board || P.Run != Run || P.Generation != Scopes.Generation()) [[unlikely]]
+        MakeGapPlan(P, *A.Board, Scopes);
+    if (!P.Usable) return false;
+    // GetDominantBinaryRule over the plan: a rule's pair test is NetScopeAccepts (the class
+    // itself), and the effective nets, read only, are read once.
+    TNet* Nets[2] = {};
+    bool NetsKnown = false;
+    const auto Selects = [&](const TGapRule& G, int S, TPrimitive& Object, int Side) {
+        return G.All[S] || Scopes.MatchesPrepared(G.Scope[S], Object, Nets[Side], NetsKnown);
+    };
+    for (const TGapRule& G : P.Rules) {
+        if (!G.Current(P.Board)) [[unlikely]] {
+            // A rule changed: the next call makes the plan again. The tests made so far are
+            // those GetDominantBinaryRule makes first; asked again, they find their answers in
+            // the cache and store nothing more.
+            P.Run = 0;
+            return false;
+        }
+        if (!G.Enabled) continue;
+        const auto& R = static_cast<const TClearanceConstraint&>(*G.Rule);
+        if (R.NetScope == nsDifferentNets || R.NetScope == nsSameNet) {
+            if (!NetsKnown) {
+                Nets[0] = NetOfSide(A);
+                Nets[1] = NetOfSide(B);
+                NetsKnown = true;
+            }
+            if ((Nets[0] == Nets[1]) != (R.NetScope == nsSameNet)) continue;
+        }
+        if ((Selects(G, 0, A, 0) && Selects(G, 1, B, 1)) || (Selects(G, 0, B, 1) && Selects(G, 1, A, 0))) {
+            Gap = R.Gap;
+            return true;
+        }
+    }
+    Gap.reset();
+    return true;
 }
 
 }  // namespace trazelle

@@ -8,6 +8,8 @@
 
 #include "rules/RuleKinds.h"
 
+#include <optional>
+
 namespace trazelle {
 
 // Whether the net condition of the scope (0 different, 1 same, other any) holds for the pair.
@@ -16,5 +18,16 @@ bool NetScopeAccepts(Byte NetScope, const TPrimitive& A, const TPrimitive& B);
 std::unique_ptr<TViolation> ClearanceViolation(TRule& Rule, Byte NetScope, Coord Gap, TPrimitive* A, TPrimitive* B);
 // The unconnected-pin judgement of one object under Rule.
 std::unique_ptr<TViolation> UnconnectedPinViolation(TRule& Rule, TPrimitive* P);
+
+// The gap of the clearance rule that governs the pair (GetDominantBinaryRule of kind 0: the
+// first enabled rule whose net scope takes the pair and whose scopes select it in either order;
+// nothing when none does or A has no board), into Gap, with the same scope tests in the same
+// order and so the same entries left in the query result cache. Answered while the module's
+// scopes give net answers (TRuleScopes::BeginNetAnswers, a stretch that edits no rule either)
+// and every enabled rule of the kind on A's board is of the clearance class itself, with
+// scopes that are "All" or read the owning net only and are compiled already: the rules, their
+// scope numbers and their net tests are read once per stretch, not per pair (a pour asks this
+// of every piece and obstacle it measures). False otherwise, Gap untouched.
+bool PlannedClearanceGap(TPrimitive& A, TPrimitive& B, std::optional<Coord>& Gap);
 
 }  // namespace trazelle

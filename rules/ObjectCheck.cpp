@@ -819,6 +819,9 @@ void ResetIfOurs(T& Current, T* Ours, void (*Reset)()) {
 std::optional<Coord> PairClearanceGap(const TPrimitive& A, const TPrimitive& B) {
     auto& MA = const_cast<TPrimitive&>(A);
     auto& MB = const_cast<TPrimitive&>(B);
+    // A pour asks this of every pair it measures, with net answers open: the rules are read
+    // once for the stretch where they allow it.
+    if (std::optional<Coord> Gap; PlannedClearanceGap(MA, MB, Gap)) return Gap;
     const TRule* Rule = GetDominantBinaryRule(MA, MB, 0);
     if (!Rule) return std::nullopt;
     // The pour asks this of every pair it measures: a rule of the clearance class itself is

@@ -74,6 +74,7 @@ TRuleScopes::TBoardScopes& TRuleScopes::ScopesOf(TBoard& Board) {
     if (LastBoard == &Board && LastScopes) return *LastScopes;
     std::unique_ptr<TBoardScopes>& S = Boards[&Board];
     if (!S) {
+        ++ScopesGeneration;
         S = std::make_unique<TBoardScopes>();
         S->Engine = TPCBExpressionEngine::CreateForBoard(&Board);
         S->Engine->SetSilentRun(true);
@@ -111,6 +112,7 @@ bool TRuleScopes::Compile(TBoardScopes& S, const TRule& Rule, Integer Scope) {
         S.Errors.push_back(std::move(Error));
         return false;
     }
+    ++ScopesGeneration;
     const std::string Name = FunctionName(Number);
     S.Engine->AddFunction(Name, Text);
     // Tells the cache what the scope's results depend on besides their object.
@@ -144,6 +146,7 @@ TCompiledQuery* TRuleScopes::ProgramOf(TBoardScopes& S, const TRule& Rule, Integ
 }
 
 void TRuleScopes::CompileBoard(TBoard& Board) {
+    ++ScopesGeneration;
     ForgetLast();
     Boards.erase(&Board);
     TBoardScopes& S = ScopesOf(Board);
@@ -191,7 +194,7 @@ bool TRuleScopes::MatchesUncached(const TRule& Rule, Integer Scope, Integer Numb
     if (!Program) return false;
     const auto At = static_cast<std::size_t>(Number);
     if (NetAnswersOpen > 0 && At < S.NetAnswersByNumber.size() && S.NetAnswersByNumber[At].NetOnly) {
-        if (!NetAnswer(S, S.NetAnswersByNumber[At], *Program, Object, Result)) return false;
+        if (!NetAnswer(S, S.NetAnswersByNumber[At], *Program, Object, EffectiveNetOf(Object), Result)) return false;
     } else if (!RunScope(S, *Program, Object, Result)) {
         return false;  // a failing scope leaves the object out; nothing is cached
     }
@@ -201,7 +204,7 @@ bool TRuleScopes::MatchesUncached(const TRule& Rule, Integer Scope, Integer Numb
 }
 
 bool TRuleScopes::NetAnswer(TBoardScopes& S, TNetAnswers& A, const TCompiledQuery& Program, TPrimitive& Object,
-                            bool& Answer) {
+                            TNet* Effective, bool& Answer) {
     if (A.Run != NetAnswersRun) {
         A.Known.clear();
         A.Recent[0] = A.Recent[1] = {};
@@ -210,9 +213,7 @@ bool TRuleScopes::NetAnswer(TBoardScopes& S, TNetAnswers& A, const TCompiledQuer
     // The objects of one net come in runs (a poured plane's pieces), and a pair's two nets by
     // turns: the two nets answered last are tried first.
     TNetAnswers::TRecent* R = A.Recent;
-    // The object's effective net through the check's memo (the object's or its partner's,
-    // asked just before).
-    const TNet* Net = TPCBExpressionEngine::OwningNet(&Object, EffectiveNetOf(Object));
+    const TNet* Net = TPCBExpressionEngine::OwningNet(&Object, Effective);
     if (R[1].Set && R[1].Net == Net) std::swap(R[0], R[1]);
     if (R[0].Set && R[0].Net == Net) {
         Answer = R[0].Answer;
@@ -227,6 +228,45 @@ bool TRuleScopes::NetAnswer(TBoardScopes& S, TNetAnswers& A, const TCompiledQuer
     R[1] = R[0];
     R[0] = {Net, Answer, true};
     return true;
+}
+
+bool TRuleScopes::PrepareNetScope(const TRule& Rule, Integer Scope, TPreparedScope& Prepared) const {
+    const std::uint32_t Number = Scope == 2 ? Rule.Scope2Number : Rule.Scope1Number;
+    if (!Rule.Board || Number == 0 || IsAllScope(ScopeText(Rule, Scope))) return false;
+    const auto It = Boards.find(Rule.Board);
+    if (It == Boards.end()) return false;
+    TBoardScopes& S = *It->second;
+    const auto At = static_cast<std::size_t>(Number);
+    // What ProgramOf finds at once, and the net answers MatchesUncached takes for it.
+    if (At >= S.ProgramByNumber.size() || !S.ProgramByNumber[At] || At >= S.NetAnswersByNumber.size() ||
+        !S.NetAnswersByNumber[At].NetOnly)
+        return false;
+    Prepared = {&S, static_cast<Integer>(Number)};
+    return true;
+}
+
+bool TRuleScopes::MatchesPreparedUncached(const TPreparedScope& Prepared, TPrimitive& Object, TNet* Effective,
+                                          bool EffectiveKnown) {
+    // MatchesUncached on the rule's board (the rule names it, so Matches asks no more of the
+    // object before the cache), its program compiled.
+    bool Result = false;
+    TBoardScopes& S = *Prepared.Scopes;
+    const auto At = static_cast<std::size_t>(Prepared.Number);
+    const TCompiledQuery& Program = *S.ProgramByNumber[At];
+    if (NetAnswersOpen > 0) {
+        TNet* Net = EffectiveKnown ? Effective : EffectiveNetOf(Object);
+        TNetAnswers& A = S.NetAnswersByNumber[At];
+        // The net answered last, as NetAnswer finds it (the two it keeps are of different nets).
+        if (A.Run == NetAnswersRun && A.Recent[0].Set &&
+            A.Recent[0].Net == TPCBExpressionEngine::OwningNet(&Object, Net))
+            Result = A.Recent[0].Answer;
+        else if (!NetAnswer(S, A, Program, Object, Net, Result))
+            return false;
+    } else if (!RunScope(S, Program, Object, Result)) {
+        return false;
+    }
+    StoreCachedQueryResult(&Object, Prepared.Number, Result);
+    return Result;
 }
 
 void TRuleScopes::BeginNetAnswers() {
@@ -256,11 +296,13 @@ const std::vector<TScopeError>& TRuleScopes::Errors(const TBoard& Board) const {
 }
 
 void TRuleScopes::ForgetBoard(const TBoard& Board) {
+    ++ScopesGeneration;
     ForgetLast();
     Boards.erase(&Board);
 }
 
 void TRuleScopes::Clear() {
+    ++ScopesGeneration;
     ForgetLast();
     Boards.clear();
 }

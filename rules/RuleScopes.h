@@ -14,6 +14,7 @@
 #pragma once
 
 #include "model/base/BaseType.h"
+#include "query/QueryRuns.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,7 @@
 namespace trazelle {
 
 class TBoard;
+class TNet;
 class TPrimitive;
 class TPCBExpressionEngine;
 class TRule;
@@ -38,6 +40,8 @@ struct TScopeError {
 };
 
 class TRuleScopes {
+    struct TBoardScopes;
+
 public:
     TRuleScopes();
     ~TRuleScopes();
@@ -62,6 +66,35 @@ public:
     // check's). See TNetScopeAnswers.
     void BeginNetAnswers();
     void EndNetAnswers();
+    // The count of the outermost Begin/EndNetAnswers pair open now; 0 when none is open.
+    std::uint64_t OpenNetAnswersRun() const { return NetAnswersOpen > 0 ? NetAnswersRun : 0; }
+
+    // A scope that reads nothing of an object but its owning net, compiled already on its
+    // rule's board: its tests need no text, engine or compilation (PrepareNetScope).
+    struct TPreparedScope {
+        TBoardScopes* Scopes = nullptr;
+        Integer Number = 0;
+    };
+    // Prepares scope 1 or 2 of the rule when it is no "All", is numbered, compiled on the rule's
+    // own board (which the rule names) and reads only the owning net; false otherwise. Nothing
+    // is compiled or made. What it answers holds while Generation stands.
+    bool PrepareNetScope(const TRule& Rule, Integer Scope, TPreparedScope& Prepared) const;
+    // Matches(Rule, Scope, Object) for a prepared scope of the rule: the same cache look-up, the
+    // same answer and, on a miss, the same entry stored. Effective:
+    // Object's effective net when the caller has it (EffectiveNetOf), else nil with
+    // EffectiveKnown false.
+    bool MatchesPrepared(const TPreparedScope& Prepared, TPrimitive& Object, TNet* Effective, bool EffectiveKnown) {
+        // An object without an entry in the cache (as a pour's piece after each move) has no
+        // answer there.
+        bool Result = false;
+        if (Object.QueryCacheIndex != -1 && LookupCachedQueryResult(&Object, Prepared.Number, Result)) return Result;
+        return MatchesPreparedUncached(Prepared, Object, Effective, EffectiveKnown);
+    }
+    // The same where the cache has no answer.
+    bool MatchesPreparedUncached(const TPreparedScope& Prepared, TPrimitive& Object, TNet* Effective,
+                                 bool EffectiveKnown);
+    // Changes whenever a board's scopes are made afresh, compiled further or forgotten.
+    std::uint64_t Generation() const { return ScopesGeneration; }
     // Drops what is kept for a board that goes away.
     void ForgetBoard(const TBoard& Board);
     void Clear();
@@ -78,7 +111,6 @@ public:
 private:
     // The same for any text, its blanks at either end taken off first.
     static bool IsAllScopeTrimmed(const std::string& Text);
-    struct TBoardScopes;
     TBoardScopes& ScopesOf(TBoard& Board);
     // Compiles the text into the board's engine; false (with the error kept) when it does not.
     bool Compile(TBoardScopes& S, const TRule& Rule, Integer Scope);
@@ -89,8 +121,10 @@ private:
     struct TNetAnswers;
     // Program's answer for Object into Result; false when the run fails.
     static bool RunScope(TBoardScopes& S, const TCompiledQuery& Program, TPrimitive& Object, bool& Result);
-    // The answer of Program for Object's net into Answer; false when the run fails.
-    bool NetAnswer(TBoardScopes& S, TNetAnswers& A, const TCompiledQuery& Program, TPrimitive& Object, bool& Answer);
+    // The answer of Program for Object's net into Answer (Effective: Object's effective net);
+    // false when the run fails.
+    bool NetAnswer(TBoardScopes& S, TNetAnswers& A, const TCompiledQuery& Program, TPrimitive& Object, TNet* Effective,
+                   bool& Answer);
 
     std::unordered_map<const TBoard*, std::unique_ptr<TBoardScopes>> Boards;
     // The board asked last and its scopes (a check asks for one board again and again).
@@ -100,6 +134,7 @@ private:
     // under an older count are forgotten).
     int NetAnswersOpen = 0;
     std::uint64_t NetAnswersRun = 0;
+    std::uint64_t ScopesGeneration = 1;
 };
 
 // Begin/EndNetAnswers of the module's scopes for its lifetime.
