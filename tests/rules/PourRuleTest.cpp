@@ -13,6 +13,7 @@
 #include "tests/rules/RuleCheckBoard.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -130,6 +131,44 @@ TEST_F(PourRuleTest, EachPieceIsJudgedByItsOwnPlace) {
             Board->RemovePrimitive(D);
             delete D;
         }
+    }
+}
+
+// The pour reads the clearance rules once per pour: a rule's gap, scope or enabled flag edited
+// between two pours gives the second pour the new gap.
+TEST_F(PourRuleTest, ARuleEditedBetweenTwoPoursGivesTheNewGap) {
+    TNet* Vcc = Net("VCC");
+    Class(ckNetClass, "Power", {"VCC"});
+    TClearanceConstraint* Scoped = Clearance(20 * Mil, "InNetClass('Power')", "All");
+    Clearance(10 * Mil);
+    TTrack* Signal = Track(500 * Mil, 200 * Mil, 500 * Mil, 800 * Mil, Net("SIG"));
+    Signal->Width = 10 * Mil;
+    TPoly* P = Polygon(1000, Vcc);
+    P->TrackWidth = 12 * Mil, P->GridSize = 10 * Mil;
+    const auto Least = [&] {
+        RunPolygonPour(*P);
+        Coord L = MaxCoord;
+        P->ForEachChild([&](TPrimitive* C) { L = std::min(L, PrimitiveDistance(C, Signal)); });
+        return L;
+    };
+    const struct {
+        const char* Edit;
+        std::function<void()> Apply;
+        Coord Gap;
+    } Rounds[] = {
+        {"as made", [] {}, 20 * Mil},
+        {"a wider gap", [&] { Scoped->Gap = 40 * Mil; }, 40 * Mil},
+        {"a scope nothing is in", [&] { Scoped->SetScope1Expression("InNet('NONE')"); }, 10 * Mil},
+        {"the scope again", [&] { Scoped->SetScope1Expression("InNetClass('Power')"); }, 40 * Mil},
+        {"disabled", [&] { Scoped->SetRuleEnabled(false); }, 10 * Mil},
+    };
+    for (const auto& R : Rounds) {
+        R.Apply();
+        // The outline is drawn at the gap (rounding may cost a unit or two); the hatching comes
+        // up to it within a grid step.
+        const Coord L = Least();
+        EXPECT_GE(L, R.Gap - 2) << R.Edit;
+        EXPECT_LT(L, R.Gap + 5 * Mil) << R.Edit;
     }
 }
 

@@ -221,6 +221,126 @@ TEST_F(RuleCheckTest, GoverningRulesInsideTheCheckMemosAreThoseFoundOutside) {
             << Name;
 }
 
+// While net answers are open (as a pour cuts), the clearance gaps come from the rules read once
+// per stretch: each pair's gap in either order is the one found outside, and the result cache
+// keeps for each object what it keeps outside (a stale entry is read as before). Rule sets whose
+// enabled rules read more than the net answer the same; disabled ones are passed over.
+TEST_F(RuleCheckTest, ClearanceGapsInsideNetAnswersAreThoseFoundOutside) {
+    TNet* Gnd = Net("GND");
+    TNet* Vcc = Net("VCC");
+    TNet* X1 = Net("X1");
+    Class(ckNetClass, "Power", {"GND"});
+    // A pour's piece: off the board, its net that of its polygon.
+    auto* Poly = Add(new TPoly);
+    Poly->Layer = eTopLayer;
+    Poly->Net = Gnd;
+    TTrack Piece;
+    Piece.Board = Board.get();
+    Piece.Polygon = Poly;
+    Piece.Net = Gnd;
+    Piece.Layer = eTopLayer;
+    TTrack* Stale = Track(0, 100 * Mil, 100 * Mil, 100 * Mil, Vcc);
+    const std::vector<TPrimitive*> Objects{&Piece,
+                                           Track(0, 0, 100 * Mil, 0, Gnd),
+                                           Stale,
+                                           FreePad("1", 0, 300 * Mil, eMultiLayer, X1),
+                                           Track(0, 400 * Mil, 100 * Mil, 400 * Mil),
+                                           Via(0, 500 * Mil, Vcc),
+                                           FreePad("2", 0, 600 * Mil, eTopLayer, Gnd),
+                                           Poly};
+    struct TRow {
+        Coord Gap;
+        const char* Scope1;
+        const char* Scope2;
+        Byte NetScope = nsDifferentNets;
+        bool Enabled = true;
+    };
+    const std::vector<std::vector<TRow>> Cases{
+        // The plane board's rules.
+        {{12 * Mil, "InNetClass('Power')", "All"}, {8 * Mil, "All", "All"}},
+        {{15 * Mil, "InNet('X*')", "InNetClass('Power')", nsSameNet},
+         {11 * Mil, "All", "InNet('VCC') Or InNet('X1')", nsAnyNet},
+         {9 * Mil, "All", "All", nsDifferentNets, false},
+         {7 * Mil, "Not InNetClass('Power')", "All"},
+         {6 * Mil, "All", "All", nsSameNet}},
+        // A scope that reads the object's kind.
+        {{13 * Mil, "InNet('GND') And IsTrack", "All"}, {12 * Mil, "InNetClass('Power')", "All"}},
+        // The same disabled.
+        {{13 * Mil, "IsPad", "All", nsDifferentNets, false}, {14 * Mil, "InNetClass('Power')", "InNet('V*')"}}};
+    Integer PowerNumber = 0;
+    for (std::size_t C = 0; C < Cases.size(); ++C) {
+        // The earlier cases' rules stay, disabled.
+        for (Integer I = 0; I < Board->GetRuleList(0)->Count(); ++I)
+            static_cast<TRule*>(static_cast<TPrimitive*>(Board->GetRuleList(0)->GetItem(I)))->SetRuleEnabled(false);
+        std::vector<Integer> Numbers;
+        for (const TRow& R : Cases[C]) {
+            TClearanceConstraint* Rule = Clearance(R.Gap, R.Scope1, R.Scope2);
+            Rule->NetScope = R.NetScope;
+            Rule->SetRuleEnabled(R.Enabled);
+            if (!TRuleScopes::IsAllScope(R.Scope1)) Numbers.push_back(static_cast<Integer>(Rule->Scope1Number));
+            if (!TRuleScopes::IsAllScope(R.Scope2)) Numbers.push_back(static_cast<Integer>(Rule->Scope2Number));
+            if (std::string(R.Scope1) == "InNetClass('Power')") PowerNumber = static_cast<Integer>(Rule->Scope1Number);
+        }
+        ASSERT_NE(PowerNumber, 0);
+        // Compiled first: a compilation drops the results its text had (the stale entry too).
+        RuleScopes().CompileBoard(*Board);
+        const auto Pass = [&](bool Inside) {
+            // Both passes start from the same cache: no entries, no slot numbers left.
+            for (TPrimitive* O : Objects) O->ForgetQueryResults();
+            ClearCachedQueryResults();
+            StoreCachedQueryResult(Stale, PowerNumber, true);  // VCC is not in the class
+            std::vector<std::optional<Coord>> Gaps;
+            {
+                std::optional<TNetScopeAnswers> Answers;
+                if (Inside) Answers.emplace();
+                for (int Round = 0; Round < 2; ++Round)
+                    for (TPrimitive* A : Objects)
+                        for (TPrimitive* B : Objects) Gaps.push_back(PairClearanceGap(*A, *B));
+            }
+            std::vector<int> Entries;
+            for (TPrimitive* O : Objects)
+                for (Integer N : Numbers) {
+                    bool V = false;
+                    Entries.push_back(LookupCachedQueryResult(O, N, V) ? int(V) : -1);
+                }
+            return std::make_pair(Gaps, Entries);
+        };
+        const auto Inside = Pass(true);
+        const auto Outside = Pass(false);
+        EXPECT_EQ(Inside.first, Outside.first) << C;
+        EXPECT_EQ(Inside.second, Outside.second) << C;
+        // Entries were stored, and the stale one decided: the VCC track keeps the class's gap.
+        EXPECT_LT(std::count(Outside.second.begin(), Outside.second.end(), -1), std::ptrdiff_t(Outside.second.size()))
+            << C;
+        if (C == 0) EXPECT_EQ(Outside.first[2 * Objects.size() + 3], 12 * Mil);
+    }
+}
+
+// A rule edited inside a stretch of net answers governs the next pair as edited.
+TEST_F(RuleCheckTest, ClearanceGapsFollowARuleEditedInsideNetAnswers) {
+    TNet* Gnd = Net("GND");
+    Class(ckNetClass, "Power", {"GND"});
+    TTrack* G = Track(0, 0, 100 * Mil, 0, Gnd);
+    TTrack* S = Track(0, 100 * Mil, 100 * Mil, 100 * Mil, Net("SIG"));
+    TClearanceConstraint* Scoped = Clearance(12 * Mil, "InNetClass('Power')", "All");
+    Clearance(8 * Mil);
+    RuleScopes().CompileBoard(*Board);
+    const TNetScopeAnswers Answers;
+    EXPECT_EQ(PairClearanceGap(*G, *S), 12 * Mil);
+    Scoped->Gap = 20 * Mil;
+    EXPECT_EQ(PairClearanceGap(*S, *G), 20 * Mil);
+    Scoped->SetRuleEnabled(false);
+    EXPECT_EQ(PairClearanceGap(*G, *S), 8 * Mil);
+    Scoped->SetRuleEnabled(true);
+    Scoped->SetScope1Expression("InNet('SIG')");  // a text not compiled yet
+    EXPECT_EQ(PairClearanceGap(*G, *S), 20 * Mil);
+    Scoped->NetScope = nsSameNet;
+    EXPECT_EQ(PairClearanceGap(*G, *S), 8 * Mil);
+    Scoped->SetScope1Expression("IsTrack");  // reads more than the net
+    Scoped->NetScope = nsDifferentNets;
+    EXPECT_EQ(PairClearanceGap(*G, *S), 20 * Mil);
+}
+
 TEST(RuleKindApplies, TheTableRefusesWhatAKindCannotJudge) {
     TTrack Track;
     TPad Pad;
