@@ -623,6 +623,10 @@ void TNetAnalyzer::NumberPolygonRegions(TPrimitive& Polygon) {
     // Each flood's pieces in the order reached, searched from in that order, after the last
     // flood's: every child is reached once at most, so the list holds them all without growing.
     std::vector<TPrimitive*> Work(static_cast<std::size_t>(Count) + 1);
+    // Beside each piece reached by a search, its place in the index (a seed has none): a search
+    // from a track of no negative width takes its box there (the tree was just built of the
+    // pieces as they are).
+    std::vector<std::uint32_t> Slots(Work.size(), TConnectiveSubGraph::NoGrowSlot);
     std::size_t End = 0;
     // Each flood searches only the pieces no flood has reached yet.
     TFloodIndex Index;
@@ -634,30 +638,39 @@ void TNetAnalyzer::NumberPolygonRegions(TPrimitive& Polygon) {
         ++Counter;
         Seed->SetAttributes(ScratchMark);
         SetRegion(Seed, Counter);
-        if (End == Work.size()) Work.resize(2 * End);
+        if (End == Work.size()) Work.resize(2 * End), Slots.resize(2 * End, TConnectiveSubGraph::NoGrowSlot);
+        Slots[End] = TConnectiveSubGraph::NoGrowSlot;
         Work[End++] = Seed;
         for (std::size_t Next = End - 1; Next < End; ++Next) {
             if (Next + FloodLookAhead < End) __builtin_prefetch(Work[Next + FloodLookAhead]);
             TPrimitive* Q = Work[Next];
-            Coord X1, Y1, X2, Y2;
-            Q->GetBoundingRect(X1, Y1, X2, Y2);
-            const auto Reach = [&](TPrimitive* M) {
+            const auto Reach = [&](TPrimitive* M, std::uint32_t K) {
                 if (M == Q || M->TestAttributes(ScratchMark) || !PrimitivesTouch(*M, *Q)) return;
                 M->SetAttributes(ScratchMark);
                 SetRegion(M, Counter);
-                if (End == Work.size()) Work.resize(2 * End);
+                if (End == Work.size()) Work.resize(2 * End), Slots.resize(2 * End, TConnectiveSubGraph::NoGrowSlot);
+                Slots[End] = K;
                 Work[End++] = M;
             };
             // Reach passes over what is reached already.
-            if (Indexed)
+            if (Indexed) {
+                CoarseBox Area;
+                if (Slots[Next] == TConnectiveSubGraph::NoGrowSlot || !RectOrderedByKind(*Q) ||
+                    !Index.SearchAreaOf(Slots[Next], Area)) {
+                    Coord X1, Y1, X2, Y2;
+                    Q->GetBoundingRect(X1, Y1, X2, Y2);
+                    Area = CoarseArea(X1, Y1, X2, Y2);
+                }
                 Index.VisitFetching(
-                    CoarseArea(X1, Y1, X2, Y2), [](const TPrimitive* M) { return M->TestAttributes(ScratchMark); },
-                    Reach);
-            else
+                    Area, [](const TPrimitive* M) { return M->TestAttributes(ScratchMark); }, Reach);
+            } else {
+                Coord X1, Y1, X2, Y2;
+                Q->GetBoundingRect(X1, Y1, X2, Y2);
                 VisitInArea(Children, X1, Y1, X2, Y2, [&](TContainedObject* O) {
-                    Reach(static_cast<TPrimitive*>(O));
+                    Reach(static_cast<TPrimitive*>(O), TConnectiveSubGraph::NoGrowSlot);
                     return false;
                 });
+            }
         }
     }
     Children.SetStorageKind(OldKind);
