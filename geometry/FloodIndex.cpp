@@ -18,8 +18,7 @@ constexpr Integer MaxCellsASide = 4096;
 void TFloodIndex::Clear() {
     Objects.clear();
     Boxes.clear();
-    Seen.clear();
-    Done.clear();
+    Mark.clear();
     Bucket.clear();
     Dense.clear();
     BucketCount = 1;
@@ -117,8 +116,7 @@ int CellShift(const std::vector<CoarseBox>& Boxes, const std::uint32_t* Of, std:
 
 void TFloodIndex::Index() {
     const std::size_t All = Objects.size();
-    Seen.assign(All, 0);
-    Done.assign(All, 0);
+    Mark.assign(All, 0);
     Stamp = 0;
     // The filed objects class by class, each class's in object order.
     const auto Classes = static_cast<std::size_t>(BucketCount);

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -70,36 +71,48 @@ public:
     // True once a search has found the K-th object reached (or handed it to its Fn, which
     // reached it): the flood need not ask the object. An object reached otherwise may still
     // answer false.
-    bool KnownReached(std::size_t K) const { return Done[K] != 0; }
+    bool KnownReached(std::size_t K) const { return Mark[K] == ReachedMark; }
+    // The area a search from the K-th object's bounding rectangle has (CoarseArea of it), when
+    // the object's box in the index stands for it: the rectangle is ordered (left below right,
+    // bottom below top; the caller knows its kind and tells it) and has not changed since the
+    // index took the box, and the box lies inside the coordinates' limits, where CoarseArea
+    // clamps and the box does not. False otherwise (Area untouched).
+    bool SearchAreaOf(std::size_t K, CoarseBox& Area) const {
+        const CoarseBox& B = Boxes[K];
+        if (B.X1 <= LowLimit || B.Y1 <= LowLimit || B.X2 >= HighLimit || B.Y2 >= HighLimit) return false;
+        Area = B;
+        return true;
+    }
 
-    // Calls Fn(Object) for the objects not yet reached whose coarse boxes meet Area, in the
-    // order of the container's search; objects that IsReached answers true for leave the
-    // index on the way (IsReached is asked of the objects whose boxes meet Area and of those
-    // handed to Fn; an object once reached stays reached). Class 0 is met from every class, every other class only from itself
-    // and class 0 (for the flood of a net: what lies on one layer reaches only that layer and
-    // what spans layers).
+    // Calls Fn(Object) (or Fn(Object, K), K its place among the objects) for the objects not yet
+    // reached whose coarse boxes meet Area, in the order of the container's search; objects that
+    // IsReached answers true for leave the index on the way (IsReached is asked of the objects
+    // whose boxes meet Area and of those handed to Fn; an object once reached stays reached).
+    // Class 0 is met from every class, every other class only from itself and class 0 (for the
+    // flood of a net: what lies on one layer reaches only that layer and what spans layers).
     template <class FReached, class F>
     void Visit(const CoarseBox& Area, Integer From, FReached&& IsReached, F&& Fn) {
-        Found.clear();
-        ++Stamp;
+        BeginSearch();
         if (From != 0) From = From > 0 && static_cast<std::size_t>(From) < Dense.size() ? Dense[From] : -1;
-        ScanCells(Area, From, [&](std::uint32_t K) {
+        TPrimitive* const* const Objs = Objects.data();
+        std::uint32_t* const Marks = Mark.data();
+        ScanCells(Area, From, [&](std::uint32_t K, std::uint32_t M) {
             // Only a candidate is asked whether it is reached: the object itself lies elsewhere
             // in memory, the index's own arrays together.
-            if (Seen[K] != Stamp && CoarseBoxesOverlap(Boxes[K], Area)) {
-                if (IsReached(Objects[K])) {
-                    Done[K] = 1;
+            if (M != Stamp) {
+                if (IsReached(Objs[K])) {
+                    Marks[K] = ReachedMark;
                     return false;
                 }
-                Seen[K] = Stamp;
+                Marks[K] = Stamp;
                 Found.push_back(K);
             }
             return true;
         });
         if (Found.size() > 1) SortFound();
         for (const std::uint32_t K : Found) {
-            Fn(Objects[K]);
-            if (IsReached(Objects[K])) Done[K] = 1;
+            Hand(Fn, K);
+            if (IsReached(Objs[K])) Marks[K] = ReachedMark;
         }
     }
     template <class FReached, class F>
@@ -113,20 +126,21 @@ public:
     // container's search). Fn does for the same objects in the same order what it does with Visit.
     template <class FReached, class F>
     void VisitFetching(const CoarseBox& Area, FReached&& IsReached, F&& Fn) {
-        Found.clear();
-        ++Stamp;
-        ScanCells(Area, 0, [&](std::uint32_t K) {
-            if (Seen[K] != Stamp && CoarseBoxesOverlap(Boxes[K], Area)) {
-                Seen[K] = Stamp;
+        BeginSearch();
+        TPrimitive* const* const Objs = Objects.data();
+        std::uint32_t* const Marks = Mark.data();
+        ScanCells(Area, 0, [&](std::uint32_t K, std::uint32_t M) {
+            if (M != Stamp) {
+                Marks[K] = Stamp;
                 Found.push_back(K);
-                __builtin_prefetch(Objects[K]);
+                __builtin_prefetch(Objs[K]);
             }
             return true;
         });
         if (Found.size() > 1) SortFound();
         for (const std::uint32_t K : Found) {
-            if (!IsReached(Objects[K])) Fn(Objects[K]);
-            if (IsReached(Objects[K])) Done[K] = 1;
+            if (!IsReached(Objs[K])) Hand(Fn, K);
+            if (IsReached(Objs[K])) Marks[K] = ReachedMark;
         }
     }
 
@@ -155,13 +169,18 @@ private:
         return true;
     }
     // Walks the live entries of the cells under Area, in the classes From allows (0: all; else
-    // class 0 and From), passing over and dropping the objects already reached; Entry(K) says
-    // whether entry K stays in its cell. An empty cell costs one read.
+    // class 0 and From), passing over and dropping the objects already reached, and over those
+    // whose boxes miss Area; Entry(K, Mark) says whether entry K (its mark beside) stays in its
+    // cell. An empty cell costs one read. The arrays' places and the area are held in locals:
+    // the stores to the cells and marks would otherwise make them be read again per entry.
     template <class FEntry>
     void ScanCells(const CoarseBox& Area, Integer From, FEntry&& Entry) {
         std::uint32_t* const Live = CellLive.data();
         const std::uint32_t* const Start = CellStart.data();
         std::uint32_t* const All = Entries.data();
+        const std::uint32_t* const Marks = Mark.data();
+        const CoarseBox* const Box = Boxes.data();
+        const SmallInt AX1 = Area.X1, AY1 = Area.Y1, AX2 = Area.X2, AY2 = Area.Y2;
         for (Integer B = 0; B < BucketCount; ++B) {
             if (From != 0 && B != 0 && B != From) continue;
             const TGrid& G = Grids[static_cast<std::size_t>(B)];
@@ -179,12 +198,33 @@ private:
                     std::uint32_t Kept = 0;
                     for (std::uint32_t I = 0; I < N; ++I) {
                         const std::uint32_t K = E[I];
-                        if (!Done[K] && Entry(K)) E[Kept++] = K;
+                        const std::uint32_t M = Marks[K];
+                        if (M == ReachedMark) continue;
+                        const CoarseBox& KB = Box[K];
+                        if (KB.X1 > AX2 || AX1 > KB.X2 || KB.Y1 > AY2 || AY1 > KB.Y2 || Entry(K, M)) E[Kept++] = K;
                     }
                     Live[Cell] = Kept;
                 }
             }
         }
+    }
+    // A new search's stamp and found list; the marks start again before the stamp would reach
+    // the reached mark.
+    void BeginSearch() {
+        Found.clear();
+        if (++Stamp == ReachedMark) {
+            for (std::uint32_t& M : Mark)
+                if (M != ReachedMark) M = 0;
+            Stamp = 1;
+        }
+    }
+    // Fn of the K-th object, with K when Fn takes it.
+    template <class F>
+    void Hand(F& Fn, std::uint32_t K) {
+        if constexpr (std::is_invocable_v<F&, TPrimitive*, std::uint32_t>)
+            Fn(Objects[K], K);
+        else
+            Fn(Objects[K]);
     }
     // Keeps the objects that Keep accepts, in order, each in the class BucketOf gives it, and
     // files them in the cells.
@@ -220,9 +260,13 @@ private:
     static constexpr std::uint16_t Unfiled = 0xFFFF;
     std::vector<Integer> Dense;  // the dense number of each class, -1 for none
     Integer BucketCount = 1;
-    std::vector<std::uint32_t> Seen;
-    std::vector<std::uint8_t> Done;  // known reached
+    // Each object's mark: ReachedMark once known reached, else the stamp of the last search
+    // that met it (a search meets an object filed in several of its cells once).
+    std::vector<std::uint32_t> Mark;
+    static constexpr std::uint32_t ReachedMark = ~std::uint32_t{0};
     std::uint32_t Stamp = 0;
+    // The coarse coordinates at and beyond which CoarseArea's clamp may differ from the box.
+    static constexpr SmallInt LowLimit = -30519, HighLimit = 30518;
     // The cells, class by class (each class's grid) and row by row: each cell's entries (object
     // numbers, rising) from CellStart, the first CellLive of them not yet known reached.
     std::vector<TGrid> Grids;  // per dense class

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <typeinfo>
 
 namespace trazelle {
 
@@ -149,15 +150,17 @@ void TPolygonPour::FloodFrom(TPrimitive& Start) {
     if (!Start.Board) return;
     ++RegionCounter;
     // The reached pieces in the order reached, searched from in that order; the ones a few
-    // places ahead are fetched meanwhile (a piece reached long ago has left the cache).
+    // places ahead are fetched meanwhile (a piece reached long ago has left the cache). Beside
+    // each piece after the start, its place in the index: a search from a track of no negative
+    // width takes the track's box there, which is what its rectangle gives (the tree was built
+    // of the pieces as they are).
     std::vector<TPrimitive*>& Work = FloodWork;
+    std::vector<std::uint32_t> Slots;
     Work.assign(1, &Start);
     for (std::size_t Next = 0; Next < Work.size(); ++Next) {
         if (Next + FloodLookAhead < Work.size()) __builtin_prefetch(Work[Next + FloodLookAhead]);
         TPrimitive* C = Work[Next];
-        Coord X1, Y1, X2, Y2;
-        C->GetBoundingRect(X1, Y1, X2, Y2);
-        const auto Reach = [&](TPrimitive* R) {
+        const auto Reach = [&](TPrimitive* R, std::uint32_t K) {
             if (R == C || R->TestAttributes(ReachedFlag) || !PrimitivesTouch(*R, *C)) return;
             R->SetAttributes(ReachedFlag);
             if (R->ObjectId == eTrackObject)
@@ -165,14 +168,25 @@ void TPolygonPour::FloodFrom(TPrimitive& Start) {
             else if (R->ObjectId == eArcObject)
                 static_cast<TArc*>(R)->SubPolyIndex = RegionCounter;
             Work.push_back(R);
+            Slots.push_back(K);
         };
         if (FloodPieces) {
+            CoarseBox Area;
+            const bool Track = Next > 0 && C->ObjectId == eTrackObject && typeid(*C) == typeid(TTrack) &&
+                               static_cast<const TTrack*>(C)->Width >= 0;
+            if (!Track || !FloodPieces->SearchAreaOf(Slots[Next - 1], Area)) {
+                Coord X1, Y1, X2, Y2;
+                C->GetBoundingRect(X1, Y1, X2, Y2);
+                Area = CoarseArea(X1, Y1, X2, Y2);
+            }
             FloodPieces->Visit(
-                CoarseArea(X1, Y1, X2, Y2), [](const TPrimitive* R) { return R->TestAttributes(ReachedFlag); }, Reach);
+                Area, [](const TPrimitive* R) { return R->TestAttributes(ReachedFlag); }, Reach);
         } else {
+            Coord X1, Y1, X2, Y2;
+            C->GetBoundingRect(X1, Y1, X2, Y2);
             TContainerIterator It(&Result);
             It.SetArea(X1, Y1, X2, Y2);
-            for (TContainedObject* O = It.First(); O; O = It.Next()) Reach(static_cast<TPrimitive*>(O));
+            for (TContainedObject* O = It.First(); O; O = It.Next()) Reach(static_cast<TPrimitive*>(O), 0);
         }
     }
 }

@@ -208,5 +208,61 @@ TEST(FloodIndexTest, AFetchingFloodReachesWhatAVisitingFloodReachesInItsOrder) {
     Tree.Clear();
 }
 
+// A search from an object may take the object's box in the index for its area: where the index
+// says so, the box is the area its rectangle gives (CoarseArea), for tracks inside the
+// coordinates' limits, at them and beyond them (where CoarseArea clamps and the box does not);
+// a search hands each object with its place.
+TEST(FloodIndexTest, AnObjectsBoxStandsForItsSearchAreaOnlyWhereTheyAreTheSame) {
+    struct TCase {
+        Coord X1, Y1, X2, Y2, Width;
+        bool Inside;  // well inside the limits: the box must stand for the area
+    };
+    const TCase Cases[] = {
+        {0, 0, 3000000, 0, 120000, true},
+        {-4000000, 250000, -4000000, 9000000, 0, true},
+        {MaxCoord - 10, 0, MaxCoord - 10, 500000, 20000, false},
+        {MaxCoord - 40000, 0, MaxCoord - 40000, 500000, 20000, false},
+        {0, MinCoord + 5, 700000, MinCoord + 5, 30000, false},
+        {0, MinCoord - 900000, 700000, MinCoord - 900000, 30000, false},
+        {MaxCoord + 70000, 5, MaxCoord + 5000000, 5, 10000, false},
+        {MaxRoundedInt - 1, MaxRoundedInt - 1, MaxRoundedInt - 1, MaxRoundedInt - 1, 400000, false},
+        {-MaxRoundedInt + 1, -10, -MaxRoundedInt + 1, 10, 400000, false},
+        {MaxCoord - 70000, MaxCoord - 70000, MaxCoord - 70000, MaxCoord - 70000, 30000, false},
+    };
+    std::vector<std::unique_ptr<TTrack>> Owned;
+    TContainer Tree(skSTree);
+    for (const TCase& C : Cases) {
+        auto T = std::make_unique<TTrack>();
+        T->X1 = C.X1, T->Y1 = C.Y1, T->X2 = C.X2, T->Y2 = C.Y2, T->Width = C.Width, T->Layer = eTopLayer;
+        Tree.Add(T.get());
+        Owned.push_back(std::move(T));
+    }
+    Tree.Rebuild();
+    TFloodIndex Index;
+    ASSERT_TRUE(Index.Build(Tree, [](const TPrimitive*) { return true; }));
+    ASSERT_EQ(Index.Size(), Owned.size());
+    for (std::size_t K = 0; K < Index.Size(); ++K) {
+        const TPrimitive* P = Index.Object(K);
+        const std::size_t Case = static_cast<std::size_t>(
+            std::find_if(Owned.begin(), Owned.end(), [&](const auto& T) { return T.get() == P; }) - Owned.begin());
+        Coord X1, Y1, X2, Y2;
+        P->GetBoundingRect(X1, Y1, X2, Y2);
+        CoarseBox Area{};
+        const bool Taken = Index.SearchAreaOf(K, Area);
+        if (Taken) EXPECT_EQ(Area, CoarseArea(X1, Y1, X2, Y2)) << "case " << Case;
+        if (Cases[Case].Inside) EXPECT_TRUE(Taken) << "case " << Case;
+    }
+    // Each object is handed with its place.
+    std::size_t Handed = 0;
+    Index.Visit(
+        WholeCoarseRange, [](const TPrimitive*) { return false; },
+        [&](TPrimitive* P, std::uint32_t K) {
+            EXPECT_EQ(Index.Object(K), P);
+            ++Handed;
+        });
+    EXPECT_EQ(Handed, Owned.size());
+    Tree.Clear();
+}
+
 }  // namespace
 }  // namespace trazelle

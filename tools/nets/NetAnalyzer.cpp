@@ -167,8 +167,9 @@ bool TConnectiveSubGraph::HasRegionLink(const TSubPolygonConnection& L) const {
     return std::find(RegionLinks.begin(), RegionLinks.end(), L) != RegionLinks.end();
 }
 
-void TConnectiveSubGraph::Grow(TPrimitive* Seed) {
+void TConnectiveSubGraph::Grow(TPrimitive* Seed, std::uint32_t SeedSlot) {
     AddMember(Seed, false);
+    Analyzer->GrowSlots.assign(Members.size(), SeedSlot);
     Expand(false);
 }
 
@@ -178,7 +179,16 @@ void TConnectiveSubGraph::GrowWithGraph(TPrimitive* Seed) {
     for (TPrimitive* M : Members) Analyzer->PruneNeighbours(GraphNodeOf(M));
 }
 
+namespace {
+// Whether P's bounding rectangle is ordered (left below right, bottom below top) by its kind: a
+// track of no negative width.
+bool RectOrderedByKind(const TPrimitive& P) {
+    return P.ObjectId == eTrackObject && typeid(P) == typeid(TTrack) && static_cast<const TTrack&>(P).Width >= 0;
+}
+}  // namespace
+
 void TConnectiveSubGraph::Expand(bool WithGraph) {
+    std::vector<std::uint32_t>& Slots = Analyzer->GrowSlots;
     for (; Expanded < Members.size(); ++Expanded) {
         if (Expanded + FloodLookAhead < Members.size()) __builtin_prefetch(Members[Expanded + FloodLookAhead]);
         TPrimitive* Q = Members[Expanded];
@@ -186,14 +196,25 @@ void TConnectiveSubGraph::Expand(bool WithGraph) {
             (Q->ObjectId == eViaObject && (Analyzer->AllViasReachPlanes || !Q->GetMoveable())))
             AddPlaneNeighbours(Q, WithGraph);
         if (!WithGraph && Analyzer->GrowIndex) {
-            // The same search over what is left to reach, in the same order.
-            Coord X1, Y1, X2, Y2;
-            Q->GetBoundingRect(X1, Y1, X2, Y2);
-            Analyzer->GrowIndex->Visit(
-                CoarseArea(X1, Y1, X2, Y2), GrowClass(Q),
-                [](const TPrimitive* M) { return M->TestAttributes(AnalysisMark); },
-                [&](TPrimitive* M) {
-                    if (!M->TestAttributes(AnalysisMark) && Analyzer->PrimitivesTouch(*M, *Q)) AddMember(M, false);
+            TFloodIndex& Index = *Analyzer->GrowIndex;
+            // The plane's members came without a place in the index.
+            if (Slots.size() < Members.size()) Slots.resize(Members.size(), NoGrowSlot);
+            // The same search over what is left to reach, in the same order; its area is the
+            // member's box in the index where that is what its rectangle gives.
+            const std::uint32_t Slot = Slots[Expanded];
+            CoarseBox Area;
+            if (Slot == NoGrowSlot || !Analyzer->GrowBoxesCurrent || !RectOrderedByKind(*Q) ||
+                !Index.SearchAreaOf(Slot, Area)) {
+                Coord X1, Y1, X2, Y2;
+                Q->GetBoundingRect(X1, Y1, X2, Y2);
+                Area = CoarseArea(X1, Y1, X2, Y2);
+            }
+            Index.Visit(
+                Area, GrowClass(Q), [](const TPrimitive* M) { return M->TestAttributes(AnalysisMark); },
+                [&](TPrimitive* M, std::uint32_t K) {
+                    if (M->TestAttributes(AnalysisMark) || !Analyzer->PrimitivesTouch(*M, *Q)) return;
+                    AddMember(M, false);
+                    if (Slots.size() < Members.size()) Slots.push_back(K);
                 });
             continue;
         }
@@ -488,12 +509,12 @@ void TNetAnalyzer::BuildSubGraphs() {
     if (AnalyzePolygonRegions) NumberBoardPolygonRegions();
     for (TPrimitive* Head : Board.Polygons)
         for (TPrimitive* P = Head; P; P = P->Next) P->ClearAttributes(AnalysisMark);
-    const auto Grow = [&](TPrimitive* C) {
+    const auto Grow = [&](TPrimitive* C, std::uint32_t Slot) {
         TConnectiveSubGraph& S = OwnedSubGraphs.emplace_back(this, Net);
         if (PathMode)
             S.GrowWithGraph(C);
         else
-            S.Grow(C);
+            S.Grow(C, Slot);
         if (S.Members.empty()) {
             OwnedSubGraphs.pop_back();
             return;
@@ -504,7 +525,11 @@ void TNetAnalyzer::BuildSubGraphs() {
     // A rule object touches nothing, and what lies on one layer (not a via) touches only what
     // lies on that layer, a via, or what lies on the multi-layer or the keep-out layer.
     TFloodIndex Index;
-    auto DropIndex = platform::ScopeExit([this] { GrowIndex = nullptr; });
+    auto DropIndex = platform::ScopeExit([this] {
+        GrowIndex = nullptr;
+        GrowBoxesCurrent = false;
+        GrowSlots.clear();
+    });
     if (ChildrenOrdered && !PathMode) {
         // The children in tree order (their child order now) with their boxes and classes,
         // their marks cleared: the seeds are taken in that order, and one the flood has reached
@@ -512,11 +537,12 @@ void TNetAnalyzer::BuildSubGraphs() {
         const std::vector<std::int16_t> Classes = std::move(OrderedClasses);
         Index.Build(std::move(OrderedChildren), std::move(OrderedBoxes), Classes, GrowClasses);
         GrowIndex = &Index;
+        GrowBoxesCurrent = true;
         ChildrenOrdered = false;
         for (std::size_t K = 0; K < Index.Size(); ++K) {
             if (Classes[K] < SeedOutsideIndex || Index.KnownReached(K)) continue;
             TPrimitive* C = Index.Object(K);
-            if (!C->TestAttributes(AnalysisMark)) Grow(C);
+            if (!C->TestAttributes(AnalysisMark)) Grow(C, static_cast<std::uint32_t>(K));
         }
         for (std::size_t K = 0; K < Index.Size(); ++K) {
             if (K + WalkAhead < Index.Size()) __builtin_prefetch(Index.Object(K + WalkAhead));
@@ -533,7 +559,7 @@ void TNetAnalyzer::BuildSubGraphs() {
         };
         if (!PathMode && Index.Build(*Net->GetChildren(), Grouped, GrowClass, GrowClasses)) GrowIndex = &Index;
         for (TPrimitive* C : Children)
-            if (!C->TestAttributes(AnalysisMark)) Grow(C);
+            if (!C->TestAttributes(AnalysisMark)) Grow(C, TConnectiveSubGraph::NoGrowSlot);
         ForEachChildFetching(*Net, [](TPrimitive* C) { C->ClearAttributes(AnalysisMark); });
     }
     ChildrenOrdered = false;
@@ -597,6 +623,10 @@ void TNetAnalyzer::NumberPolygonRegions(TPrimitive& Polygon) {
     // Each flood's pieces in the order reached, searched from in that order, after the last
     // flood's: every child is reached once at most, so the list holds them all without growing.
     std::vector<TPrimitive*> Work(static_cast<std::size_t>(Count) + 1);
+    // Beside each piece reached by a search, its place in the index (a seed has none): a search
+    // from a track of no negative width takes its box there (the tree was just built of the
+    // pieces as they are).
+    std::vector<std::uint32_t> Slots(Work.size(), TConnectiveSubGraph::NoGrowSlot);
     std::size_t End = 0;
     // Each flood searches only the pieces no flood has reached yet.
     TFloodIndex Index;
@@ -608,30 +638,39 @@ void TNetAnalyzer::NumberPolygonRegions(TPrimitive& Polygon) {
         ++Counter;
         Seed->SetAttributes(ScratchMark);
         SetRegion(Seed, Counter);
-        if (End == Work.size()) Work.resize(2 * End);
+        if (End == Work.size()) Work.resize(2 * End), Slots.resize(2 * End, TConnectiveSubGraph::NoGrowSlot);
+        Slots[End] = TConnectiveSubGraph::NoGrowSlot;
         Work[End++] = Seed;
         for (std::size_t Next = End - 1; Next < End; ++Next) {
             if (Next + FloodLookAhead < End) __builtin_prefetch(Work[Next + FloodLookAhead]);
             TPrimitive* Q = Work[Next];
-            Coord X1, Y1, X2, Y2;
-            Q->GetBoundingRect(X1, Y1, X2, Y2);
-            const auto Reach = [&](TPrimitive* M) {
+            const auto Reach = [&](TPrimitive* M, std::uint32_t K) {
                 if (M == Q || M->TestAttributes(ScratchMark) || !PrimitivesTouch(*M, *Q)) return;
                 M->SetAttributes(ScratchMark);
                 SetRegion(M, Counter);
-                if (End == Work.size()) Work.resize(2 * End);
+                if (End == Work.size()) Work.resize(2 * End), Slots.resize(2 * End, TConnectiveSubGraph::NoGrowSlot);
+                Slots[End] = K;
                 Work[End++] = M;
             };
             // Reach passes over what is reached already.
-            if (Indexed)
+            if (Indexed) {
+                CoarseBox Area;
+                if (Slots[Next] == TConnectiveSubGraph::NoGrowSlot || !RectOrderedByKind(*Q) ||
+                    !Index.SearchAreaOf(Slots[Next], Area)) {
+                    Coord X1, Y1, X2, Y2;
+                    Q->GetBoundingRect(X1, Y1, X2, Y2);
+                    Area = CoarseArea(X1, Y1, X2, Y2);
+                }
                 Index.VisitFetching(
-                    CoarseArea(X1, Y1, X2, Y2), [](const TPrimitive* M) { return M->TestAttributes(ScratchMark); },
-                    Reach);
-            else
+                    Area, [](const TPrimitive* M) { return M->TestAttributes(ScratchMark); }, Reach);
+            } else {
+                Coord X1, Y1, X2, Y2;
+                Q->GetBoundingRect(X1, Y1, X2, Y2);
                 VisitInArea(Children, X1, Y1, X2, Y2, [&](TContainedObject* O) {
-                    Reach(static_cast<TPrimitive*>(O));
+                    Reach(static_cast<TPrimitive*>(O), TConnectiveSubGraph::NoGrowSlot);
                     return false;
                 });
+            }
         }
     }
     Children.SetStorageKind(OldKind);

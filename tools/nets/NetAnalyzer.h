@@ -80,8 +80,10 @@ public:
     // Sets P's analysis mark; a keepout stays out of the members. A member gets a graph node
     // when MakeNode is set and it has none yet.
     void AddMember(TPrimitive* P, bool MakeNode);
-    // Plain grouping from a seed: direct contact and planes.
-    void Grow(TPrimitive* Seed);
+    // Plain grouping from a seed: direct contact and planes. SeedSlot: the seed's place in the
+    // analyser's GrowIndex, NoGrowSlot when it has none there.
+    void Grow(TPrimitive* Seed, std::uint32_t SeedSlot = NoGrowSlot);
+    static constexpr std::uint32_t NoGrowSlot = ~std::uint32_t{0};
     // Grouping in path mode: also links the graph nodes of touching primitives.
     void GrowWithGraph(TPrimitive* Seed);
     bool HasPad() const;
@@ -188,6 +190,12 @@ public:
     bool MemberOrderMatters = true;
     // The net's children not yet reached, while a grouping without graph runs; nil otherwise.
     TFloodIndex* GrowIndex = nullptr;
+    // Whether the index's boxes were taken of the children as they are now (not from a tree
+    // that may have filed them earlier): a search from a child there may take its box.
+    bool GrowBoxesCurrent = false;
+    // The place in GrowIndex of each member of the sub-graph growing (NoGrowSlot where the
+    // member came otherwise), beside its member list.
+    std::vector<std::uint32_t> GrowSlots;
 
 protected:
     // Switches the net's child container to the k-d tree kind and back.

@@ -8,6 +8,7 @@
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Primitives.h"
+#include "model/primitives/Trackobj.h"
 #include "platform/core/ScopeExit.h"
 #include "tools/nets/GridJoin.h"
 #include "tools/nets/NetAnalyzer.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <limits>
 #include <span>
+#include <typeinfo>
 
 namespace trazelle {
 
@@ -327,23 +329,23 @@ public:
             Head.push_back(Number), Tail.push_back(Number), NextPart.push_back(NoOwner);
             MemberCount.push_back(S->Members.size());
         }
-        for (TPrimitive* M : S->Members) {
-            const TCoordinates* List = ConnectionPointList(*M);
-            if (!List) continue;
-            for (Integer I = 0, Count = List->Count; I < Count; ++I) {
-                const TLayerPoint P{List->X[I], List->Y[I], List->Layer[I]};
-                const auto At = static_cast<std::size_t>(Columns.Of(P.X) * GridCells + Rows.Of(P.Y));
-                TCell& C = Cells[At];
-                if (!C.Occupied) {
-                    C.Occupied = true;
-                    Source[At] = static_cast<std::uint16_t>(At);
-                    Reached[At] = true;
-                }
-                ++C.Count;
-                Met.push_back({Number, P});
-                MetCell.push_back(static_cast<std::uint16_t>(At));
-                Owner[At] = Number;
+        // The members lie all over memory: the one a few places ahead is fetched meanwhile.
+        const std::vector<TPrimitive*>& Members = S->Members;
+        for (std::size_t K = 0, N = Members.size(); K < N; ++K) {
+            if (K + MembersAhead < N) __builtin_prefetch(Members[K + MembersAhead]);
+            const TPrimitive& M = *Members[K];
+            // A track's connection points are its two ends on its layer (TTrack's
+            // GetConnectionPoints), taken without the call: most members of a poured net are.
+            if (typeid(M) == typeid(TTrack)) {
+                const auto& T = static_cast<const TTrack&>(M);
+                AddPoint(Number, {T.X1, T.Y1, T.Layer});
+                AddPoint(Number, {T.X2, T.Y2, T.Layer});
+                continue;
             }
+            const TCoordinates* List = ConnectionPointList(M);
+            if (!List) continue;
+            for (Integer I = 0, Count = List->Count; I < Count; ++I)
+                AddPoint(Number, {List->X[I], List->Y[I], List->Layer[I]});
         }
     }
 
@@ -358,6 +360,22 @@ public:
     }
 
 private:
+    static constexpr std::size_t MembersAhead = 8;
+    // The point P of the sub-graph numbered Number, met in its cell.
+    void AddPoint(std::uint32_t Number, const TLayerPoint& P) {
+        const auto At = static_cast<std::size_t>(Columns.Of(P.X) * GridCells + Rows.Of(P.Y));
+        TCell& C = Cells[At];
+        if (!C.Occupied) {
+            C.Occupied = true;
+            Source[At] = static_cast<std::uint16_t>(At);
+            Reached[At] = true;
+        }
+        ++C.Count;
+        Met.push_back({Number, P});
+        MetCell.push_back(static_cast<std::uint16_t>(At));
+        Owner[At] = Number;
+    }
+
     // The fronts of the occupied cells grow a cell a round; where two fronts of different
     // sub-graphs meet, their source cells' closest points are joined. A cell's owner is set to
     // the sub-graph it stands for whenever that is looked up.
