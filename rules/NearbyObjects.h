@@ -48,6 +48,14 @@ struct TObjectFacts {
     const TNet* Net = nullptr;
 };
 
+// An object a filtered search of the pair search index found, with what the index keeps of it
+// and its place in the board's area search (layer, then its place in the layer's walk).
+struct TFoundObject {
+    std::uint64_t Key;
+    TPrimitive* Object;
+    TObjectFacts Facts;
+};
+
 // A snapshot of the board's spatial indexes on the copper and drawing layers (1 to 74), each
 // object with its place in the board's area search: layers in ascending order, each layer's
 // objects as a walk of its index answers them, which every area query of that index keeps.
@@ -89,6 +97,9 @@ public:
     bool CollectNear(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Layers, ObjectSet Ids,
                      const TNearFilter& Filter, std::vector<TPrimitive*>& Found,
                      std::vector<TObjectFacts>& Facts) const;
+    // The same, each object found with its facts (Found in the same order).
+    bool CollectNear(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Layers, ObjectSet Ids,
+                     const TNearFilter& Filter, std::vector<TFoundObject>& Found) const;
     // Counts a poured piece checked in the current pass (each piece once per pass); a new pass
     // starts with none.
     void NoteChecked(const TPrimitive& Piece);
@@ -134,8 +145,10 @@ private:
         // Made with the pieces' facts, written into Facts by rank.
         const TGrid& GetGrid(std::vector<TFacts>& Facts) const;
     };
+    // Found: the objects with their places (and with Facts, their facts), in the board search's
+    // order.
     bool CollectOf(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Layers, ObjectSet Ids,
-                   const TNearFilter& Filter, std::vector<TPrimitive*>& Found, std::vector<TObjectFacts>* Facts) const;
+                   const TNearFilter& Filter, bool Facts, std::vector<TFoundObject>& Found) const;
     struct TLayer {
         TGrid Rest;  // everything but the poured pieces
         std::vector<TPour> Pours;  // the poured pieces by net, in the order met
@@ -147,11 +160,11 @@ private:
     TBoard& Board;
     std::array<std::unique_ptr<TLayer>, LastLayer + 1> Layers;
     std::vector<Integer> Held;  // the layers that hold objects, ascending
-    struct THit {
-        std::uint64_t Key;  // layer, then rank
-        TPrimitive* Object;
-    };
-    mutable std::vector<THit> Hits;
+    mutable std::vector<TFoundObject> Hits;
+    // HasPouredPieces's last answer: asked with the same net and layers for every piece.
+    mutable const TNet* PouredNet = nullptr;
+    mutable LayerSet PouredLayers{};
+    mutable bool PouredAnswer = false;
 };
 
 }  // namespace trazelle
