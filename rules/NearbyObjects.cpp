@@ -35,7 +35,7 @@ bool IsPouredPiece(const TPrimitive& P) { return P.GetInPolygon() && P.Polygon; 
 
 }  // namespace
 
-void TPairSearchIndex::TGrid::Build(std::vector<TEntry> Entries) {
+void TPairSearchIndex::TGrid::Build(std::vector<TEntry> Entries, int CellShift) {
     Start.clear(), Items.clear(), Wide.clear();
     Columns = Rows = 0;
     if (Entries.empty()) return;
@@ -45,7 +45,10 @@ void TPairSearchIndex::TGrid::Build(std::vector<TEntry> Entries) {
     const Integer Width = Integer(Bound.X2) - Bound.X1 + 1, Height = Integer(Bound.Y2) - Bound.Y1 + 1;
     const std::int64_t Wanted = std::max<std::int64_t>(1, std::int64_t(Entries.size()) / 2);
     Shift = 2;
-    while (Shift < 16 && std::int64_t((Width >> Shift) + 1) * ((Height >> Shift) + 1) > Wanted) ++Shift;
+    if (CellShift >= 0)
+        Shift = CellShift;
+    else
+        while (Shift < 16 && std::int64_t((Width >> Shift) + 1) * ((Height >> Shift) + 1) > Wanted) ++Shift;
     Columns = ((Width - 1) >> Shift) + 1, Rows = ((Height - 1) >> Shift) + 1;
     Start.assign(std::size_t(Columns) * Rows + 1, 0);
     const auto Cells = [this](const CoarseBox& B, Integer& C1, Integer& R1, Integer& C2, Integer& R2) {
@@ -112,6 +115,18 @@ const TPairSearchIndex::TGrid& TPairSearchIndex::TPour::GetGrid(std::vector<TFac
     return *Grid;
 }
 
+const TPairSearchIndex::TGrid& TPairSearchIndex::TLayer::RestLessNet(const TNet* Net) const {
+    for (const TRestWithout& R : RestWithout)
+        if (R.Net == Net) return *R.Grid;
+    std::vector<TEntry> Others;
+    for (const TEntry& E : RestEntries)
+        if (Facts[E.Rank].Net != Net) Others.push_back(E);
+    auto Grid = std::make_unique<TGrid>();
+    Grid->Build(std::move(Others), Rest.CellShift());
+    RestWithout.push_back({Net, std::move(Grid)});
+    return *RestWithout.back().Grid;
+}
+
 TPairSearchIndex::TPairSearchIndex(TBoard& ABoard) : Board(ABoard) {
     std::vector<TEntry> Rest;
     for (Integer L = 1; L <= LastLayer; ++L) {
@@ -153,6 +168,9 @@ TPairSearchIndex::TPairSearchIndex(TBoard& ABoard) : Board(ABoard) {
             ++Pour.Pieces;
         }
         if (Rank == 0) continue;
+        for (const TPour& P : Layer->Pours)
+            if (std::find(PourNets.begin(), PourNets.end(), P.Net) == PourNets.end()) PourNets.push_back(P.Net);
+        Layer->RestEntries = Rest;
         Layer->Rest.Build(std::move(Rest));
         Rest = {};
         Layers[static_cast<std::size_t>(L)] = std::move(Layer);
@@ -247,6 +265,7 @@ bool TPairSearchIndex::CollectOf(Coord X1, Coord Y1, Coord X2, Coord Y2, const L
     if (Q.X1 > Q.X2 || Q.Y1 > Q.Y2) return false;
     Found.clear();
     const TNet* const Net = Filter.Net;
+    const bool PourNet = Filtered && Net && std::find(PourNets.begin(), PourNets.end(), Net) != PourNets.end();
     for (Integer L : Held) {
         if (!Searched.Contains(L)) continue;
         const TLayer* Layer = Layers[static_cast<std::size_t>(L)].get();
@@ -264,7 +283,8 @@ bool TPairSearchIndex::CollectOf(Coord X1, Coord Y1, Coord X2, Coord Y2, const L
                 return;
             Found.push_back({High | E.Rank, E.Object, F});
         };
-        Layer->Rest.Visit(Q, Take);
+        // A search that leaves out a pour's net reads the rest of the layer without that net.
+        (PourNet ? Layer->RestLessNet(Net) : Layer->Rest).Visit(Q, Take);
         for (const TPour& P : Layer->Pours)
             if (P.Net != Net && !(Filter.PassOverChecked && P.Checked == P.Pieces))
                 P.GetGrid(Layer->Facts).Visit(Q, Take);

@@ -121,7 +121,9 @@ private:
     // (boxes over many cells wait in one list of their own) and answered once.
     class TGrid {
     public:
-        void Build(std::vector<TEntry> Entries);
+        // Shift: the cells' side as a power of two, or -1 for about two entries per cell.
+        void Build(std::vector<TEntry> Entries, int Shift = -1);
+        int CellShift() const { return Shift; }
         // Fn(Entry) for each entry whose box meets Q, once each, in no particular order.
         template <class F>
         void Visit(const CoarseBox& Q, F&& Fn) const;
@@ -154,7 +156,19 @@ private:
         std::vector<TPour> Pours;  // the poured pieces by net, in the order met
         // By rank: those of the poured pieces once their pour's grid is made.
         mutable std::vector<TFacts> Facts;
+        // Rest's entries, and the grids of those of another net than a pour's, in Rest's cells
+        // (made at the first search that leaves that net out): the searches from a pour's
+        // pieces pass over none of their own net's pads, vias and tracks.
+        std::vector<TEntry> RestEntries;
+        struct TRestWithout {
+            const TNet* Net;
+            std::unique_ptr<TGrid> Grid;
+        };
+        mutable std::vector<TRestWithout> RestWithout;
+        const TGrid& RestLessNet(const TNet* Net) const;
     };
+    // The nets that have poured pieces on some layer.
+    std::vector<const TNet*> PourNets;
     static constexpr Integer LastLayer = 74;
 
     TBoard& Board;
