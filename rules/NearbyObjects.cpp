@@ -35,7 +35,7 @@ bool IsPouredPiece(const TPrimitive& P) { return P.GetInPolygon() && P.Polygon; 
 
 }  // namespace
 
-void TPairSearchIndex::TGrid::Build(std::vector<TEntry> Entries, int CellShift) {
+void TPairSearchIndex::TGrid::Build(std::vector<TEntry> Entries) {
     Start.clear(), Items.clear(), Wide.clear();
     Columns = Rows = 0;
     if (Entries.empty()) return;
@@ -45,10 +45,7 @@ void TPairSearchIndex::TGrid::Build(std::vector<TEntry> Entries, int CellShift) 
     const Integer Width = Integer(Bound.X2) - Bound.X1 + 1, Height = Integer(Bound.Y2) - Bound.Y1 + 1;
     const std::int64_t Wanted = std::max<std::int64_t>(1, std::int64_t(Entries.size()) / 2);
     Shift = 2;
-    if (CellShift >= 0)
-        Shift = CellShift;
-    else
-        while (Shift < 16 && std::int64_t((Width >> Shift) + 1) * ((Height >> Shift) + 1) > Wanted) ++Shift;
+    while (Shift < 16 && std::int64_t((Width >> Shift) + 1) * ((Height >> Shift) + 1) > Wanted) ++Shift;
     Columns = ((Width - 1) >> Shift) + 1, Rows = ((Height - 1) >> Shift) + 1;
     Start.assign(std::size_t(Columns) * Rows + 1, 0);
     const auto Cells = [this](const CoarseBox& B, Integer& C1, Integer& R1, Integer& C2, Integer& R2) {
@@ -115,16 +112,20 @@ const TPairSearchIndex::TGrid& TPairSearchIndex::TPour::GetGrid(std::vector<TFac
     return *Grid;
 }
 
-const TPairSearchIndex::TGrid& TPairSearchIndex::TLayer::RestLessNet(const TNet* Net) const {
-    for (const TRestWithout& R : RestWithout)
-        if (R.Net == Net) return *R.Grid;
+const TPairSearchIndex::TGrid& TPairSearchIndex::RestLessNet(const TNet* Net, const LayerSet& Searched) const {
+    for (const TRestLessNet& R : RestsLessNet)
+        if (R.Net == Net && R.Layers == Searched) return *R.Grid;
     std::vector<TEntry> Others;
-    for (const TEntry& E : RestEntries)
-        if (Facts[E.Rank].Net != Net) Others.push_back(E);
+    for (Integer L : Held) {
+        if (!Searched.Contains(L)) continue;
+        const TLayer& Layer = *Layers[static_cast<std::size_t>(L)];
+        for (const TEntry& E : Layer.RestEntries)
+            if (Layer.Facts[E.Rank].Net != Net) Others.push_back(E);
+    }
     auto Grid = std::make_unique<TGrid>();
-    Grid->Build(std::move(Others), Rest.CellShift());
-    RestWithout.push_back({Net, std::move(Grid)});
-    return *RestWithout.back().Grid;
+    Grid->Build(std::move(Others));
+    RestsLessNet.push_back({Net, Searched, std::move(Grid)});
+    return *RestsLessNet.back().Grid;
 }
 
 TPairSearchIndex::TPairSearchIndex(TBoard& ABoard) : Board(ABoard) {
@@ -142,7 +143,7 @@ TPairSearchIndex::TPairSearchIndex(TBoard& ABoard) : Board(ABoard) {
         TContainerIterator It(Index);
         for (TContainedObject* O = It.First(); O; O = It.Next(), ++Rank) {
             auto* P = static_cast<TPrimitive*>(O);
-            TEntry E{{}, Rank, static_cast<std::uint16_t>(P->ObjectId), P};
+            TEntry E{{}, Rank, static_cast<std::uint16_t>(P->ObjectId), static_cast<std::uint16_t>(L), P};
             if (!IsPouredPiece(*P)) {
                 E.Box = P->GetCoarseBox();
                 Rest.push_back(E);
@@ -266,6 +267,16 @@ bool TPairSearchIndex::CollectOf(Coord X1, Coord Y1, Coord X2, Coord Y2, const L
     Found.clear();
     const TNet* const Net = Filter.Net;
     const bool PourNet = Filtered && Net && std::find(PourNets.begin(), PourNets.end(), Net) != PourNets.end();
+    // A search that leaves out a pour's net reads the other objects of all searched layers in
+    // one grid without that net's (each entry's layer gives its facts and place).
+    if (PourNet)
+        RestLessNet(Net, Searched).Visit(Q, [&](const TEntry& E) {
+            if (!InObjectSet(Ids, E.Id)) return;
+            const TFacts& F = Layers[E.Layer]->Facts[E.Rank];
+            if (Filter.Around && InObjectSet(RectIds, E.Id) && RectsFartherApart(*Filter.Around, F.Rect, Filter.Reach))
+                return;
+            Found.push_back({std::uint64_t(E.Layer) << 32 | E.Rank, E.Object, F});
+        });
     for (Integer L : Held) {
         if (!Searched.Contains(L)) continue;
         const TLayer* Layer = Layers[static_cast<std::size_t>(L)].get();
@@ -283,8 +294,7 @@ bool TPairSearchIndex::CollectOf(Coord X1, Coord Y1, Coord X2, Coord Y2, const L
                 return;
             Found.push_back({High | E.Rank, E.Object, F});
         };
-        // A search that leaves out a pour's net reads the rest of the layer without that net.
-        (PourNet ? Layer->RestLessNet(Net) : Layer->Rest).Visit(Q, Take);
+        if (!PourNet) Layer->Rest.Visit(Q, Take);
         for (const TPour& P : Layer->Pours)
             if (P.Net != Net && !(Filter.PassOverChecked && P.Checked == P.Pieces))
                 P.GetGrid(Layer->Facts).Visit(Q, Take);

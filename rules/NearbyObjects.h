@@ -113,6 +113,7 @@ public:
         CoarseBox Box;  // as the board's index holds it
         std::uint32_t Rank;  // the place in its layer's walk
         std::uint16_t Id;  // the object's id, so that the id filter reads no object
+        std::uint16_t Layer;  // the layer whose walk Rank counts in
         TPrimitive* Object;
     };
 
@@ -121,9 +122,7 @@ private:
     // (boxes over many cells wait in one list of their own) and answered once.
     class TGrid {
     public:
-        // Shift: the cells' side as a power of two, or -1 for about two entries per cell.
-        void Build(std::vector<TEntry> Entries, int Shift = -1);
-        int CellShift() const { return Shift; }
+        void Build(std::vector<TEntry> Entries);
         // Fn(Entry) for each entry whose box meets Q, once each, in no particular order.
         template <class F>
         void Visit(const CoarseBox& Q, F&& Fn) const;
@@ -156,19 +155,21 @@ private:
         std::vector<TPour> Pours;  // the poured pieces by net, in the order met
         // By rank: those of the poured pieces once their pour's grid is made.
         mutable std::vector<TFacts> Facts;
-        // Rest's entries, and the grids of those of another net than a pour's, in Rest's cells
-        // (made at the first search that leaves that net out): the searches from a pour's
-        // pieces pass over none of their own net's pads, vias and tracks.
-        std::vector<TEntry> RestEntries;
-        struct TRestWithout {
-            const TNet* Net;
-            std::unique_ptr<TGrid> Grid;
-        };
-        mutable std::vector<TRestWithout> RestWithout;
-        const TGrid& RestLessNet(const TNet* Net) const;
+        std::vector<TEntry> RestEntries;  // Rest's, in the walk's order
     };
     // The nets that have poured pieces on some layer.
     std::vector<const TNet*> PourNets;
+    // One grid of the objects that are no poured pieces of the searched layers, less those of
+    // a pour's net, made at the first search that leaves that net out on those layers: the
+    // searches from a pour's pieces read one grid and none of their own net's pads, vias and
+    // tracks.
+    struct TRestLessNet {
+        const TNet* Net;
+        LayerSet Layers;
+        std::unique_ptr<TGrid> Grid;
+    };
+    mutable std::vector<TRestLessNet> RestsLessNet;
+    const TGrid& RestLessNet(const TNet* Net, const LayerSet& Searched) const;
     static constexpr Integer LastLayer = 74;
 
     TBoard& Board;
