@@ -101,7 +101,7 @@ bool TExpressionResultCache::GroupsUnchanged(TItem& Slot) {
     return true;
 }
 
-TExpressionResultCache::TItem* TExpressionResultCache::SlotCheck(TPrimitive& P) {
+TExpressionResultCache::TItem* TExpressionResultCache::SlotCheckSlow(TPrimitive& P) {
     const Integer S = P.QueryCacheIndex;
     if (S < 0 || S >= static_cast<Integer>(Slots.size())) return nullptr;
     TItem& Slot = Slots[static_cast<std::size_t>(S)];
@@ -119,7 +119,7 @@ TExpressionResultCache::TItem* TExpressionResultCache::SlotCheck(TPrimitive& P) 
     return nullptr;
 }
 
-bool TExpressionResultCache::Fresh(Integer Number) {
+bool TExpressionResultCache::FreshSlow(Integer Number) {
     if (Number < 0) return false;
     if (Number >= static_cast<Integer>(ReadsOfNumber.size())) return true;
     // Found current since the last change of any input (never for a number that reads chance).

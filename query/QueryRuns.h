@@ -108,13 +108,27 @@ private:
         std::uint64_t Checked = 0;
     };
     std::vector<std::uint64_t>* MoreOf(Integer Slot, bool Make);
-    TItem* SlotCheck(TPrimitive& Primitive);
+    // The primitive's slot when it has one whose results still hold (else nil, the slot gone).
+    TItem* SlotCheck(TPrimitive& Primitive) {
+        const auto S = static_cast<std::size_t>(static_cast<std::uint32_t>(Primitive.QueryCacheIndex));
+        if (S < Slots.size() && Slots[S].Primitive == &Primitive && Slots[S].Checked >= LastGroupChange)
+            return &Slots[S];
+        return SlotCheckSlow(Primitive);
+    }
+    TItem* SlotCheckSlow(TPrimitive& Primitive);
     bool LookupSlow(TPrimitive& Primitive, Integer Number, bool& Result);
     void EmptySlot(Integer Slot);
     // Whether no group of the slot's primitive changed since the slot was checked; the slot
     // counts as checked now when none did.
     bool GroupsUnchanged(TItem& Slot);
-    bool Fresh(Integer Number);
+    // Whether the number's results are current (those made before a change of its inputs are
+    // dropped first).
+    bool Fresh(Integer Number) {
+        const auto N = static_cast<std::size_t>(Number);
+        if (Number >= 0 && (N >= ReadsOfNumber.size() || FreshAt[N] == InputsEpoch)) return true;
+        return FreshSlow(Number);
+    }
+    bool FreshSlow(Integer Number);
     void DropNumber(Integer Number);
 
     std::vector<TItem> Slots;  // kept in place: a lookup is one array access

@@ -112,6 +112,22 @@ const TPairSearchIndex::TGrid& TPairSearchIndex::TPour::GetGrid(std::vector<TFac
     return *Grid;
 }
 
+const TPairSearchIndex::TGrid& TPairSearchIndex::RestLessNet(const TNet* Net, const LayerSet& Searched) const {
+    for (const TRestLessNet& R : RestsLessNet)
+        if (R.Net == Net && R.Layers == Searched) return *R.Grid;
+    std::vector<TEntry> Others;
+    for (Integer L : Held) {
+        if (!Searched.Contains(L)) continue;
+        const TLayer& Layer = *Layers[static_cast<std::size_t>(L)];
+        for (const TEntry& E : Layer.RestEntries)
+            if (Layer.Facts[E.Rank].Net != Net) Others.push_back(E);
+    }
+    auto Grid = std::make_unique<TGrid>();
+    Grid->Build(std::move(Others));
+    RestsLessNet.push_back({Net, Searched, std::move(Grid)});
+    return *RestsLessNet.back().Grid;
+}
+
 TPairSearchIndex::TPairSearchIndex(TBoard& ABoard) : Board(ABoard) {
     std::vector<TEntry> Rest;
     for (Integer L = 1; L <= LastLayer; ++L) {
@@ -127,7 +143,7 @@ TPairSearchIndex::TPairSearchIndex(TBoard& ABoard) : Board(ABoard) {
         TContainerIterator It(Index);
         for (TContainedObject* O = It.First(); O; O = It.Next(), ++Rank) {
             auto* P = static_cast<TPrimitive*>(O);
-            TEntry E{{}, Rank, static_cast<std::uint16_t>(P->ObjectId), P};
+            TEntry E{{}, Rank, static_cast<std::uint16_t>(P->ObjectId), static_cast<std::uint16_t>(L), P};
             if (!IsPouredPiece(*P)) {
                 E.Box = P->GetCoarseBox();
                 Rest.push_back(E);
@@ -153,6 +169,9 @@ TPairSearchIndex::TPairSearchIndex(TBoard& ABoard) : Board(ABoard) {
             ++Pour.Pieces;
         }
         if (Rank == 0) continue;
+        for (const TPour& P : Layer->Pours)
+            if (std::find(PourNets.begin(), PourNets.end(), P.Net) == PourNets.end()) PourNets.push_back(P.Net);
+        Layer->RestEntries = Rest;
         Layer->Rest.Build(std::move(Rest));
         Rest = {};
         Layers[static_cast<std::size_t>(L)] = std::move(Layer);
@@ -164,13 +183,17 @@ TPairSearchIndex::~TPairSearchIndex() = default;
 
 bool TPairSearchIndex::HasPouredPieces(const TNet* Net, const LayerSet& Searched) const {
     if (!Net) return false;
+    // The pours never change while the index lasts.
+    if (Net == PouredNet && Searched == PouredLayers) return PouredAnswer;
+    bool Answer = false;
     for (Integer L : Held) {
         const TLayer* Layer = Layers[static_cast<std::size_t>(L)].get();
         if (Layer->Pours.empty() || !Searched.Contains(L)) continue;
         for (const TPour& P : Layer->Pours)
-            if (P.Net == Net) return true;
+            if (P.Net == Net) Answer = true;
     }
-    return false;
+    PouredNet = Net, PouredLayers = Searched, PouredAnswer = Answer;
+    return Answer;
 }
 
 void TPairSearchIndex::NoteChecked(const TPrimitive& Piece) {
@@ -204,32 +227,56 @@ void TPairSearchIndex::StartPass() {
 
 bool TPairSearchIndex::Collect(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Searched, ObjectSet Ids,
                                const TNet* Net, std::vector<TPrimitive*>& Found) const {
-    return CollectOf(X1, Y1, X2, Y2, Searched, Ids, {Net, false}, Found, nullptr);
+    if (!CollectOf(X1, Y1, X2, Y2, Searched, Ids, {Net, false}, false, Hits)) return false;
+    Found.clear();
+    for (const TFoundObject& H : Hits) Found.push_back(H.Object);
+    return true;
 }
 
 bool TPairSearchIndex::CollectUnchecked(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Searched, ObjectSet Ids,
                                         const TNet* Net, std::vector<TPrimitive*>& Found) const {
-    return CollectOf(X1, Y1, X2, Y2, Searched, Ids, {Net, true}, Found, nullptr);
+    if (!CollectOf(X1, Y1, X2, Y2, Searched, Ids, {Net, true}, false, Hits)) return false;
+    Found.clear();
+    for (const TFoundObject& H : Hits) Found.push_back(H.Object);
+    return true;
 }
 
 bool TPairSearchIndex::CollectNear(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Searched, ObjectSet Ids,
                                    const TNearFilter& Filter, std::vector<TPrimitive*>& Found,
                                    std::vector<TObjectFacts>& Facts) const {
-    return CollectOf(X1, Y1, X2, Y2, Searched, Ids, Filter, Found, &Facts);
+    if (!CollectOf(X1, Y1, X2, Y2, Searched, Ids, Filter, true, Hits)) return false;
+    Found.clear();
+    Facts.clear();
+    for (const TFoundObject& H : Hits) Found.push_back(H.Object), Facts.push_back(H.Facts);
+    return true;
+}
+
+bool TPairSearchIndex::CollectNear(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Searched, ObjectSet Ids,
+                                   const TNearFilter& Filter, std::vector<TFoundObject>& Found) const {
+    return CollectOf(X1, Y1, X2, Y2, Searched, Ids, Filter, true, Found);
 }
 
 bool TPairSearchIndex::CollectOf(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Searched, ObjectSet Ids,
-                                 const TNearFilter& Filter, std::vector<TPrimitive*>& Found,
-                                 std::vector<TObjectFacts>* FoundFacts) const {
+                                 const TNearFilter& Filter, bool Filtered, std::vector<TFoundObject>& Found) const {
     // Collect and CollectUnchecked (no facts) leave out the poured pieces of the filter's net
     // only, and nothing by rectangle.
-    const bool Filtered = FoundFacts != nullptr;
     // The board's walk takes layers 1 to 75; the connection layer changes during a check.
     if (Searched.Contains(LastLayer + 1)) return false;
     const CoarseBox Q = CoarseArea(X1, Y1, X2, Y2);
     if (Q.X1 > Q.X2 || Q.Y1 > Q.Y2) return false;
-    Hits.clear();
+    Found.clear();
     const TNet* const Net = Filter.Net;
+    const bool PourNet = Filtered && Net && std::find(PourNets.begin(), PourNets.end(), Net) != PourNets.end();
+    // A search that leaves out a pour's net reads the other objects of all searched layers in
+    // one grid without that net's (each entry's layer gives its facts and place).
+    if (PourNet)
+        RestLessNet(Net, Searched).Visit(Q, [&](const TEntry& E) {
+            if (!InObjectSet(Ids, E.Id)) return;
+            const TFacts& F = Layers[E.Layer]->Facts[E.Rank];
+            if (Filter.Around && InObjectSet(RectIds, E.Id) && RectsFartherApart(*Filter.Around, F.Rect, Filter.Reach))
+                return;
+            Found.push_back({std::uint64_t(E.Layer) << 32 | E.Rank, E.Object, F});
+        });
     for (Integer L : Held) {
         if (!Searched.Contains(L)) continue;
         const TLayer* Layer = Layers[static_cast<std::size_t>(L)].get();
@@ -237,31 +284,25 @@ bool TPairSearchIndex::CollectOf(Coord X1, Coord Y1, Coord X2, Coord Y2, const L
         const TFacts* const Facts = Layer->Facts.data();
         const auto Take = [&](const TEntry& E) {
             if (!InObjectSet(Ids, E.Id)) return;
-            if (Filtered) {
-                const TFacts& F = Facts[E.Rank];
-                if (Net && F.Net == Net) return;
-                if (Filter.Around && InObjectSet(RectIds, E.Id) &&
-                    RectsFartherApart(*Filter.Around, F.Rect, Filter.Reach))
-                    return;
+            if (!Filtered) {
+                Found.push_back({High | E.Rank, E.Object, {}});
+                return;
             }
-            Hits.push_back({High | E.Rank, E.Object});
+            const TFacts& F = Facts[E.Rank];
+            if (Net && F.Net == Net) return;
+            if (Filter.Around && InObjectSet(RectIds, E.Id) && RectsFartherApart(*Filter.Around, F.Rect, Filter.Reach))
+                return;
+            Found.push_back({High | E.Rank, E.Object, F});
         };
-        Layer->Rest.Visit(Q, Take);
+        if (!PourNet) Layer->Rest.Visit(Q, Take);
         for (const TPour& P : Layer->Pours)
             if (P.Net != Net && !(Filter.PassOverChecked && P.Checked == P.Pieces))
                 P.GetGrid(Layer->Facts).Visit(Q, Take);
     }
-    if (Hits.size() > 1)
-        std::sort(Hits.begin(), Hits.end(), [](const THit& A, const THit& B) { return A.Key < B.Key; });
-    Found.clear();
-    for (const THit& H : Hits) Found.push_back(H.Object);
-    if (FoundFacts) {
-        FoundFacts->clear();
-        for (const THit& H : Hits) {
-            const TLayer* Layer = Layers[static_cast<std::size_t>(H.Key >> 32)].get();
-            FoundFacts->push_back(Layer->Facts[static_cast<std::uint32_t>(H.Key)]);
-        }
-    }
+    // Each layer's and grid's answers come in no particular order; the keys are distinct.
+    if (Found.size() > 1)
+        std::sort(Found.begin(), Found.end(),
+                  [](const TFoundObject& A, const TFoundObject& B) { return A.Key < B.Key; });
     return true;
 }
 

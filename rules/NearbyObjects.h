@@ -48,6 +48,14 @@ struct TObjectFacts {
     const TNet* Net = nullptr;
 };
 
+// An object a filtered search of the pair search index found, with what the index keeps of it
+// and its place in the board's area search (layer, then its place in the layer's walk).
+struct TFoundObject {
+    std::uint64_t Key;
+    TPrimitive* Object;
+    TObjectFacts Facts;
+};
+
 // A snapshot of the board's spatial indexes on the copper and drawing layers (1 to 74), each
 // object with its place in the board's area search: layers in ascending order, each layer's
 // objects as a walk of its index answers them, which every area query of that index keeps.
@@ -89,6 +97,9 @@ public:
     bool CollectNear(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Layers, ObjectSet Ids,
                      const TNearFilter& Filter, std::vector<TPrimitive*>& Found,
                      std::vector<TObjectFacts>& Facts) const;
+    // The same, each object found with its facts (Found in the same order).
+    bool CollectNear(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Layers, ObjectSet Ids,
+                     const TNearFilter& Filter, std::vector<TFoundObject>& Found) const;
     // Counts a poured piece checked in the current pass (each piece once per pass); a new pass
     // starts with none.
     void NoteChecked(const TPrimitive& Piece);
@@ -102,6 +113,7 @@ public:
         CoarseBox Box;  // as the board's index holds it
         std::uint32_t Rank;  // the place in its layer's walk
         std::uint16_t Id;  // the object's id, so that the id filter reads no object
+        std::uint16_t Layer;  // the layer whose walk Rank counts in
         TPrimitive* Object;
     };
 
@@ -134,24 +146,40 @@ private:
         // Made with the pieces' facts, written into Facts by rank.
         const TGrid& GetGrid(std::vector<TFacts>& Facts) const;
     };
+    // Found: the objects with their places (and with Facts, their facts), in the board search's
+    // order.
     bool CollectOf(Coord X1, Coord Y1, Coord X2, Coord Y2, const LayerSet& Layers, ObjectSet Ids,
-                   const TNearFilter& Filter, std::vector<TPrimitive*>& Found, std::vector<TObjectFacts>* Facts) const;
+                   const TNearFilter& Filter, bool Facts, std::vector<TFoundObject>& Found) const;
     struct TLayer {
         TGrid Rest;  // everything but the poured pieces
         std::vector<TPour> Pours;  // the poured pieces by net, in the order met
         // By rank: those of the poured pieces once their pour's grid is made.
         mutable std::vector<TFacts> Facts;
+        std::vector<TEntry> RestEntries;  // Rest's, in the walk's order
     };
+    // The nets that have poured pieces on some layer.
+    std::vector<const TNet*> PourNets;
+    // One grid of the objects that are no poured pieces of the searched layers, less those of
+    // a pour's net, made at the first search that leaves that net out on those layers: the
+    // searches from a pour's pieces read one grid and none of their own net's pads, vias and
+    // tracks.
+    struct TRestLessNet {
+        const TNet* Net;
+        LayerSet Layers;
+        std::unique_ptr<TGrid> Grid;
+    };
+    mutable std::vector<TRestLessNet> RestsLessNet;
+    const TGrid& RestLessNet(const TNet* Net, const LayerSet& Searched) const;
     static constexpr Integer LastLayer = 74;
 
     TBoard& Board;
     std::array<std::unique_ptr<TLayer>, LastLayer + 1> Layers;
     std::vector<Integer> Held;  // the layers that hold objects, ascending
-    struct THit {
-        std::uint64_t Key;  // layer, then rank
-        TPrimitive* Object;
-    };
-    mutable std::vector<THit> Hits;
+    mutable std::vector<TFoundObject> Hits;
+    // HasPouredPieces's last answer: asked with the same net and layers for every piece.
+    mutable const TNet* PouredNet = nullptr;
+    mutable LayerSet PouredLayers{};
+    mutable bool PouredAnswer = false;
 };
 
 }  // namespace trazelle

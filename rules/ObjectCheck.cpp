@@ -62,16 +62,19 @@ bool IsPolygonPiece(const TPrimitive& P) { return P.GetInPolygon() && P.Polygon;
 // pair index keeps of the objects found: their rectangles, those of the other kinds zeros, and
 // their effective nets).
 struct TCandidates {
-    std::vector<TPrimitive*> Objects;
-    std::vector<TObjectFacts> Facts;
+    std::vector<TPrimitive*> Objects;  // without facts
+    std::vector<TFoundObject> Found;  // with facts
     const TNet* NetLeftOut = nullptr;
     std::optional<Coord> Reach;
     bool HasFacts = false;
+    bool Empty() const { return HasFacts ? Found.empty() : Objects.empty(); }
 };
 
-// The candidates and distance record of CheckSimplePrimitiveRules, kept for its next call.
+// The candidates and distance record of CheckSimplePrimitiveRules, kept for its next call; a
+// check within a check takes fresh ones.
 TCandidates SpareNear;
 TPairDistanceRecord SpareDistances;
+int SpareNearUsers = 0;
 
 // The components of the board being checked, in a k-d tree.
 std::unique_ptr<TContainer> ComponentCache;
@@ -337,7 +340,7 @@ std::optional<Coord> PairReach(const TPrimitive& Object, Integer Kind) {
 void CollectPairCandidates(TPrimitive& Object, const TObjectRect& Rect, Integer Kind, const TNet* Skipped,
                            bool PassOverChecked, std::optional<Coord> Reach, TCandidates& Near) {
     Near.Objects.clear();
-    Near.Facts.clear();
+    Near.Found.clear();
     Near.NetLeftOut = nullptr;
     Near.Reach.reset();
     Near.HasFacts = false;
@@ -349,10 +352,10 @@ void CollectPairCandidates(TPrimitive& Object, const TObjectRect& Rect, Integer 
         const bool OwnPour = Skipped && PairIndex->HasPouredPieces(Skipped, Layers);
         TPairSearchIndex::TNearFilter Filter{Skipped, true, Reach ? &Rect : nullptr, Reach ? *Reach : 0};
         bool Answered = PassOverChecked && (OwnPour || PairIndex->PoursChecked(Layers, Skipped)) &&
-                        PairIndex->CollectNear(X1, Y1, X2, Y2, Layers, PairObjects, Filter, Near.Objects, Near.Facts);
+                        PairIndex->CollectNear(X1, Y1, X2, Y2, Layers, PairObjects, Filter, Near.Found);
         if (!Answered && OwnPour) {
             Filter.PassOverChecked = false;
-            Answered = PairIndex->CollectNear(X1, Y1, X2, Y2, Layers, PairObjects, Filter, Near.Objects, Near.Facts);
+            Answered = PairIndex->CollectNear(X1, Y1, X2, Y2, Layers, PairObjects, Filter, Near.Found);
         }
         if (Answered) {
             Near.NetLeftOut = Skipped;
@@ -389,40 +392,59 @@ void ClearanceAndShortTermsOf(const TPrimitive& Object, TPairTerms& Clearance, T
     if (Pass15 && !OnPlane) Short.Reach = RectangleSlack;
 }
 
+// Checks Object (of this rectangle) against the candidates Near of the kind, with the kind's
+// terms for Object.
+void CheckPairCandidates(TPrimitive& Object, const TObjectRect& Rect, const TPairTerms& Own,
+                         TRuleViolationReport& Report, Integer Kind, bool CheckPolygonPieces, const TCandidates& Near) {
+    const TNet* const OwnNet = Own.OwnNet;
+    const std::optional<Coord>& Reach = Own.Reach;
+    const bool SkipMarked = Report.Batch && RuleGeometryVersion2;
+    const bool FilterPolygons = !CheckPolygonPieces && Kind == 0 && PlowThroughPolygons();
+    // What the search left out needs no test here: the net's objects, and those the search's
+    // reach (at most this one) passed over.
+    const bool TestNet = OwnNet && OwnNet != Near.NetLeftOut;
+    const bool TestReach = Reach && !(Near.Reach && *Near.Reach <= *Reach);
+    // Whether the pair of Object and N goes to the rule lookup (N's facts or nil).
+    const auto Judged = [&](TPrimitive* N, const TObjectFacts* Facts) {
+        if (N == &Object || (SkipMarked && GetCheckMark(*N))) return false;
+        if (FilterPolygons && (IsPolygonPiece(*N) || IsPolygonPiece(Object))) return false;
+        if (TestNet && (Facts ? Facts->Net : EffectiveNetOf(*N)) == OwnNet) return false;
+        if (TestReach && IsMeasuredKind(*N) &&
+            RectsFartherApart(Rect, Facts ? Facts->Rect : BoundingRectOf(*N), *Reach))
+            return false;
+        return true;
+    };
+    if (Near.HasFacts) {
+        for (const TFoundObject& F : Near.Found) {
+            if (!Judged(F.Object, &F.Facts)) continue;
+            // The pair's judgement asks both nets again and again: the candidate's is the one
+            // the index keeps.
+            NoteEffectiveNet(*F.Object, F.Facts.Net);
+            CheckRulePair(*F.Object, Object, Report, Kind);
+        }
+        return;
+    }
+    for (TPrimitive* const N : Near.Objects)
+        if (Judged(N, nullptr)) CheckRulePair(*N, Object, Report, Kind);
+}
+
 // Checks Object (of this rectangle) against the candidates of the kind (Near: those of a
 // search at least as wide, in the same order, or nil for the kind's own search); Terms: the
 // kind's terms for Object, or nil to work them out.
 void CheckPairKind(TPrimitive& Object, const TObjectRect& Rect, const TPairTerms* Terms, TRuleViolationReport& Report,
                    Integer Kind, bool CheckPolygonPieces, const TCandidates* Near) {
     if (!IsPairCheckedObject(Object)) return;
+    if (Near) {
+        if (Near->Empty()) return;
+        CheckPairCandidates(Object, Rect, Terms ? *Terms : PairTermsOf(Object, Kind), Report, Kind, CheckPolygonPieces,
+                            *Near);
+        return;
+    }
     const TPairTerms Own = Terms ? *Terms : PairTermsOf(Object, Kind);
-    const TNet* const OwnNet = Own.OwnNet;
-    const std::optional<Coord>& Reach = Own.Reach;
-    const bool SkipMarked = Report.Batch && RuleGeometryVersion2;
     TCandidates Found;
-    if (!Near) {
-        CollectPairCandidates(Object, Rect, Kind, Report.Batch ? OwnNet : nullptr, SkipMarked, Reach, Found);
-        Near = &Found;
-    }
-    const bool FilterPolygons = !CheckPolygonPieces && Kind == 0 && PlowThroughPolygons();
-    // What the search left out needs no test here: the net's objects, and those the search's
-    // reach (at most this one) passed over.
-    const bool TestNet = OwnNet && OwnNet != Near->NetLeftOut;
-    const bool TestReach = Reach && !(Near->Reach && *Near->Reach <= *Reach);
-    const std::size_t Count = Near->Objects.size();
-    for (std::size_t I = 0; I < Count; ++I) {
-        TPrimitive* const N = Near->Objects[I];
-        if (N == &Object || (SkipMarked && GetCheckMark(*N))) continue;
-        if (FilterPolygons && (IsPolygonPiece(*N) || IsPolygonPiece(Object))) continue;
-        if (TestNet && (Near->HasFacts ? Near->Facts[I].Net : EffectiveNetOf(*N)) == OwnNet) continue;
-        if (TestReach && IsMeasuredKind(*N) &&
-            RectsFartherApart(Rect, Near->HasFacts ? Near->Facts[I].Rect : BoundingRectOf(*N), *Reach))
-            continue;
-        // The pair's judgement asks both nets again and again: the candidate's is the one the
-        // index keeps.
-        if (Near->HasFacts) NoteEffectiveNet(*N, Near->Facts[I].Net);
-        CheckRulePair(*N, Object, Report, Kind);
-    }
+    CollectPairCandidates(Object, Rect, Kind, Report.Batch ? Own.OwnNet : nullptr, Report.Batch && RuleGeometryVersion2,
+                          Own.Reach, Found);
+    CheckPairCandidates(Object, Rect, Own, Report, Kind, CheckPolygonPieces, Found);
 }
 
 }  // namespace
@@ -511,8 +533,15 @@ void CheckSimplePrimitiveRules(TPrimitive* Object, TRuleViolationReport* Report,
     // least as far and answers in the same order: the farther candidates touch nothing, so
     // they find no short, and without an allowed short their lookup does nothing more.
     // The buffers of the object checked before (a check within a check takes fresh ones).
-    TCandidates Near = std::move(SpareNear);
-    TPairDistanceRecord Distances = std::move(SpareDistances);
+    std::optional<TCandidates> OwnNear;
+    std::optional<TPairDistanceRecord> OwnDistances;
+    const bool Spare = SpareNearUsers == 0;
+    TCandidates& Near = Spare ? SpareNear : OwnNear.emplace();
+    TPairDistanceRecord& Distances = Spare ? SpareDistances : OwnDistances.emplace();
+    struct TSpareUse {
+        ~TSpareUse() { --SpareNearUsers; }
+    } const SpareUse{};
+    ++SpareNearUsers;
     const bool PairChecked = IsPairCheckedObject(*Object);
     const bool ShareNear = PairChecked &&
                            (BatchKinds ? Batch.ClearanceAndShort : Checked(0) && Checked(ShortCircuitKind)) &&
@@ -547,6 +576,8 @@ void CheckSimplePrimitiveRules(TPrimitive* Object, TRuleViolationReport* Report,
             } else {
                 Distances.StartReplaying();
             }
+            // Nothing met, nothing to judge (nor a distance to record).
+            if (Near.Empty()) return;
             // Set back however the check is left.
             struct TRestore {
                 TPairDistanceRecord* Before;
@@ -563,9 +594,7 @@ void CheckSimplePrimitiveRules(TPrimitive* Object, TRuleViolationReport* Report,
         SetCheckMark(*Object, true);
     }
     Near.Objects.clear();
-    Near.Facts.clear();
-    SpareNear = std::move(Near);
-    SpareDistances = std::move(Distances);
+    Near.Found.clear();
 }
 
 void CheckComponentRules(TPrimitive* Object, TRuleViolationReport* Report, bool ClearFirst) {
