@@ -523,11 +523,6 @@ bool TAbstractWavefront::EntryCost(TZeltaMapEdge& N, Byte Layer, Byte Kind, Inte
     return false;
 }
 
-void TAbstractWavefront::PushRingNext() { PushRingStep(true); }
-void TAbstractWavefront::PushRingPrev() { PushRingStep(false); }
-void TAbstractWavefront::PushFarRingNext() { PushFarRingStep(true); }
-void TAbstractWavefront::PushFarRingPrev() { PushFarRingStep(false); }
-
 Integer TAbstractWavefront::OwnCopperCost(const TZeltaMapEdge& E, Integer Cost) const {
     const Integer Percent = E.Primitive == Context.Committed ? Context.OwnRoutePercent() : Context.NetCopperPercent();
     return Integer(std::int64_t(Cost) * Percent / 100);

@@ -184,10 +184,19 @@ public:
     void PushPotentialVias() { PushPotentialViasOf(*Edge); }
     void PushPotentialViasOf(TZeltaMapEdge& From);
     void PushFarVertexRing();
-    void PushRingNext();
-    void PushRingPrev();
-    void PushFarRingNext();
-    void PushFarRingPrev();
+    // (most turns meet a neighbour this search has stamped: that is told here, before a call)
+    void PushRingNext() {
+        if (NeighbourOpen(PivotEnd, true)) PushRingStep(true);
+    }
+    void PushRingPrev() {
+        if (NeighbourOpen(PivotEnd, false)) PushRingStep(false);
+    }
+    void PushFarRingNext() {
+        if (NeighbourOpen(1 - PivotEnd, true)) PushFarRingStep(true);
+    }
+    void PushFarRingPrev() {
+        if (NeighbourOpen(1 - PivotEnd, false)) PushFarRingStep(false);
+    }
     void PushPivotMove();
     void PushViaSideChange();
     bool EdgeHasPotentialViaInUse(const TZeltaMapEdge& Edge) const;
@@ -270,6 +279,12 @@ protected:
     // The edge's stamp (as TRoutingMap::StampOf): where the byte has one, the edge's own is none
     // or the same.
     Byte StampOf(const TZeltaMapEdge& E) const { return Byte(NotedStamp(E.Number) | E.SearchStamp); }
+    // Whether the current edge's ring neighbour (Next or Prev at the end) is there and has no
+    // stamp: the turns toward it may push.
+    bool NeighbourOpen(Integer End, bool Next) const {
+        const TZeltaMapEdge* N = Next ? Edge->Next[End] : Edge->Prev[End];
+        return N && N != Edge && StampOf(*N) == ssNone;
+    }
     bool Usable(const TZeltaMapEdge& E) const { return StampOf(E) == ssNone && !(E.Flags & efBlocked); }
     Byte ViaNote(Cardinal Number) const { return Byte(Bytes[Number] >> TRoutingMap::sbNoteShift); }
     // The via's state (as TRoutingMap::ViaStateOf).
