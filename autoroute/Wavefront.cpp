@@ -347,11 +347,6 @@ void TAbstractWavefront::ClearCellSearchMarks(TMapCell& Cell) {
     }
 }
 
-void TAbstractWavefront::Stamp(TZeltaMapEdge& E, Byte Kind) {
-    SetStamp(E, Kind);
-    MarkSearched(*E.Vertices[0], vfChanged);
-}
-
 // ---- seeding -------------------------------------------------------------------------------------
 
 bool TAbstractWavefront::SeedFromTrace(const TTrace& Trace, bool Single) {
@@ -614,16 +609,12 @@ void TAbstractWavefront::PrefetchFirstPotentialVia(const TZeltaMapEdge& E) const
     }
 }
 
-void TAbstractWavefront::PushPotentialViasOf(TZeltaMapEdge& From) {
+void TAbstractWavefront::WalkPotentialVias(TZeltaMapEdge& From) {
     // A via the walk passes by stays passed by for the rest of the search (entered, used, its
     // other edge stamped, in use, detached or closed: none of it is undone while the search
-    // runs), and the lists do not change: the list of an edge is walked once.
-    const bool Noted = From.Number != 0;
-    if (Noted) {
-        const bool PassedBy = ViasPassedBy(From.Number, From.Flags);
-        AddViaNote(From.Number, vnWalked);
-        if (PassedBy) return;
-    }
+    // runs), and the lists do not change: the list of an edge is walked once (the caller passes
+    // by a list walked before).
+    if (From.Number != 0) AddViaNote(From.Number, vnWalked);
     const Integer V = std::clamp(ViaSide, 0, 1);
     // the vias of the list are gathered a batch at a time and the other edges of those not yet
     // entered are prefetched, so that the loads of the edges go side by side with the walk of

@@ -182,7 +182,11 @@ public:
 
     // The neighbour steps on the current edge at the pivot end.
     void PushPotentialVias() { PushPotentialViasOf(*Edge); }
-    void PushPotentialViasOf(TZeltaMapEdge& From);
+    // (a list this search passes by, most of them, is told here, before a call of the walk: its
+    // note stays as it is, which passes it by as well)
+    void PushPotentialViasOf(TZeltaMapEdge& From) {
+        if (From.Number == 0 || !ViasPassedBy(From.Number, From.Flags)) WalkPotentialVias(From);
+    }
     void PushFarVertexRing();
     // (most turns meet a neighbour this search has stamped: that is told here, before a call)
     void PushRingNext() {
@@ -236,6 +240,7 @@ protected:
     void SetBackEdge(TZeltaMapVertex* Vertex, TZeltaMapEdge* Arriving) const;
     template <class F>
     void ForEachSeedEdge(TZeltaPrimitive* Object, bool SkipClosed, F&& Visit);
+    void WalkPotentialVias(TZeltaMapEdge& From);
     void PushRingStep(bool Next);
     void PushFarRingStep(bool Next);
     // A crossing cost along own copper scaled by the percentage of the connection's own trace
@@ -256,7 +261,10 @@ protected:
         V.Flags |= Marks;
     }
     // Stamps the edge and marks its end 0 changed, so that the next clearing finds the stamp.
-    void Stamp(TZeltaMapEdge& E, Byte Kind);
+    void Stamp(TZeltaMapEdge& E, Byte Kind) {
+        SetStamp(E, Kind);
+        MarkSearched(*E.Vertices[0], vfChanged);
+    }
     // Sets the edge's stamp in the map's byte by its number, and on the edge too unless the
     // clearing of the next Reset would clear it for sure (see TRoutingMap::StampOf); the caller
     // marks the edge's end 0 changed.
