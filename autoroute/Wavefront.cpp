@@ -138,7 +138,8 @@ void TAbstractWavefront::Enqueue(TZeltaMapEdge* E, Byte Kind, Integer Pivot, Int
     N->PivotEnd = Pivot;
     N->ViaSide = ViaSide;
     N->EdgeNumber = E->Number;
-    const Integer B = (Cost + Current) % BucketCount;
+    // (the cost and the current bucket are not negative: the push dropped a negative offset)
+    const Integer B = Integer(Cardinal(Cost + Current) % Cardinal(BucketCount));
     if (Tails[B])
         Tails[B]->Next = N;
     else
@@ -184,7 +185,7 @@ TWavefrontNode* TAbstractWavefront::PopNode(bool Polling) {
                 }
             }
         }
-        Current = (Current + 1) % BucketCount;
+        Current = Integer(Cardinal(Current + 1) % Cardinal(BucketCount));
     }
     TWavefrontNode* N = Heads[Current];
     Heads[Current] = N->Next;
