@@ -138,7 +138,8 @@ void TAbstractWavefront::Enqueue(TZeltaMapEdge* E, Byte Kind, Integer Pivot, Int
     N->PivotEnd = Pivot;
     N->ViaSide = ViaSide;
     N->EdgeNumber = E->Number;
-    const Integer B = (Cost + Current) % BucketCount;
+    // (the cost and the current bucket are not negative: the push dropped a negative offset)
+    const Integer B = Integer(Cardinal(Cost + Current) % Cardinal(BucketCount));
     if (Tails[B])
         Tails[B]->Next = N;
     else
@@ -184,7 +185,7 @@ TWavefrontNode* TAbstractWavefront::PopNode(bool Polling) {
                 }
             }
         }
-        Current = (Current + 1) % BucketCount;
+        Current = Integer(Cardinal(Current + 1) % Cardinal(BucketCount));
     }
     TWavefrontNode* N = Heads[Current];
     Heads[Current] = N->Next;
@@ -345,11 +346,6 @@ void TAbstractWavefront::ClearCellSearchMarks(TMapCell& Cell) {
         }
         ClearVertexMarks(*V);
     }
-}
-
-void TAbstractWavefront::Stamp(TZeltaMapEdge& E, Byte Kind) {
-    SetStamp(E, Kind);
-    MarkSearched(*E.Vertices[0], vfChanged);
 }
 
 // ---- seeding -------------------------------------------------------------------------------------
@@ -523,11 +519,6 @@ bool TAbstractWavefront::EntryCost(TZeltaMapEdge& N, Byte Layer, Byte Kind, Inte
     return false;
 }
 
-void TAbstractWavefront::PushRingNext() { PushRingStep(true); }
-void TAbstractWavefront::PushRingPrev() { PushRingStep(false); }
-void TAbstractWavefront::PushFarRingNext() { PushFarRingStep(true); }
-void TAbstractWavefront::PushFarRingPrev() { PushFarRingStep(false); }
-
 Integer TAbstractWavefront::OwnCopperCost(const TZeltaMapEdge& E, Integer Cost) const {
     const Integer Percent = E.Primitive == Context.Committed ? Context.OwnRoutePercent() : Context.NetCopperPercent();
     return Integer(std::int64_t(Cost) * Percent / 100);
@@ -619,16 +610,12 @@ void TAbstractWavefront::PrefetchFirstPotentialVia(const TZeltaMapEdge& E) const
     }
 }
 
-void TAbstractWavefront::PushPotentialViasOf(TZeltaMapEdge& From) {
+void TAbstractWavefront::WalkPotentialVias(TZeltaMapEdge& From) {
     // A via the walk passes by stays passed by for the rest of the search (entered, used, its
     // other edge stamped, in use, detached or closed: none of it is undone while the search
-    // runs), and the lists do not change: the list of an edge is walked once.
-    const bool Noted = From.Number != 0;
-    if (Noted) {
-        const bool PassedBy = ViasPassedBy(From.Number, From.Flags);
-        AddViaNote(From.Number, vnWalked);
-        if (PassedBy) return;
-    }
+    // runs), and the lists do not change: the list of an edge is walked once (the caller passes
+    // by a list walked before).
+    if (From.Number != 0) AddViaNote(From.Number, vnWalked);
     const Integer V = std::clamp(ViaSide, 0, 1);
     // the vias of the list are gathered a batch at a time and the other edges of those not yet
     // entered are prefetched, so that the loads of the edges go side by side with the walk of

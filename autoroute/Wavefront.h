@@ -182,12 +182,25 @@ public:
 
     // The neighbour steps on the current edge at the pivot end.
     void PushPotentialVias() { PushPotentialViasOf(*Edge); }
-    void PushPotentialViasOf(TZeltaMapEdge& From);
+    // (a list this search passes by, most of them, is told here, before a call of the walk: its
+    // note stays as it is, which passes it by as well)
+    void PushPotentialViasOf(TZeltaMapEdge& From) {
+        if (From.Number == 0 || !ViasPassedBy(From.Number, From.Flags)) WalkPotentialVias(From);
+    }
     void PushFarVertexRing();
-    void PushRingNext();
-    void PushRingPrev();
-    void PushFarRingNext();
-    void PushFarRingPrev();
+    // (most turns meet a neighbour this search has stamped: that is told here, before a call)
+    void PushRingNext() {
+        if (NeighbourOpen(PivotEnd, true)) PushRingStep(true);
+    }
+    void PushRingPrev() {
+        if (NeighbourOpen(PivotEnd, false)) PushRingStep(false);
+    }
+    void PushFarRingNext() {
+        if (NeighbourOpen(1 - PivotEnd, true)) PushFarRingStep(true);
+    }
+    void PushFarRingPrev() {
+        if (NeighbourOpen(1 - PivotEnd, false)) PushFarRingStep(false);
+    }
     void PushPivotMove();
     void PushViaSideChange();
     bool EdgeHasPotentialViaInUse(const TZeltaMapEdge& Edge) const;
@@ -227,6 +240,7 @@ protected:
     void SetBackEdge(TZeltaMapVertex* Vertex, TZeltaMapEdge* Arriving) const;
     template <class F>
     void ForEachSeedEdge(TZeltaPrimitive* Object, bool SkipClosed, F&& Visit);
+    void WalkPotentialVias(TZeltaMapEdge& From);
     void PushRingStep(bool Next);
     void PushFarRingStep(bool Next);
     // A crossing cost along own copper scaled by the percentage of the connection's own trace
@@ -247,7 +261,10 @@ protected:
         V.Flags |= Marks;
     }
     // Stamps the edge and marks its end 0 changed, so that the next clearing finds the stamp.
-    void Stamp(TZeltaMapEdge& E, Byte Kind);
+    void Stamp(TZeltaMapEdge& E, Byte Kind) {
+        SetStamp(E, Kind);
+        MarkSearched(*E.Vertices[0], vfChanged);
+    }
     // Sets the edge's stamp in the map's byte by its number, and on the edge too unless the
     // clearing of the next Reset would clear it for sure (see TRoutingMap::StampOf); the caller
     // marks the edge's end 0 changed.
@@ -270,6 +287,12 @@ protected:
     // The edge's stamp (as TRoutingMap::StampOf): where the byte has one, the edge's own is none
     // or the same.
     Byte StampOf(const TZeltaMapEdge& E) const { return Byte(NotedStamp(E.Number) | E.SearchStamp); }
+    // Whether the current edge's ring neighbour (Next or Prev at the end) is there and has no
+    // stamp: the turns toward it may push.
+    bool NeighbourOpen(Integer End, bool Next) const {
+        const TZeltaMapEdge* N = Next ? Edge->Next[End] : Edge->Prev[End];
+        return N && N != Edge && StampOf(*N) == ssNone;
+    }
     bool Usable(const TZeltaMapEdge& E) const { return StampOf(E) == ssNone && !(E.Flags & efBlocked); }
     Byte ViaNote(Cardinal Number) const { return Byte(Bytes[Number] >> TRoutingMap::sbNoteShift); }
     // The via's state (as TRoutingMap::ViaStateOf).
