@@ -37,9 +37,17 @@ bool IsEmptyGroupRect(Coord X1, Coord Y1, Coord X2, Coord Y2) {
 // alone tells, where a failed cast searches the class graph (the open's net analysis takes the
 // box of every net).
 bool IsPlainCopper(const TPrimitive& P) {
+    // The kind tells which one class it can be: one comparison of classes, not a chain of them.
     const std::type_info& Class = typeid(P);
-    return Class == typeid(TTrack) || Class == typeid(TPad) || Class == typeid(TVia) || Class == typeid(TArc) ||
-           Class == typeid(TConnection) || Class == typeid(TFill);
+    switch (P.ObjectId) {
+        case eTrackObject: return Class == typeid(TTrack);
+        case ePadObject: return Class == typeid(TPad);
+        case eViaObject: return Class == typeid(TVia);
+        case eArcObject: return Class == typeid(TArc);
+        case eConnectionObject: return Class == typeid(TConnection);
+        case eFillObject: return Class == typeid(TFill);
+        default: return false;
+    }
 }
 
 bool Contributes(const TPrimitive& Child, Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) {
@@ -191,12 +199,13 @@ bool TGroup::UpdateBoundingRectangle() {
     // A net's children lie all over memory, and this is often the first walk that reads them
     // (a net's analysis starts with it): in an array, the child a few places ahead is fetched
     // meanwhile.
+    // An array's slots are read in place (what its GetItem gives).
     constexpr Integer Ahead = 8;
     const auto [Slots, Held] = ArraySlotsOf(*Children);
-    const Integer N = Children->Count();
+    const Integer N = Slots ? Held : Children->Count();
     for (Integer I = 0; I < N; ++I) {
         if (I + Ahead < Held) __builtin_prefetch(Slots[I + Ahead]);  // a nil slot: a hint that fetches nothing
-        auto* C = static_cast<TPrimitive*>(Children->GetItem(I));
+        auto* C = static_cast<TPrimitive*>(Slots ? static_cast<TContainedObject*>(Slots[I]) : Children->GetItem(I));
         if (!C || !InObjectSet(GroupChildObjects, C->ObjectId)) continue;
         Coord A1, B1, A2, B2;
         if (!Contributes(*C, A1, B1, A2, B2)) continue;

@@ -121,6 +121,23 @@ TNetBulkRemoval::~TNetBulkRemoval() {
     Net->Detaching = nullptr;
     if (Removed.Size() == 0) return;
     TContainer& Children = *Net->Children;
+    if (Children.GetStorageKind() == skArray && Children.GetStorage()) {
+        // An array keeps the rest in place, each moved up over the ones that left: no second
+        // list, no container walk and no array grown again add by add. A nil slot leaves too
+        // (the map finds its empty mark for it), as the rebuild below drops it.
+        TFastList& List = static_cast<TOWCollection*>(Children.GetStorage())->List;
+        const Integer N = List.Count();
+        void* const* Slots = List.Data();
+        Integer Kept = 0;
+        for (Integer I = 0; I < N; ++I) {
+            void* O = Slots[I];
+            if (!O || Removed.Find(O)) continue;
+            if (Kept != I) List.Put(Kept, O);
+            ++Kept;
+        }
+        List.SetCount(Kept);
+        return;
+    }
     const Integer N = Children.Count();
     std::vector<TContainedObject*> Kept;
     for (Integer I = 0; I < N; ++I) {

@@ -5,6 +5,7 @@
 #include "model/primitives/Primitives.h"
 #include "model/robots/UndoRedo.h"
 #include "platform/core/Messages.h"
+#include "platform/core/ScopeExit.h"
 
 #include <algorithm>
 #include <exception>
@@ -40,6 +41,22 @@ void DeliverToAll(const std::vector<TRobot*>& Order, F&& Deliver) {
         }
     }
     if (First) std::rethrow_exception(First);
+}
+
+// The kinds of the batch of adds or removals being delivered (DispatchBatch): a robot's default
+// batch handler passes by a batch whose every object is of a kind it ignores without a walk of
+// it, as the walk would do nothing. Only a batch whose ids all have a bit in the set, and the
+// very span delivered, is answered so.
+struct TDeliveredBatch {
+    const TPrimitiveMembership* Data = nullptr;
+    std::size_t Size = 0;
+    ObjectSet Kinds = 0;
+};
+TDeliveredBatch DeliveredBatch;
+
+bool IgnoresEveryKindOf(std::span<const TPrimitiveMembership> Batch, ObjectSet Ignored) {
+    return !Batch.empty() && Batch.data() == DeliveredBatch.Data && Batch.size() == DeliveredBatch.Size &&
+           (DeliveredBatch.Kinds & ~Ignored) == 0;
 }
 
 void NoteBoard(TBoard* Board) {
@@ -160,6 +177,7 @@ void TRobot::HandleEvent(const TPCBEvent& Event) {
 }
 
 void TRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) {
+    if (IgnoresEveryKindOf(Added, IgnoredAdds)) return;
     for (TPrimitiveMembership& M : Added) {
         if (InObjectSet(IgnoredAdds, M.Primitive->ObjectId)) continue;
         HandleEvent(TPCBEvent{TPCBEventCode::PrimitiveAddedOrRemoved, Board, nullptr, M.Primitive});
@@ -168,6 +186,7 @@ void TRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Ad
 }
 
 void TRobot::OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) {
+    if (IgnoresEveryKindOf(Removed, IgnoredRemoves)) return;
     for (TPrimitiveMembership& M : Removed) {
         if (InObjectSet(IgnoredRemoves, M.Primitive->ObjectId)) continue;
         HandleEvent(TPCBEvent{TPCBEventCode::PrimitiveAddedOrRemoved, Board, nullptr, M.Primitive});
@@ -329,10 +348,20 @@ void DispatchBatch(TBoard* Board, std::span<TPrimitiveMembership> Objects,
         }
         return;
     }
+    // Nil in the set: a batch with an object of no bit is walked by every robot.
+    ObjectSet Kinds = 0;
+    bool AllHaveBits = true;
     for (TPrimitiveMembership& M : Objects) {
         NoteObjectChange(TPCBEventCode::PrimitiveAddedOrRemoved, Board, M.Primitive);
         NoteObjectChange(TPCBEventCode::PrimitiveAddedOrRemovedDetail, Board, &M);
+        const ObjectSet Bit = M.Primitive ? ObjectBit(M.Primitive->ObjectId) : 0;
+        AllHaveBits = AllHaveBits && Bit != 0;
+        Kinds |= Bit;
     }
+    // A batch told inside a robot's handler of another has its own kinds until it ends.
+    const TDeliveredBatch Outer = DeliveredBatch;
+    const auto Restore = platform::ScopeExit([Outer] { DeliveredBatch = Outer; });
+    DeliveredBatch = AllHaveBits ? TDeliveredBatch{Objects.data(), Objects.size(), Kinds} : TDeliveredBatch{};
     ((*Router).*Deliver)(Board, Objects);
 }
 }  // namespace

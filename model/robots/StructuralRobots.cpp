@@ -575,6 +575,11 @@ void TDimensionRobot::OnPrimitiveAddedOrRemoved(const TPCBEvent& Event) {
     if (!P->GetInBoard()) CollectDimensions(B, P, 0);
 }
 
+void TDimensionRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) {
+    if (!Board || Board->ObjectId != eBoardObject || !Board->Dimensions) return;
+    TRobot::OnPrimitivesAdded(Board, Added);
+}
+
 void TDimensionRobot::OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) {
     if (!Board || Board->ObjectId != eBoardObject || !Board->Dimensions) return;
     TRobot::OnPrimitivesRemoved(Board, Removed);

@@ -153,6 +153,7 @@ public:
 
     void OnPrimitiveAddedOrRemoved(const TPCBEvent& Event) override;
     // As the base: a board without dimensions has nothing to collect.
+    void OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) override;
     void OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) override;
     void OnEndModify(const TPCBEvent& Event) override;
     void OnBeginOperation(const TPCBEvent& Event) override;

@@ -467,3 +467,71 @@ TEST_F(Events, ABatchAddTellsRobotByRobotUnlessAnOutsideRobotListens) {
     EXPECT_EQ(SuppressedEvents().ChangeCount, 4);
     Board.FreeAllPrimitives();
 }
+
+// A robot's default batch handler passes by a batch of kinds it ignores only: an ignored batch
+// tells it nothing, a batch with one kind it takes tells it of that one, an object of an id
+// with no bit in the kinds' set (which no set can ignore) is told, and a batch told inside
+// another robot's handler of a batch leaves the outer batch's kinds as they were.
+TEST_F(Events, ABatchOfIgnoredKindsOnlyPassesByARobot) {
+    struct TKindLog : TRobot {
+        TKindLog(Integer P, std::string_view N, std::vector<std::string>& AOut) : TRobot(P, N), Out(AOut) {}
+        void HandleEvent(const TPCBEvent& E) override {
+            if (E.Code == Code::PrimitiveAddedOrRemoved)
+                Out.push_back(Name + ":" + std::to_string(E.DataPrimitive()->ObjectId));
+        }
+        std::vector<std::string>& Out;
+    };
+    // Adds a via batch of its own while it is told of the first batch.
+    struct TNester : TRobot {
+        TNester(TBoard& ABoard) : TRobot(20, "nester"), Board(ABoard) { IgnoredAdds = ~ObjectSet{0}; }
+        void OnPrimitivesAdded(TBoard* B, std::span<TPrimitiveMembership> Added) override {
+            if (!Nested && B == &Board) {
+                Nested = true;
+                const std::vector<TPrimitive*> Inner{new test::TTestBox(eViaObject)};
+                Board.AddPrimitives(Inner);
+            }
+            TRobot::OnPrimitivesAdded(B, Added);
+        }
+        TBoard& Board;
+        bool Nested = false;
+    };
+    std::vector<std::string> Told;
+    TBoard Board;
+    TKindLog Lines(5, "lines", Told);
+    Lines.IgnoredAdds = ObjectBit(eConnectionObject) | ObjectBit(eTrackObject);
+    Lines.IgnoredRemoves = ObjectBit(eTrackObject);
+    const auto Add = [&Board](std::vector<TPrimitive*> Batch) { Board.AddPrimitives(Batch); };
+    auto* T1 = new test::TTestBox(eTrackObject);
+    auto* T2 = new test::TTestBox(eTrackObject, eBottomLayer);
+    Add({T1, new test::TTestBox(eConnectionObject), T2});
+    EXPECT_TRUE(Told.empty());
+    Add({new test::TTestBox(eConnectionObject), new test::TTestBox(ePadObject)});
+    EXPECT_EQ(Told, (std::vector<std::string>{"lines:2"}));
+    Told.clear();
+    const std::vector<TPrimitive*> Tracks{T1, T2};
+    Board.RemovePrimitives(Tracks);
+    EXPECT_TRUE(Told.empty());
+    EXPECT_FALSE(T1->GetInBoard() || T2->GetInBoard());
+    delete T1;
+    delete T2;
+
+    Lines.IgnoredAdds = ~ObjectSet{0};
+    auto* Odd = new test::TTestBox(static_cast<TObjectId>(40));  // in no list of the board
+    Add({new test::TTestBox(eTrackObject), Odd});
+    EXPECT_EQ(Told, (std::vector<std::string>{"lines:40"}));
+    Board.RemovePrimitive(Odd);
+    delete Odd;
+    Told.clear();
+
+    // The nester is told first; the inner via batch reaches the robot below, and the outer
+    // track batch, told after it, still passes it by (and no more than it: a pad is told).
+    Lines.IgnoredAdds = ObjectBit(eTrackObject);
+    TNester Nester(Board);
+    Add({new test::TTestBox(eTrackObject), new test::TTestBox(eTrackObject)});
+    EXPECT_TRUE(Nester.Nested);
+    EXPECT_EQ(Told, (std::vector<std::string>{"lines:3"}));
+    Told.clear();
+    Add({new test::TTestBox(eTrackObject), new test::TTestBox(ePadObject)});
+    EXPECT_EQ(Told, (std::vector<std::string>{"lines:2"}));
+    Board.FreeAllPrimitives();
+}

@@ -191,6 +191,36 @@ TEST_F(NetFixture, AddPrimitiveAcceptsOnlyElectricalKindsAndLayers) {
     EXPECT_EQ(N->ChildCount(), 0);
 }
 
+// A bulk removal takes the members that left out of the net's children at its end, the others
+// kept in their order; a nil slot goes too, and a bulk removal inside one of the same net leaves
+// it to the outer one.
+TEST_F(NetFixture, ABulkRemovalKeepsTheOtherMembersInTheirOrder) {
+    TNet N;
+    std::vector<std::unique_ptr<TTrack>> Tracks;
+    for (Coord I = 0; I < 6; ++I) {
+        Tracks.push_back(std::unique_ptr<TTrack>(Track(I * 100, 0, I * 100 + 50, 0)));
+        N.AddPrimitive(Tracks.back().get());
+        if (I == 2) N.GetChildren()->Add(nullptr);
+    }
+    {
+        TNetBulkRemoval Bulk(&N);
+        N.RemovePrimitive(Tracks[1].get());
+        {
+            TNetBulkRemoval Inner(&N);
+            N.RemovePrimitive(Tracks[4].get());
+        }
+        EXPECT_EQ(N.ChildCount(), 7);  // nothing leaves before the outer one ends
+        N.RemovePrimitive(Tracks[5].get());
+    }
+    EXPECT_EQ(N.ChildCount(), 3);
+    EXPECT_EQ(Members(N), (std::vector<TPrimitive*>{Tracks[0].get(), Tracks[2].get(), Tracks[3].get()}));
+    EXPECT_FALSE(Tracks[4]->GetInNet());
+    // Without a member leaving, nothing changes (the nil slot stays).
+    N.GetChildren()->Add(nullptr);
+    { TNetBulkRemoval Bulk(&N); }
+    EXPECT_EQ(N.ChildCount(), 4);
+}
+
 // A batch add takes runs of fresh connection lines of one net in whole steps (the board's list,
 // the area index, the net's children); the board, the net and the robots see what adds one by
 // one give. A run ends at a track, a line of another net or of none, a degenerate line and a
