@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <boost/geometry.hpp>
 #include <boost/geometry/index/rtree.hpp>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
@@ -213,15 +214,18 @@ void QuerySizes(benchmark::internal::Benchmark* B, std::initializer_list<int> Ki
 }
 
 // Boxes like a poured plane's pieces: horizontal and vertical 12 mil tracks on a 10 mil grid of
-// an 8000 by 6000 mil board, row after row and then column after column, as a hatch pour makes
-// them (most coordinates equal to many others'), or the random boxes of Data.
+// an 8000 by 6000 mil board (larger by the root of the count over 100,000 beyond it, as a board
+// of more pads is), row after row and then column after column, as a hatch pour makes them
+// (most coordinates equal to many others'), or the random boxes of Data.
 std::vector<CoarseBox> OrderBoxes(bool Poured, int Objects) {
     std::vector<CoarseBox> Boxes;
     if (!Poured) {
         for (auto& R : Data(Objects).Rects) Boxes.push_back(R->GetCoarseBox());
         return Boxes;
     }
-    constexpr Coord Mil = 10000, Grid = 10 * Mil, Half = 6 * Mil, Width = 8000 * Mil, Height = 6000 * Mil;
+    constexpr Coord Mil = 10000, Grid = 10 * Mil, Half = 6 * Mil;
+    const double Scale = std::max(1.0, std::sqrt(Objects / 100000.0));
+    const Coord Width = static_cast<Coord>(8000 * Scale) * Mil, Height = static_cast<Coord>(6000 * Scale) * Mil;
     std::mt19937 Rng(5);
     std::uniform_int_distribution<int> Length(1, 12), Gap(0, 3);
     auto Add = [&Boxes](Coord X1, Coord Y1, Coord X2, Coord Y2) {
@@ -245,11 +249,18 @@ std::vector<CoarseBox> OrderBoxes(bool Poured, int Objects) {
     return Boxes;
 }
 
-// The first argument: 1 for the pour's pieces, 0 for random boxes; the second the count.
+// The first argument: 1 for the pour's pieces, 0 for random boxes; the second the count; the
+// third 1 where the boxes are given in their tree order already (as a tree gathering the
+// objects of another tree of the same boxes in that tree's order has them).
 void BM_TreeOrder(benchmark::State& State) {
     const int Objects = static_cast<int>(State.range(1));
-    const std::vector<CoarseBox> Boxes = OrderBoxes(State.range(0) != 0, Objects);
+    std::vector<CoarseBox> Boxes = OrderBoxes(State.range(0) != 0, Objects);
     std::vector<Cardinal> Order;
+    if (State.range(2) != 0) {
+        TSTree::TreeOrder(Boxes.data(), Objects, Order);
+        const std::vector<CoarseBox> Gathered = Boxes;
+        for (std::size_t K = 0; K < Order.size(); ++K) Boxes[K] = Gathered[Order[K]];
+    }
     for (auto _ : State) {
         TSTree::TreeOrder(Boxes.data(), Objects, Order);
         benchmark::DoNotOptimize(Order.data());
@@ -263,10 +274,16 @@ void BM_TreeOrder(benchmark::State& State) {
 }
 
 BENCHMARK(BM_TreeOrder)
-    ->Args({1, 100000})
-    ->Args({0, 100000})
-    ->Args({1, 20000})
-    ->Args({0, 20000})
+    ->Args({1, 100000, 0})
+    ->Args({0, 100000, 0})
+    ->Args({1, 20000, 0})
+    ->Args({0, 20000, 0})
+    ->Args({1, 10000, 0})
+    ->Args({0, 10000, 0})
+    ->Args({1, 1000000, 0})
+    ->Args({0, 1000000, 0})
+    ->Args({1, 100000, 1})
+    ->Args({1, 1000000, 1})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build)->Apply([](auto* B) {
                        Sizes(B, {skSTree, skQuadTree, skFlatSpatial});

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -822,28 +823,28 @@ void RankCoordinates(const CoarseBox* Boxes, std::size_t N, const CoarseBox& Bou
     }
 }
 
+// The turn of a box's biased coordinates that puts the axis of a depth D first (D mod 4 for
+// the depths from 3 on) and the axes of D - 1, D - 2, D - 3 after it, a 64-bit key of a
+// split's order but for the gather index; the depths 0 to 2 compare the fields of the axes
+// they reach only, the high bits that DepthMask keeps.
+constexpr unsigned DepthTurn(unsigned Depth) { return 16 * (((Depth & 3) + 1) & 3); }
+constexpr std::uint64_t DepthMask(unsigned Depth) {
+    return Depth >= 3 ? ~std::uint64_t(0) : ~std::uint64_t(0) << (48 - 16 * Depth);
+}
+inline std::uint64_t TurnedBox(const CoarseBox& Box, unsigned Turn) {
+    std::uint64_t P;
+    std::memcpy(&P, &Box, sizeof P);
+    return std::rotr(P ^ 0x8000800080008000u, static_cast<int>(Turn));
+}
+
 // Puts the tree order of the N boxes (at least two, in gather order) of a node at Depth into
-// Order as SortedTreeOrder does, when their keys fit 64 bits: with the coordinates as they
-// are, or where MayRank, as ranks; else answers false and leaves Order alone. Bound is the
-// boxes' union.
-bool PackedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound, Cardinal* Order, unsigned Depth,
-                     bool MayRank) {
-    const unsigned WX = BitsFor(static_cast<Cardinal>(Bound.X2 - Bound.X1));
-    const unsigned WY = BitsFor(static_cast<Cardinal>(Bound.Y2 - Bound.Y1));
+// Order on packed keys: each coordinate less Least's field of its axis (the four fields of a
+// box, packed as a box is read), in Width[A] bits for coordinate A, which with the gather
+// index fit 64 bits.
+void PackedOrderOf(const CoarseBox* Boxes, Cardinal N, const unsigned Width[4], std::uint64_t Least, Cardinal* Order,
+                   unsigned Depth) {
     const unsigned IdBits = BitsFor(N - 1);
     const std::size_t Size = N;
-    unsigned Width[4] = {WX, WY, WX, WY};
-    // Each coordinate less the least of its axis, or its rank.
-    std::uint64_t Least = Bias(Bound.X1) | Bias(Bound.Y1) << 16 | Bias(Bound.X1) << 32 | Bias(Bound.Y1) << 48;
-    std::unique_ptr<CoarseBox[]> Ranked;
-    if (2 * WX + 2 * WY + IdBits > 64) {
-        if (!MayRank) return false;
-        Ranked.reset(new CoarseBox[Size]);
-        RankCoordinates(Boxes, Size, Bound, Ranked.get(), Width);
-        if (Width[0] + Width[1] + Width[2] + Width[3] + IdBits > 64) return false;
-        Boxes = Ranked.get();
-        Least = 0;
-    }
     const unsigned Fields = Width[0] + Width[1] + Width[2] + Width[3];
     std::unique_ptr<std::uint64_t[]> Room(new std::uint64_t[2 * Size]);
     std::uint64_t* const Keys = Room.get();
@@ -866,67 +867,327 @@ bool PackedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound,
     MakeFirstKeys(Boxes, Size, Layout, Keys);
     Builder.Build(Keys, static_cast<Integer>(N), Depth);
     for (std::size_t I = 0; I < Size; ++I) Order[I] = static_cast<Cardinal>(Keys[I] & Builder.IdMask);
+}
+
+// Puts the tree order of the N boxes (at least two, in gather order) of a node at Depth into
+// Order as SortedTreeOrder does, when their keys fit 64 bits: with the coordinates as they
+// are, or where MayRank, as ranks; else answers false and leaves Order alone, and where it
+// ranked them, hands the ranks (as RankCoordinates makes them) to Unfit if given. Bound is
+// the boxes' union.
+bool PackedTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound, Cardinal* Order, unsigned Depth,
+                     bool MayRank, std::unique_ptr<CoarseBox[]>* Unfit = nullptr) {
+    const unsigned WX = BitsFor(static_cast<Cardinal>(Bound.X2 - Bound.X1));
+    const unsigned WY = BitsFor(static_cast<Cardinal>(Bound.Y2 - Bound.Y1));
+    const unsigned IdBits = BitsFor(N - 1);
+    unsigned Width[4] = {WX, WY, WX, WY};
+    // Each coordinate less the least of its axis, or its rank.
+    std::uint64_t Least = Bias(Bound.X1) | Bias(Bound.Y1) << 16 | Bias(Bound.X1) << 32 | Bias(Bound.Y1) << 48;
+    std::unique_ptr<CoarseBox[]> Ranked;
+    if (2 * WX + 2 * WY + IdBits > 64) {
+        if (!MayRank) return false;
+        Ranked.reset(new CoarseBox[N]);
+        RankCoordinates(Boxes, N, Bound, Ranked.get(), Width);
+        if (Width[0] + Width[1] + Width[2] + Width[3] + IdBits > 64) {
+            if (Unfit) *Unfit = std::move(Ranked);
+            return false;
+        }
+        Boxes = Ranked.get();
+        Least = 0;
+    }
+    PackedOrderOf(Boxes, N, Width, Least, Order, Depth);
     return true;
 }
 
-// Puts the tree order of the N boxes (in gather order) of a node at Depth into Order, as
-// gather indexes; Bound is their union. Where their keys fit 64 bits, as they are or as ranks,
-// the node is built on packed keys; else it is split by its whole order (the box turned to put
-// the depth's axis first, masked to the axes it reaches, above the gather index: a 128-bit
-// key), and each half is ordered on its own, its boxes in gather order (a half's indexes keep
-// their order). A half's coordinates span less and its indexes need fewer bits, until they
-// fit: a node of at most 4096 boxes always does, its ranks and indexes taking 12 bits each.
-void SplitTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound, unsigned Depth, Cardinal* Order) {
+// The least and the greatest value of each of the four fields (X1, Y1, X2, Y2) of some boxes,
+// unbiased.
+struct TFieldBounds {
+    std::uint16_t Least[4], Most[4];
+};
+TFieldBounds FieldBoundsOf(const CoarseBox* B, std::size_t N) {
+    TFieldBounds R;
+#if defined(__SSE2__)
+    // Two boxes a register; the biased fields order as signed 16-bit lanes.
+    __m128i Lo = _mm_set1_epi16(MaxCoarse), Hi = _mm_set1_epi16(MinCoarse);
+    std::size_t I = 0;
+    for (; I + 2 <= N; I += 2) {
+        const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B + I));
+        Lo = _mm_min_epi16(Lo, V);
+        Hi = _mm_max_epi16(Hi, V);
+    }
+    if (I < N) {
+        const __m128i V = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(B + I));
+        Lo = _mm_min_epi16(Lo, _mm_unpacklo_epi64(V, V));
+        Hi = _mm_max_epi16(Hi, _mm_unpacklo_epi64(V, V));
+    }
+    Lo = _mm_min_epi16(Lo, _mm_srli_si128(Lo, 8));
+    Hi = _mm_max_epi16(Hi, _mm_srli_si128(Hi, 8));
+    const __m128i Flip = _mm_set1_epi16(static_cast<short>(0x8000));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(R.Least), _mm_xor_si128(Lo, Flip));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(R.Most), _mm_xor_si128(Hi, Flip));
+#else
+    for (int A = 0; A < 4; ++A) {
+        R.Least[A] = 0xffff;
+        R.Most[A] = 0;
+    }
+    for (std::size_t I = 0; I < N; ++I)
+        for (int A = 0; A < 4; ++A) {
+            const auto V = static_cast<std::uint16_t>(Bias(AxisOf(B[I], A)));
+            R.Least[A] = std::min(R.Least[A], V);
+            R.Most[A] = std::max(R.Most[A], V);
+        }
+#endif
+    return R;
+}
+
+// The splits of a tree whose coordinates' ranks do not fit 64 bits with its gather indexes
+// (SplitTreeOrder). A node's boxes (their ranks) lie in gather order, each beside its gather
+// index in the whole tree; each split keeps that order in both halves (a stable partition),
+// so that its own ties go by place: the smaller half is the N / 2 smallest by the depth's
+// key (its axis, the axes above, as TurnedBox turns and DepthMask masks a box) and, of those
+// equal to the least key of the greater half, the first ones. That key is found by counting
+// the node's values of the depth's axis (where they span no more values than the node has
+// boxes) and selecting among those of the counted value the rest falls in, else by selection
+// among all. A node whose ranks, less the least of each field, fit 64 bits with its own
+// indexes (a half's ranks span less on the axes split, and its indexes take fewer bits) is
+// built on packed keys from the ranks as they are. The two halves are written to the other
+// of two arrays, from which they are split in turn back into the first.
+class TRankSplit {
+public:
+    TRankSplit(std::unique_ptr<CoarseBox[]> Ranked, std::size_t N, Cardinal* TreeOrder) : Size(N), Order(TreeOrder) {
+        Boxes[0] = std::move(Ranked);
+        Boxes[1].reset(new CoarseBox[N]);
+        Ids[0].reset(new Cardinal[N]);
+        Ids[1].reset(new Cardinal[N]);
+        for (std::size_t I = 0; I < N; ++I) Ids[0][I] = static_cast<Cardinal>(I);
+    }
+    void Build() { Split(0, 0, Size, 0, FieldBoundsOf(Boxes[0].get(), Size)); }
+
+private:
+    void Split(int From, std::size_t First, std::size_t N, unsigned Depth, const TFieldBounds& Bounds);
+    // The N / 2-th smallest (from 0) of the node's keys at Depth, and how many lie below it.
+    std::pair<std::uint64_t, std::size_t> Middle(const CoarseBox* B, std::size_t N, unsigned Depth,
+                                                 const TFieldBounds& Bounds);
+    std::size_t Size;
+    Cardinal* Order;
+    std::unique_ptr<CoarseBox[]> Boxes[2];
+    std::unique_ptr<Cardinal[]> Ids[2];
+    std::vector<Cardinal> Counts;
+    std::vector<std::uint64_t> Keys;
+    std::vector<Cardinal> Local;
+};
+
+std::pair<std::uint64_t, std::size_t> TRankSplit::Middle(const CoarseBox* B, std::size_t N, unsigned Depth,
+                                                         const TFieldBounds& Bounds) {
+    const std::size_t H = N / 2;
+    const unsigned Turn = DepthTurn(Depth);
+    const std::uint64_t Mask = DepthMask(Depth);
+    const unsigned Lo = Bounds.Least[Depth & 3];
+    const std::size_t Span = static_cast<std::size_t>(Bounds.Most[Depth & 3]) - Lo + 1;
+    std::size_t Below = 0;  // keys below those selected among
+    std::size_t Among = N;
+    std::uint64_t Value = 0;  // the depth's axis of the keys selected among, where counted
+    const bool Counted = Span <= N;
+    if (Counted) {
+        Counts.assign(Span, 0);
+        for (std::size_t I = 0; I < N; ++I) ++Counts[(TurnedBox(B[I], Turn) >> 48) - Lo];
+        std::size_t V = 0;
+        while (Below + Counts[V] <= H) Below += Counts[V++];
+        Among = Counts[V];
+        Value = V + Lo;
+        // The first depth compares the axis alone: the key is the value.
+        if (Depth == 0) return {Value << 48, Below};
+    }
+    // The keys selected among, one stored per box and kept where it counts (room for one more).
+    Keys.resize(Among + 1);
+    std::size_t K = 0;
+    for (std::size_t I = 0; I < N; ++I) {
+        const std::uint64_t Key = TurnedBox(B[I], Turn) & Mask;
+        Keys[K] = Key;
+        K += !Counted || (Key >> 48) == Value;
+    }
+    const auto Rank = static_cast<std::ptrdiff_t>(H - Below);
+    std::nth_element(Keys.begin(), Keys.begin() + Rank, Keys.begin() + static_cast<std::ptrdiff_t>(Among));
+    const std::uint64_t Pivot = Keys[static_cast<std::size_t>(Rank)];
+    // The keys before the pivot are no greater than it; some may equal it.
+    for (std::ptrdiff_t J = 0; J < Rank; ++J) Below += Keys[static_cast<std::size_t>(J)] < Pivot;
+    return {Pivot, Below};
+}
+
+void TRankSplit::Split(int From, std::size_t First, std::size_t N, unsigned Depth, const TFieldBounds& Bounds) {
+    const CoarseBox* const B = Boxes[From].get() + First;
+    const Cardinal* const Id = Ids[From].get() + First;
+    if (N <= 1) {
+        if (N == 1) Order[First] = Id[0];
+        return;
+    }
+    unsigned Width[4];
+    std::uint64_t Least = 0;
+    for (unsigned A = 0; A < 4; ++A) {
+        Width[A] = BitsFor(static_cast<Cardinal>(Bounds.Most[A] - Bounds.Least[A]));
+        Least |= std::uint64_t(Bounds.Least[A]) << (16 * A);
+    }
+    if (Width[0] + Width[1] + Width[2] + Width[3] + BitsFor(static_cast<Cardinal>(N - 1)) <= 64) {
+        Local.resize(N);
+        PackedOrderOf(B, static_cast<Cardinal>(N), Width, Least, Local.data(), Depth);
+        for (std::size_t K = 0; K < N; ++K) Order[First + K] = Id[Local[K]];
+        return;
+    }
+    const auto [Pivot, Below] = Middle(B, N, Depth, Bounds);
+    const std::size_t H = N / 2, Equal = H - Below;  // of the keys equal to the pivot, those going left
+    const unsigned Turn = DepthTurn(Depth);
+    const std::uint64_t Mask = DepthMask(Depth);
+    CoarseBox* const ToBox = Boxes[1 - From].get() + First;
+    Cardinal* const ToId = Ids[1 - From].get() + First;
+    std::size_t L = 0, R = H, Seen = 0;
+    // Without a branch on the comparison, which would fail every other box.
+    for (std::size_t I = 0; I < N; ++I) {
+        const std::uint64_t Key = TurnedBox(B[I], Turn) & Mask;
+        const bool Same = Key == Pivot;
+        const bool Left = Key < Pivot || (Same && Seen < Equal);
+        Seen += Same;
+        const std::size_t At = Left ? L : R;
+        L += Left;
+        R += !Left;
+        ToBox[At] = B[I];
+        ToId[At] = Id[I];
+    }
+    Split(1 - From, First, H, Depth + 1, FieldBoundsOf(ToBox, H));
+    Split(1 - From, First + H, N - H, Depth + 1, FieldBoundsOf(ToBox + H, N - H));
+}
+
+// Puts the tree order of the N boxes (in gather order) into Order, as gather indexes; Bound
+// is their union. Where their keys fit 64 bits, as they are or as ranks, the tree is built on
+// packed keys; else it is split on its ranks until its nodes' do (TRankSplit).
+void SplitTreeOrder(const CoarseBox* Boxes, Cardinal N, const CoarseBox& Bound, Cardinal* Order) {
     if (N <= 1) {
         if (N == 1) Order[0] = 0;
         return;
     }
-    if (PackedTreeOrder(Boxes, N, Bound, Order, Depth, true)) return;
-    using TWideKey = unsigned __int128;
-    const unsigned Shift = 16 * (((Depth & 3) + 1) & 3);
-    const std::uint64_t Mask = Depth >= 3 ? ~std::uint64_t(0) : ~std::uint64_t(0) << (48 - 16 * Depth);
-    const std::size_t Size = N, H = Size / 2;
-    std::unique_ptr<TWideKey[]> Keys(new TWideKey[2 * Size]);
-    TWideKey* const Sorted = Keys.get() + Size;
-    for (std::size_t I = 0; I < Size; ++I) {
-        const CoarseBox& B = Boxes[I];
-        std::uint64_t P = Bias(B.X1) | Bias(B.Y1) << 16 | Bias(B.X2) << 32 | Bias(B.Y2) << 48;
-        if (Shift) P = P >> Shift | P << (64 - Shift);
-        Keys[I] = static_cast<TWideKey>(P & Mask) << 32 | I;
-    }
-    std::copy(Keys.get(), Keys.get() + Size, Sorted);
-    std::nth_element(Sorted, Sorted + H, Sorted + Size);
-    const TWideKey Pivot = Sorted[H];  // the least of the right half
-    // Each half's boxes and their indexes in gather order, and its union.
-    std::unique_ptr<CoarseBox[]> Halves(new CoarseBox[Size]);
-    std::unique_ptr<Cardinal[]> Ids(new Cardinal[2 * Size]);
-    Cardinal* const Sub = Ids.get() + Size;
-    std::size_t L = 0, R = H;
-    // Without a branch on the comparison, which would fail every other box.
-    for (std::size_t I = 0; I < Size; ++I) {
-        const std::size_t Right = Keys[I] >= Pivot;
-        const std::size_t At = Right ? R : L;
-        R += Right;
-        L += 1 - Right;
-        Halves[At] = Boxes[I];
-        Ids[At] = static_cast<Cardinal>(I);
-    }
-    auto UnionOf = [](const CoarseBox* From, std::size_t Count) {
-        SmallInt X1 = MaxCoarse, Y1 = MaxCoarse, X2 = MinCoarse, Y2 = MinCoarse;
-        for (std::size_t I = 0; I < Count; ++I) {
-            X1 = std::min(X1, From[I].X1);
-            Y1 = std::min(Y1, From[I].Y1);
-            X2 = std::max(X2, From[I].X2);
-            Y2 = std::max(Y2, From[I].Y2);
-        }
-        return CoarseBox{X1, Y1, X2, Y2};
+    std::unique_ptr<CoarseBox[]> Ranked;
+    if (PackedTreeOrder(Boxes, N, Bound, Order, 0, true, &Ranked)) return;
+    TRankSplit(std::move(Ranked), N, Order).Build();
+}
+
+// Whether a split at one depth of the N boxes at B keeps the first N / 2 on the left: the
+// greatest key of the first half (the depth's turn, masked) is no greater than the least of
+// the second half. Ties go by gather index, which the first half has the smaller of. The keys
+// are compared signed (the top bit turned), which the wider vector instructions compare four
+// at a time.
+TRAZELLE_WIDE_CLONES bool SplitKeepsHalves(const CoarseBox* B, std::size_t N, unsigned Depth) {
+    const std::size_t H = N / 2;
+    const unsigned Turn = DepthTurn(Depth);
+    const std::uint64_t Mask = DepthMask(Depth), Top = std::uint64_t(1) << 63;
+    auto Key = [Turn, Mask, Top](const CoarseBox& Box) {
+        return static_cast<std::int64_t>((TurnedBox(Box, Turn) & Mask) ^ Top);
     };
-    const CoarseBox Union[2] = {UnionOf(Halves.get(), H), UnionOf(Halves.get() + H, Size - H)};
-    Keys.reset();
-    SplitTreeOrder(Halves.get(), static_cast<Cardinal>(H), Union[0], Depth + 1, Sub);
-    SplitTreeOrder(Halves.get() + H, static_cast<Cardinal>(Size - H), Union[1], Depth + 1, Sub + H);
-    for (std::size_t K = 0; K < H; ++K) Order[K] = Ids[Sub[K]];
-    for (std::size_t K = H; K < Size; ++K) Order[K] = Ids[H + Sub[K]];
+    std::int64_t Most = std::numeric_limits<std::int64_t>::min();
+    for (std::size_t I = 0; I < H; ++I) Most = std::max(Most, Key(B[I]));
+    std::int64_t Least = std::numeric_limits<std::int64_t>::max();
+    for (std::size_t I = H; I < N; ++I) Least = std::min(Least, Key(B[I]));
+    return Most <= Least;
+}
+
+// Whether every split of the tree of the N boxes at B (at least two) keeps its first half on
+// the left. Bottom up: each node's keys under the four turns (index: depth mod 4) are bounded
+// by their least and greatest from its halves', so each box's keys are made once (a pass of
+// each depth's keys would read every box at every depth); a mask keeps high bits only, so the
+// masked keys' bounds are the bounds masked. The keys are held signed (the top bit turned),
+// four turns in one vector, which the wider vector instructions order at once. The nodes are
+// walked in post-order from a stack of the path down, without calls.
+TRAZELLE_WIDE_CLONES bool TreeKeepsHalves(const CoarseBox* B, std::size_t N) {
+    using TTurns = std::int64_t __attribute__((vector_size(32)));
+    using TTurnsU = std::uint64_t __attribute__((vector_size(32)));
+    constexpr std::uint64_t Top = std::uint64_t(1) << 63;
+    const TTurnsU Right = {DepthTurn(0), DepthTurn(1), DepthTurn(2), DepthTurn(3)};
+    const TTurnsU Left = (64 - Right) & 63;  // a turn of none: both shifts of none, or-ed
+    // (Vectors are handed out through references: the steps lie in line.)
+    auto Keys = [&](const CoarseBox& Box, TTurns& K) __attribute__((always_inline)) {
+        std::uint64_t P;
+        std::memcpy(&P, &Box, sizeof P);
+        P ^= 0x8000800080008000u;
+        const TTurnsU V = {P, P, P, P};
+        K = reinterpret_cast<TTurns>(((V >> Right) | (V << Left)) ^ Top);
+    };
+    // Least and Most of X and Y.
+    auto Bound = [](const TTurns& X, const TTurns& Y, TTurns& Least, TTurns& Most) __attribute__((always_inline)) {
+        const TTurns A = X, B = Y;  // Least or Most may be X or Y
+        const auto Less = A < B;
+        Least = Less ? A : B;
+        Most = Less ? B : A;
+    };
+    // Whether the split at Depth of halves so bounded keeps the first on the left.
+    auto Keeps = [](const TTurns& FirstMost, const TTurns& SecondLeast, unsigned Depth) __attribute__((always_inline)) {
+        const auto Mask = static_cast<std::int64_t>(DepthMask(Depth));
+        return (FirstMost[Depth & 3] & Mask) <= (SecondLeast[Depth & 3] & Mask);
+    };
+    struct TFrame {
+        const CoarseBox* B;
+        std::size_t N;
+        int Stage;  // 0: to go down the first half; 1: the second; 2: both done
+        TTurns FirstLeast, FirstMost;
+    };
+    TFrame Path[64];  // the depth is the bits of N at most
+    unsigned Depth = 0;
+    Path[0].B = B;
+    Path[0].N = N;
+    Path[0].Stage = 0;
+    TTurns DoneLeast, DoneMost;  // the bounds of the node just done
+    for (;;) {
+        TFrame& F = Path[Depth];
+        if (F.N <= 3) {
+            // One box; two, split at Depth; or three: one, and two split below.
+            TTurns K0, K1, K2;
+            Keys(F.B[0], K0);
+            DoneLeast = DoneMost = K0;
+            if (F.N >= 2) {
+                Keys(F.B[1], K1);
+                if (F.N == 2) {
+                    if (!Keeps(K0, K1, Depth)) return false;
+                    Bound(K0, K1, DoneLeast, DoneMost);
+                } else {
+                    Keys(F.B[2], K2);
+                    TTurns PairLeast, PairMost, Unused;
+                    Bound(K1, K2, PairLeast, PairMost);
+                    if (!Keeps(K1, K2, Depth + 1) || !Keeps(K0, PairLeast, Depth)) return false;
+                    Bound(K0, PairLeast, DoneLeast, Unused);
+                    Bound(K0, PairMost, Unused, DoneMost);
+                }
+            }
+        } else if (F.Stage < 2) {
+            const std::size_t H = F.N / 2;
+            TFrame& Below = Path[Depth + 1];
+            if (F.Stage == 0) {
+                Below.B = F.B;
+                Below.N = H;
+            } else {
+                F.FirstLeast = DoneLeast;
+                F.FirstMost = DoneMost;
+                Below.B = F.B + H;
+                Below.N = F.N - H;
+            }
+            ++F.Stage;
+            Below.Stage = 0;
+            ++Depth;
+            continue;
+        } else {
+            if (!Keeps(F.FirstMost, DoneLeast, Depth)) return false;
+            TTurns Unused;
+            Bound(F.FirstLeast, DoneLeast, DoneLeast, Unused);
+            Bound(F.FirstMost, DoneMost, Unused, DoneMost);
+        }
+        if (Depth == 0) return true;
+        --Depth;
+    }
+}
+
+// Whether the N boxes at B lie in their own tree order: a build would leave every one where
+// it is, since at each node the first half is the node's smaller half. A list gathered in the
+// order of a tree of the same boxes does (a build's order is a fixed point of itself: see
+// TSTree::TakeWaitingAsTreeOrder); a list in another order mostly fails at the root, which is
+// tested first on its own.
+bool InOwnTreeOrder(const CoarseBox* B, std::size_t N) {
+    if (N <= 1) return true;
+    return SplitKeepsHalves(B, N, 0) && TreeKeepsHalves(B, N);
 }
 #undef TRAZELLE_WIDE_CLONES
 }  // namespace
@@ -1401,7 +1662,11 @@ void TSTree::Rebuild() {
 
     // Every leaf is written once, in tree order, into room of their number.
     const auto Count = static_cast<std::size_t>(N);
-    if (N <= SortedBuildLimit) {
+    const bool InOrder = InOwnTreeOrder(Boxes, Count);
+    if (InOrder) {
+        // Built, the list would stay as it is.
+        AssignMade(Leaves, Count, [Boxes, Objects](std::size_t K) { return TLeaf{Boxes[K], Objects[K]}; });
+    } else if (N <= SortedBuildLimit) {
         Cardinal StackOrder[OnStack];
         std::unique_ptr<Cardinal[]> HeapOrder;
         Cardinal* Order = StackOrder;
@@ -1416,7 +1681,7 @@ void TSTree::Rebuild() {
         });
     } else {
         const std::unique_ptr<Cardinal[]> Order(new Cardinal[Count]);
-        SplitTreeOrder(Boxes, static_cast<Cardinal>(N), All, 0, Order.get());
+        SplitTreeOrder(Boxes, static_cast<Cardinal>(N), All, Order.get());
         AssignMade(Leaves, Count, [&Order, Boxes, Objects](std::size_t K) {
             const Cardinal J = Order[K];
             return TLeaf{Boxes[J], Objects[J]};
@@ -1436,11 +1701,14 @@ void TSTree::Rebuild() {
 void TSTree::TreeOrder(const CoarseBox* Boxes, Integer N, std::vector<Cardinal>& Order) {
     Order.resize(static_cast<std::size_t>(std::max<Integer>(N, 0)));
     if (N <= 0) return;
-    // The two ways of Rebuild, by the same limit.
+    if (InOwnTreeOrder(Boxes, static_cast<std::size_t>(N))) {
+        for (Integer K = 0; K < N; ++K) Order[static_cast<std::size_t>(K)] = static_cast<Cardinal>(K);
+        return;
+    }
     TBoxUnion Union;
     Union.AddAll(Boxes, static_cast<std::size_t>(N));
     if (N <= SortedBuildLimit) return SortedTreeOrder(Boxes, static_cast<Cardinal>(N), Union.Get(), Order.data());
-    SplitTreeOrder(Boxes, static_cast<Cardinal>(N), Union.Get(), 0, Order.data());
+    SplitTreeOrder(Boxes, static_cast<Cardinal>(N), Union.Get(), Order.data());
 }
 
 bool TSTree::WaitingInTreeOrder(std::vector<TContainedObject*>& Result, TOrderScratch& Scratch) const {

@@ -320,6 +320,82 @@ TEST(STree, PackedTreesFollowTheStableSplit) {
         }
 }
 
+// Trees of more than 32768 objects whose coordinates' ranks do not fit 64 bits with their
+// gather indexes are split on their ranks until their nodes' fit. The patterns: every
+// coordinate of its own (ranks of 16 bits, whose spans stay wider than the deeper nodes hold),
+// and coordinates of which half lie on a few lines, so that large runs of equal keys straddle
+// the splits at every depth (the axis alone at the root, the axes above it below). A list
+// gathered in its own tree order (a tree filled from another tree's walk) builds that order
+// again; with two neighbours of one leaf pair swapped, the reference order.
+TEST(STree, LargeTreesSplitOnRanksFollowTheStableSplit) {
+    const unsigned Seed = TestSeed();
+    SCOPED_TRACE("seed " + std::to_string(Seed));
+    std::mt19937 Rng(Seed);
+    constexpr Coord Unit = 32768;  // one coarse unit
+    auto Pick = [&Rng](Coord N) { return static_cast<Coord>(Rng() % static_cast<unsigned>(N)); };
+    auto Coordinate = [&](bool OnLines) { return (OnLines && Rng() % 2 ? Pick(4) * 9000 : Pick(60000)) * Unit; };
+    for (const bool OnLines : {false, true})
+        for (const int N : {40000, 70001}) {
+            SCOPED_TRACE(std::to_string(N) + (OnLines ? " objects, half on a few lines" : " objects"));
+            std::vector<TRect> Rects;
+            Rects.reserve(static_cast<std::size_t>(N));
+            for (int I = 0; I < N; ++I) {
+                const Coord X = Coordinate(OnLines), Y = Coordinate(OnLines);
+                Rects.emplace_back(X, Y, X + (OnLines && Rng() % 2 ? 0 : Pick(300) * Unit),
+                                   Y + (OnLines && Rng() % 2 ? Unit : Pick(300) * Unit));
+            }
+            std::vector<TContainedObject*> Objects;
+            for (TRect& R : Rects) Objects.push_back(&R);
+            const auto Reference = BuildReference(Objects);
+            ASSERT_EQ(OrderWithoutTree(Objects), Reference);
+            TContainer C(skSTree);
+            for (TContainedObject* O : Reference) C.Add(O);
+            ASSERT_EQ(TreeOrder(C), Reference);
+            ASSERT_EQ(OrderWithoutTree(Reference), Reference);
+            std::vector<TContainedObject*> Swapped = Reference;
+            const auto At = static_cast<std::size_t>(Pick(N - 1));
+            std::swap(Swapped[At], Swapped[At + 1]);
+            ASSERT_EQ(OrderWithoutTree(Swapped), BuildReference(Swapped));
+        }
+}
+
+// A list in its own tree order builds that order again at every size and tie pattern (the
+// check that spares the build reads every node's halves), and a list out of it by one swap
+// anywhere, or in the order of the root's axis alone, builds the reference order.
+TEST(STree, ListsInTreeOrderKeepIt) {
+    const unsigned Seed = TestSeed();
+    SCOPED_TRACE("seed " + std::to_string(Seed));
+    std::mt19937 Rng(Seed);
+    constexpr Coord Unit = 32768;
+    auto Pick = [&Rng](Coord N) { return static_cast<Coord>(Rng() % static_cast<unsigned>(N)); };
+    for (const Coord Values : {2, 40, 30000})
+        for (const int N : {2, 3, 4, 5, 17, 64, 65, 300, 4097, 33000}) {
+            SCOPED_TRACE(std::to_string(N) + " objects of " + std::to_string(Values) + " values a coordinate");
+            std::vector<TRect> Rects;
+            Rects.reserve(static_cast<std::size_t>(N));
+            for (int I = 0; I < N; ++I) {
+                const Coord X = Pick(Values) * Unit, Y = Pick(Values) * Unit;
+                const Coord Reach = std::min<Coord>(Values, 1000);
+                Rects.emplace_back(X, Y, X + Pick(Reach) * Unit, Y + Pick(Reach) * Unit);
+            }
+            std::vector<TContainedObject*> Objects;
+            for (TRect& R : Rects) Objects.push_back(&R);
+            const auto Reference = BuildReference(Objects);
+            ASSERT_EQ(OrderWithoutTree(Reference), Reference);
+            for (int K = 0; K < 3; ++K) {
+                std::vector<TContainedObject*> Swapped = Reference;
+                const auto At = static_cast<std::size_t>(Pick(N - 1));
+                std::swap(Swapped[At],
+                          Swapped[At + 1 + static_cast<std::size_t>(Pick(std::min(N - 1 - static_cast<int>(At), 3)))]);
+                ASSERT_EQ(OrderWithoutTree(Swapped), BuildReference(Swapped)) << At;
+            }
+            std::vector<TContainedObject*> ByX = Objects;
+            std::stable_sort(ByX.begin(), ByX.end(),
+                             [](auto* A, auto* B) { return A->GetCoarseBox().X1 < B->GetCoarseBox().X1; });
+            ASSERT_EQ(OrderWithoutTree(ByX), BuildReference(ByX));
+        }
+}
+
 TEST(STree, RemoveFindsMovedObjectsAndEmptiesTheTree) {
     TRect Only(0, 0, 10, 10);
     TContainer C(skSTree);
