@@ -203,13 +203,12 @@ bool TRuleScopes::MatchesUncached(const TRule& Rule, Integer Scope, Integer Numb
     return Result;
 }
 
+// In line where it is asked (the scope tests of a walk or a pour): the two nets answered last;
+// the answers of the other nets out of line.
 bool TRuleScopes::NetAnswer(TBoardScopes& S, TNetAnswers& A, const TCompiledQuery& Program, TPrimitive& Object,
                             TNet* Effective, bool& Answer) {
-    if (A.Run != NetAnswersRun) {
-        A.Known.clear();
-        A.Recent[0] = A.Recent[1] = {};
-        A.Run = NetAnswersRun;
-    }
+    if (A.Run != NetAnswersRun) [[unlikely]]
+        StartNetAnswers(A);
     // The objects of one net come in runs (a poured plane's pieces), and a pair's two nets by
     // turns: the two nets answered last are tried first.
     TNetAnswers::TRecent* R = A.Recent;
@@ -219,12 +218,24 @@ bool TRuleScopes::NetAnswer(TBoardScopes& S, TNetAnswers& A, const TCompiledQuer
         Answer = R[0].Answer;
         return true;
     }
+    return OtherNetAnswer(S, A, Program, Object, Net, Answer);
+}
+
+void TRuleScopes::StartNetAnswers(TNetAnswers& A) const {
+    A.Known.clear();
+    A.Recent[0] = A.Recent[1] = {};
+    A.Run = NetAnswersRun;
+}
+
+bool TRuleScopes::OtherNetAnswer(TBoardScopes& S, TNetAnswers& A, const TCompiledQuery& Program, TPrimitive& Object,
+                                 const TNet* Net, bool& Answer) {
     if (const auto It = A.Known.find(Net); It != A.Known.end()) {
         Answer = It->second;
     } else {
         if (!RunScope(S, Program, Object, Answer)) return false;  // nothing is kept
         A.Known.emplace(Net, Answer);
     }
+    TNetAnswers::TRecent* R = A.Recent;
     R[1] = R[0];
     R[0] = {Net, Answer, true};
     return true;
@@ -255,13 +266,7 @@ bool TRuleScopes::MatchesPreparedUncached(const TPreparedScope& Prepared, TPrimi
     const TCompiledQuery& Program = *S.ProgramByNumber[At];
     if (NetAnswersOpen > 0) {
         TNet* Net = EffectiveKnown ? Effective : EffectiveNetOf(Object);
-        TNetAnswers& A = S.NetAnswersByNumber[At];
-        // The net answered last, as NetAnswer finds it (the two it keeps are of different nets).
-        if (A.Run == NetAnswersRun && A.Recent[0].Set &&
-            A.Recent[0].Net == TPCBExpressionEngine::OwningNet(&Object, Net))
-            Result = A.Recent[0].Answer;
-        else if (!NetAnswer(S, A, Program, Object, Net, Result))
-            return false;
+        if (!NetAnswer(S, S.NetAnswersByNumber[At], Program, Object, Net, Result)) return false;
     } else if (!RunScope(S, Program, Object, Result)) {
         return false;
     }

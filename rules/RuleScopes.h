@@ -123,8 +123,13 @@ private:
     static bool RunScope(TBoardScopes& S, const TCompiledQuery& Program, TPrimitive& Object, bool& Result);
     // The answer of Program for Object's net into Answer (Effective: Object's effective net);
     // false when the run fails.
-    bool NetAnswer(TBoardScopes& S, TNetAnswers& A, const TCompiledQuery& Program, TPrimitive& Object, TNet* Effective,
-                   bool& Answer);
+    // (In line in the unit's source, where it is asked.)
+    inline bool NetAnswer(TBoardScopes& S, TNetAnswers& A, const TCompiledQuery& Program, TPrimitive& Object,
+                          TNet* Effective, bool& Answer);
+    // Its parts: the answers of an earlier run forgotten, and a net not answered last.
+    void StartNetAnswers(TNetAnswers& A) const;
+    bool OtherNetAnswer(TBoardScopes& S, TNetAnswers& A, const TCompiledQuery& Program, TPrimitive& Object,
+                        const TNet* Net, bool& Answer);
 
     std::unordered_map<const TBoard*, std::unique_ptr<TBoardScopes>> Boards;
     // The board asked last and its scopes (a check asks for one board again and again).
