@@ -23,6 +23,7 @@
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace trazelle {
 
@@ -1045,6 +1046,11 @@ bool TSubNetResults::Find(const TNet& Net, bool PolygonPass, std::vector<std::ve
 
 void TSubNetResults::Keep(const TNet& Net, bool PolygonPass, const std::vector<std::vector<TPrimitive*>>& SubNets,
                           bool IslandsDue) {
+    Keep(Net, PolygonPass, std::vector<std::vector<TPrimitive*>>(SubNets), IslandsDue);
+}
+
+void TSubNetResults::Keep(const TNet& Net, bool PolygonPass, std::vector<std::vector<TPrimitive*>>&& SubNets,
+                          bool IslandsDue) {
     TKeptResults& Kept = KeptResults();
     if (Kept.Clock != ObjectChangeClock()) {
         Clear();
@@ -1053,7 +1059,7 @@ void TSubNetResults::Keep(const TNet& Net, bool PolygonPass, const std::vector<s
     TKeptSubNets& Entry = Kept.Of[PolygonPass][&Net];
     Entry.Board = Net.Board;
     Entry.IslandsDue = IslandsDue;
-    Entry.SubNets = SubNets;
+    Entry.SubNets = std::move(SubNets);
     Entry.Connections.clear();
     CollectConnections(Net, Entry.Connections);
 }
@@ -1075,7 +1081,7 @@ void AnalyzeOneNet(TNet& Net) {
             // A path-mode analysis edits the net's copper without events: its result is not
             // kept.
             if (Analyzer.AnalyzeWithSubNets(SubNets) && !Analyzer.PathMode && Analyzer.SameAsIslandPass)
-                TSubNetResults::Keep(Net, true, SubNets, true);
+                TSubNetResults::Keep(Net, true, std::move(SubNets), true);
         } else {
             Analyzer.Analyze();
         }

@@ -264,6 +264,9 @@ public:
     // polygons' islands first, as an analysis with the pass does.
     static void Keep(const TNet& Net, bool PolygonPass, const std::vector<std::vector<TPrimitive*>>& SubNets,
                      bool IslandsDue = false);
+    // The same taking the lists themselves (a large net's members are not copied again).
+    static void Keep(const TNet& Net, bool PolygonPass, std::vector<std::vector<TPrimitive*>>&& SubNets,
+                     bool IslandsDue = false);
     // Forgets every kept result.
     static void Clear();
 };
