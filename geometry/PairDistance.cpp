@@ -1685,7 +1685,13 @@ Integer PadDistanceBelow(const TPrimitive* P1, const TPrimitive* P2, Integer Lim
         TLayerRelation Relation;
         if (R) {
             if (R->Kind == TSubstituteRecord::NoCopper) return true;
-            Relation = RelationToRecord(P, *R, L, P->Board);
+            // On one signal layer (L is P's own), P shares the layer of a substitute on L that is
+            // no via and can touch it: what PrimitivesShareLayer and LayersCanTouch answer for
+            // two primitives on the same signal layer, neither of them a via.
+            if (OnOneLayer && R->Kind != TSubstituteRecord::Via)
+                Relation = {true, true};
+            else
+                Relation = RelationToRecord(P, *R, L, P->Board);
         } else {
             S = &ScratchSubstitutes(0);
             Release.S = S;
