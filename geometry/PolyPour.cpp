@@ -2,7 +2,6 @@
 
 #include "geometry/Outliners.h"
 #include "geometry/PairDistance.h"
-#include "geometry/PourStripIndex.h"
 #include "geometry/TrackArcIntersect.h"
 #include "geometry/plane/DistanceGeometry.h"
 #include "model/base/ServerHelpers.h"
@@ -569,14 +568,6 @@ void TPolygonPour::EmitArc(const TArc& Q, double StartAngle, double EndAngle, In
 
 void TPolygonPour::CutPieces(TContainer& Container) {
     ObstacleGrid.Build(Obstacles);
-    // A hatch line along an axis meets the outline pieces of its strip, found in strips across
-    // that axis (made when first needed) in place of the tree: the line crosses all of it. The
-    // order the pieces are met in decides only which of two cut points of one key is kept,
-    // and on such a line those lie at the same place (the crossings of a line along an axis
-    // keep its other coordinate exactly): they differ in the number of the obstacle that cut
-    // there, which tells which obstacle a piece is tested against first (any clash decides).
-    const bool Hatching = &Container == &HatchLines;
-    TPourStripIndex Columns, Rows;
     std::vector<TPrimitive*> Pieces;
     {
         TContainerIterator It(&Container);
@@ -595,7 +586,7 @@ void TPolygonPour::CutPieces(TContainer& Container) {
             BreakPoints.Clear();
             BreakPoints.ByX = std::abs(double(Q.Y2) - Q.Y1) < std::abs(double(Q.X2) - Q.X1);
             BreakPoints.Add(Q.X1, Q.Y1);
-            const auto Cross = [&](TPrimitive* P) {
+            ForEachInArea(OutlinePieces, X1, Y1, X2, Y2, [&](TPrimitive* P) {
                 if (P == QP || (QSource != 0 && SourceField(*P) == QSource)) return;
                 if (IsTrack(*P)) {
                     const TTrack& T = static_cast<const TTrack&>(*P);
@@ -612,14 +603,7 @@ void TPolygonPour::CutPieces(TContainer& Container) {
                         if (Count >= 2) BreakPoints.Add(P2.X, P2.Y, SourceField(*P));
                     }
                 }
-            };
-            const bool Vertical = Q.X1 == Q.X2, Level = Q.Y1 == Q.Y2;
-            TPourStripIndex* Strips = Hatching && Vertical != Level ? (Vertical ? &Columns : &Rows) : nullptr;
-            if (Strips && !Strips->IsBuilt()) Strips->Build(OutlinePieces, Vertical);
-            if (Strips && Strips->IsReady())
-                Strips->ForEachInArea(CoarseArea(X1, Y1, X2, Y2), Cross);
-            else
-                ForEachInArea(OutlinePieces, X1, Y1, X2, Y2, Cross);
+            });
             BreakPoints.Add(Q.X2, Q.Y2);
             for (Integer I = 0; I + 1 < BreakPoints.Count(); ++I) {
                 const TRealPoint& A = BreakPoints[I];
