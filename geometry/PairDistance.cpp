@@ -16,6 +16,7 @@
 #include <numbers>
 #include <type_traits>
 #include <typeinfo>
+#include <vector>
 
 namespace trazelle {
 
@@ -720,9 +721,6 @@ struct TPadSubstitutes {
         Coord SX = 0, SY = 0;
         bool operator==(const TKey&) const = default;
     } Key;
-    // With PartsOnly, the entry of the cache the parts came from instead (their shapes, quads and
-    // boxes not made); it holds them until the next entry is made.
-    const TOctagonParts* Parts = nullptr;
 
     void SetBoards(TBoard* Board) {
         Track.Board = Via.Board = Fill.Board = Board;
@@ -733,7 +731,6 @@ struct TPadSubstitutes {
         SetBoards(nullptr);
         Count = 0;
         PendingPad = nullptr;
-        Parts = nullptr;
     }
 };
 
@@ -759,11 +756,10 @@ const TPrimitive* PadAsPrimitiveOfKey(TTrack& Track, TVia& Via, TFill& Fill, Int
 // would otherwise be measured as a point at the pad's centre. With Lazy, an octagon's parts
 // come from their cache and its fills are left to MakePending; Key, when given, is the pad's key on L.
 void SubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board, TPadSubstitutes& S, bool Lazy = false,
-                        const TPadSubstitutes::TKey* Key = nullptr, bool PartsOnly = false) {
+                        const TPadSubstitutes::TKey* Key = nullptr) {
     S.Count = 0;
     S.PendingPad = nullptr;
     S.FromCache = false;
-    S.Parts = nullptr;
     S.Key = Key ? *Key : TPadSubstitutes::TKey{Pad.GetShapeOnLayer(L), Pad.GetXSizeOnLayer(L), Pad.GetYSizeOnLayer(L)};
     if (S.Key.SX <= 0 || S.Key.SY <= 0) return;
     if (Lazy && S.Key.Shape == PadShape::Octagonal) {
@@ -777,7 +773,6 @@ void SubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board, TPadSubstitut
                 S.Items[I] = &S.Octagon[I];
                 S.IsFill[I] = S.ShapeMade[I] = true;
                 S.PreparedMade[I] = false;
-                if (PartsOnly) continue;
                 const TIntQuad& Q = Parts->Quads[I];
                 TFillShape& Shape = S.Shapes[I];
                 Shape.IsQuad = (Parts->QuadMask >> I) & 1;
@@ -789,13 +784,6 @@ void SubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board, TPadSubstitut
             S.PendingPad = &Pad, S.PendingLayer = L, S.PendingBoard = Board;
             S.FromCache = true;
             S.PointEdgeMask = Parts->PointEdgeMask, S.AxisEdgeMask = Parts->AxisEdgeMask;
-            if (PartsOnly) {
-                S.Parts = Parts;
-                // The boxes of the parts' corners, for the pairs the parts are measured in.
-                for (Integer I = 0; I < 6; ++I)
-                    S.Boxes[I] =
-                        (Parts->QuadMask >> I) & 1 ? BoxOfQuad(Parts->Quads[I]) : BoxOfRectangle(Parts->Quads[I]);
-            }
             return;
         }
     }
@@ -943,17 +931,22 @@ Integer ArcTrackDistance(const TPrimitive* P1, const TPrimitive* P2) {
 
 namespace {
 
-// The cores of the routines against a fill, on the fill's shape.
-Integer TrackShapeDistance(const TTrack& T, const TFillShape& S) {
-    const Integer D = S.IsQuad ? IntSegmentQuadDistance(T.X1, T.Y1, T.X2, T.Y2, S.Quad)
-                               : IntSegmentRectDistance(T.X1, T.Y1, T.X2, T.Y2, S.X1, S.Y1, S.X2, S.Y2);
-    return Clearance(D, T.Width);
+// The cores of the routines against a fill, on the fill's shape (a track's and a via's by their
+// fields).
+Integer SegmentShapeDistance(Coord X1, Coord Y1, Coord X2, Coord Y2, Coord Width, const TFillShape& S) {
+    const Integer D = S.IsQuad ? IntSegmentQuadDistance(X1, Y1, X2, Y2, S.Quad)
+                               : IntSegmentRectDistance(X1, Y1, X2, Y2, S.X1, S.Y1, S.X2, S.Y2);
+    return Clearance(D, Width);
 }
-Integer ViaShapeDistance(const TVia& V, const TFillShape& S) {
+Integer PointShapeDistance(Coord X, Coord Y, Coord Diameter, const TFillShape& S) {
     const Integer D =
-        S.IsQuad ? IntPointQuadDistance(V.X, V.Y, S.Quad) : IntPointRectDistance(V.X, V.Y, S.X1, S.Y1, S.X2, S.Y2);
-    return Clearance(D, V.Diameter);
+        S.IsQuad ? IntPointQuadDistance(X, Y, S.Quad) : IntPointRectDistance(X, Y, S.X1, S.Y1, S.X2, S.Y2);
+    return Clearance(D, Diameter);
 }
+Integer TrackShapeDistance(const TTrack& T, const TFillShape& S) {
+    return SegmentShapeDistance(T.X1, T.Y1, T.X2, T.Y2, T.Width, S);
+}
+Integer ViaShapeDistance(const TVia& V, const TFillShape& S) { return PointShapeDistance(V.X, V.Y, V.Diameter, S); }
 Integer ArcShapeDistance(const TArc& A, const TFillShape& S) {
     const TIntArc Arc = IntArcOf(A);
     const Integer D = S.IsQuad ? IntArcQuadDistance(S.Quad, Arc) : IntArcRectDistance(S.X1, S.Y1, S.X2, S.Y2, Arc);
@@ -1239,6 +1232,108 @@ Integer TrackPartDistance(const TTrack& T, const TLineTowards& Towards, const TF
     return Measured ? D : Whole();
 }
 
+// What stands for a pad on one layer in PadDistance, by the fields it is made from (the pad's
+// position, rotation, and shape and sizes on the layer): no copper, a via, a track or a fill (its
+// shape made), or an octagon's parts in their cache (looked up there again at every use, since
+// their entry may have been given to another pad in between). The primitives near a pad are
+// measured against it one after another (the pieces a pour cuts around it, a check's candidates
+// of it), so they are made once for them. The fields are the key: a pad edited in place, or a new
+// one at a freed address, makes its own. A record keeps no object and no board; the layer tests
+// are made on gate objects set up for the layer.
+struct TSubstituteRecord {
+    enum TKind : std::uint8_t { NoCopper, Via, Track, Fill, Parts };
+    const TPad* Pad = nullptr;  // nil: a free slot
+    Integer Layer = -1;
+    Coord X = 0, Y = 0;
+    std::uint64_t Rotation = 0;
+    TPadSubstitutes::TKey Key;
+    bool Valid = false;  // made from the fields above
+    TKind Kind = NoCopper;
+    // Parts: whether PartBoxes hold the boxes of the parts' corners (when they fit 32 bits from
+    // the pad's centre).
+    bool HasPartBoxes = false;
+    Coord G[5] = {};  // a via's X, Y and diameter; a track's X1, Y1, X2, Y2 and width
+    TFillShape Shape;  // a fill's
+    TBoundingCircle Circle;
+    TCopperBox Box;
+    // Parts: the cache entry they were found in last, and the ranges of each part's corners
+    // (X1, Y1, X2, Y2, U1, U2, V1, V2 as in TCopperBox) from the pad's centre.
+    const TOctagonParts* Entry = nullptr;
+    std::int32_t PartBoxes[6][8] = {};
+};
+static_assert(std::is_trivially_copyable_v<TSubstituteRecord>);
+
+// The box of part I's corners (a rectangle's from two opposite ones).
+TCopperBox PartBoxOf(const TOctagonParts& E, Integer I) {
+    const TIntQuad& Q = E.Quads[I];
+    return (E.QuadMask >> I) & 1 ? BoxOfQuad(Q) : BoxOfRectangle(Q);
+}
+
+// The octagon's parts from their cache: the entry found last while it still holds the pad's
+// parts, else the one OctagonPartsOf finds or makes.
+const TOctagonParts* PartsOfRecord(TSubstituteRecord& R, const TPad& Pad, Integer L) {
+    const TOctagonParts* E = R.Entry;
+    if (E && E->Valid && E->X == R.X && E->Y == R.Y && E->SX == R.Key.SX && E->SY == R.Key.SY &&
+        E->Rotation == R.Rotation)
+        return E;
+    return R.Entry = OctagonPartsOf(Pad, L, R.Key.SX, R.Key.SY);
+}
+
+// Makes R what stands for the pad on L, as SubstitutesOnLayer sets it up; false (R left
+// invalid) for an octagon whose parts have no cache entry, which is not kept.
+bool MakeRecord(TSubstituteRecord& R, const TPad& Pad, Integer L, const TPadSubstitutes::TKey& Key) {
+    std::uint64_t Bits;
+    std::memcpy(&Bits, &Pad.Rotation, sizeof Bits);
+    R.Valid = false;
+    R.X = Pad.X, R.Y = Pad.Y, R.Rotation = Bits, R.Key = Key;
+    R.Kind = TSubstituteRecord::NoCopper;
+    R.Entry = nullptr;
+    if (Key.SX > 0 && Key.SY > 0) {
+        if (Key.Shape == PadShape::Octagonal) {
+            const TOctagonParts* E = PartsOfRecord(R, Pad, L);
+            if (!E) return false;
+            R.Kind = TSubstituteRecord::Parts;
+            R.HasPartBoxes = E->HasBox;
+            const double CX = R.X, CY = R.Y;
+            const double Origin[8] = {CX, CY, CX, CY, CX + CY, CX + CY, CX - CY, CX - CY};
+            for (Integer I = 0; I < 6 && R.HasPartBoxes; ++I) {
+                const TCopperBox B = PartBoxOf(*E, I);
+                const double Ranges[8] = {B.X1, B.Y1, B.X2, B.Y2, B.U1, B.U2, B.V1, B.V2};
+                for (int K = 0; K < 8; ++K) R.PartBoxes[I][K] = static_cast<std::int32_t>(Ranges[K] - Origin[K]);
+            }
+        } else {
+            static TTrack Track;
+            static TVia Via;
+            static TFill Fill;
+            const TPrimitive* P = PadAsPrimitiveOfKey(Track, Via, Fill, L, Pad, Key.Shape, Key.SX, Key.SY);
+            Track.Board = Via.Board = Fill.Board = nullptr;
+            if (P == &Via) {
+                R.Kind = TSubstituteRecord::Via;
+                R.G[0] = Via.X, R.G[1] = Via.Y, R.G[2] = Via.Diameter;
+                R.Circle = CircleOf(Via), R.Box = BoxOf(Via);
+            } else if (P == &Track) {
+                R.Kind = TSubstituteRecord::Track;
+                R.G[0] = Track.X1, R.G[1] = Track.Y1, R.G[2] = Track.X2, R.G[3] = Track.Y2, R.G[4] = Track.Width;
+                R.Circle = CircleOf(Track), R.Box = BoxOf(Track);
+            } else if (P == &Fill) {
+                R.Kind = TSubstituteRecord::Fill;
+                R.Shape = FillShapeOf(Fill);
+                R.Circle = CircleOf(Fill), R.Box = BoxOf(Fill);
+            }
+        }
+    }
+    R.Valid = true;
+    return true;
+}
+
+// The box of part I of the octagon R stands for, from its kept ranges when it has them.
+TCopperBox PartBoxOf(const TSubstituteRecord& R, const TOctagonParts& E, Integer I) {
+    if (!R.HasPartBoxes) return PartBoxOf(E, I);
+    const double CX = R.X, CY = R.Y;
+    const std::int32_t* B = R.PartBoxes[I];
+    return {CX + B[0], CY + B[1], CX + B[2], CY + B[3], CX + CY + B[4], CX + CY + B[5], CX - CY + B[6], CX - CY + B[7]};
+}
+
 // The bounds of a primitive measured against an octagon's cached parts (its TLineTowards and
 // copper box), made when first asked for.
 struct TPartBounds {
@@ -1250,10 +1345,10 @@ struct TPartBounds {
 // The lesser of Result and the distance of P to the octagonal pad's parts in S, taken from the
 // cache on one layer (each measured as a fill of its shape). Kept apart from PadDistance, which
 // other pads pass through.
-[[gnu::noinline]] Integer CachedPartsDistance(const TPrimitive* P, const TPad& Pad, const TPadSubstitutes& S,
-                                              TPartBounds& Lazy, Integer Result, TLayerRelation Relation) {
-    // The parts share the layer, and so the layer rule, of the first.
-    const TFill& Gate = S.Octagon[0];
+[[gnu::noinline]] Integer CachedPartsDistance(const TPrimitive* P, const TPad& Pad, const TSubstituteRecord& R,
+                                              const TOctagonParts& Parts, const TFill& Gate, TPartBounds& Lazy,
+                                              Integer Result, TLayerRelation Relation) {
+    // The parts share the layer, and so the layer rule, of Gate (a fill on their layer).
     // Each part's corners bound it along the line from the primitive towards the pad: the
     // nearest part by that bound goes first, and its answer leaves few others in.
     if (!Lazy.Made) {
@@ -1261,7 +1356,6 @@ struct TPartBounds {
         Lazy.Made = true;
     }
     const TCopperBox* Box = Lazy.HasBox ? &Lazy.Box : nullptr;
-    const TOctagonParts& Parts = *S.Parts;
     // Below an answer (or a limit) a primitive beyond the box of all the parts' corners needs
     // no part measured, nor the line towards the pad.
     if (Result < NoDistance && Box && Parts.HasBox) {
@@ -1276,7 +1370,7 @@ struct TPartBounds {
     double Ahead[6];
     Integer First = 0;
     if (Towards.Valid)
-        for (Integer I = 0; I < S.Count; ++I) {
+        for (Integer I = 0; I < 6; ++I) {
             Ahead[I] = Towards.GapTo(Parts.Quads[I]);
             if (Ahead[I] < Ahead[First]) First = I;
         }
@@ -1290,78 +1384,136 @@ struct TPartBounds {
         const TIntQuad& Q = Parts.Quads[I];
         TFillShape Shape;
         Shape.IsQuad = (Parts.QuadMask >> I) & 1;
-        if (Box && BoxGapSquared(*Box, S.Boxes[I]) >= Reach * Reach) return;
+        if (Box && BoxGapSquared(*Box, PartBoxOf(R, Parts, I)) >= Reach * Reach) return;
         Shape.X1 = Q[0].X, Shape.Y1 = Q[0].Y, Shape.X2 = Q[2].X, Shape.Y2 = Q[2].Y;
         if (Shape.IsQuad) Shape.Quad = Q;
         if (!Track) {
             Result = std::min(Result, DistanceToFillShape(P, Gate, Shape));
         } else if (TrackMeets) {
             const double Limit = static_cast<double>(Result) + Towards.Half;
-            const Integer D = TrackPartDistance(*Track, Towards, Shape, (S.PointEdgeMask >> I) & 1, Limit);
+            const Integer D = TrackPartDistance(*Track, Towards, Shape, (Parts.PointEdgeMask >> I) & 1, Limit);
             Result = std::min(Result, Clearance(D, Track->Width));
         }
     };
     Measure(First);
-    for (Integer I = 0; I < S.Count && Result > 0; ++I)
+    for (Integer I = 0; I < 6 && Result > 0; ++I)
         if (I != First) Measure(I);
     return Result;
 }
 
-// The substitutes of the pads PadDistance measured last, by the fields they are made from: the
-// primitives near a pad are measured against it one after another (the pieces a pour cuts
-// around it, a check's candidates of it), so its substitutes on a layer are made once for them.
-// The fields are the key (a pad edited in place, or a new one at a freed address, makes its
-// own); an octagon's parts are looked up in their cache again at every use, since their entry
-// may have been given to another pad in between. Between calls the entries keep no board.
-struct TMemoSubstitutes {
-    const TPad* Pad = nullptr;
-    const TBoard* Board = nullptr;
-    Integer Layer = -1;
-    Coord X = 0, Y = 0;
-    std::uint64_t Rotation = 0;
-    bool Valid = false;
-    TPadSubstitutes S;
+// Where the records live. While a TPadSubstitutesKept lives, every pad and layer measured has a
+// record of its own in a table (open addressing by pad and layer over a dense list of records),
+// dropped when the last one ends; otherwise a memo of 64 records chosen by pad and layer.
+struct TSubstituteHome {
+    Integer Scopes = 0;
+    std::vector<TSubstituteRecord> Records;
+    std::vector<std::uint32_t> Index;  // 1 + the record's place, 0 for a free slot
+    int IndexBits = 0;
+    TSubstituteRecord Memo[64];
 };
 constexpr int SubstituteMemoBits = 6;
+constexpr int FirstIndexBits = 10;
 
-TMemoSubstitutes& MemoSlotOf(const TPad& Pad, Integer L) {
-    static TMemoSubstitutes Memo[1 << SubstituteMemoBits];
-    const std::uint64_t Hash =
-        (reinterpret_cast<std::uintptr_t>(&Pad) + static_cast<std::uint64_t>(L)) * 0x9E3779B97F4A7C15ull;
-    return Memo[Hash >> (64 - SubstituteMemoBits)];
+TSubstituteHome& SubstituteHome() {
+    static TSubstituteHome Home;
+    return Home;
 }
 
-// The pad's substitutes on L for PadDistance (an octagon's parts from their cache), given
-// Board; made again only when the pad's fields differ from those they were made from.
-TPadSubstitutes& MemoSubstitutesOnLayer(const TPad& Pad, Integer L, TBoard* Board) {
-    TMemoSubstitutes& M = MemoSlotOf(Pad, L);
-    const TPadSubstitutes::TKey Key = SubstituteKey(Pad, L);
+std::uint64_t RecordHash(const TPad* Pad, Integer L) {
+    return (reinterpret_cast<std::uintptr_t>(Pad) + static_cast<std::uint64_t>(L)) * 0x9E3779B97F4A7C15ull;
+}
+
+// The index slot for (Pad, L): the one holding its record, else the free one where it goes.
+// (The pad is not read: a record may outlive its pad.)
+std::uint32_t& IndexSlotOf(TSubstituteHome& H, const TPad* Pad, Integer L) {
+    const std::size_t Mask = H.Index.size() - 1;
+    for (std::size_t I = RecordHash(Pad, L) >> (64 - H.IndexBits);; I = (I + 1) & Mask) {
+        std::uint32_t& Slot = H.Index[I];
+        if (Slot == 0) return Slot;
+        const TSubstituteRecord& R = H.Records[Slot - 1];
+        if (R.Pad == Pad && R.Layer == L) return Slot;
+    }
+}
+
+// The record of the pad on L, made or to be made (its Pad and Layer set).
+TSubstituteRecord& RecordSlotOf(const TPad& Pad, Integer L) {
+    TSubstituteHome& H = SubstituteHome();
+    if (H.Scopes == 0) {
+        TSubstituteRecord& R = H.Memo[RecordHash(&Pad, L) >> (64 - SubstituteMemoBits)];
+        if (R.Pad != &Pad || R.Layer != L) R.Pad = &Pad, R.Layer = L, R.Valid = false;
+        return R;
+    }
+    if (H.Index.empty()) H.IndexBits = FirstIndexBits, H.Index.assign(std::size_t{1} << H.IndexBits, 0);
+    std::uint32_t* Slot = &IndexSlotOf(H, &Pad, L);
+    if (*Slot != 0) return H.Records[*Slot - 1];
+    // At most half the slots taken.
+    if (2 * (H.Records.size() + 1) > H.Index.size()) {
+        ++H.IndexBits;
+        H.Index.assign(std::size_t{1} << H.IndexBits, 0);
+        for (std::size_t K = 0; K < H.Records.size(); ++K)
+            IndexSlotOf(H, H.Records[K].Pad, H.Records[K].Layer) = static_cast<std::uint32_t>(K + 1);
+        Slot = &IndexSlotOf(H, &Pad, L);
+    }
+    TSubstituteRecord& R = H.Records.emplace_back();
+    R.Pad = &Pad, R.Layer = L;
+    *Slot = static_cast<std::uint32_t>(H.Records.size());
+    return R;
+}
+
+// The pad's record on L, made again when the pad's fields differ from those it was made from;
+// nil when it is not kept (see MakeRecord).
+TSubstituteRecord* RecordOnLayer(const TPad& Pad, Integer L, const TPadSubstitutes::TKey& Key) {
+    TSubstituteRecord& R = RecordSlotOf(Pad, L);
     std::uint64_t Bits;
     std::memcpy(&Bits, &Pad.Rotation, sizeof Bits);
-    if (M.Valid && M.Pad == &Pad && M.Board == Board && M.Layer == L && M.X == Pad.X && M.Y == Pad.Y &&
-        M.Rotation == Bits && M.S.Key == Key) {
-        if (!M.S.Parts) {
-            M.S.SetBoards(Board);
-            return M.S;
-        }
-        // The parts' entry, found again (made again from the same fields when it was taken).
-        if (const TOctagonParts* Parts = OctagonPartsOf(Pad, L, Key.SX, Key.SY)) {
-            M.S.Parts = Parts;
-            return M.S;
-        }
-    }
-    M.Valid = false;
-    SubstitutesOnLayer(Pad, L, Board, M.S, true, &Key, true);
-    M.Pad = &Pad, M.Board = Board, M.Layer = L, M.X = Pad.X, M.Y = Pad.Y, M.Rotation = Bits;
-    M.Valid = true;
-    return M.S;
+    if (R.Valid && R.X == Pad.X && R.Y == Pad.Y && R.Rotation == Bits && R.Key == Key) return &R;
+    return MakeRecord(R, Pad, L, Key) ? &R : nullptr;
 }
 
-// Keeps the memo's objects from holding a board once a measurement is done.
+// Fills that stand for a substitute on a layer in the layer tests: a track's, a fill's and an
+// octagon part's answer alike (only the layer of either is read), a via's from L to L in the
+// measured primitive's board. They keep no board between calls.
+TFill& GateFill(Integer L) {
+    static TFill Gate;
+    Gate.Layer = static_cast<TLayer>(L);
+    return Gate;
+}
+
+// How P relates by layer to the substitutes of R on L (RelationTo of the substitutes R stands
+// for).
+TLayerRelation RelationToRecord(const TPrimitive* P, const TSubstituteRecord& R, Integer L, TBoard* Board) {
+    if (R.Kind == TSubstituteRecord::NoCopper) return {};
+    if (R.Kind != TSubstituteRecord::Via) {
+        const TFill& Gate = GateFill(L);
+        return {PrimitivesShareLayer(P, &Gate), LayersCanTouch(P, &Gate)};
+    }
+    static TVia Gate;
+    Gate.StartLayer = Gate.EndLayer = static_cast<TLayer>(L);
+    Gate.Board = Board;
+    const TLayerRelation Relation{PrimitivesShareLayer(P, &Gate), LayersCanTouch(P, &Gate)};
+    Gate.Board = nullptr;
+    return Relation;
+}
+
+}  // namespace
+
+TPadSubstitutesKept::TPadSubstitutesKept() { ++SubstituteHome().Scopes; }
+
+TPadSubstitutesKept::~TPadSubstitutesKept() {
+    TSubstituteHome& H = SubstituteHome();
+    if (--H.Scopes > 0) return;
+    H.Records = {};
+    H.Index = {};
+    H.IndexBits = 0;
+}
+
+namespace {
+
+// Keeps the scratch substitutes from holding a board once a measurement is done.
 struct TMemoRelease {
     TPadSubstitutes* S = nullptr;
     ~TMemoRelease() {
-        if (S) S->SetBoards(nullptr);
+        if (S) S->Release();
     }
 };
 
@@ -1390,8 +1542,7 @@ TMeasuredKind MeasuredKindOf(const TPrimitive* P) {
 // all of one kind on one layer) when P, of kind K, relates to S's substitutes by Relation: the
 // routine of the table for the pair, in the same order, without its dispatch and layer tests
 // (Relation holds them for every substitute of S).
-Integer SubstituteDistance(const TPrimitive* P, const TMeasuredKind& K, TPadSubstitutes& S, Integer I,
-                           TLayerRelation Relation) {
+Integer SubstituteDistance(const TMeasuredKind& K, TPadSubstitutes& S, Integer I, TLayerRelation Relation) {
     if (!Relation.Share) return NoDistance;
     const TPrimitive* Item = S.Items[I];
     if (Item == &S.Via) {
@@ -1421,6 +1572,40 @@ Integer SubstituteDistance(const TPrimitive* P, const TMeasuredKind& K, TPadSubs
     }
     // A fill: its shape is made once for all the primitives measured against it.
     const TFillShape& F = S.ShapeOf(I);
+    if (K.Via) return ViaShapeDistance(*K.Via, F);
+    if (!Relation.Touch) return NoDistance;
+    if (K.Track) return TrackShapeDistance(*K.Track, F);
+    if (K.Arc) return ArcShapeDistance(*K.Arc, F);
+    return FillShapesDistance(FillShapeOf(*K.Rect), F);
+}
+
+// SubstituteDistance for the substitute a record of a via, a track or a fill stands for.
+Integer RecordDistance(const TMeasuredKind& K, const TSubstituteRecord& R, TLayerRelation Relation) {
+    if (!Relation.Share) return NoDistance;
+    const Coord* G = R.G;
+    if (R.Kind == TSubstituteRecord::Via) {
+        if (K.Track) {
+            const TTrack& T = *K.Track;
+            return Clearance(IntPointSegmentDistance(G[0], G[1], T.X1, T.Y1, T.X2, T.Y2), T.Width, G[2]);
+        }
+        if (K.Arc) return Clearance(IntPointArcDistance(G[0], G[1], IntArcOf(*K.Arc)), K.Arc->Width, G[2]);
+        if (K.Via) return Clearance(IntDistance(K.Via->X, K.Via->Y, G[0], G[1]), K.Via->Diameter, G[2]);
+        return PointShapeDistance(G[0], G[1], G[2], FillShapeOf(*K.Rect));
+    }
+    if (R.Kind == TSubstituteRecord::Track) {
+        if (K.Via)
+            return Clearance(IntPointSegmentDistance(K.Via->X, K.Via->Y, G[0], G[1], G[2], G[3]), G[4],
+                             K.Via->Diameter);
+        if (!Relation.Touch) return NoDistance;
+        if (K.Track) {
+            const TTrack& A = *K.Track;
+            return Clearance(IntSegmentSegmentDistance(A.X1, A.Y1, A.X2, A.Y2, G[0], G[1], G[2], G[3]), A.Width, G[4]);
+        }
+        if (K.Arc)
+            return Clearance(IntSegmentArcDistance(G[0], G[1], G[2], G[3], IntArcOf(*K.Arc)), G[4], K.Arc->Width);
+        return SegmentShapeDistance(G[0], G[1], G[2], G[3], G[4], FillShapeOf(*K.Rect));
+    }
+    const TFillShape& F = R.Shape;
     if (K.Via) return ViaShapeDistance(*K.Via, F);
     if (!Relation.Touch) return NoDistance;
     if (K.Track) return TrackShapeDistance(*K.Track, F);
@@ -1489,33 +1674,64 @@ Integer PadDistanceBelow(const TPrimitive* P1, const TPrimitive* P2, Integer Lim
     const bool OnOneLayer = !Via && IsSignalLayer(PL);
     WalkLayers(*P->Board, La, Lb, [&](Integer L) {
         if (OnOneLayer && L != PL) return true;
-        // An octagon takes its parts from the cache; they are measured on their shapes.
-        TPadSubstitutes& S = MemoSubstitutesOnLayer(*Pad, L, P->Board);
-        Release.S = &S;
-        if (S.Count == 0) return true;
+        const TPadSubstitutes::TKey Key = SubstituteKey(*Pad, L);
+        // The kinds the substitutes' routines measure take the pad's record on L (an octagon its
+        // parts from their cache, measured on their shapes); the rest, and an octagon whose
+        // parts have no cache entry, the scratch substitutes made afresh.
+        TSubstituteRecord* R = Kind.Known() ? RecordOnLayer(*Pad, L, Key) : nullptr;
+        const TOctagonParts* Parts = nullptr;
+        if (R && R->Kind == TSubstituteRecord::Parts && !(Parts = PartsOfRecord(*R, *Pad, L))) R = nullptr;
+        TPadSubstitutes* S = nullptr;
+        TLayerRelation Relation;
+        if (R) {
+            if (R->Kind == TSubstituteRecord::NoCopper) return true;
+            // On one signal layer (L is P's own), P shares the layer of a substitute on L that is
+            // no via and can touch it: what PrimitivesShareLayer and LayersCanTouch answer for
+            // two primitives on the same signal layer, neither of them a via.
+            if (OnOneLayer && R->Kind != TSubstituteRecord::Via)
+                Relation = {true, true};
+            else
+                Relation = RelationToRecord(P, *R, L, P->Board);
+        } else {
+            S = &ScratchSubstitutes(0);
+            Release.S = S;
+            SubstitutesOnLayer(*Pad, L, P->Board, *S, false, &Key);
+            if (S->Count == 0) return true;
+            Relation = RelationTo(P, *S);
+        }
         // A layer that repeats the last measured one (a simple stack) adds nothing new, and
         // neither does one the primitive does not share: every substitute there (all of one
         // kind on the layer) answers no distance.
-        const TLayerRelation Relation = RelationTo(P, S);
         if (!Relation.Share) return true;
-        if (Measured && S.Key == LastKey && Relation == LastRelation) return true;
-        Measured = true, LastKey = S.Key, LastRelation = Relation;
-        if (S.FromCache) {
-            Result = CachedPartsDistance(P, *Pad, S, Bounds, Result, Relation);
+        if (Measured && Key == LastKey && Relation == LastRelation) return true;
+        Measured = true, LastKey = Key, LastRelation = Relation;
+        if (Parts) {
+            Result = CachedPartsDistance(P, *Pad, *R, *Parts, GateFill(L), Bounds, Result, Relation);
             return Result > 0;
         }
-        for (Integer I = 0; I < S.Count && Result > 0; ++I) {
+        // Whether a substitute of this circle and box can come below the answer so far.
+        const auto MayLower = [&](const TBoundingCircle& Circle, const TCopperBox& Box) {
             // The boxes bound long tracks far more tightly than their circles (and take no root),
-            // so below an answer or a limit they go first.
+            // so below an answer or a limit they go first, and alone: a pair they leave in is
+            // measured (the bounds only pass over pairs that cannot lower the answer, so which of
+            // them are tried changes no answer).
             if (Result < NoDistance) {
                 if (HasBox < 0) HasBox = CopperBoxOf(P, PBox) ? 1 : 0;
                 const double Reach = static_cast<double>(Result) + BoundSlack;
-                if (HasBox && BoxGapSquared(PBox, S.Boxes[I]) >= Reach * Reach) continue;
+                if (HasBox) return BoxGapSquared(PBox, Box) < Reach * Reach;
             }
             if (!HasCircle) PC = CircleAround(P), HasCircle = true;
-            if (CannotComeCloser(PC, S.Circles[I], Result)) continue;
+            return !CannotComeCloser(PC, Circle, Result);
+        };
+        if (R) {
+            if (Result > 0 && MayLower(R->Circle, R->Box))
+                Result = std::min(Result, RecordDistance(Kind, *R, Relation));
+            return Result > 0;
+        }
+        for (Integer I = 0; I < S->Count && Result > 0; ++I) {
+            if (!MayLower(S->Circles[I], S->Boxes[I])) continue;
             const Integer D =
-                Kind.Known() ? SubstituteDistance(P, Kind, S, I, Relation) : PrimitiveDistance(P, S.Items[I]);
+                Kind.Known() ? SubstituteDistance(Kind, *S, I, Relation) : PrimitiveDistance(P, S->Items[I]);
             Result = std::min(Result, D);
         }
         return Result > 0;

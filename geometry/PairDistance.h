@@ -75,6 +75,19 @@ const TPrimitive* PadAsPrimitive(TTrack& Track, TVia& Via, TFill& Fill, Integer 
 // answers true; otherwise leaves them alone and answers false.
 bool OctagonalPadAsFills(const TPad& Pad, Integer Layer, TOctagonFills& Fills);
 
+// While one lives, PadDistance keeps what it makes to stand for each pad on each layer (its
+// substitutes) until the last one ends, every pad in a place of its own: a pour measures its
+// pieces against the same pads line after line, more pads than the few kept otherwise. They
+// are still keyed by the fields they are made from, so a pad edited meanwhile is measured as it
+// is. Scopes may nest; the substitutes go when the outermost ends.
+class TPadSubstitutesKept {
+public:
+    TPadSubstitutesKept();
+    ~TPadSubstitutesKept();
+    TPadSubstitutesKept(const TPadSubstitutesKept&) = delete;
+    TPadSubstitutesKept& operator=(const TPadSubstitutesKept&) = delete;
+};
+
 inline void SwapPrimitives(const TPrimitive*& P1, const TPrimitive*& P2) {
     const TPrimitive* T = P1;
     P1 = P2;

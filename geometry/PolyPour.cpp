@@ -1,6 +1,7 @@
 #include "geometry/PolyPour.h"
 
 #include "geometry/Outliners.h"
+#include "geometry/PairDistance.h"
 #include "geometry/TrackArcIntersect.h"
 #include "geometry/plane/DistanceGeometry.h"
 #include "model/base/ServerHelpers.h"
@@ -243,6 +244,9 @@ void TPolygonPour::Pour() {
         // pieces' clearance tests ask it of the polygon's net again and again).
         RuleChoiceServices().BeginNetScopeAnswers();
         const auto EndNetAnswers = platform::ScopeExit([] { RuleChoiceServices().EndNetScopeAnswers(); });
+        // The pieces are measured against the same pads line after line: each pad's substitutes
+        // are made once for the cut and the spokes.
+        const TPadSubstitutesKept KeptSubstitutes;
         CutAndConnect();
     }
     ShowStatusText2("Removing dead copper...");

@@ -1057,25 +1057,91 @@ TEST_F(PairDistanceTest, PadsMeasuredInTurnAnswerAsTheirSubstitutes) {
         for (std::size_t J = 0; J < Others.size(); ++J)
             ExpectBelowAgrees(*Others[K], *Others[J], PrimitiveDistance(Others[K].get(), Others[J].get()));
     // Each pad edited in place between two runs against the same others.
-    for (std::size_t K = 0; K < Pads.size(); ++K) {
-        TPad& P = *Pads[K];
-        for (int Edit = 0; Edit < 5; ++Edit) {
-            for (std::size_t J = 0; J < Others.size(); J += 7)
-                EXPECT_EQ(PrimitiveDistance(Others[J].get(), &P), BySubstitutes(P, *Others[J]))
-                    << "pad " << K << ", edit " << Edit << ", other " << J;
-            switch (Edit) {
-                case 0: P.X += 3 * Mil; break;
-                case 1: P.Y -= 2 * Mil; break;
-                case 2: P.Rotation = NormalizedAngle(P.Rotation + 15); break;
-                case 3: P.SetTopXSize(P.GetXSizeOnLayer(eTopLayer) + 4 * Mil); break;
-                default:
-                    P.SetTopShape(P.GetShapeOnLayer(eTopLayer) == PadShape::Octagonal ? PadShape::Round
-                                                                                      : PadShape::Octagonal);
-                    break;
+    auto EditEach = [&](const char* Pass) {
+        for (std::size_t K = 0; K < Pads.size(); ++K) {
+            TPad& P = *Pads[K];
+            for (int Edit = 0; Edit < 5; ++Edit) {
+                for (std::size_t J = 0; J < Others.size(); J += 7)
+                    EXPECT_EQ(PrimitiveDistance(Others[J].get(), &P), BySubstitutes(P, *Others[J]))
+                        << Pass << ", pad " << K << ", edit " << Edit << ", other " << J;
+                switch (Edit) {
+                    case 0: P.X += 3 * Mil; break;
+                    case 1: P.Y -= 2 * Mil; break;
+                    case 2: P.Rotation = NormalizedAngle(P.Rotation + 15); break;
+                    case 3: P.SetTopXSize(P.GetXSizeOnLayer(eTopLayer) + 4 * Mil); break;
+                    default:
+                        P.SetTopShape(P.GetShapeOnLayer(eTopLayer) == PadShape::Octagonal ? PadShape::Round
+                                                                                          : PadShape::Octagonal);
+                        break;
+                }
             }
         }
-    }
+    };
+    EditEach("edited");
     Check("edited");
+    // The same while every pad's substitutes are kept (as a pour keeps them), a scope nested in
+    // another: the pads edited inside are measured as they are, and so after it.
+    {
+        const TPadSubstitutesKept Outer;
+        Check("kept");
+        {
+            const TPadSubstitutesKept Inner;
+            EditEach("kept, edited");
+        }
+        Check("kept, edited");
+    }
+    EditEach("after the kept ones");
+    Check("after the kept ones");
+}
+
+TEST_F(PairDistanceTest, KeptSubstitutesOfManyPadsAnswerAsTheirSubstitutes) {
+    // More pads than the kept table's first size, each of every shape in turn, measured against
+    // a track beside it twice (the second time from what was kept), then moved and measured
+    // again; a pad freed and another made where it was measures as the new one.
+    const TShapeKind Shapes[] = {PadShape::Round, PadShape::Rectangular, PadShape::Octagonal, PadShape::Round};
+    std::vector<std::unique_ptr<TPad>> Pads;
+    std::vector<PrimPtr> Tracks;
+    for (int I = 0; I < 1500; ++I) {
+        const Coord X = (I % 50) * 100 * Mil, Y = (I / 50) * 100 * Mil;
+        const Coord SX = (20 + I % 7) * Mil, SY = I % 4 == 3 ? SX : (30 - I % 5) * Mil;
+        Pads.push_back(Pad(X, Y, Shapes[I % 4], SX, SY, I % 3 == 0 ? 0 : 10.0 * (I % 9), eTopLayer));
+        Tracks.push_back(Track(X - 40 * Mil, Y + (18 + I % 11) * Mil, X + 40 * Mil, Y + (20 + I % 13) * Mil, 8 * Mil));
+    }
+    auto Expected = [this](const TPad& P, const TPrimitive& T) {
+        TOctagonFills Fills;
+        if (OctagonalPadAsFills(P, eTopLayer, Fills)) {
+            Integer Least = NoDistance;
+            for (TFill& F : Fills) {
+                F.Board = &Board;
+                Least = std::min(Least, PrimitiveDistance(&T, &F));
+            }
+            return Least;
+        }
+        TTrack ST;
+        TVia SV;
+        TFill SF;
+        const TPrimitive* S = PadAsPrimitive(ST, SV, SF, eTopLayer, P);
+        const_cast<TPrimitive*>(S)->Board = &Board;
+        return PrimitiveDistance(&T, S);
+    };
+    auto Run = [&](const char* Pass) {
+        for (std::size_t I = 0; I < Pads.size(); ++I) {
+            const Integer Want = Expected(*Pads[I], *Tracks[I]);
+            ASSERT_EQ(PrimitiveDistance(Tracks[I].get(), Pads[I].get()), Want) << Pass << ", pad " << I;
+            ASSERT_EQ(PrimitiveDistanceBelow(Pads[I].get(), Tracks[I].get(), Want + 1), Want) << Pass << ", pad " << I;
+        }
+    };
+    const TPadSubstitutesKept Kept;
+    Run("first");
+    Run("kept");
+    for (std::size_t I = 0; I < Pads.size(); I += 3) Pads[I]->Y += (1 + I % 5) * Mil;
+    Run("moved");
+    for (std::size_t I = 0; I < Pads.size(); I += 10) {
+        const Coord X = Pads[I]->X, Y = Pads[I]->Y;
+        Pads[I].reset();
+        Pads[I] = Pad(X + 2 * Mil, Y, Shapes[(I + 1) % 4], 24 * Mil, 22 * Mil, 45, eTopLayer);
+    }
+    Run("made again");
 }
 
 }  // namespace
