@@ -74,6 +74,26 @@ struct PairDistanceTest : ::testing::Test {
         P->SetTopYSize(SY);
         return OnBoard(std::move(P), L);
     }
+    // What the pad's substitutes on the top layer answer one by one against Other (the least of
+    // an octagon's parts); NoDistance for a pad without one.
+    Integer BySubstitutes(const TPad& P, const TPrimitive& Other) {
+        TOctagonFills Fills;
+        if (OctagonalPadAsFills(P, eTopLayer, Fills)) {
+            Integer Least = NoDistance;
+            for (TFill& F : Fills) {
+                F.Board = &Board;
+                Least = std::min(Least, PrimitiveDistance(&Other, &F));
+            }
+            return Least;
+        }
+        TTrack T;
+        TVia V;
+        TFill F;
+        const TPrimitive* S = PadAsPrimitive(T, V, F, eTopLayer, P);
+        if (!S) return NoDistance;
+        const_cast<TPrimitive*>(S)->Board = &Board;
+        return PrimitiveDistance(&Other, S);
+    }
 };
 
 // Both orders give the same answer.
@@ -980,24 +1000,6 @@ void ExpectBelowAgrees(const TPrimitive& A, const TPrimitive& B, Integer D) {
 TEST_F(PairDistanceTest, PadsMeasuredInTurnAnswerAsTheirSubstitutes) {
     std::mt19937 Rng(4242);
     auto Uni = [&Rng](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(Rng); };
-    auto BySubstitutes = [this](const TPad& P, const TPrimitive& Other) {
-        TOctagonFills Fills;
-        if (OctagonalPadAsFills(P, eTopLayer, Fills)) {
-            Integer Least = NoDistance;
-            for (TFill& F : Fills) {
-                F.Board = &Board;
-                Least = std::min(Least, PrimitiveDistance(&Other, &F));
-            }
-            return Least;
-        }
-        TTrack T;
-        TVia V;
-        TFill F;
-        const TPrimitive* S = PadAsPrimitive(T, V, F, eTopLayer, P);
-        if (!S) return NoDistance;
-        const_cast<TPrimitive*>(S)->Board = &Board;
-        return PrimitiveDistance(&Other, S);
-    };
     const TShapeKind Shapes[] = {PadShape::Round,      PadShape::Rectangular, PadShape::Octagonal,
                                  PadShape::Terminator, PadShape::RoundRect,   PadShape::Round};
     std::vector<std::unique_ptr<TPad>> Pads;
@@ -1107,26 +1109,9 @@ TEST_F(PairDistanceTest, KeptSubstitutesOfManyPadsAnswerAsTheirSubstitutes) {
         Pads.push_back(Pad(X, Y, Shapes[I % 4], SX, SY, I % 3 == 0 ? 0 : 10.0 * (I % 9), eTopLayer));
         Tracks.push_back(Track(X - 40 * Mil, Y + (18 + I % 11) * Mil, X + 40 * Mil, Y + (20 + I % 13) * Mil, 8 * Mil));
     }
-    auto Expected = [this](const TPad& P, const TPrimitive& T) {
-        TOctagonFills Fills;
-        if (OctagonalPadAsFills(P, eTopLayer, Fills)) {
-            Integer Least = NoDistance;
-            for (TFill& F : Fills) {
-                F.Board = &Board;
-                Least = std::min(Least, PrimitiveDistance(&T, &F));
-            }
-            return Least;
-        }
-        TTrack ST;
-        TVia SV;
-        TFill SF;
-        const TPrimitive* S = PadAsPrimitive(ST, SV, SF, eTopLayer, P);
-        const_cast<TPrimitive*>(S)->Board = &Board;
-        return PrimitiveDistance(&T, S);
-    };
     auto Run = [&](const char* Pass) {
         for (std::size_t I = 0; I < Pads.size(); ++I) {
-            const Integer Want = Expected(*Pads[I], *Tracks[I]);
+            const Integer Want = BySubstitutes(*Pads[I], *Tracks[I]);
             ASSERT_EQ(PrimitiveDistance(Tracks[I].get(), Pads[I].get()), Want) << Pass << ", pad " << I;
             ASSERT_EQ(PrimitiveDistanceBelow(Pads[I].get(), Tracks[I].get(), Want + 1), Want) << Pass << ", pad " << I;
         }
