@@ -2,6 +2,7 @@
 
 #include "geometry/Outliners.h"
 #include "geometry/PairDistance.h"
+#include "geometry/PourAxisSweep.h"
 #include "geometry/TrackArcIntersect.h"
 #include "geometry/plane/DistanceGeometry.h"
 #include "model/base/ServerHelpers.h"
@@ -459,7 +460,9 @@ void TPolygonPour::OutlineObstacles() {
             continue;
         P->Tag = CurrentTag;
         OutlineObstacle(*P);
-        SourceObstacles.push_back({P, P->GetCoarseBox()});  // at index CurrentSource
+        TNumberedObstacle N{P, P->GetCoarseBox()};
+        P->GetBoundingRect(N.X1, N.Y1, N.X2, N.Y2);
+        SourceObstacles.push_back(N);  // at index CurrentSource
         ++CurrentSource;
         CurrentTag = static_cast<Word>(CurrentTag + 1);
     }
@@ -503,6 +506,12 @@ bool TPolygonPour::ClashesWithObstacle(const TPrimitive& Piece, Integer SkipSour
                                        bool OtherNetsOnly, Integer Likely1, Integer Likely2) {
     Coord X1, Y1, X2, Y2;
     Piece.GetBoundingRect(X1, Y1, X2, Y2);
+    // An obstacle whose bounding rectangle lies farther from the piece's than the largest gap
+    // and a margin cannot clash with it: the distance routines answer at most a few units
+    // below the real distance, which is no less than the rectangles' gap along either axis.
+    // Such an obstacle is passed over without its rule lookup and measurement.
+    const std::int64_t Reach = std::int64_t(MaxClearance) + ClashRectangleMargin;
+    const TPourObstacleGrid::TRect Near{X1 - Reach, Y1 - Reach, X2 + Reach, Y2 + Reach};
     X1 -= MaxClearance, Y1 -= MaxClearance, X2 += MaxClearance, Y2 += MaxClearance;
     // The pieces of the obstacle's own outline are not tested against it.
     const auto Tested = [&](const TPrimitive& O) {
@@ -516,7 +525,8 @@ bool TPolygonPour::ClashesWithObstacle(const TPrimitive& Piece, Integer SkipSour
     const CoarseBox Area = CoarseArea(X1, Y1, X2, Y2);
     for (const Integer Likely : {Likely1, Likely2}) {
         const TNumberedObstacle* N = NumberedObstacle(Likely);
-        if (!N || !Tested(*N->Object) || !CoarseBoxesOverlap(N->Box, Area)) continue;
+        if (!N || !Tested(*N->Object) || !CoarseBoxesOverlap(N->Box, Area) || !Near.Meets(N->X1, N->Y1, N->X2, N->Y2))
+            continue;
         const TPrimitive* O = N->Object;
         if (Clashes(Piece, *O)) return true;
         Tried[Tried[0] ? 1 : 0] = O;
@@ -525,8 +535,12 @@ bool TPolygonPour::ClashesWithObstacle(const TPrimitive& Piece, Integer SkipSour
         return O != Tried[0] && O != Tried[1] && Tested(*O) && Clashes(Piece, *O);
     };
     // The grid finds the obstacles the tree would (in another order; any clash decides).
-    if (ObstacleGrid.IsReady()) return ObstacleGrid.FindInArea(Area, Try);
-    return FindInArea(Obstacles, X1, Y1, X2, Y2, [&](TPrimitive* O) { return Try(O); });
+    if (ObstacleGrid.IsReady()) return ObstacleGrid.FindNear(Area, Near, Try);
+    return FindInArea(Obstacles, X1, Y1, X2, Y2, [&](TPrimitive* O) {
+        Coord A1, B1, A2, B2;
+        O->GetBoundingRect(A1, B1, A2, B2);
+        return Near.Meets(A1, B1, A2, B2) && Try(O);
+    });
 }
 
 void TPolygonPour::AddToResult(const TPrimitive& Template, Integer Source) {
@@ -573,6 +587,31 @@ void TPolygonPour::CutPieces(TContainer& Container) {
         TContainerIterator It(&Container);
         for (TContainedObject* O = It.First(); O; O = It.Next()) Pieces.push_back(static_cast<TPrimitive*>(O));
     }
+    // The hatch lines along an axis find the outline pieces they cross by a sweep across the
+    // axis, each line reading only the pieces whose boxes span its band. They meet the pieces
+    // the tree's search meets, in another order, which decides no piece here: two cut points
+    // of one key on such a line lie at the same place (a crossing takes the line's own
+    // coordinate across it), so the order picks only which obstacle number a point keeps, and
+    // that picks only which obstacle a piece is tested against first. (The outline pass keeps
+    // the numbers in its copper, so it walks the tree.)
+    const bool Sweeps = &Container == &HatchLines && !KeepCutSources && OutlinePieces.GetStorageKind() == skSTree &&
+                        OutlinePieces.GetStorage();
+    TPourAxisSweep Sweep[2];
+    bool SweepBuilt[2] = {false, false};
+    const auto CrossingsOf = [&](const TTrack& Q, Coord X1, Coord Y1, Coord X2, Coord Y2, auto&& Fn) {
+        const int Axis = Q.Y1 == Q.Y2 ? 0 : Q.X1 == Q.X2 ? 1 : -1;
+        if (!Sweeps || Axis < 0) {
+            ForEachInArea(OutlinePieces, X1, Y1, X2, Y2, Fn);
+            return;
+        }
+        if (!SweepBuilt[Axis]) {
+            if (OutlinePieces.NeedsRebuild()) OutlinePieces.Rebuild();
+            Sweep[Axis].Build(*static_cast<const TSTree*>(OutlinePieces.GetStorage()), Axis == 0);
+            SweepBuilt[Axis] = true;
+        }
+        Sweep[Axis].ForEachMeeting(CoarseArea(X1, Y1, X2, Y2),
+                                   [&Fn](TContainedObject* O) { Fn(static_cast<TPrimitive*>(O)); });
+    };
     for (TPrimitive* QP : Pieces) {
         PollAbort();
         if (Aborted && !QP->GetPolygonOutline()) continue;
@@ -586,7 +625,7 @@ void TPolygonPour::CutPieces(TContainer& Container) {
             BreakPoints.Clear();
             BreakPoints.ByX = std::abs(double(Q.Y2) - Q.Y1) < std::abs(double(Q.X2) - Q.X1);
             BreakPoints.Add(Q.X1, Q.Y1);
-            ForEachInArea(OutlinePieces, X1, Y1, X2, Y2, [&](TPrimitive* P) {
+            CrossingsOf(Q, X1, Y1, X2, Y2, [&](TPrimitive* P) {
                 if (P == QP || (QSource != 0 && SourceField(*P) == QSource)) return;
                 if (IsTrack(*P)) {
                     const TTrack& T = static_cast<const TTrack&>(*P);

@@ -72,6 +72,10 @@ struct TPourCutAngle {
 
 inline constexpr Integer MaxCutAngles = 1000;
 inline constexpr Coord DefaultPourClearance = 100000;  // 10 mil
+// How far beyond the largest gap an obstacle's bounding rectangle may lie from a piece's and
+// still be measured against it: well above the few units the distance routines may answer
+// below the real distance (and the half unit a track's rectangle leaves off an odd width).
+inline constexpr Coord ClashRectangleMargin = 256;
 // The abort poll looks at the message queue on every this many calls.
 inline constexpr Integer PourPollInterval = 50;
 // The pieces handed to the board per batch add.
@@ -154,6 +158,7 @@ protected:
     struct TNumberedObstacle {
         const TPrimitive* Object = nullptr;
         CoarseBox Box;
+        Coord X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;  // its bounding rectangle
     };
     // The obstacle of a 32-bit number (nil for 0 and for numbers not given).
     const TNumberedObstacle* NumberedObstacle(Integer Source) const;

@@ -7,6 +7,9 @@
 //     TPourObstacleGrid G;
 //     G.Build(Obstacles);
 //     bool Clash = G.FindInArea(Area, [&](const TPrimitive* O) { return Clashes(Piece, *O); });
+//
+// Each obstacle keeps its bounding rectangle as well: FindNear passes over the obstacles whose
+// rectangles lie beside a rectangle of board units (the piece's, grown by the largest gap).
 #pragma once
 
 #include "model/base/BaseType.h"
@@ -27,8 +30,12 @@ public:
         std::vector<TEntry> All;
         {
             TContainerIterator It(&Obstacles);
-            for (TContainedObject* O = It.First(); O; O = It.Next())
-                All.push_back({O->GetCoarseBox(), static_cast<const TPrimitive*>(O)});
+            for (TContainedObject* O = It.First(); O; O = It.Next()) {
+                const auto* P = static_cast<const TPrimitive*>(O);
+                TEntry E{O->GetCoarseBox(), P, {}};
+                P->GetBoundingRect(E.Rect.X1, E.Rect.Y1, E.Rect.X2, E.Rect.Y2);
+                All.push_back(E);
+            }
         }
         if (All.empty()) {
             Ready = true;
@@ -78,12 +85,43 @@ public:
     }
     bool IsReady() const { return Ready; }
 
+    // A rectangle of board units, edges included, wide enough for any grown coordinate.
+    struct TRect {
+        std::int64_t X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+        // Whether the rectangle from X1, Y1 to X2, Y2 meets this one.
+        bool Meets(std::int64_t AX1, std::int64_t AY1, std::int64_t AX2, std::int64_t AY2) const {
+            return AX1 <= X2 && X1 <= AX2 && AY1 <= Y2 && Y1 <= AY2;
+        }
+    };
+
     // Calls Fn(Object) for every filed object whose coarse box meets Area, each once, until Fn
     // answers true; then answers true.
     template <class F>
     bool FindInArea(const CoarseBox& Area, F&& Fn) const {
+        return FindWhere(
+            Area, [](const TEntry&) { return true; }, Fn);
+    }
+    // The same for the objects whose bounding rectangles meet Near as well.
+    template <class F>
+    bool FindNear(const CoarseBox& Area, const TRect& Near, F&& Fn) const {
+        return FindWhere(
+            Area, [&Near](const TEntry& E) { return Near.Meets(E.Rect.X1, E.Rect.Y1, E.Rect.X2, E.Rect.Y2); }, Fn);
+    }
+
+private:
+    struct TObjectRect {
+        Coord X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    };
+    struct TEntry {
+        CoarseBox Box;
+        const TPrimitive* Object;
+        TObjectRect Rect;
+    };
+
+    template <class P, class F>
+    bool FindWhere(const CoarseBox& Area, P&& Take, F&& Fn) const {
         for (const TEntry& E : Wide)
-            if (CoarseBoxesOverlap(E.Box, Area) && Fn(E.Object)) return true;
+            if (CoarseBoxesOverlap(E.Box, Area) && Take(E) && Fn(E.Object)) return true;
         if (NX == 0) return false;
         const TCells Q = CellsOf(Area);
         if (Q.X1 > Q.X2 || Q.Y1 > Q.Y2) return false;
@@ -98,17 +136,12 @@ public:
                     if (std::max<Integer>((E.Box.X1 - OX) >> Shift, Q.X1) != X ||
                         std::max<Integer>((E.Box.Y1 - OY) >> Shift, Q.Y1) != Y)
                         continue;
-                    if (Fn(E.Object)) return true;
+                    if (Take(E) && Fn(E.Object)) return true;
                 }
             }
         return false;
     }
 
-private:
-    struct TEntry {
-        CoarseBox Box;
-        const TPrimitive* Object;
-    };
     // A range of cells, clamped to the grid (empty when the box lies beside it).
     struct TCells {
         Integer X1, Y1, X2, Y2;

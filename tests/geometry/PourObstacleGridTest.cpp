@@ -17,7 +17,8 @@ namespace {
 
 // Pads, vias and tracks (short ones, board-long ones, ones off to either side, a huge one and
 // coinciding ones) in a spatial tree: the grid meets every object the tree's area search meets,
-// each once, for areas inside, across and beside the objects, and stops when asked.
+// each once, for areas inside, across and beside the objects, and stops when asked; near a
+// rectangle too, it meets those of them whose bounding rectangles meet the rectangle.
 TEST(PourObstacleGridTest, MeetsWhatTheTreeMeetsEachOnce) {
     std::vector<std::unique_ptr<TPrimitive>> Owned;
     TContainer Tree(skSTree);
@@ -84,6 +85,22 @@ TEST(PourObstacleGridTest, MeetsWhatTheTreeMeetsEachOnce) {
             return false;
         });
         EXPECT_EQ(Got, Expected) << Area.X1 << " " << Area.Y1 << " " << Area.X2 << " " << Area.Y2;
+        // Near a rectangle a little inside the area's (which may come out empty): those of them
+        // whose bounding rectangles meet it.
+        const auto Board = [](SmallInt C) { return std::int64_t(C) * 32768; };
+        const TPourObstacleGrid::TRect Near{Board(Area.X1) + Uniform(0, 900000), Board(Area.Y1) + Uniform(0, 900000),
+                                            Board(Area.X2) - Uniform(0, 900000), Board(Area.Y2) - Uniform(0, 900000)};
+        std::multiset<const TContainedObject*> ExpectedNear, GotNear;
+        for (const TContainedObject* O : Expected) {
+            Coord X1, Y1, X2, Y2;
+            static_cast<const TPrimitive*>(O)->GetBoundingRect(X1, Y1, X2, Y2);
+            if (Near.Meets(X1, Y1, X2, Y2)) ExpectedNear.insert(O);
+        }
+        Grid.FindNear(Area, Near, [&](const TPrimitive* P) {
+            GotNear.insert(P);
+            return false;
+        });
+        EXPECT_EQ(GotNear, ExpectedNear);
         // A search that is told to stop stops at the first object and answers so.
         int Met = 0;
         const bool Stopped = Grid.FindInArea(Area, [&Met](const TPrimitive*) { return ++Met > 0; });

@@ -1,0 +1,80 @@
+#include "geometry/PourAxisSweep.h"
+
+#include "model/base/SpatialStorage.h"
+#include "model/primitives/Trackobj.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace trazelle {
+namespace {
+
+// Short and board-long tracks, arcs, coinciding pieces and pieces beside the lines in a spatial
+// tree: a sweep meets, for every line, each piece the tree's search of the line's area meets,
+// once, whether the lines come upward, downward, turn back or jump about.
+TEST(PourAxisSweepTest, MeetsWhatTheTreeMeetsForLinesInAnyOrder) {
+    std::vector<std::unique_ptr<TPrimitive>> Owned;
+    TContainer Tree(skSTree);
+    std::mt19937 Random(11);
+    const auto Uniform = [&Random](Coord Low, Coord High) {
+        return std::uniform_int_distribution<Coord>(Low, High)(Random);
+    };
+    const auto AddTrack = [&](Coord X1, Coord Y1, Coord X2, Coord Y2) {
+        auto T = std::make_unique<TTrack>();
+        T->X1 = X1, T->Y1 = Y1, T->X2 = X2, T->Y2 = Y2, T->Width = 100000;
+        Tree.Add(T.get());
+        Owned.push_back(std::move(T));
+    };
+    for (int I = 0; I < 600; ++I) {
+        const Coord X = Uniform(-2000000, 40000000), Y = Uniform(-2000000, 40000000);
+        AddTrack(X, Y, X + Uniform(-1500000, 1500000), Y + Uniform(-1500000, 1500000));
+    }
+    for (int I = 0; I < 200; ++I) {
+        auto A = std::make_unique<TArc>();
+        A->XCenter = Uniform(0, 38000000), A->YCenter = Uniform(0, 38000000);
+        A->Radius = Uniform(100000, 900000), A->Width = 100000;
+        A->StartAngle = Uniform(0, 359), A->EndAngle = Uniform(0, 359);
+        A->Validate();
+        Tree.Add(A.get());
+        Owned.push_back(std::move(A));
+    }
+    for (Coord V : {0, 19000000, 38000000}) {
+        AddTrack(-1000000, V, 39000000, V);
+        AddTrack(V, -1000000, V, 39000000);
+    }
+    for (int I = 0; I < 3; ++I) AddTrack(5000000, 5000000, 5000000, 5200000);
+    Tree.Rebuild();
+    const auto* Storage = static_cast<const TSTree*>(Tree.GetStorage());
+
+    // Lines on a step of 20 mil across the pieces and beyond them on both sides.
+    std::vector<Coord> Up;
+    for (Coord V = -3000000; V <= 41000000; V += 200000) Up.push_back(V);
+    std::vector<Coord> Down(Up.rbegin(), Up.rend());
+    std::vector<Coord> Back(Up.begin(), Up.begin() + 100);
+    Back.insert(Back.end(), Up.begin() + 50, Up.end());
+    std::vector<Coord> Jumps = Up;
+    std::shuffle(Jumps.begin(), Jumps.end(), Random);
+    for (const bool Horizontal : {true, false}) {
+        TPourAxisSweep Sweep;
+        Sweep.Build(*Storage, Horizontal);
+        for (const std::vector<Coord>* Lines : {&Up, &Down, &Back, &Jumps})
+            for (const Coord V : *Lines) {
+                const Coord From = V % 3 == 0 ? 10000000 : -5000000, To = 45000000;
+                const CoarseBox Area = Horizontal ? CoarseArea(From, V, To, V) : CoarseArea(V, From, V, To);
+                std::multiset<const TContainedObject*> Expected, Got;
+                Storage->QueryUntil(Area, [&](TContainedObject* O) {
+                    Expected.insert(O);
+                    return false;
+                });
+                Sweep.ForEachMeeting(Area, [&](TContainedObject* O) { Got.insert(O); });
+                ASSERT_EQ(Got, Expected) << (Horizontal ? "horizontal " : "vertical ") << V;
+            }
+    }
+}
+
+}  // namespace
+}  // namespace trazelle
