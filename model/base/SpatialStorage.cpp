@@ -438,40 +438,45 @@ template <class TKey>
 __attribute__((target("avx2"))) std::ptrdiff_t WidePartKeys(const std::uint64_t* Src, std::ptrdiff_t Lo,
                                                             std::ptrdiff_t Hi, std::uint64_t Bound, std::uint64_t* Dst,
                                                             TKey Key) {
-    std::ptrdiff_t I = Lo, Front = Lo, Back = Hi - 1;
-    for (; Hi - I >= 8; I += 4) {
+    // The ends as places to store at (the back one four keys below its free place), and the
+    // last key a round of four starts at: the loop keeps no counts.
+    std::ptrdiff_t I = Lo;
+    std::uint64_t *Front = Dst + Lo, *Back = Dst + Hi - 4;
+    for (const std::ptrdiff_t Last = Hi - 8; I <= Last; I += 4) {
         TFourKeys V;
         std::memcpy(&V, Src + I, sizeof V);
         Key.Make(V);
         const int M = WayOf((V & Key.Mask) < Bound);
-        PutFour(V, M, Dst + Front);
-        PutFour(V, M, Dst + Back - 3);
+        PutFour(V, M, Front);
+        PutFour(V, M, Back);
         const int S = FourWays.Smaller[M];
         Front += S;
         Back -= 4 - S;
     }
-    return PartKeysBy(Src, I, Hi, Bound, Dst, Key, Front, Back);
+    return PartKeysBy(Src, I, Hi, Bound, Dst, Key, Front - Dst, Back + 3 - Dst);
 }
 template <class TKey>
 __attribute__((target("avx2"))) TThreeParts WidePartKeys(std::uint64_t* A, std::ptrdiff_t Lo, std::ptrdiff_t Hi,
                                                          std::uint64_t Low, std::uint64_t High, std::uint64_t* Spare,
                                                          TKey Key) {
-    std::ptrdiff_t I = Lo, L = Lo, M = 0, G = 0;
+    // The parts' ends as places to store at (the keys above four below their free place).
+    std::ptrdiff_t I = Lo;
     std::uint64_t* const Top = Spare + (Hi - Lo) - 1;
-    for (; Hi - I >= 8; I += 4) {
+    std::uint64_t *L = A + Lo, *M = Spare, *G = Top - 3;
+    for (const std::ptrdiff_t Last = Hi - 8; I <= Last; I += 4) {
         TFourKeys V;
         std::memcpy(&V, A + I, sizeof V);
         Key.Make(V);
         const TFourKeys C = V & Key.Mask;
         const int B = WayOf(C < Low), U = WayOf(C > High), Mid = 15 & ~(B | U);
-        PutFour(V, B, A + L);
-        PutFour(V, Mid, Spare + M);
-        PutFour(V, 15 & ~U, Top - G - 3);  // the keys above last
+        PutFour(V, B, L);
+        PutFour(V, Mid, M);
+        PutFour(V, 15 & ~U, G);  // the keys above last
         L += FourWays.Smaller[B];
         M += FourWays.Smaller[Mid];
-        G += FourWays.Smaller[U];
+        G -= FourWays.Smaller[U];
     }
-    return PartThreeBy(A, I, Hi, Low, High, Spare, Top, Key, {L, M, G});
+    return PartThreeBy(A, I, Hi, Low, High, Spare, Top, Key, {L - A, M - Spare, Top - 3 - G});
 }
 #else
 #define TRAZELLE_WIDE_CLONES
