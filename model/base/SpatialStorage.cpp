@@ -16,6 +16,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#include <immintrin.h>
+#endif
 
 namespace trazelle {
 
@@ -351,12 +354,13 @@ constexpr TFourWays FourWays = [] {
     return W;
 }();
 
-// The way four keys fall: bit I set where lane I of the comparison holds.
+// The way four keys fall: bit I set where lane I of the comparison holds, read by one mask
+// instruction of the wider vector instructions (for the functions made for them only).
 template <class TLanes>
-__attribute__((always_inline)) inline int WayOf(const TLanes& Lanes) {
-    __m128i Half[2];
-    std::memcpy(Half, &Lanes, sizeof Half);
-    return _mm_movemask_pd(_mm_castsi128_pd(Half[0])) | _mm_movemask_pd(_mm_castsi128_pd(Half[1])) << 2;
+__attribute__((target("avx2"), always_inline)) inline int WayOf(const TLanes& Lanes) {
+    __m256d All;
+    std::memcpy(&All, &Lanes, sizeof All);
+    return _mm256_movemask_pd(All);
 }
 // Stores the four keys at To, those of the way's set lanes first.
 __attribute__((always_inline)) inline void PutFour(const TFourKeys& V, int Way, std::uint64_t* To) {
@@ -371,32 +375,16 @@ __attribute__((always_inline)) inline void PutFour(const TFourKeys& V, int Way, 
 // compared bits lie below Bound forward from Lo, the others back from Hi - 1; answers where the smaller end. Each key
 // is stored at both ends of the places still free: the end it belongs to takes it, the other
 // is written over later (or is the same place), so that no store waits on the comparison.
-// Where the processor has the wider vector instructions, four keys at a time are put in
-// order, the smaller first, by a table of the sixteen ways they can fall, and stored whole at
-// both ends; the lanes a store writes beyond its end's keys fall among the free places while
-// eight of them at least are left.
+// Where the processor has the wider vector instructions (WidePartKeys), four keys at a time
+// are put in order, the smaller first, by a table of the sixteen ways they can fall, and
+// stored whole at both ends; the lanes a store writes beyond its end's keys fall among the
+// free places while eight of them at least are left. PartKeysBy takes the keys from I on, the
+// ends at Front and Back.
 template <class TKey>
-__attribute__((always_inline)) inline std::ptrdiff_t PartKeysBy(const std::uint64_t* Src, std::ptrdiff_t Lo,
+__attribute__((always_inline)) inline std::ptrdiff_t PartKeysBy(const std::uint64_t* Src, std::ptrdiff_t I,
                                                                 std::ptrdiff_t Hi, std::uint64_t Bound,
-                                                                std::uint64_t* Dst, TKey Key, bool Wide) {
-    std::ptrdiff_t I = Lo, Front = Lo, Back = Hi - 1;
-#if TRAZELLE_FOUR_KEYS
-    if (Wide) {
-        for (; Hi - I >= 8; I += 4) {
-            TFourKeys V;
-            std::memcpy(&V, Src + I, sizeof V);
-            Key.Make(V);
-            const int M = WayOf((V & Key.Mask) < Bound);
-            PutFour(V, M, Dst + Front);
-            PutFour(V, M, Dst + Back - 3);
-            const int S = FourWays.Smaller[M];
-            Front += S;
-            Back -= 4 - S;
-        }
-    }
-#else
-    (void)Wide;
-#endif
+                                                                std::uint64_t* Dst, TKey Key, std::ptrdiff_t Front,
+                                                                std::ptrdiff_t Back) {
     for (; I < Hi; ++I) {
         const std::uint64_t T = Key(Src[I]);
         const bool Smaller = (T & Key.Mask) < Bound;
@@ -406,24 +394,6 @@ __attribute__((always_inline)) inline std::ptrdiff_t PartKeysBy(const std::uint6
         Back -= !Smaller;
     }
     return Front;
-}
-
-// PartKeysBy for each way of making keys, made with and without the wider vector
-// instructions, picked when loading.
-#if TRAZELLE_FOUR_KEYS
-#define TRAZELLE_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
-#define TRAZELLE_WIDE __builtin_cpu_supports("avx2")
-#else
-#define TRAZELLE_WIDE_CLONES
-#define TRAZELLE_WIDE false
-#endif
-TRAZELLE_WIDE_CLONES std::ptrdiff_t PartKeys(const std::uint64_t* Src, std::ptrdiff_t Lo, std::ptrdiff_t Hi,
-                                             std::uint64_t Bound, std::uint64_t* Dst, TSameKey Key) {
-    return PartKeysBy(Src, Lo, Hi, Bound, Dst, Key, TRAZELLE_WIDE);
-}
-TRAZELLE_WIDE_CLONES std::ptrdiff_t PartKeys(const std::uint64_t* Src, std::ptrdiff_t Lo, std::ptrdiff_t Hi,
-                                             std::uint64_t Bound, std::uint64_t* Dst, TTurnKey Key) {
-    return PartKeysBy(Src, Lo, Hi, Bound, Dst, Key, TRAZELLE_WIDE);
 }
 
 // Where a three-way pass ends: the keys below the lower pivot end at A + Below, Between keys
@@ -436,34 +406,17 @@ struct TThreeParts {
 // from Lo), those from Low to High (into Spare from its front) and those above High (from
 // Spare[Hi - Lo - 1] back). Each key is stored in place and at the free end of the spare array
 // it belongs to if it does not go in place, so that no store waits on the comparisons but
-// for its place. With the wider vector instructions four keys at a time are put in order for
-// each of the three parts and stored whole; the place in A the pass writes lies below the
-// keys it reads, and the spare array keeps eight free places at least between its ends.
+// for its place. With the wider vector instructions (WidePartKeys) four keys at a time are put
+// in order for each of the three parts and stored whole; the place in A the pass writes lies
+// below the keys it reads, and the spare array keeps eight free places at least between its
+// ends. PartThreeBy takes the keys from I on, the parts so far being P, the spare array
+// from Spare to Top.
 template <class TKey>
-__attribute__((always_inline)) inline TThreeParts PartThreeBy(std::uint64_t* A, std::ptrdiff_t Lo, std::ptrdiff_t Hi,
+__attribute__((always_inline)) inline TThreeParts PartThreeBy(std::uint64_t* A, std::ptrdiff_t I, std::ptrdiff_t Hi,
                                                               std::uint64_t Low, std::uint64_t High,
-                                                              std::uint64_t* Spare, TKey Key, bool Wide) {
-    std::ptrdiff_t I = Lo, L = Lo, M = 0, G = 0;
-    std::uint64_t* const Top = Spare + (Hi - Lo) - 1;
-#if TRAZELLE_FOUR_KEYS
-    if (Wide) {
-        for (; Hi - I >= 8; I += 4) {
-            TFourKeys V;
-            std::memcpy(&V, A + I, sizeof V);
-            Key.Make(V);
-            const TFourKeys C = V & Key.Mask;
-            const int B = WayOf(C < Low), U = WayOf(C > High), Mid = 15 & ~(B | U);
-            PutFour(V, B, A + L);
-            PutFour(V, Mid, Spare + M);
-            PutFour(V, 15 & ~U, Top - G - 3);  // the keys above last
-            L += FourWays.Smaller[B];
-            M += FourWays.Smaller[Mid];
-            G += FourWays.Smaller[U];
-        }
-    }
-#else
-    (void)Wide;
-#endif
+                                                              std::uint64_t* Spare, std::uint64_t* Top, TKey Key,
+                                                              TThreeParts P) {
+    std::ptrdiff_t L = P.Below, M = P.Between, G = P.Above;
     for (; I < Hi; ++I) {
         const std::uint64_t T = Key(A[I]), C = T & Key.Mask;
         const bool Below = C<Low, Above = C> High;
@@ -476,13 +429,74 @@ __attribute__((always_inline)) inline TThreeParts PartThreeBy(std::uint64_t* A, 
     return {L, M, G};
 }
 
-TRAZELLE_WIDE_CLONES TThreeParts PartKeys(std::uint64_t* A, std::ptrdiff_t Lo, std::ptrdiff_t Hi, std::uint64_t Low,
-                                          std::uint64_t High, std::uint64_t* Spare, TSameKey Key) {
-    return PartThreeBy(A, Lo, Hi, Low, High, Spare, Key, TRAZELLE_WIDE);
+// The passes for each way of making keys, with and without the wider vector instructions
+// (picked by the processor).
+#if TRAZELLE_FOUR_KEYS
+#define TRAZELLE_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#define TRAZELLE_WIDE __builtin_cpu_supports("avx2")
+template <class TKey>
+__attribute__((target("avx2"))) std::ptrdiff_t WidePartKeys(const std::uint64_t* Src, std::ptrdiff_t Lo,
+                                                            std::ptrdiff_t Hi, std::uint64_t Bound, std::uint64_t* Dst,
+                                                            TKey Key) {
+    // The ends as places to store at (the back one four keys below its free place), and the
+    // last key a round of four starts at: the loop keeps no counts.
+    std::ptrdiff_t I = Lo;
+    std::uint64_t *Front = Dst + Lo, *Back = Dst + Hi - 4;
+    for (const std::ptrdiff_t Last = Hi - 8; I <= Last; I += 4) {
+        TFourKeys V;
+        std::memcpy(&V, Src + I, sizeof V);
+        Key.Make(V);
+        const int M = WayOf((V & Key.Mask) < Bound);
+        PutFour(V, M, Front);
+        PutFour(V, M, Back);
+        const int S = FourWays.Smaller[M];
+        Front += S;
+        Back -= 4 - S;
+    }
+    return PartKeysBy(Src, I, Hi, Bound, Dst, Key, Front - Dst, Back + 3 - Dst);
 }
-TRAZELLE_WIDE_CLONES TThreeParts PartKeys(std::uint64_t* A, std::ptrdiff_t Lo, std::ptrdiff_t Hi, std::uint64_t Low,
-                                          std::uint64_t High, std::uint64_t* Spare, TTurnKey Key) {
-    return PartThreeBy(A, Lo, Hi, Low, High, Spare, Key, TRAZELLE_WIDE);
+template <class TKey>
+__attribute__((target("avx2"))) TThreeParts WidePartKeys(std::uint64_t* A, std::ptrdiff_t Lo, std::ptrdiff_t Hi,
+                                                         std::uint64_t Low, std::uint64_t High, std::uint64_t* Spare,
+                                                         TKey Key) {
+    // The parts' ends as places to store at (the keys above four below their free place).
+    std::ptrdiff_t I = Lo;
+    std::uint64_t* const Top = Spare + (Hi - Lo) - 1;
+    std::uint64_t *L = A + Lo, *M = Spare, *G = Top - 3;
+    for (const std::ptrdiff_t Last = Hi - 8; I <= Last; I += 4) {
+        TFourKeys V;
+        std::memcpy(&V, A + I, sizeof V);
+        Key.Make(V);
+        const TFourKeys C = V & Key.Mask;
+        const int B = WayOf(C < Low), U = WayOf(C > High), Mid = 15 & ~(B | U);
+        PutFour(V, B, L);
+        PutFour(V, Mid, M);
+        PutFour(V, 15 & ~U, G);  // the keys above last
+        L += FourWays.Smaller[B];
+        M += FourWays.Smaller[Mid];
+        G -= FourWays.Smaller[U];
+    }
+    return PartThreeBy(A, I, Hi, Low, High, Spare, Top, Key, {L - A, M - Spare, Top - 3 - G});
+}
+#else
+#define TRAZELLE_WIDE_CLONES
+#define TRAZELLE_WIDE false
+#endif
+template <class TKey>
+std::ptrdiff_t PartKeys(const std::uint64_t* Src, std::ptrdiff_t Lo, std::ptrdiff_t Hi, std::uint64_t Bound,
+                        std::uint64_t* Dst, TKey Key) {
+#if TRAZELLE_FOUR_KEYS
+    if (TRAZELLE_WIDE) return WidePartKeys(Src, Lo, Hi, Bound, Dst, Key);
+#endif
+    return PartKeysBy(Src, Lo, Hi, Bound, Dst, Key, Lo, Hi - 1);
+}
+template <class TKey>
+TThreeParts PartKeys(std::uint64_t* A, std::ptrdiff_t Lo, std::ptrdiff_t Hi, std::uint64_t Low, std::uint64_t High,
+                     std::uint64_t* Spare, TKey Key) {
+#if TRAZELLE_FOUR_KEYS
+    if (TRAZELLE_WIDE) return WidePartKeys(A, Lo, Hi, Low, High, Spare, Key);
+#endif
+    return PartThreeBy(A, Lo, Hi, Low, High, Spare, Spare + (Hi - Lo) - 1, Key, {Lo, 0, 0});
 }
 #undef TRAZELLE_WIDE
 #undef TRAZELLE_FOUR_KEYS
