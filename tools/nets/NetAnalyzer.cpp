@@ -110,9 +110,11 @@ void ForEachChildFetching(const TGroup& G, F&& Proc) {
     }
     const Integer N = C.Count();
     const Integer Ahead = static_cast<Integer>(WalkAhead);
+    // The array's slots are read in place (what its GetItem gives).
+    const bool InPlace = Slots && Held == N;
     for (Integer I = 0; I < N; ++I) {
         if (I + Ahead < Held) __builtin_prefetch(Slots[I + Ahead]);  // a nil slot fetches nothing
-        auto* P = static_cast<TPrimitive*>(C.GetItem(I));
+        auto* P = static_cast<TPrimitive*>(InPlace ? static_cast<TContainedObject*>(Slots[I]) : C.GetItem(I));
         if (P && InObjectSet(GroupChildObjects, P->ObjectId)) Proc(P);
     }
 }
@@ -403,9 +405,12 @@ bool TNetAnalyzer::PutChildrenInTreeOrder() {
     const Integer N = C.Count();
     std::vector<TPrimitive*> Objects(static_cast<std::size_t>(N));
     std::vector<CoarseBox> Boxes(static_cast<std::size_t>(N));
-    // Each object is read once for its box, the ones a few places ahead fetched meanwhile.
+    // Each object is read once for its box, the ones a few places ahead fetched meanwhile. The
+    // array's slots are read in place (what its GetItem gives).
+    const auto [Slots, Held] = ArraySlotsOf(C);
+    const bool InPlace = Slots && Held == N;
     for (Integer I = 0; I < N; ++I) {
-        auto* O = static_cast<TPrimitive*>(C.GetItem(I));
+        auto* O = static_cast<TPrimitive*>(InPlace ? static_cast<TContainedObject*>(Slots[I]) : C.GetItem(I));
         // The switch would drop a hole: the tree takes the list's objects only.
         if (!O) return false;
         Objects[static_cast<std::size_t>(I)] = O;
