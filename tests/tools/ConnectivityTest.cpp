@@ -268,11 +268,14 @@ TEST_F(ConnectivityTest, PointTouchesFollowsTheCentreLine) {
     EXPECT_EQ(T->Width, 50 * Mil);
 }
 
-TEST_F(ConnectivityTest, ThroughHolePadsJoinThroughTheirSplitPlane) {
+class ConnectivityPlaneTest : public ConnectivityTest, public ::testing::WithParamInterface<TLayer> {};
+
+// On the first plane and on one further down the stack: a pad asks each plane it may connect to.
+TEST_P(ConnectivityPlaneTest, ThroughHolePadsJoinThroughTheirSplitPlane) {
     TNet* N = AddNet("GND");
     TNet* Other = AddNet("VCC");
-    Polygon(N, eInternalPlane1, 0, 0, 1000 * Mil, ptSplitPlane);
-    Polygon(N, eInternalPlane1, 2000 * Mil, 0, 1000 * Mil, ptSplitPlane);
+    Polygon(N, GetParam(), 0, 0, 1000 * Mil, ptSplitPlane);
+    Polygon(N, GetParam(), 2000 * Mil, 0, 1000 * Mil, ptSplitPlane);
     TPad* A1 = Pad(N, 100 * Mil, 100 * Mil, "1", eMultiLayer);
     TPad* A2 = Pad(N, 800 * Mil, 800 * Mil, "2", eMultiLayer);
     TPad* B1 = Pad(N, 2500 * Mil, 500 * Mil, "3", eMultiLayer);
@@ -293,6 +296,8 @@ TEST_F(ConnectivityTest, ThroughHolePadsJoinThroughTheirSplitPlane) {
         EXPECT_FALSE(Together(A, A1, Surface)) << "a surface pad does not reach the plane";
     }
 }
+INSTANTIATE_TEST_SUITE_P(Planes, ConnectivityPlaneTest,
+                         ::testing::Values(TLayer{eInternalPlane1}, TLayer{eInternalPlane1 + 2}));
 
 // The islands join the same copper whether the poured pieces are of the polygon's net (as a
 // pour makes them) or only of the polygon.

@@ -61,6 +61,17 @@ TPrimitive* SplitPlaneOf(const TPrimitive* P, Integer Layer) {
 
 bool ConnectsToPlane(Integer Style) { return Style == Relief || Style == Direct; }
 
+// The internal planes (bit L - eInternalPlane1) on which PlaneStyle of the pad or via may
+// answer other than NoConnect, read after its style on one plane was asked: the style there
+// is the cached style where the plane's bit is set and NoConnect elsewhere, and a pad or via
+// that may connect to planes at all has its planes found by that first ask.
+Word PlanesMaybeConnected(const TPrimitive* P) {
+    const TPadRuleCache* C = P->ObjectId == ePadObject   ? &static_cast<const TPad*>(P)->RuleCache
+                             : P->ObjectId == eViaObject ? &static_cast<const TVia*>(P)->RuleCache
+                                                         : nullptr;
+    return C && C->PlanesState != RuleValueUnset ? C->ConnectedPlanes : Word(0);
+}
+
 // The class of a net's child in the grouping's index: 0 for vias and what lies on the
 // multi-layer or the keep-out layer, else one more than its layer.
 constexpr Integer GrowClasses = 256;
@@ -99,9 +110,11 @@ void ForEachChildFetching(const TGroup& G, F&& Proc) {
     }
     const Integer N = C.Count();
     const Integer Ahead = static_cast<Integer>(WalkAhead);
+    // The array's slots are read in place (what its GetItem gives).
+    const bool InPlace = Slots && Held == N;
     for (Integer I = 0; I < N; ++I) {
         if (I + Ahead < Held) __builtin_prefetch(Slots[I + Ahead]);  // a nil slot fetches nothing
-        auto* P = static_cast<TPrimitive*>(C.GetItem(I));
+        auto* P = static_cast<TPrimitive*>(InPlace ? static_cast<TContainedObject*>(Slots[I]) : C.GetItem(I));
         if (P && InObjectSet(GroupChildObjects, P->ObjectId)) Proc(P);
     }
 }
@@ -170,7 +183,11 @@ bool TConnectiveSubGraph::HasRegionLink(const TSubPolygonConnection& L) const {
 
 void TConnectiveSubGraph::Grow(TPrimitive* Seed, std::uint32_t SeedSlot) {
     AddMember(Seed, false);
-    Analyzer->GrowSlots.assign(Members.size(), SeedSlot);
+    // The seed's place beside it (a keep-out seed is no member): a sub-graph is grown per
+    // piece of a net of loose pieces, so the list is set without a call.
+    std::vector<std::uint32_t>& Slots = Analyzer->GrowSlots;
+    Slots.clear();
+    for (std::size_t I = 0; I < Members.size(); ++I) Slots.push_back(SeedSlot);
     Expand(false);
 }
 
@@ -253,8 +270,14 @@ void TConnectiveSubGraph::AddPlaneNeighbours(TPrimitive* P, bool MakeNode) {
             Candidates.push_back(S2);
         });
     };
+    // Once the first plane's style is asked, the rule cache holds the planes the style can be
+    // other than none on (none anywhere while no planes are found: P cannot connect).
+    const Integer FirstStyle = PlaneStyle(P, eInternalPlane1);
+    const Word Planes = PlanesMaybeConnected(P);
     for (Integer L = eInternalPlane1; L <= eInternalPlane16; ++L) {
-        if (PlaneStyle(P, L) == NoConnect) continue;
+        if (L == eInternalPlane1 ? FirstStyle == NoConnect
+                                 : ((Planes >> (L - eInternalPlane1)) & 1) == 0 || PlaneStyle(P, L) == NoConnect)
+            continue;
         Candidates.clear();
         if (TPrimitive* R = SplitPlaneOf(P, L)) {
             if (R->TestAttributes(AnalysisMark)) continue;
@@ -382,9 +405,12 @@ bool TNetAnalyzer::PutChildrenInTreeOrder() {
     const Integer N = C.Count();
     std::vector<TPrimitive*> Objects(static_cast<std::size_t>(N));
     std::vector<CoarseBox> Boxes(static_cast<std::size_t>(N));
-    // Each object is read once for its box, the ones a few places ahead fetched meanwhile.
+    // Each object is read once for its box, the ones a few places ahead fetched meanwhile. The
+    // array's slots are read in place (what its GetItem gives).
+    const auto [Slots, Held] = ArraySlotsOf(C);
+    const bool InPlace = Slots && Held == N;
     for (Integer I = 0; I < N; ++I) {
-        auto* O = static_cast<TPrimitive*>(C.GetItem(I));
+        auto* O = static_cast<TPrimitive*>(InPlace ? static_cast<TContainedObject*>(Slots[I]) : C.GetItem(I));
         // The switch would drop a hole: the tree takes the list's objects only.
         if (!O) return false;
         Objects[static_cast<std::size_t>(I)] = O;

@@ -320,17 +320,46 @@ public:
     TSpace(const TSpace&) = delete;
     TSpace& operator=(const TSpace&) = delete;
 
-    void AddSubGraph(TConnectiveSubGraph* S) {
-        const auto Number = static_cast<std::uint32_t>(SubGraphOf.size());
-        S->GroupStamp = 0;
-        SubGraphOf.push_back(S);
-        Parent.push_back(Number);
+    // Numbers the sub-graphs in list order and meets their points. The arrays by number are
+    // sized once for all of them (a large net of loose pieces brings hundreds of sub-graphs
+    // of one member each).
+    void AddSubGraphs(std::span<TConnectiveSubGraph* const> List) {
+        const std::size_t Count = List.size();
+        SubGraphOf.assign(List.begin(), List.end());
+        Parent.resize(Count);
         if (Deferred) {
-            Head.push_back(Number), Tail.push_back(Number), NextPart.push_back(NoOwner);
-            MemberCount.push_back(S->Members.size());
+            Head.resize(Count), Tail.resize(Count), NextPart.assign(Count, NoOwner);
+            MemberCount.resize(Count);
         }
+        for (std::size_t K = 0; K < Count; ++K) {
+            // Sub-graphs of one member each: the member of the one a few places ahead is
+            // fetched meanwhile.
+            if (K + MembersAhead < Count && !List[K + MembersAhead]->Members.empty())
+                __builtin_prefetch(List[K + MembersAhead]->Members.front());
+            const auto Number = static_cast<std::uint32_t>(K);
+            TConnectiveSubGraph* const S = List[K];
+            S->GroupStamp = 0;
+            Parent[K] = Number;
+            if (Deferred) Head[K] = Tail[K] = Number, MemberCount[K] = S->Members.size();
+            AddPointsOf(Number, S->Members);
+        }
+    }
+
+    void Connect() {
+        PlacePoints();
+        Stamp.assign(SubGraphOf.size(), 0);
+        GroupOf.resize(SubGraphOf.size());
+        for (const TCell& C : Cells) JoinInside(C);
+        if (Live() > 1) Spread();
+        MoveJoinedMembers();
+        DropJoined();
+    }
+
+private:
+    static constexpr std::size_t MembersAhead = 8;
+    // The connection points of the members of the sub-graph numbered Number.
+    void AddPointsOf(std::uint32_t Number, const std::vector<TPrimitive*>& Members) {
         // The members lie all over memory: the one a few places ahead is fetched meanwhile.
-        const std::vector<TPrimitive*>& Members = S->Members;
         for (std::size_t K = 0, N = Members.size(); K < N; ++K) {
             if (K + MembersAhead < N) __builtin_prefetch(Members[K + MembersAhead]);
             const TPrimitive& M = *Members[K];
@@ -348,19 +377,6 @@ public:
                 AddPoint(Number, {List->X[I], List->Y[I], List->Layer[I]});
         }
     }
-
-    void Connect() {
-        PlacePoints();
-        Stamp.assign(SubGraphOf.size(), 0);
-        GroupOf.resize(SubGraphOf.size());
-        for (const TCell& C : Cells) JoinInside(C);
-        if (Live() > 1) Spread();
-        MoveJoinedMembers();
-        DropJoined();
-    }
-
-private:
-    static constexpr std::size_t MembersAhead = 8;
     // The point P of the sub-graph numbered Number, met in its cell.
     void AddPoint(std::uint32_t Number, const TLayerPoint& P) {
         const auto At = static_cast<std::size_t>(Columns.Of(P.X) * GridCells + Rows.Of(P.Y));
@@ -626,7 +642,7 @@ void TNetAnalyzer::ConnectSubGraphs() {
         std::size_t Members = 0;
         for (const TConnectiveSubGraph* S : SubGraphs) Members += S->Members.size();
         Space.Reserve(Members);
-        for (TConnectiveSubGraph* S : std::vector<TConnectiveSubGraph*>(SubGraphs)) Space.AddSubGraph(S);
+        Space.AddSubGraphs(SubGraphs);
         // The grid holds every point it needs; only path mode reads the members again.
         MemberOrderMatters = PathMode;
         auto Restore = platform::ScopeExit([this] { MemberOrderMatters = true; });
