@@ -128,7 +128,7 @@ void TBlockPool::ReleasePoolBlock(void* Block) {
 
 // ---- Private heaps -----------------------------------------------------------------------------
 
-void* TRouterHeap::Allocate(std::size_t Size) {
+void* TRouterHeap::Take(std::size_t Size, bool Fill) {
     constexpr std::size_t Align = alignof(std::max_align_t);
     const std::size_t Rounded = std::max<std::size_t>((Size + Align - 1) & ~(Align - 1), Align);
     if (Chunks.empty() || Chunks.back().Size - Chunks.back().Used < Rounded) {
@@ -139,7 +139,7 @@ void* TRouterHeap::Allocate(std::size_t Size) {
     }
     auto& C = Chunks.back();
     void* Block = C.Memory.get() + C.Used;
-    std::memset(Block, 0, Rounded);
+    if (Fill) std::memset(Block, 0, Rounded);
     C.Used += Rounded;
     InUse += Rounded;
     return Block;

@@ -121,7 +121,9 @@ public:
     TRouterHeap(const TRouterHeap&) = delete;
     TRouterHeap& operator=(const TRouterHeap&) = delete;
 
-    void* Allocate(std::size_t Size);
+    void* Allocate(std::size_t Size) { return Take(Size, true); }
+    // A block left as it lies in the chunk: for what the caller writes before it reads it.
+    void* AllocateUnfilled(std::size_t Size) { return Take(Size, false); }
     std::size_t BytesInUse() const { return InUse; }
 
 private:
@@ -133,6 +135,7 @@ private:
     };
     std::vector<TChunk> Chunks;
     std::size_t InUse = 0;
+    void* Take(std::size_t Size, bool Fill);
 };
 
 // Opens a heap and records it in the list of open heaps.

@@ -126,7 +126,13 @@ void TAbstractWavefront::Enqueue(TZeltaMapEdge* E, Byte Kind, Integer Pivot, Int
     if (N) {
         FreeNodes = N->Next;
     } else if (NodesTaken < NodeLimit) {
-        N = new (AllocRouterBlock(Heap, sizeof(TWavefrontNode))) TWavefrontNode;
+        // the nodes come from the heap a batch at a time (each is written whole here)
+        if (BatchLeft == 0) {
+            BatchLeft = std::min(NodeBatch, NodeLimit - NodesTaken);
+            BatchNext = static_cast<TWavefrontNode*>(Heap->AllocateUnfilled(BatchLeft * sizeof(TWavefrontNode)));
+        }
+        N = new (BatchNext++) TWavefrontNode;
+        --BatchLeft;
         ++NodesTaken;
     } else {
         N = StealNode();
@@ -140,7 +146,8 @@ void TAbstractWavefront::Enqueue(TZeltaMapEdge* E, Byte Kind, Integer Pivot, Int
     N->EdgeNumber = E->Number;
     // (the cost and the current bucket are not negative: the push dropped a negative offset)
     const Integer B = Integer(Cardinal(Cost + Current) % Cardinal(BucketCount));
-    if (Tails[B])
+    // (a bucket's tail is read only while the bucket has a head: the tails are not zero-filled)
+    if (Heads[B])
         Tails[B]->Next = N;
     else
         Heads[B] = N;
@@ -205,7 +212,9 @@ void TAbstractWavefront::Reset() {
     DestroyRouterHeap(Heap);
     Heap = CreateRouterHeap();
     Heads = static_cast<TWavefrontNode**>(AllocRouterBlock(Heap, sizeof(TWavefrontNode*) * BucketCount));
-    Tails = static_cast<TWavefrontNode**>(AllocRouterBlock(Heap, sizeof(TWavefrontNode*) * BucketCount));
+    Tails = static_cast<TWavefrontNode**>(Heap->AllocateUnfilled(sizeof(TWavefrontNode*) * BucketCount));
+    BatchNext = nullptr;
+    BatchLeft = 0;
     QueuedCount = 0;
     FreeNodes = nullptr;
     Current = 0;
@@ -481,8 +490,7 @@ TCrossing TAbstractWavefront::CrossingOf(const TZeltaMapEdge& E) const {
 
 // ---- the neighbour steps -------------------------------------------------------------------------
 
-bool TAbstractWavefront::SqueezeAllowed(const TZeltaMapEdge& X, Integer End, Integer& Cost) const {
-    if (X.FreeWidth[End] >= Context.RequiredWidth) return true;
+bool TAbstractWavefront::SqueezeThrough(const TZeltaMapEdge& X, Integer End, Integer& Cost) const {
     const Word Side = End == 0 ? efSqueeze0 : efSqueeze1;
     const Word EndMark = End == 0 ? efEscape0 : efEscape1;
     if (!(X.Flags & Side) || (X.Flags & EndMark)) return false;
@@ -527,8 +535,8 @@ Integer TAbstractWavefront::OwnCopperCost(const TZeltaMapEdge& E, Integer Cost) 
 void TAbstractWavefront::PushRingStep(bool Next) {
     // a turn round the pivot: the next edge (kinds 5, 6) or the previous one (kinds 3, 4)
     TZeltaMapVertex* P = Edge->Vertices[PivotEnd];
+    // (the caller found the neighbour there and without a stamp: NeighbourOpen)
     TZeltaMapEdge* N = Next ? Edge->Next[PivotEnd] : Edge->Prev[PivotEnd];
-    if (!N || N == Edge || StampOf(*N) != ssNone) return;
     const Integer I = N->EndIndexOf(P);
     const Byte Kind = Byte((Next ? ssNextAtEnd0 : ssPrevAtEnd0) + I);
     Integer Cost = 0;
@@ -545,8 +553,8 @@ void TAbstractWavefront::PushFarRingStep(bool Next) {
     // cheaper crossing, and then the pivot goes to the triangle's third vertex
     const Integer FarEnd = 1 - PivotEnd;
     TZeltaMapVertex* F = Edge->Vertices[FarEnd];
+    // (the caller found the neighbour there and without a stamp: NeighbourOpen)
     TZeltaMapEdge* N = Next ? Edge->Next[FarEnd] : Edge->Prev[FarEnd];
-    if (!N || N == Edge || StampOf(*N) != ssNone) return;
     const Integer S = N->EndIndexOf(F);
     const Byte Kind = Byte((Next ? ssNextAtEnd0 : ssPrevAtEnd0) + S);
     Integer L = Edge->StepCost;

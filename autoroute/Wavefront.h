@@ -236,11 +236,18 @@ protected:
     // edge and runs the subclass's steps until one returns the goal or the queue is empty.
     TZeltaMapEdge* RunExpansion(bool Polling);
     virtual TZeltaMapEdge* ExpandStep() = 0;
-    bool SqueezeAllowed(const TZeltaMapEdge& X, Integer End, Integer& Cost) const;
+    // Whether the wedge of the edge at the end is wide enough, or may be squeezed through (at
+    // the squeeze cost, added to Cost); the wide wedge, most of them, is told inline.
+    bool SqueezeAllowed(const TZeltaMapEdge& X, Integer End, Integer& Cost) const {
+        return X.FreeWidth[End] >= Context.RequiredWidth || SqueezeThrough(X, End, Cost);
+    }
+    bool SqueezeThrough(const TZeltaMapEdge& X, Integer End, Integer& Cost) const;
     void SetBackEdge(TZeltaMapVertex* Vertex, TZeltaMapEdge* Arriving) const;
     template <class F>
     void ForEachSeedEdge(TZeltaPrimitive* Object, bool SkipClosed, F&& Visit);
     void WalkPotentialVias(TZeltaMapEdge& From);
+    // The turn toward the current edge's ring neighbour at the pivot, the move to the far end
+    // with the turn there: called once NeighbourOpen found the neighbour open.
     void PushRingStep(bool Next);
     void PushFarRingStep(bool Next);
     // A crossing cost along own copper scaled by the percentage of the connection's own trace
@@ -340,6 +347,10 @@ private:
     TWavefrontNode** Heads = nullptr;
     TWavefrontNode** Tails = nullptr;
     TWavefrontNode* FreeNodes = nullptr;
+    // the nodes of the batch last taken from the heap not yet given out
+    static constexpr Cardinal NodeBatch = 64;
+    TWavefrontNode* BatchNext = nullptr;
+    Cardinal BatchLeft = 0;
     Integer QueuedCount = 0;
     Cardinal NodesTaken = 0;
     Integer Current = 0;

@@ -123,6 +123,33 @@ TEST_F(WavefrontQueueTest, BeyondTheNodeLimitAPushStealsFromBucketZeroOrIsDroppe
     Edges[3]->SearchStamp = 0;
 }
 
+TEST_F(WavefrontQueueTest, ABucketEmptiedAndFilledAgainKeepsPushOrder) {
+    // the tails are read only while their bucket has a head: a bucket emptied by pops or by a
+    // steal of its last node starts a new chain
+    TRoutingWavefront W(Context);
+    W.Reset();
+    W.Push(Edges[0], ssFromEnd0, 0, 4);
+    W.Push(Edges[1], ssFromEnd0, 0, 4);
+    ASSERT_NE(W.PopNode(false), nullptr);
+    ASSERT_NE(W.PopNode(false), nullptr);
+    for (Integer I : {2, 3, 4}) W.Push(Edges[std::size_t(I)], ssFromEnd0, 0, 0);
+    std::vector<TZeltaMapEdge*> Order;
+    while (TWavefrontNode* N = W.PopNode(false)) Order.push_back(N->Edge);
+    EXPECT_EQ(Order, (std::vector<TZeltaMapEdge*>{Edges[2], Edges[3], Edges[4]}));
+
+    TRoutingWavefront S(Context);
+    S.Reset();
+    S.NodeLimit = 1;
+    S.Push(Edges[0], ssFromEnd0, 0, 0);
+    S.Push(Edges[1], ssFromEnd0, 0, 0);  // takes the one node from bucket 0
+    S.Push(Edges[2], ssFromEnd0, 0, 0);  // and again
+    ASSERT_EQ(S.Queued(), 1);
+    TWavefrontNode* N = S.PopNode(false);
+    ASSERT_NE(N, nullptr);
+    EXPECT_EQ(N->Edge, Edges[2]);
+    EXPECT_EQ(S.PopNode(false), nullptr);
+}
+
 TEST_F(WavefrontQueueTest, AStoppedRunEndsTheSearchWithoutAResult) {
     Cardinal Flags = 0;
     Context.AbortFlags = &Flags;
