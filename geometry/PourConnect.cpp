@@ -2,6 +2,7 @@
 
 #include "geometry/FloodIndex.h"
 #include "geometry/plane/DistanceGeometry.h"
+#include "model/base/SpatialStorage.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
 #include "model/primitives/Accessors.h"
@@ -29,6 +30,21 @@ constexpr Word DeadFlag = 32;
 bool PrimitivesTouch(const TPrimitive& A, const TPrimitive& B) {
     if (A.ObjectId == eRuleObject || B.ObjectId == eRuleObject) return false;
     return PrimitivesOverlapWithClearance(A, B, 0);
+}
+
+// Whether the hand-over leaves the piece out: dead copper, or a track or arc no longer than
+// the polygon's least length.
+bool DropsAtHandOver(const TPrimitive& P, Coord MinLength) {
+    if (P.TestAttributes(DeadFlag)) return true;
+    if (P.ObjectId == eTrackObject) {
+        const auto& T = static_cast<const TTrack&>(P);
+        return RealDistance(T.X1, T.Y1, T.X2, T.Y2) <= MinLength;
+    }
+    if (P.ObjectId == eArcObject) {
+        const auto& A = static_cast<const TArc&>(P);
+        return ArcLength(A.Radius, A.StartAngle, A.EndAngle) <= MinLength;
+    }
+    return false;
 }
 
 bool IsMultipleOf90(double Angle) { return std::fabs(std::remainder(Angle, 90.0)) < 1e-9; }
@@ -115,35 +131,43 @@ void TPolygonPour::RemoveDeadCopper() {
         for (TContainedObject* O = It.First(); O; O = It.Next()) Pieces.push_back(static_cast<TPrimitive*>(O));
     }
     for (TPrimitive* P : Pieces) P->ClearAttributes(ReachedFlag);
-    if (Result.GetStorageKind() == skSTree) {
-        Result.Rebuild();
-    } else {
-        // The tree gathers the pieces latest first, as it always has (its ties are broken by
-        // that order, and the hand-over takes the tree's order).
-        Result.Clear();
-        Result.SetStorageKind(skSTree);
-        for (auto P = Pieces.rbegin(); P != Pieces.rend(); ++P) Result.Add(*P);
-        Result.Rebuild();
-    }
     RegionCounter = 0;
     std::vector<TPrimitive*> Starts;
     {
         TContainerIterator It(&SameNetObjects);
         for (TContainedObject* O = It.First(); O; O = It.Next()) Starts.push_back(static_cast<TPrimitive*>(O));
     }
-    // Each flood searches only the pieces no flood has reached yet.
-    TFloodIndex Index;
-    if (Index.Build(Result, [](const TPrimitive*) { return true; })) FloodPieces = &Index;
+    // The pieces in the order of a tree of them gathered latest first (its ties are broken by
+    // that order), each with the box such a tree holds for it: the order alone, made without
+    // the tree's searches, which the flood does not need. The hand-over takes this order.
+    std::vector<CoarseBox> Gathered;
+    Gathered.reserve(Pieces.size());
+    for (auto P = Pieces.rbegin(); P != Pieces.rend(); ++P) Gathered.push_back((*P)->GetCoarseBox());
+    std::vector<Cardinal> Order;
+    TSTree::TreeOrder(Gathered.data(), static_cast<Integer>(Gathered.size()), Order);
+    const std::size_t Last = Pieces.size() - 1;
+    std::vector<TPrimitive*> InOrder(Pieces.size());
+    std::vector<CoarseBox> Boxes(Pieces.size());
+    for (std::size_t K = 0; K < Order.size(); ++K) {
+        InOrder[K] = Pieces[Last - Order[K]];
+        Boxes[K] = Gathered[Order[K]];
+    }
+    // Each flood searches only the pieces no flood has reached yet, answered in that order (as
+    // the tree's searches would answer them).
     {
+        TFloodIndex Index;
+        Index.Build(
+            InOrder, std::move(Boxes), [](const TPrimitive*) { return true; }, [](const TPrimitive*) { return 0; }, 1);
+        FloodPieces = &Index;
         auto DropIndex = platform::ScopeExit([this] { FloodPieces = nullptr; });
         for (TPrimitive* S : Starts) FloodFrom(*S);
     }
-    // Result stays the tree: the hand-over takes the pieces in its order, which is the order
-    // a list made of it would give back reversed.
     for (TPrimitive* P : Pieces) {
         if (!P->TestAttributes(ReachedFlag)) P->SetAttributes(DeadFlag);
         P->ClearAttributes(ReachedFlag);
     }
+    Result.Clear();
+    for (TPrimitive* P : InOrder) Result.Add(P);
 }
 
 void TPolygonPour::FloodFrom(TPrimitive& Start) {
@@ -202,22 +226,14 @@ void TPolygonPour::HandOver() {
         TContainerIterator It(&Result);
         for (TContainedObject* O = It.First(); O; O = It.Next()) Pieces.push_back(static_cast<TPrimitive*>(O));
     }
-    // The polygon gets its copper in pour order (the array's), or in the order of the
-    // dead-copper search's tree.
+    // The polygon gets its copper in pour order (the array's), or in the order the dead
+    // copper's search left the array in.
     Result.Clear();
     std::vector<std::unique_ptr<TPrimitive>> SetAside;
     const bool Selected = Poly->GetSelected();
     for (TPrimitive* P : Pieces) {
         P->SetSelectedBit(Selected);
-        bool Drop = P->TestAttributes(DeadFlag);
-        if (P->ObjectId == eTrackObject) {
-            const auto& T = static_cast<const TTrack&>(*P);
-            Drop = Drop || RealDistance(T.X1, T.Y1, T.X2, T.Y2) <= Poly->MinPrimLength;
-        } else if (P->ObjectId == eArcObject) {
-            const auto& A = static_cast<const TArc&>(*P);
-            Drop = Drop || ArcLength(A.Radius, A.StartAngle, A.EndAngle) <= Poly->MinPrimLength;
-        }
-        if (Drop) {
+        if (DropsAtHandOver(*P, Poly->MinPrimLength)) {
             SetAside.emplace_back(P);
         } else {
             P->Polygon = nullptr;  // TPoly::AddPrimitive sets the link with the membership

@@ -1,5 +1,6 @@
 #include "model/groups/Groupobj.h"
 
+#include "model/base/SpatialStorage.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
 #include "model/dimensions/Dimension.h"
@@ -185,6 +186,17 @@ void TGroup::GetPaintRectangle(Coord& AX1, Coord& AY1, Coord& AX2, Coord& AY2) c
         AX2 = std::max(AX2, A2);
         AY2 = std::max(AY2, B2);
     });
+}
+
+bool VisitTreeChildren(TContainer& Children, TChildVisit Fn, void* Context) {
+    if (Children.GetStorageKind() != skSTree || !Children.GetStorage()) return false;
+    if (Children.NeedsRebuild()) Children.Rebuild();
+    // Built, the tree holds no waiting object: its leaves in order, less the ones removed, are
+    // what GetItem answers index by index.
+    static_cast<const TSTree*>(Children.GetStorage())
+        ->ForEachInSearchOrder(
+            [Fn, Context](TContainedObject* O, const CoarseBox&) { Fn(Context, static_cast<TPrimitive*>(O)); });
+    return true;
 }
 
 TArraySlots ArraySlotsOf(const TContainer& Children) {

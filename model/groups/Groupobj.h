@@ -154,12 +154,26 @@ private:
     std::unordered_set<const TPrimitive*>* BulkRemoved = nullptr;
 };
 
+// Calls Fn(Context, Child) for every object of Children, a spatial tree, in the order its
+// GetItem gives them (the tree built first when objects wait to join it), reading the tree's
+// leaves in place: true. False, calling nothing, for another storage.
+using TChildVisit = void (*)(void* Context, TPrimitive* Child);
+bool VisitTreeChildren(TContainer& Children, TChildVisit Fn, void* Context);
+
 template <class F>
 void TGroup::ForEachChild(F&& Proc) const {
+    auto Visit = [&Proc](TPrimitive* P) {
+        if (InObjectSet(GroupChildObjects, P->ObjectId)) Proc(P);
+    };
+    // A polygon's tree of pour pieces is walked leaf by leaf, not asked for each one by index.
+    if (Children->GetStorageKind() == skSTree &&
+        VisitTreeChildren(
+            *Children, [](void* C, TPrimitive* P) { (*static_cast<decltype(Visit)*>(C))(P); }, &Visit))
+        return;
     const Integer N = Children->Count();
     for (Integer I = 0; I < N; ++I) {
         auto* P = static_cast<TPrimitive*>(Children->GetItem(I));
-        if (P && InObjectSet(GroupChildObjects, P->ObjectId)) Proc(P);
+        if (P) Visit(P);
     }
 }
 

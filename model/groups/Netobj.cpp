@@ -116,22 +116,66 @@ TNetBulkRemoval::TNetBulkRemoval(TNet* ANet) : Net(ANet && !ANet->Detaching ? AN
     if (Net) Net->Detaching = &Removed;
 }
 
+namespace {
+
+// The members that left in one bulk removal, asked of every child once all have left: one
+// table of at least two slots per address, made in one go (no growth on the way), probed
+// linearly. An address's home is chosen as TPointerMap chooses it: the objects of one page of
+// memory in one stretch of the table at their offsets in the page, so that children made one
+// after the other meet a few lines of it, not one each. Nil is always found (a nil slot
+// leaves with the members).
+class TLeftMembers {
+public:
+    explicit TLeftMembers(const std::vector<const void*>& Left) {
+        std::size_t Size = 16;
+        Shift = 60;
+        while (Size < Left.size() * 2) Size <<= 1, --Shift;
+        Slots.assign(Size, nullptr);
+        for (const void* K : Left) {
+            if (!K) continue;
+            std::size_t I = Home(K);
+            while (Slots[I] && Slots[I] != K) I = (I + 1) & (Size - 1);
+            Slots[I] = K;
+        }
+    }
+    bool Has(const void* K) const {
+        if (!K) return true;
+        const std::size_t Mask = Slots.size() - 1;
+        for (std::size_t I = Home(K);; I = (I + 1) & Mask) {
+            if (Slots[I] == K) return true;
+            if (!Slots[I]) return false;
+        }
+    }
+
+private:
+    std::size_t Home(const void* K) const {
+        const auto A = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(K));
+        const std::uint64_t Page = (A >> 12) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>((Page >> Shift) + ((A >> 4) & 255)) & (Slots.size() - 1);
+    }
+    std::vector<const void*> Slots;
+    int Shift = 60;
+};
+
+}  // namespace
+
 TNetBulkRemoval::~TNetBulkRemoval() {
     if (!Net) return;
     Net->Detaching = nullptr;
-    if (Removed.Size() == 0) return;
+    if (Removed.empty()) return;
+    const TLeftMembers Left(Removed);
     TContainer& Children = *Net->Children;
     if (Children.GetStorageKind() == skArray && Children.GetStorage()) {
         // An array keeps the rest in place, each moved up over the ones that left: no second
-        // list, no container walk and no array grown again add by add. A nil slot leaves too
-        // (the map finds its empty mark for it), as the rebuild below drops it.
+        // list, no container walk and no array grown again add by add. A nil slot leaves too,
+        // as the rebuild below drops it.
         TFastList& List = static_cast<TOWCollection*>(Children.GetStorage())->List;
         const Integer N = List.Count();
         void* const* Slots = List.Data();
         Integer Kept = 0;
         for (Integer I = 0; I < N; ++I) {
             void* O = Slots[I];
-            if (!O || Removed.Find(O)) continue;
+            if (Left.Has(O)) continue;
             if (Kept != I) List.Put(Kept, O);
             ++Kept;
         }
@@ -142,7 +186,7 @@ TNetBulkRemoval::~TNetBulkRemoval() {
     std::vector<TContainedObject*> Kept;
     for (Integer I = 0; I < N; ++I) {
         TContainedObject* O = Children.GetItem(I);
-        if (!Removed.Find(static_cast<const TPrimitive*>(O))) Kept.push_back(O);
+        if (!Left.Has(O)) Kept.push_back(O);
     }
     Children.Clear();
     // A list storage puts each new item first: add in reverse to keep the order.
@@ -268,7 +312,7 @@ void TNet::AddPrimitive(TPrimitive* Child) {
 void TNet::RemovePrimitive(TPrimitive* Child) {
     if (!Child || !Child->GetInNet() || Child->Net != this) return;
     if (Detaching)
-        Detaching->TryEmplace(Child, 1);
+        Detaching->push_back(Child);
     else
         TGroup::RemovePrimitive(Child);
     Child->SetInNet(false);

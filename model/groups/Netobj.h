@@ -12,7 +12,6 @@
 #pragma once
 
 #include "model/base/BaseType.h"
-#include "model/base/PointerMap.h"
 #include "model/groups/Groupobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Primitives.h"
@@ -22,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace trazelle {
 
@@ -104,9 +104,9 @@ private:
     friend class TNetBulkRemoval;
     friend class TNetRebuildDeferral;
     bool RebuildDeferred = false;  // waits for the end of a TNetRebuildDeferral
-    // Set while members leave in bulk (TNetBulkRemoval): RemovePrimitive collects them here
+    // Set while members leave in bulk (TNetBulkRemoval): RemovePrimitive lists them here
     // and the container is rebuilt once.
-    TPointerMap<Byte>* Detaching = nullptr;
+    std::vector<const void*>* Detaching = nullptr;
 };
 
 // Counts the net analyses run in the process; a net's RebuildStamp holds its reading then.
@@ -140,8 +140,9 @@ public:
 
 private:
     TNet* Net;
-    // By address, in one array: a repour takes tens of thousands of pieces out of its net.
-    TPointerMap<Byte> Removed;
+    // In the order they left (a member may be listed more than once): a repour takes tens of
+    // thousands of pieces out of its net, and they are looked up only once all have left.
+    std::vector<const void*> Removed;
 };
 
 // The net a primitive's link names; nil for nil and save-index links.

@@ -6,6 +6,7 @@
 #include "model/primitives/Coordobj.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 namespace trazelle {
@@ -74,6 +75,40 @@ TEST_F(GroupTest, ChildLookupsByIdCountInContainerOrder) {
     C.TGroup::IterateChildren([&](TPrimitive* P) { Seen.push_back(P); }, MakeObjectSet({ePadObject}));
     EXPECT_EQ(Seen, (std::vector<TPrimitive*>{&P1, &P2}));
     C.RemoveAllPrimitives();
+}
+
+// A walk over children kept in a spatial tree reads the leaves in place: the same children in
+// the same order as asking for them by index, before any build, after removals and with
+// objects waiting for the next build.
+TEST_F(GroupTest, ForEachChildOfATreeGivesTheIndexOrder) {
+    TGroup G;
+    G.GetChildren()->SetStorageKind(skSTree);
+    std::vector<std::unique_ptr<TTestBox>> Boxes;
+    auto AddBoxes = [&](int N, Coord Step) {
+        for (int I = 0; I < N; ++I) {
+            // Boxes that share coarse cells, so that the build breaks ties by gathering order.
+            const Coord X = (I * 7 % 23) * Step, Y = (I * 5 % 17) * Step;
+            Boxes.push_back(std::make_unique<TTestBox>(eTrackObject, eTopLayer, X, Y, X + Step / 2, Y + Step / 3));
+            G.AddPrimitive(Boxes.back().get());
+        }
+    };
+    auto Walked = [&G] {
+        std::vector<TPrimitive*> L;
+        G.ForEachChild([&L](TPrimitive* C) { L.push_back(C); });
+        return L;
+    };
+    AddBoxes(300, 20000);
+    const std::vector<TPrimitive*> First = Walked();
+    EXPECT_EQ(First.size(), 300u);
+    EXPECT_EQ(First, ChildrenOf(G));
+    for (int I = 0; I < 300; I += 7) G.RemovePrimitive(First[static_cast<std::size_t>(I)]);
+    EXPECT_EQ(Walked(), ChildrenOf(G));
+    EXPECT_EQ(Walked().size(), 300u - 43u);
+    AddBoxes(40, 50000);
+    const std::vector<TPrimitive*> Again = Walked();
+    EXPECT_EQ(Again.size(), 300u - 43u + 40u);
+    EXPECT_EQ(Again, ChildrenOf(G));
+    G.GetChildren()->Clear();
 }
 
 TEST_F(GroupTest, ComponentRegistersItsChildrenAndRemovesThemThroughItsOwnRules) {
