@@ -302,17 +302,19 @@ std::unique_ptr<TPrimitive> MakeObject(std::string_view Kind, std::string_view L
         std::string_view Name;
         TMake Make;
     };
+    // Most of a file's records are tracks and arcs: they are looked for first (no two names are
+    // alike, so the order finds the same maker).
     static constexpr TMaker Makers[] = {
+        {"Track", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TTrack>(); }},
+        {"Arc", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TArc>(); }},
         {"Class", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TObjectClass>(0); }},
         {"Net", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TNet>(); }},
         {"Component", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TComp>(); }},
         {"Polygon", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TPoly>(); }},
         {"Dimension", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TOriginalDimension>(); }},
         {"Coordinate", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TCoordinate>(); }},
-        {"Arc", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TArc>(); }},
         {"Pad", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TPad>(); }},
         {"Via", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TVia>(); }},
-        {"Track", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TTrack>(); }},
         {"Connection", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TConnection>(); }},
         {"Text", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TText>(); }},
         {"Fill", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TFill>(); }},
@@ -840,7 +842,9 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
             // A track's or an arc's keys are taken by place; any other record through the table.
             const bool Placeable = !OldRule && (P->ObjectId == eTrackObject || P->ObjectId == eArcObject);
             const TPlacedKeys* Keys = Placeable ? Placed.For(*Split) : nullptr;
-            if (!Keys || !Records.ReadPlaced(*P, *Split, *Keys)) Records.ReadParameters(*P, *Split, OldRule ? 4 : 5);
+            const char* const Readable = Copied ? Copy.data() + Copy.size() : Text.data() + Text.size();
+            if (!Keys || !Records.ReadPlaced(*P, *Split, *Keys, Readable))
+                Records.ReadParameters(*P, *Split, OldRule ? 4 : 5);
         } else
             Records.ReadParameters(*P, Line, OldRule ? 4 : 5);
         TPrimitive* Object = P.get();

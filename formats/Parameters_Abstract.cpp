@@ -391,12 +391,13 @@ void TParameterRecordUnit::ReadParameters(TPrimitive& Object, const TRecordSplit
     ReadRecord(Object, Split.Text, Split, Version);
 }
 
-bool TParameterRecordUnit::ReadPlaced(TPrimitive& Object, const TRecordSplit& Split, const TPlacedKeys& Keys) {
+bool TParameterRecordUnit::ReadPlaced(TPrimitive& Object, const TRecordSplit& Split, const TPlacedKeys& Keys,
+                                      const char* Readable) {
     const TRecordClass Class = RecordClassOf(Object);
     // A short record is read through the codec's getters, not its keyed list (TFastModeScope).
     if ((Class != C::Track && Class != C::Arc) || Split.Text.size() <= 100) return false;
     if (!ReadsPlacedRecords(Parameters_Version5())) return false;
-    return ReadPlacedRecord(Object, Keys, Split);
+    return ReadPlacedRecord(Object, Keys, Split, Readable);
 }
 
 void TParameterRecordUnit::WriteParameters(const TPrimitive& Object, std::string& Text, Integer Version) {

@@ -172,7 +172,8 @@ public:
     // key's value taken from the piece Keys found for the split's shape (PrimitiveRecords.h),
     // when the table reads the object's record by its keys alone (a track, an arc); false,
     // nothing read, for any other object, which the caller reads as before.
-    bool ReadPlaced(TPrimitive& Object, const TRecordSplit& Split, const TPlacedKeys& Keys);
+    // The text of the split can be read up to Readable (at or past its end).
+    bool ReadPlaced(TPrimitive& Object, const TRecordSplit& Split, const TPlacedKeys& Keys, const char* Readable);
 };
 
 // The unit itself: the formats read and write their records through it directly; the model

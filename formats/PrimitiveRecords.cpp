@@ -599,9 +599,8 @@ void PlaceKeys(const TRecordSplit& Split, TPlacedKeys& Keys) {
     }
 }
 
-bool ReadPlacedRecord(TPrimitive& Object, const TPlacedKeys& Keys, const TRecordSplit& Split) {
+bool ReadPlacedRecord(TPrimitive& Object, const TPlacedKeys& Keys, const TRecordSplit& Split, const char* Readable) {
     const TRecordPiece* const Pieces = Split.Pieces;
-    const char* const Readable = Split.Text.data() + Split.Text.size();
     const TBoard* Board = UnitBoardOf(Object);
     if (!Board) return false;
     const bool Imperial = Board->IsImperialUnits();

@@ -41,7 +41,8 @@ void PlaceKeys(const TRecordSplit& Split, TPlacedKeys& Keys);
 // Reads a track's or an arc's version-5 record, split into pieces of the shape Keys were placed
 // for, as its readers read it through the codec's keyed list (ReadPrimitiveV5, then the class's
 // own). False, nothing read, for any other object or one without a board. The values of the
-// pieces are as the codec's getters answer them (cut and trimmed).
-bool ReadPlacedRecord(TPrimitive& Object, const TPlacedKeys& Keys, const TRecordSplit& Split);
+// pieces are as the codec's getters answer them (cut and trimmed); the text they lie in can be
+// read up to Readable (at or past the split text's end).
+bool ReadPlacedRecord(TPrimitive& Object, const TPlacedKeys& Keys, const TRecordSplit& Split, const char* Readable);
 
 }  // namespace trazelle

@@ -447,7 +447,7 @@ TEST_F(AsciiBoardFixture, SavesReusingTheLastSavesTextWriteEachBoardsOwnText) {
 // The records of a file's tracks and arcs are read by the place of their keys in the line's
 // shape: every value reads as the record read alone through the codec's keyed list reads it
 // (plain and other numbers, units, bounds, flags that toggle, layer names), and a damaged
-// value raises the same error. Each line follows two of its shape.
+// value raises the same error. Each line comes between lines of its shape.
 TEST_F(AsciiBoardFixture, TracksAndArcsReadByPlaceAsTheirRecordsAlone) {
     InstallVersion5Records();
     auto Remove = platform::ScopeExit([] { RemoveVersion5Records(); });
@@ -498,7 +498,7 @@ TEST_F(AsciiBoardFixture, TracksAndArcsReadByPlaceAsTheirRecordsAlone) {
         }
         const std::string Kind = Own->ObjectId == eTrackObject ? "Track" : "Arc";
         const std::string Before = Kind == "Track" ? Track("TOP", "FALSE", "1mil", "2mil", "3") : Arc("1mil", "0");
-        const std::string Text = Before + "\r\n" + Before + "\r\n" + Line + "\r\n";
+        const std::string Text = Before + "\r\n" + Before + "\r\n" + Line + "\r\n" + Before + "\r\n";
         TBoard B;
         if (!Error.empty()) {
             try {
@@ -512,7 +512,7 @@ TEST_F(AsciiBoardFixture, TracksAndArcsReadByPlaceAsTheirRecordsAlone) {
         ASSERT_TRUE(ReadBoardFromAsciiText(Text, B)) << Line;
         std::vector<TPrimitive*> Read;
         B.ForEachObject([&](TPrimitive* P) { Read.push_back(P); }, ObjectBit(Own->ObjectId), LayerSet::All(), 0);
-        ASSERT_EQ(Read.size(), 3u) << Line;
+        ASSERT_EQ(Read.size(), 4u) << Line;
         const auto Record = [](const TPrimitive& P) {
             std::string Out;
             ParameterRecords().WriteParameters(P, Out, 5);
