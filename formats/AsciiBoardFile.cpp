@@ -4,6 +4,7 @@
 #include "formats/FileText.h"
 #include "formats/KeptBuffers.h"
 #include "formats/Parameters_Abstract.h"
+#include "formats/PrimitiveRecords.h"
 #include "formats/WriteAhead.h"
 #include "model/base/MessageBoxes.h"
 #include "model/base/ParameterValueTexts.h"
@@ -301,17 +302,19 @@ std::unique_ptr<TPrimitive> MakeObject(std::string_view Kind, std::string_view L
         std::string_view Name;
         TMake Make;
     };
+    // Most of a file's records are tracks and arcs: they are looked for first (no two names are
+    // alike, so the order finds the same maker).
     static constexpr TMaker Makers[] = {
+        {"Track", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TTrack>(); }},
+        {"Arc", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TArc>(); }},
         {"Class", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TObjectClass>(0); }},
         {"Net", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TNet>(); }},
         {"Component", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TComp>(); }},
         {"Polygon", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TPoly>(); }},
         {"Dimension", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TOriginalDimension>(); }},
         {"Coordinate", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TCoordinate>(); }},
-        {"Arc", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TArc>(); }},
         {"Pad", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TPad>(); }},
         {"Via", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TVia>(); }},
-        {"Track", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TTrack>(); }},
         {"Connection", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TConnection>(); }},
         {"Text", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TText>(); }},
         {"Fill", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TFill>(); }},
@@ -659,6 +662,43 @@ private:
     bool Split = false;
 };
 
+// The pieces of the keys of the placed reads (PlaceKeys) for the line shapes met last: a file
+// writes the records of a kind together, so few shapes run at once. A shape whose names are not
+// the codec's pair names as they stand (a blank one, one with blanks around it or longer than
+// the codec keeps) has none, and its lines are read through the codec's keyed list.
+class TShapeKeys {
+public:
+    const TPlacedKeys* For(const TRecordSplit& Split) {
+        for (TEntry& E : Entries)
+            if (E.Shape == Split.Shape) return E.Usable ? &E.Keys : nullptr;
+        TEntry& E = Entries[Next];
+        Next = (Next + 1) % Entries.size();
+        E.Shape = Split.Shape;
+        E.Usable = Split.Shape != 0 && PlainNames(Split);
+        if (E.Usable) PlaceKeys(Split, E.Keys);
+        return E.Usable ? &E.Keys : nullptr;
+    }
+
+private:
+    static bool PlainNames(const TRecordSplit& Split) {
+        using namespace fast_param_detail;
+        for (std::size_t I = 0; I < Split.Count; ++I) {
+            const std::string_view Name = Split.Pieces[I].Name;
+            if (Name.empty() || Name.size() > platform::MaxShortStringLength || IsTrimChar(Name.front()) ||
+                IsTrimChar(Name.back()))
+                return false;
+        }
+        return true;
+    }
+    struct TEntry {
+        std::uint64_t Shape = 0;
+        bool Usable = false;
+        TPlacedKeys Keys;
+    };
+    std::array<TEntry, 4> Entries{};
+    std::size_t Next = 0;
+};
+
 constexpr std::size_t TextPrefetchDistance = 1024;
 // Room for a copied line, given once: lines are mostly far shorter.
 constexpr std::size_t CopiedLineRoom = 32000;
@@ -728,6 +768,7 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     std::string Copy;
     Copy.reserve(CopiedLineRoom);
     TReaderKeys Found;
+    TShapeKeys Placed;
     std::size_t Stepped = 0;
     for (std::size_t LineIndex = 0, Start = 0; Start < Text.size(); ++LineIndex) {
         PollEscapeKeyAtRecord(LineIndex);
@@ -797,9 +838,14 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
             continue;
         }
         P->SetBoard(&Board);
-        if (const std::optional<TRecordSplit> Split = Found.SplitOf(Line))
-            Records.ReadParameters(*P, *Split, OldRule ? 4 : 5);
-        else
+        if (const std::optional<TRecordSplit> Split = Found.SplitOf(Line)) {
+            // A track's or an arc's keys are taken by place; any other record through the table.
+            const bool Placeable = !OldRule && (P->ObjectId == eTrackObject || P->ObjectId == eArcObject);
+            const TPlacedKeys* Keys = Placeable ? Placed.For(*Split) : nullptr;
+            const char* const Readable = Copied ? Copy.data() + Copy.size() : Text.data() + Text.size();
+            if (!Keys || !Records.ReadPlaced(*P, *Split, *Keys, Readable))
+                Records.ReadParameters(*P, *Split, OldRule ? 4 : 5);
+        } else
             Records.ReadParameters(*P, Line, OldRule ? 4 : 5);
         TPrimitive* Object = P.get();
         bool ToBoard = true;

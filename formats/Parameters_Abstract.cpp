@@ -1,5 +1,6 @@
 #include "formats/Parameters_Abstract.h"
 
+#include "formats/PrimitiveRecords.h"
 #include "formats/RuleRecords.h"
 #include "model/base/Layers.h"
 #include "model/base/PcbParam.h"
@@ -388,6 +389,15 @@ void TParameterRecordUnit::ReadParameters(TPrimitive& Object, std::string_view T
 
 void TParameterRecordUnit::ReadParameters(TPrimitive& Object, const TRecordSplit& Split, Integer Version) {
     ReadRecord(Object, Split.Text, Split, Version);
+}
+
+bool TParameterRecordUnit::ReadPlaced(TPrimitive& Object, const TRecordSplit& Split, const TPlacedKeys& Keys,
+                                      const char* Readable) {
+    const TRecordClass Class = RecordClassOf(Object);
+    // A short record is read through the codec's getters, not its keyed list (TFastModeScope).
+    if ((Class != C::Track && Class != C::Arc) || Split.Text.size() <= 100) return false;
+    if (!ReadsPlacedRecords(Parameters_Version5())) return false;
+    return ReadPlacedRecord(Object, Keys, Split, Readable);
 }
 
 void TParameterRecordUnit::WriteParameters(const TPrimitive& Object, std::string& Text, Integer Version) {

@@ -22,6 +22,7 @@
 namespace trazelle {
 
 class TPrimitive;
+struct TPlacedKeys;
 
 // The classes of the object model that records know, in the order of the version tables: the
 // five base classes, then the 70 classes with operations of their own, then those without.
@@ -167,6 +168,12 @@ public:
     void ReadParameters(TPrimitive& Object, std::string_view Text, Integer Version) override;
     void ReadParameters(TPrimitive& Object, const TRecordSplit& Split, Integer Version) override;
     void WriteParameters(const TPrimitive& Object, std::string& Text, Integer Version) override;
+    // Reads the version-5 record of a split line as ReadParameters(Object, Split, 5) does, each
+    // key's value taken from the piece Keys found for the split's shape (PrimitiveRecords.h),
+    // when the table reads the object's record by its keys alone (a track, an arc); false,
+    // nothing read, for any other object, which the caller reads as before.
+    // The text of the split can be read up to Readable (at or past its end).
+    bool ReadPlaced(TPrimitive& Object, const TRecordSplit& Split, const TPlacedKeys& Keys, const char* Readable);
 };
 
 // The unit itself: the formats read and write their records through it directly; the model

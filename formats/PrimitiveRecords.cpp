@@ -11,6 +11,7 @@
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
+#include "platform/core/Text.h"
 
 #include <array>
 
@@ -36,7 +37,8 @@ constexpr auto CornerFields = [](auto& F, auto& O) {
     F.Coord("y2", O.Y2);
 };
 // The aliases of the process parameters, read after the record keys so that they win.
-void ReadCornerAliases(const TRecordIn& R, Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) {
+template <class TIn>
+void ReadCornerAliases(const TIn& R, Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) {
     R.Coord("Location1.x", X1);
     R.Coord("Location1.y", Y1);
     R.Coord("Location2.x", X2);
@@ -102,20 +104,27 @@ void WriteTrack(std::string& Text, const TPrimitive& Object) {
     Out.Int("SubPolyIndex", O.SubPolyIndex);
 }
 
-void ReadUserRoutedAndTearDrop(const TRecordIn& R, TPrimitive& O) {
-    R.Flag<&TPrimitive::GetUserRouted, &TPrimitive::SetUserRouted>("UserRouted", O);
-    R.Flag<&TPrimitive::GetTearDrop, &TPrimitive::SetTearDrop>("TearDrop", O);
+template <class TIn>
+void ReadUserRoutedAndTearDrop(const TIn& R, TPrimitive& O) {
+    R.template Flag<&TPrimitive::GetUserRouted, &TPrimitive::SetUserRouted>("UserRouted", O);
+    R.template Flag<&TPrimitive::GetTearDrop, &TPrimitive::SetTearDrop>("TearDrop", O);
+}
+
+// The keys of a track after the common ones (a TRecordIn or a TPlacedIn).
+template <class TIn>
+void ReadTrackFields(const TIn& R, TTrack& O) {
+    CornerFields(R, O);
+    R.Coord("Width", O.Width);
+    ReadUserRoutedAndTearDrop(R, O);
+    ReadCornerAliases(R, O.X1, O.Y1, O.X2, O.Y2);
+    R.Int("SubPolyIndex", O.SubPolyIndex);
 }
 
 void ReadTrack(std::string_view Text, TPrimitive& Object) {
     if (!OnBoard(Object)) return;
     auto& O = static_cast<TTrack&>(Object);
     const TRecordIn R = In(Text, O, C::Track);
-    CornerFields(R, O);
-    R.Coord("Width", O.Width);
-    ReadUserRoutedAndTearDrop(R, O);
-    ReadCornerAliases(R, O.X1, O.Y1, O.X2, O.Y2);
-    R.Int("SubPolyIndex", O.SubPolyIndex);
+    ReadTrackFields(R, O);
 }
 
 constexpr auto ArcFields = [](auto& F, auto& O) {
@@ -138,6 +147,144 @@ void ReadArc(std::string_view Text, TPrimitive& Object) {
     const TRecordIn R = In(Text, Object, C::Arc);
     ArcFields(R, static_cast<TArc&>(Object));
 }
+
+// ---- Records read by place ---------------------------------------------------------------------
+
+// The keys of the placed reads, in PlacedKey order, as the readers name them.
+constexpr std::string_view PlacedKeyNames[PlacedKeyCount] = {
+    "Selection",
+    "Layer",
+    "Locked",
+    "PolygonOutline",
+    "UserRouted",
+    "TearDrop",
+    "Tenting",
+    "TestPoint_Top",
+    "TestPoint_Bottom",
+    "Keepout",
+    "x1",
+    "y1",
+    "x2",
+    "y2",
+    "Width",
+    "Location1.x",
+    "Location1.y",
+    "Location2.x",
+    "Location2.y",
+    "SubPolyIndex",
+    "Location.X",
+    "Location.Y",
+    "Radius",
+    "StartAngle",
+    "EndAngle",
+};
+
+// A key of the placed reads, its place in PlacedKeyNames found as the program is built (a name
+// not there does not build).
+struct TPlacedKey {
+    std::size_t Field = 0;
+    template <std::size_t N>
+    consteval TPlacedKey(const char (&Name)[N]) : Field(PlacedKeyCount) {
+        for (std::size_t I = 0; I < PlacedKeyCount; ++I)
+            if (PlacedKeyNames[I] == std::string_view(Name, N - 1)) Field = I;
+        if (Field == PlacedKeyCount) NoSuchPlacedKey();
+    }
+    std::string_view Name() const { return PlacedKeyNames[Field]; }
+
+private:
+    static void NoSuchPlacedKey() {}  // not constant: a key outside the list fails the build
+};
+
+// The reader of a record line whose keys' pieces are known (TPlacedKeys): the getters of
+// TRecordIn on the codec's keyed list, each value the piece's, without a lookup per key.
+class TPlacedIn {
+public:
+    // The values lie in a text whose bytes up to Readable can be read.
+    TPlacedIn(const TPlacedKeys& AKeys, const TRecordPiece* APieces, const char* AReadable, bool AImperial,
+              TRecordClass AClass)
+        : Keys(AKeys), Pieces(APieces), Readable(AReadable), Imperial(AImperial), Class(AClass) {}
+
+    bool Bool(TPlacedKey Key, bool& Value) const {
+        std::string_view V;
+        if (!Found(Key, V)) return false;
+        ReadBooleanText(V, Value);
+        return true;
+    }
+    bool Int(TPlacedKey Key, Integer& Value) const {
+        std::string_view V;
+        Integer Read = 0;
+        if (!Found(Key, V) || !ReadInteger(V, Read)) return false;
+        Value = Read;
+        return true;
+    }
+    bool Real(TPlacedKey Key, double& Value) const {
+        std::string_view Text;
+        double V = 0;
+        if (!Found(Key, Text) || !ReadReal(Text, V)) return false;
+        if (!std::isfinite(V)) [[unlikely]]
+            Fail(Key, "the value is not a finite number");
+        Value = V;
+        return true;
+    }
+    bool Angle(TPlacedKey Key, double& Value) const {
+        double V = Value;
+        if (!Real(Key, V)) return false;
+        if (!IsReadableAngle(V)) [[unlikely]]
+            Fail(Key, BadAngleText(V));
+        Value = V;
+        return true;
+    }
+    bool Coord(TPlacedKey Key, trazelle::Coord& Value) const {
+        std::string_view Text;
+        if (!Found(Key, Text)) return false;
+        trazelle::Coord V = Value;
+        if (!ReadShortMilsCoord(Text.data(), Text.size(), Readable, V)) ReadCoordText(Imperial, Text, V);
+        if (!CoordRange.Holds(V)) [[unlikely]]
+            Fail(Key, OutOfRangeText(V, CoordRange));
+        Value = V;
+        return true;
+    }
+    bool Layer(TPlacedKey Key, TLayer Current, TLayer& Value) const {
+        std::string_view V;
+        if (!Found(Key, V)) return false;
+        Byte L = Current;
+        ParameterFields().LayerOfValue(V, L);
+        Value = L;
+        return true;
+    }
+    template <bool (TPrimitive::*Get)() const, void (TPrimitive::*Set)(bool)>
+    void Flag(TPlacedKey Key, TPrimitive& Object) const {
+        std::string_view Found;
+        if (!this->Found(Key, Found)) return;
+        bool V = false;
+        if (!ReadPlainBoolean(Found, V)) {
+            V = (Object.*Get)();
+            ReadBooleanText(Found, V);
+        }
+        (Object.*Set)(V);
+    }
+    bool ValueIs(TPlacedKey Key, std::string_view Value) const {
+        std::string_view V;
+        return Found(Key, V) && EqualText(V, Value);
+    }
+
+private:
+    bool Found(TPlacedKey Key, std::string_view& Value) const {
+        const std::int16_t Piece = Keys.Piece[Key.Field];
+        if (Piece < 0) return false;
+        Value = Pieces[Piece].Value;
+        return true;
+    }
+    [[noreturn, gnu::noinline]] void Fail(TPlacedKey Key, std::string_view What) const {
+        TRecordIn(std::string_view(), true, Class).Fail(Key.Name(), What);
+    }
+
+    const TPlacedKeys& Keys;
+    const TRecordPiece* Pieces;
+    const char* Readable;
+    bool Imperial;
+    TRecordClass Class;
+};
 
 // ---- Vias and pads -----------------------------------------------------------------------------
 
@@ -377,6 +524,25 @@ void WriteViolation(std::string& Text, const TPrimitive& Object) {
 // Violations are made again by the design-rule check, never read back.
 void ReadViolation(std::string_view, TPrimitive&) {}
 
+// The common keys (a TRecordIn or a TPlacedIn).
+template <class TIn>
+void ReadPrimitiveFields(const TIn& R, TPrimitive& O) {
+    R.template Flag<&TPrimitive::GetSelected, &TPrimitive::SetSelected>("Selection", O);
+    // The layer-less objects (the board, its outline) are written as "UNKNOWN" and read back
+    // without a layer; any other unknown name reads as the top layer.
+    if (R.ValueIs("Layer", UnnamedLayerText))
+        O.Layer = eNoLayer;
+    else
+        R.Layer("Layer", eTopLayer, O.Layer);
+    if (bool Locked = !O.GetMoveable(); R.Bool("Locked", Locked)) O.SetMoveable(!Locked);
+    R.template Flag<&TPrimitive::GetPolygonOutline, &TPrimitive::SetPolygonOutline>("PolygonOutline", O);
+    ReadUserRoutedAndTearDrop(R, O);
+    R.template Flag<&TPrimitive::GetTenting, &TPrimitive::SetTenting>("Tenting", O);
+    R.template Flag<&TPrimitive::GetTestPointTop, &TPrimitive::SetTestPointTop>("TestPoint_Top", O);
+    R.template Flag<&TPrimitive::GetTestPointBottom, &TPrimitive::SetTestPointBottom>("TestPoint_Bottom", O);
+    R.template Flag<&TPrimitive::GetKeepout, &TPrimitive::SetKeepout>("Keepout", O);
+}
+
 constexpr TRecordOperations Operations[] = {
     {C::Primitive, &ReadPrimitiveV5, &WritePrimitiveV5},
     {C::RectangularPrimitive, &ReadRectangularPrimitive, &WriteRectangularPrimitive},
@@ -412,22 +578,45 @@ void WritePrimitiveV5(std::string& Text, const TPrimitive& O) {
 void ReadPrimitiveV5(std::string_view Text, TPrimitive& O) {
     if (!OnBoard(O)) return;
     const TRecordIn R = In(Text, O, C::Primitive);
-    R.Flag<&TPrimitive::GetSelected, &TPrimitive::SetSelected>("Selection", O);
-    // The layer-less objects (the board, its outline) are written as "UNKNOWN" and read back
-    // without a layer; any other unknown name reads as the top layer.
-    if (R.ValueIs("Layer", UnnamedLayerText))
-        O.Layer = eNoLayer;
-    else
-        R.Layer("Layer", eTopLayer, O.Layer);
-    if (bool Locked = !O.GetMoveable(); R.Bool("Locked", Locked)) O.SetMoveable(!Locked);
-    R.Flag<&TPrimitive::GetPolygonOutline, &TPrimitive::SetPolygonOutline>("PolygonOutline", O);
-    ReadUserRoutedAndTearDrop(R, O);
-    R.Flag<&TPrimitive::GetTenting, &TPrimitive::SetTenting>("Tenting", O);
-    R.Flag<&TPrimitive::GetTestPointTop, &TPrimitive::SetTestPointTop>("TestPoint_Top", O);
-    R.Flag<&TPrimitive::GetTestPointBottom, &TPrimitive::SetTestPointBottom>("TestPoint_Bottom", O);
-    R.Flag<&TPrimitive::GetKeepout, &TPrimitive::SetKeepout>("Keepout", O);
+    ReadPrimitiveFields(R, O);
 }
 
 std::span<const TRecordOperations> PrimitiveRecordOperations() { return Operations; }
+
+bool ReadsPlacedRecords(const TParameters_Abstract& Table) {
+    return Table.ReadOperation(C::Primitive) == &ReadPrimitiveV5 && Table.ReadOperation(C::Track) == &ReadTrack &&
+           Table.ReadOperation(C::Arc) == &ReadArc;
+}
+
+void PlaceKeys(const TRecordSplit& Split, TPlacedKeys& Keys) {
+    for (std::size_t K = 0; K < PlacedKeyCount; ++K) {
+        Keys.Piece[K] = -1;
+        for (std::size_t I = 0; I < Split.Count && I < 0x7FFF; ++I)
+            if (platform::SameText(Split.Pieces[I].Name, PlacedKeyNames[K])) {
+                Keys.Piece[K] = static_cast<std::int16_t>(I);
+                break;
+            }
+    }
+}
+
+bool ReadPlacedRecord(TPrimitive& Object, const TPlacedKeys& Keys, const TRecordSplit& Split, const char* Readable) {
+    const TRecordPiece* const Pieces = Split.Pieces;
+    const TBoard* Board = UnitBoardOf(Object);
+    if (!Board) return false;
+    const bool Imperial = Board->IsImperialUnits();
+    if (Object.ObjectId == eTrackObject) {
+        ReadPrimitiveFields(TPlacedIn(Keys, Pieces, Readable, Imperial, C::Primitive), Object);
+        const TPlacedIn R(Keys, Pieces, Readable, Imperial, C::Track);
+        ReadTrackFields(R, static_cast<TTrack&>(Object));
+        return true;
+    }
+    if (Object.ObjectId == eArcObject) {
+        ReadPrimitiveFields(TPlacedIn(Keys, Pieces, Readable, Imperial, C::Primitive), Object);
+        const TPlacedIn R(Keys, Pieces, Readable, Imperial, C::Arc);
+        ArcFields(R, static_cast<TArc&>(Object));
+        return true;
+    }
+    return false;
+}
 
 }  // namespace trazelle

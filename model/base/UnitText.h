@@ -6,6 +6,10 @@
 
 #include "model/base/BaseType.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -44,6 +48,67 @@ void RealToPercentString(std::string& S, double X);  // "12.5%"
 bool ParseUnitSuffix(bool DefaultImperial, std::string& Text);
 // The same on a view, which loses the unit's characters.
 bool ParseUnitSuffix(bool DefaultImperial, std::string_view& Text);
+namespace unit_text_detail {
+
+// The decimal digits at the start of the eight bytes W (the first byte lowest): their count (0
+// to 8), and their value in Value, worked out in the word's lanes.
+inline unsigned LeadingDigits(std::uint64_t W, std::uint64_t& Value) {
+    const std::uint64_t NonDigit = ((W & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull) |
+                                   (((W & 0x0F0F0F0F0F0F0F0Full) + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull);
+    const unsigned Count = NonDigit ? static_cast<unsigned>(std::countr_zero(NonDigit)) / 8 : 8;
+    if (Count == 0) {
+        Value = 0;
+        return 0;
+    }
+    // The digits moved to the top bytes (the bytes below them zeros, leading zero digits), then
+    // joined in pairs, fours and eights.
+    std::uint64_t V = (W & 0x0F0F0F0F0F0F0F0Full) << (8 * (8 - Count));
+    V = (V * 10 + (V >> 8)) & 0x00FF00FF00FF00FFull;
+    V = (V * 100 + (V >> 16)) & 0x0000FFFF0000FFFFull;
+    V = (V * 10000 + (V >> 32)) & 0xFFFFFFFFull;
+    Value = V;
+    return Count;
+}
+
+}  // namespace unit_text_detail
+
+// The Size bytes at P as a coordinate when they are a decimal of at most seven whole digits
+// and four decimals, with an optional sign, followed by "mil" in any case (the form the files
+// write); false for any other text. The number is read eight bytes at a time: the bytes up to
+// P + ShortMilsReach must be readable (Readable at or past it), else the answer is false.
+// Such a number of mils is a whole number of coordinate units, the one the decimal scan of a
+// "mil" text gives, clamped to MaxRoundedInt as a rounded coordinate is.
+inline constexpr std::size_t ShortMilsReach = 18;
+inline bool ReadShortMilsCoord(const char* P, std::size_t Size, const char* Readable, Coord& Value) {
+    using unit_text_detail::LeadingDigits;
+    if (Size < 4 || Size > ShortMilsReach || Readable - P < static_cast<std::ptrdiff_t>(ShortMilsReach)) return false;
+    const char* const End = P + Size;
+    const char* Q = P;
+    const bool Negative = *Q == '-';
+    Q += (*Q == '-' || *Q == '+');
+    std::uint64_t W;
+    std::memcpy(&W, Q, 8);
+    std::uint64_t Whole = 0;
+    const unsigned N = LeadingDigits(W, Whole);
+    if (N == 8) return false;
+    Q += N;
+    std::uint64_t Fraction = 0;
+    unsigned D = 0;
+    if (Q < End && *Q == '.') {
+        std::memcpy(&W, Q + 1, 8);
+        D = LeadingDigits(W, Fraction);
+        if (D > 4) return false;
+        Q += 1 + D;
+    }
+    if (N + D == 0 || End - Q != 3 || (Q[0] | 0x20) != 'm' || (Q[1] | 0x20) != 'i' || (Q[2] | 0x20) != 'l')
+        return false;
+    static constexpr std::uint64_t UnitsPerDecimal[] = {10000, 1000, 100, 10, 1};
+    const std::uint64_t Units = Whole * 10000 + Fraction * UnitsPerDecimal[D];
+    const Coord C = Units > static_cast<std::uint64_t>(MaxRoundedInt) ? MaxRoundedInt : static_cast<Coord>(Units);
+    Value = Negative ? -C : C;
+    return true;
+}
+
 // Reads a number with an optional unit into a coordinate. True when it reads; otherwise
 // Value and IsImperial are left unchanged.
 bool StrToCoordWithUnit(bool DefaultImperial, std::string_view Text, Coord& Value, bool& IsImperial);

@@ -444,5 +444,85 @@ TEST_F(AsciiBoardFixture, SavesReusingTheLastSavesTextWriteEachBoardsOwnText) {
     EXPECT_EQ(Bytes(File), BoardAsAsciiText(Large));
 }
 
+// The records of a file's tracks and arcs are read by the place of their keys in the line's
+// shape: every value reads as the record read alone through the codec's keyed list reads it
+// (plain and other numbers, units, bounds, flags that toggle, layer names), and a damaged
+// value raises the same error. Each line comes between lines of its shape.
+TEST_F(AsciiBoardFixture, TracksAndArcsReadByPlaceAsTheirRecordsAlone) {
+    InstallVersion5Records();
+    auto Remove = platform::ScopeExit([] { RemoveVersion5Records(); });
+    const std::string TrackHead = "|RECORD=Track|INDEXFORSAVE=0|SELECTION=FALSE|LAYER=";
+    auto Track = [&](std::string_view Layer, std::string_view Flag, std::string_view X1, std::string_view Width,
+                     std::string_view Sub) {
+        return TrackHead + std::string(Layer) + "|LOCKED=FALSE|POLYGONOUTLINE=" + std::string(Flag) +
+               "|USERROUTED=TRUE|X1=" + std::string(X1) +
+               "|Y1=14460mil|X2=8450mil|Y2=-14460mil|WIDTH=" + std::string(Width) + "|SUBPOLYINDEX=" + std::string(Sub);
+    };
+    auto Arc = [](std::string_view X, std::string_view Start) {
+        return "|RECORD=Arc|INDEXFORSAVE=0|SELECTION=FALSE|LAYER=TOP|LOCKED=TRUE|POLYGONOUTLINE=TRUE|"
+               "USERROUTED=FALSE|LOCATION.X=" +
+               std::string(X) + "|LOCATION.Y=14450mil|RADIUS=30mil|STARTANGLE=" + std::string(Start) +
+               "|ENDANGLE=360.000|WIDTH=12mil|SUBPOLYINDEX=7";
+    };
+    const std::string Lines[] = {
+        Track("TOP", "FALSE", "8248.2843mil", "12mil", "7"),
+        Track("BOTTOM", "TOGGLE", "-0.5mil", "12.0001mil", "-3"),
+        Track("current", "true", ".5MIL", "5.mil", "12345678"),
+        Track("NOSUCH", "yes", "+7mil", "1234567.1234mil", "x"),
+        Track("TOP", "FALSE", "12345678mil", "0.00005mil", "1234567890"),
+        Track("TOP", "FALSE", "1.5mm", "20", "7"),
+        Track("TOP", "FALSE", "1e3mil", " 3mil ", ""),
+        Track("TOP", "FALSE", "mil", "-mil", "7"),
+        Track("TOP", "FALSE", "99999.9999mil", "-99999.9999mil", "7"),
+        Track("TOP", "FALSE", "100001mil", "12mil", "7"),  // beyond the board's range
+        Track("TOP", "FALSE", "8mil", "1mil", "7") + "|X1=9mil|LOCATION1.X=10mil",
+        Arc("8220mil", "0.000"),
+        Arc("-1.25mil", "90.5"),
+        Arc("8220mil", "inf"),
+        Arc("8220mil", "1e300"),
+    };
+    for (const std::string& Line : Lines) {
+        // The record read alone, and its error if any.
+        TBoard Alone;
+        std::unique_ptr<TPrimitive> Own;
+        if (Line.starts_with("|RECORD=Track"))
+            Own = std::make_unique<TTrack>();
+        else
+            Own = std::make_unique<TArc>();
+        Own->SetBoard(&Alone);
+        std::string Error;
+        try {
+            ParameterRecords().ReadParameters(*Own, Line, 5);
+        } catch (const EParameterRecordError& E) {
+            Error = E.Message();
+        }
+        const std::string Kind = Own->ObjectId == eTrackObject ? "Track" : "Arc";
+        const std::string Before = Kind == "Track" ? Track("TOP", "FALSE", "1mil", "2mil", "3") : Arc("1mil", "0");
+        const std::string Text = Before + "\r\n" + Before + "\r\n" + Line + "\r\n" + Before + "\r\n";
+        TBoard B;
+        if (!Error.empty()) {
+            try {
+                ReadBoardFromAsciiText(Text, B);
+                ADD_FAILURE() << "no error for " << Line;
+            } catch (const EParameterRecordError& E) {
+                EXPECT_EQ(E.Message(), Error) << Line;
+            }
+            continue;
+        }
+        ASSERT_TRUE(ReadBoardFromAsciiText(Text, B)) << Line;
+        std::vector<TPrimitive*> Read;
+        B.ForEachObject([&](TPrimitive* P) { Read.push_back(P); }, ObjectBit(Own->ObjectId), LayerSet::All(), 0);
+        ASSERT_EQ(Read.size(), 4u) << Line;
+        const auto Record = [](const TPrimitive& P) {
+            std::string Out;
+            ParameterRecords().WriteParameters(P, Out, 5);
+            return Out + (P.GetMoveable() ? "|moveable" : "") + (P.GetSelected() ? "|selected" : "");
+        };
+        bool Found = false;
+        for (const TPrimitive* P : Read) Found = Found || Record(*P) == Record(*Own);
+        EXPECT_TRUE(Found) << Line << "\n" << Record(*Own);
+    }
+}
+
 }  // namespace
 }  // namespace trazelle
