@@ -397,7 +397,8 @@ void TExplorerViewFrame::Rebuild() {
     ForEachSourceObject([&](TPrimitive* P) {
         if (!IsListableObject(*P) || !IsRowShown(*P)) return;
         if (AppendRow(P)->Selected()) ++Selected;
-        if (FColumnsNeedReset && P->GetObjectKind() < Kinds.size()) Kinds.set(P->GetObjectKind());
+        if (FColumnsNeedReset)
+            if (const auto Kind = P->GetObjectKind(); Kind < Kinds.size()) Kinds.set(Kind);
     });
     if (FColumnsNeedReset) {
         FColumnsNeedReset = false;

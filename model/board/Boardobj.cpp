@@ -476,7 +476,11 @@ void TBoard::AddPrimitives(std::span<TPrimitive* const> Objects) {
         for (TPrimitive* P : Objects) AddPrimitive(P);
         return;
     }
-    std::vector<TPrimitiveMembership> Added;
+    // Taken out while the batch is told: a robot that adds a batch of its own meanwhile gets an
+    // empty list of its own.
+    std::vector<TPrimitiveMembership> Added = std::move(BatchSnapshots);
+    BatchSnapshots = {};
+    Added.clear();
     Added.reserve(Objects.size());
     for (std::size_t I = 0; I < Objects.size();) {
         if (const std::size_t Lines = JoinConnectionLines(Objects.subspan(I), Added)) {
@@ -487,6 +491,10 @@ void TBoard::AddPrimitives(std::span<TPrimitive* const> Objects) {
         if (JoinObject(P, true, TOwnerJoin::OwnersAndLayers)) Added.push_back(TakeMembershipSnapshot(P));
     }
     DispatchPCBAdditions(this, Added);
+    if (Added.capacity() > BatchSnapshots.capacity()) {
+        Added.clear();
+        BatchSnapshots = std::move(Added);
+    }
 }
 
 // A connection line's join touches the line, the board's list of lines, the area index of its

@@ -536,6 +536,10 @@ private:
     // an index query then files.
     mutable const std::vector<TPrimitive*>* FilingWalk = nullptr;
     mutable std::size_t FilingWalkRest = 0;
+    // The snapshots of the batch AddPrimitives tells the robots of, kept between batches: a
+    // net's connection lines come a batch per net, and a fresh list of that size each time
+    // cost more than the joins' own steps. A batch told inside another's delivery makes its own.
+    std::vector<TPrimitiveMembership> BatchSnapshots;
 
     std::vector<std::unique_ptr<TPrimitive>> Released;
     // The list starts of the suspension numbered ListStartsOf.

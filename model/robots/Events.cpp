@@ -60,9 +60,10 @@ bool IgnoresEveryKindOf(std::span<const TPrimitiveMembership> Batch, ObjectSet I
 }
 
 void NoteBoard(TBoard* Board) {
-    if (!Board) return;
+    if (!Board || Board == Suppressed.LastNamed) return;
     if (std::find(Suppressed.Boards.begin(), Suppressed.Boards.end(), Board) == Suppressed.Boards.end())
         Suppressed.Boards.push_back(Board);
+    Suppressed.LastNamed = Board;
 }
 
 std::uint64_t ChangeClock = 0;
@@ -174,6 +175,10 @@ void TRobot::HandleEvent(const TPCBEvent& Event) {
         case TPCBEventCode::PrimitiveAddedOrRemovedDetail: OnPrimitiveAddedOrRemovedDetail(Event); break;
         default: break;
     }
+}
+
+bool TRobot::IgnoresWholeBatch(std::span<const TPrimitiveMembership> Batch, ObjectSet Ignored) {
+    return IgnoresEveryKindOf(Batch, Ignored);
 }
 
 void TRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) {
@@ -391,6 +396,9 @@ void ResetModuleWideState() {
     ValidationSuspended = false;
 }
 
-void ForgetSuppressedBoard(TBoard* Board) { std::erase(Suppressed.Boards, Board); }
+void ForgetSuppressedBoard(TBoard* Board) {
+    std::erase(Suppressed.Boards, Board);
+    if (Suppressed.LastNamed == Board) Suppressed.LastNamed = nullptr;
+}
 
 }  // namespace trazelle

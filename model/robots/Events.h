@@ -110,6 +110,9 @@ struct TSuppressedEvents {
     Integer Count = 0;  // events dropped, changes or not
     Integer ChangeCount = 0;  // of them codes 2, 3 and 16
     std::vector<TBoard*> Boards;  // the boards those changes named, each once, in first-seen order
+    // The board of Boards named last: a read names its board at every object, which then needs
+    // no search of the list.
+    TBoard* LastNamed = nullptr;
     // The net rebuild clock when the events resumed: a net analysed since then (by a robot
     // resynchronising before) already holds every dropped change.
     std::uint64_t NetRebuildsBefore = 0;
@@ -168,6 +171,9 @@ public:
     // already off it, its memberships as they were on it): the base hands both codes of each
     // object in turn to HandleEvent, passing over the objects of kinds in IgnoredRemoves.
     virtual void OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed);
+    // Whether Batch is the batch being told and every object of it of a kind in Ignored, so
+    // that a handler that passes over those kinds has nothing to walk (false when unsure).
+    static bool IgnoresWholeBatch(std::span<const TPrimitiveMembership> Batch, ObjectSet Ignored);
 
     std::string Name;
     Byte IsInternal = 1;  // 0 for robots made through the exported interface

@@ -465,6 +465,7 @@ void TSplitPlaneRobot::OnPrimitiveAddedOrRemoved(const TPCBEvent& Event) {
 }
 
 void TSplitPlaneRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) {
+    if (IgnoresWholeBatch(Added, IgnoredAdds)) return;
     for (TPrimitiveMembership& M : Added) {
         if (InObjectSet(IgnoredAdds, M.Primitive->ObjectId) || !IsPlaneRelevant(*M.Primitive)) continue;
         HandleEvent(TPCBEvent{TPCBEventCode::PrimitiveAddedOrRemoved, Board, nullptr, M.Primitive});
@@ -473,6 +474,7 @@ void TSplitPlaneRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMemb
 }
 
 void TSplitPlaneRobot::OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) {
+    if (IgnoresWholeBatch(Removed, IgnoredRemoves)) return;
     for (TPrimitiveMembership& M : Removed) {
         if (InObjectSet(IgnoredRemoves, M.Primitive->ObjectId) || !IsPlaneRelevant(*M.Primitive)) continue;
         HandleEvent(TPCBEvent{TPCBEventCode::PrimitiveAddedOrRemoved, Board, nullptr, M.Primitive});

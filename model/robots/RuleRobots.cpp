@@ -495,11 +495,11 @@ void TDRCRobot::AddedOrRemoved(TBoard* Board, std::span<TPrimitiveMembership> Ob
 }
 
 void TDRCRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) {
-    AddedOrRemoved(Board, Added, IgnoredAdds);
+    if (!IgnoresWholeBatch(Added, IgnoredAdds)) AddedOrRemoved(Board, Added, IgnoredAdds);
 }
 
 void TDRCRobot::OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) {
-    AddedOrRemoved(Board, Removed, IgnoredRemoves);
+    if (!IgnoresWholeBatch(Removed, IgnoredRemoves)) AddedOrRemoved(Board, Removed, IgnoredRemoves);
 }
 
 void TDRCRobot::OnEndModify(const TPCBEvent& Event) {
@@ -682,13 +682,13 @@ void TMonitorRobot::AddedOrRemoved(TBoard& Board, TPrimitive& P) {
 }
 
 void TMonitorRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) {
-    if (!Enabled || !Board || Board->ObjectId != eBoardObject) return;
+    if (!Enabled || !Board || Board->ObjectId != eBoardObject || IgnoresWholeBatch(Added, IgnoredAdds)) return;
     for (const TPrimitiveMembership& M : Added)
         if (M.Primitive && !InObjectSet(IgnoredAdds, M.Primitive->ObjectId)) AddedOrRemoved(*Board, *M.Primitive);
 }
 
 void TMonitorRobot::OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) {
-    if (!Enabled || !Board || Board->ObjectId != eBoardObject) return;
+    if (!Enabled || !Board || Board->ObjectId != eBoardObject || IgnoresWholeBatch(Removed, IgnoredRemoves)) return;
     for (const TPrimitiveMembership& M : Removed)
         if (M.Primitive && !InObjectSet(IgnoredRemoves, M.Primitive->ObjectId)) AddedOrRemoved(*Board, *M.Primitive);
 }
@@ -790,8 +790,18 @@ void TExpressionResultCacheRobot::ForgetBatch(TBoard* Board, std::span<TPrimitiv
     if (!Enabled || Objects.empty()) return;
     TForgottenGroups Once;
     ForgetResults(Board, &Once);
-    if (Board && Board->ObjectId == eBoardObject)
-        for (const TPrimitiveMembership& M : Objects) ForgetResults(M.Primitive, &Once);
+    if (!Board || Board->ObjectId != eBoardObject) return;
+    // Forgetting only takes entries away: once the cache holds none, an object of a kind that
+    // is no query input (nor a class) has nothing to forget, and is passed over.
+    const bool Empty = !QueryCacheServices().HasEntries();
+    for (const TPrimitiveMembership& M : Objects) {
+        TPrimitive* S = M.Primitive;
+        if (!S) continue;
+        if (Empty && S->ObjectId != eRuleObject && S->ObjectId != eFromToObject && S->ObjectId != eViolationObject &&
+            S->ObjectId != eClassObject)
+            continue;
+        ForgetResults(S, &Once);
+    }
 }
 
 void TExpressionResultCacheRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) {

@@ -190,6 +190,11 @@ void TBoardDataStructureRobot::RebuildBoardStructure(TBoard& Board, std::uint64_
     // Unfiled: the members without an area node when met, which the in-place refile of the
     // indexes files afterwards (so that it need not visit every member again).
     std::vector<TPrimitive*> Members, Relinked, Unfiled;
+    // Nearly every member is filed in an area index: their counts size the list at once.
+    std::size_t Filed = 0;
+    for (Integer L = 1; L < TBoard::LayerCount; ++L)
+        if (const TContainer* Index = Board.SpatialIndex[L].get()) Filed += static_cast<std::size_t>(Index->Count());
+    Members.reserve(Filed);
     const bool Suspended = AreEventsSuspended();
     auto Gather = [&](TPrimitive*& Head) {
         const std::size_t First = Members.size(), FirstUnfiled = Unfiled.size();

@@ -343,11 +343,11 @@ void TUndoRedoRobot::RecordBatch(TBoard* B, std::span<TPrimitiveMembership> Obje
 }
 
 void TUndoRedoRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) {
-    RecordBatch(Board, Added, IgnoredAdds);
+    if (!IgnoresWholeBatch(Added, IgnoredAdds)) RecordBatch(Board, Added, IgnoredAdds);
 }
 
 void TUndoRedoRobot::OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) {
-    RecordBatch(Board, Removed, IgnoredRemoves);
+    if (!IgnoresWholeBatch(Removed, IgnoredRemoves)) RecordBatch(Board, Removed, IgnoredRemoves);
 }
 
 void TUndoRedoRobot::OnEndBatchConnectivity(const TPCBEvent& /*Event*/) {

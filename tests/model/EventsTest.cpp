@@ -224,6 +224,15 @@ TEST_F(Events, ResumeAfterDroppedChangesResynchronisesEnabledRobots) {
     Send(Code::ResumeEvents);
     ASSERT_EQ(A.Resyncs.size(), 2u);
     EXPECT_TRUE(A.Resyncs[1].Boards.empty());
+
+    // One named again after it was forgotten is listed again.
+    Send(Code::SuspendEvents);
+    Send(Code::PrimitiveAddedOrRemoved, &Board1);
+    ForgetSuppressedBoard(reinterpret_cast<TBoard*>(&Board1));
+    Send(Code::PrimitiveAddedOrRemoved, &Board1);
+    Send(Code::ResumeEvents);
+    ASSERT_EQ(A.Resyncs.size(), 3u);
+    EXPECT_EQ(A.Resyncs[2].Boards, std::vector<TBoard*>{reinterpret_cast<TBoard*>(&Board1)});
 }
 
 TEST_F(Events, ThrowingRobotDoesNotSkipTheOthers) {

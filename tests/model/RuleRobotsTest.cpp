@@ -377,7 +377,9 @@ struct TFakeCache : TQueryCacheServices {
     void ForgetGroupEntries(TPrimitive& G) override { Groups.insert(&G); }
     void ClearAllEntries() override { ++Cleared; }
     bool HasEntries() override { return Entries; }
+    void QueryInputsChanged(unsigned What) override { Inputs |= What; }
     bool Entries = true;
+    unsigned Inputs = 0;
     std::set<TPrimitive*> Forgotten;
     std::set<TPrimitive*> Groups;  // groups whose members' entries are dropped
     int Cleared = 0;
@@ -435,6 +437,40 @@ TEST_F(RuleRobotsTest, CacheRobotForgetsTheObjectAndTheGroupsItBelongsTo) {
     Add(T);
     EXPECT_TRUE(Cache.Forgotten.count(T));
     EXPECT_TRUE(Cache.Forgotten.count(Board.get()));
+}
+
+TEST_F(RuleRobotsTest, CacheRobotTakesABatchOfAddsAsOneByOne) {
+    TFakeCache Cache;
+    const auto Box = [] {
+        auto* T = new TTestBox(eTrackObject, eTopLayer, 0, 0, 100, 10);
+        T->QueryCacheIndex = 7;
+        return T;
+    };
+    // An empty cache: the plain objects have nothing to forget, a from-to still tells of its
+    // input and a class still clears, wherever they stand in the batch.
+    Cache.Entries = false;
+    TTestBox* First = Box();
+    TTestBox* Last = Box();
+    auto* F = new TFromTo;
+    F->SetNetName("N1");
+    auto* C = new TObjectClass(ckNetClass);
+    C->SetName("CB");
+    const std::vector<TPrimitive*> Batch{First, F, C, Last};
+    Board->AddPrimitives(Batch);
+    EXPECT_EQ(Cache.Inputs, QueryInputFromTos);
+    EXPECT_EQ(Cache.Cleared, 1);
+    EXPECT_TRUE(Cache.Forgotten.empty());
+
+    // With entries each object of the batch forgets its own.
+    Cache.Entries = true;
+    Cache.Inputs = 0;
+    TTestBox* A = Box();
+    TTestBox* B = Box();
+    const std::vector<TPrimitive*> Plain{A, B};
+    Board->AddPrimitives(Plain);
+    EXPECT_TRUE(Cache.Forgotten.count(A));
+    EXPECT_TRUE(Cache.Forgotten.count(B));
+    EXPECT_EQ(Cache.Inputs, 0u);
 }
 
 }  // namespace
