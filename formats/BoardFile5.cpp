@@ -156,8 +156,21 @@ void ClearOwnerLinks(TPrimitive& P) {
     P.ClearOwnership(owInNet | owInPolygon | owInComponent | owInCoordinate | owInDimension);
 }
 
+bool OnNoListedLayer(TBoard& Board, const TPrimitive& P) {
+    switch (P.ObjectId) {
+        case eArcObject:
+        case ePadObject:
+        case eTrackObject:
+        case eTextObject:
+        case eFillObject:
+        case ePolyObject: return !Board.ListHeadFor(P.ObjectId, P.Layer);
+        default: return false;
+    }
+}
+
 void AddReadObjectToBoard(TBoard& Board, TPrimitive* P) {
-    if (P && (P->ObjectId == eNetObject || P->ObjectId == ePolyObject))
+    if (!P || OnNoListedLayer(Board, *P)) return;
+    if (P->ObjectId == eNetObject || P->ObjectId == ePolyObject)
         Board.AddReadPrimitive(P);
     else
         Board.AddPrimitive(P);
@@ -1016,12 +1029,12 @@ void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ReadLists, boo
                 static_cast<TCoordinate*>(P)->UpdateTextsAndLines();
             }
             List->HandOn(R);
-            if (OwnersJoinLater)
-                Board->AddReadMember(P);
-            else
+            if (!OwnersJoinLater)
                 AddReadObjectToBoard(*Board, P);
-            // A degenerate object the board refuses is kept by it until it goes, as its owners
-            // may still list it.
+            else if (!OnNoListedLayer(*Board, *P))
+                Board->AddReadMember(P);
+            // A degenerate object the board refuses, or one on no layer it lists, is kept by it
+            // until it goes, as its owners may still list it.
             if (!P->GetInBoard()) Board->ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(P));
         }
     }

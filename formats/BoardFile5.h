@@ -230,9 +230,14 @@ public:
 // Clears the five owner links and their membership bits.
 void ClearOwnerLinks(TPrimitive& P);
 
-// Adds an object a reader made to the board. The members of the nets and polygons read are all
-// read objects that have this board already, so those groups (the ones with many members) skip
-// the walk that sets it again; every other object is added as AddPrimitive adds it.
+// Whether a read object is of a kind the board lists per layer while on no layer it has a list
+// for (a damaged file's "UNKNOWN"): the board would mark it as its own while no list holds or
+// frees it, so the readers leave it out (AddReadObjectToBoard does) and free it.
+bool OnNoListedLayer(TBoard& Board, const TPrimitive& P);
+// Adds an object a reader made to the board, unless it is on no listed layer. The members of
+// the nets and polygons read are all read objects that have this board already, so those
+// groups (the ones with many members) skip the walk that sets it again; every other object is
+// added as AddPrimitive adds it.
 void AddReadObjectToBoard(TBoard& Board, TPrimitive* P);
 
 // The last object id with a section of its own: ids 1 to 17 index tables of 18 slots.

@@ -179,6 +179,25 @@ TEST_F(AsciiBoardFixture, GroupsWithoutAnIdAndUnknownLinesStayOut) {
     EXPECT_EQ(CountOf(B, eTextObject), 2);
 }
 
+// A track on no layer is refused by the board; the read still frees it (with its net naming it
+// or not), and the rest of the file joins the board.
+TEST_F(AsciiBoardFixture, RefusedObjectsAreFreedWithTheBoard) {
+    InstallVersion5Records();
+    auto Remove = platform::ScopeExit([] { RemoveVersion5Records(); });
+    for (const char* Net : {"", "|NET=0"}) {
+        TBoard B;
+        ASSERT_TRUE(ReadBoardFromAsciiText(std::string("|RECORD=Net|ID=0|NAME=A\r\n|RECORD=Track") + Net +
+                                               "|LAYER=UNKNOWN|X1=0mil|Y1=0mil|X2=10mil|Y2=0mil|WIDTH=10mil\r\n"
+                                               "|RECORD=Track" +
+                                               Net + "|LAYER=TOP|X1=0mil|Y1=0mil|X2=20mil|Y2=0mil|WIDTH=10mil\r\n",
+                                           B))
+            << Net;
+        EXPECT_EQ(CountOf(B, eTrackObject), 1) << Net;
+        EXPECT_NE(TrackWithX2(B, 200000), nullptr) << Net;
+        EXPECT_EQ(TrackWithX2(B, 100000), nullptr) << Net;
+    }
+}
+
 // The reader's own keys are read as the codec finds them in the whole line: the first pair of
 // the name after a bar, else the line's leading pair; a longer name ending in a key is another.
 TEST_F(AsciiBoardFixture, OwnerKeysAreTheFirstPairOfTheirName) {
