@@ -1404,12 +1404,36 @@ struct TPartBounds {
 // Where the records live. While a TPadSubstitutesKept lives, every pad and layer measured has a
 // record of its own in a table (open addressing by pad and layer over a dense list of records),
 // dropped when the last one ends; otherwise a memo of 64 records chosen by pad and layer.
+//
+// While the pads stand fixed (TPadsStandFixed), what a track on a signal layer meets of a pad
+// there is kept as well, in a table chosen by pad, layer and board (a later pair in the same
+// place takes it over): what PadDistance finds walking to that layer, so that it need not walk,
+// ask the pad's stack and fields and find the record again.
+struct TTrackOnPad {
+    enum TState : std::uint8_t {
+        Unknown,  // a free place, or a pair PadDistance measures the general way
+        Nothing,  // the track's layer holds nothing of the pad the track can meet: the limit
+        Record,  // the pad's record on the layer (Place), related to the track by Relation
+    };
+    const TPad* Pad = nullptr;
+    const TBoard* Board = nullptr;
+    Integer Layer = -1;
+    TState State = Unknown;
+    bool Share = false, Touch = false;
+    std::uint32_t Place = 0;
+};
+// The table has four places per pad measured, at least 1 << 12 and at most 1 << 20.
+constexpr int FewestTrackOnPadBits = 12, MostTrackOnPadBits = 20;
+
 struct TSubstituteHome {
     Integer Scopes = 0;
     std::vector<TSubstituteRecord> Records;
     std::vector<std::uint32_t> Index;  // 1 + the record's place, 0 for a free slot
     int IndexBits = 0;
     TSubstituteRecord Memo[64];
+    Integer FixedScopes = 0;
+    std::vector<TTrackOnPad> TrackOnPad;  // 1 << TrackOnPadBits places while pads stand fixed
+    int TrackOnPadBits = 0;
 };
 constexpr int SubstituteMemoBits = 6;
 constexpr int FirstIndexBits = 10;
@@ -1497,14 +1521,34 @@ TLayerRelation RelationToRecord(const TPrimitive* P, const TSubstituteRecord& R,
 
 }  // namespace
 
-TPadSubstitutesKept::TPadSubstitutesKept() { ++SubstituteHome().Scopes; }
-
-TPadSubstitutesKept::~TPadSubstitutesKept() {
-    TSubstituteHome& H = SubstituteHome();
+namespace {
+void EndKeptScope(TSubstituteHome& H) {
     if (--H.Scopes > 0) return;
     H.Records = {};
     H.Index = {};
     H.IndexBits = 0;
+}
+}  // namespace
+
+TPadSubstitutesKept::TPadSubstitutesKept() { ++SubstituteHome().Scopes; }
+
+TPadSubstitutesKept::~TPadSubstitutesKept() { EndKeptScope(SubstituteHome()); }
+
+TPadsStandFixed::TPadsStandFixed(std::size_t Pads) {
+    TSubstituteHome& H = SubstituteHome();
+    // The kept records stand for the pads while the table refers to them.
+    ++H.Scopes;
+    if (H.FixedScopes++ > 0) return;
+    int Bits = FewestTrackOnPadBits;
+    while (Bits < MostTrackOnPadBits && (std::size_t{1} << Bits) < 4 * Pads) ++Bits;
+    H.TrackOnPadBits = Bits;
+    H.TrackOnPad.assign(std::size_t{1} << Bits, TTrackOnPad{});
+}
+
+TPadsStandFixed::~TPadsStandFixed() {
+    TSubstituteHome& H = SubstituteHome();
+    if (--H.FixedScopes == 0) H.TrackOnPad = {};
+    EndKeptScope(H);
 }
 
 namespace {
@@ -1619,6 +1663,47 @@ namespace {
 
 Integer PadPadDistanceBelow(const TPrimitive* P1, const TPrimitive* P2, Integer Limit);
 
+// What the track T on its signal layer in Board meets of the pad there, found as PadDistance's
+// walk of the layers finds it: Unknown where that walk does more than read one record (a
+// complex stack, the pad on another signal layer, a stack whose object for the layer is
+// another's, a pad without a record), Nothing where it measures nothing.
+TTrackOnPad FindTrackOnPad(TSubstituteHome& H, const TTrack& T, const TPad& Pad, TBoard& Board) {
+    TTrackOnPad E;
+    E.Pad = &Pad, E.Board = &Board, E.Layer = T.Layer;
+    const Integer PL = T.Layer, QL = Pad.Layer;
+    if (Pad.IsComplexStack() || !(IsKeepOutOrMulti(QL) || QL == PL)) return E;
+    // The walk from the layer to itself: none without a stack or the layer in it.
+    E.State = TTrackOnPad::Nothing;
+    if (!Board.LayerStack) return E;
+    const TLayerObject* Object = Board.GetLayer(PL);
+    if (!Object) return E;
+    E.State = TTrackOnPad::Unknown;
+    if (Object->LayerId != PL) return E;
+    TSubstituteRecord* R = RecordOnLayer(Pad, PL, SubstituteKey(Pad, PL));
+    if (!R || (R->Kind == TSubstituteRecord::Parts && !PartsOfRecord(*R, Pad, PL))) return E;
+    E.State = TTrackOnPad::Nothing;
+    if (R->Kind == TSubstituteRecord::NoCopper) return E;
+    // A track on the layer relates to a substitute that is no via as two primitives on one
+    // signal layer do (see PadDistanceBelow).
+    const TLayerRelation Relation =
+        R->Kind == TSubstituteRecord::Via ? RelationToRecord(&T, *R, PL, &Board) : TLayerRelation{true, true};
+    if (!Relation.Share) return E;
+    E.State = TTrackOnPad::Record;
+    E.Share = Relation.Share, E.Touch = Relation.Touch;
+    E.Place = static_cast<std::uint32_t>(R - H.Records.data());
+    return E;
+}
+
+// The place kept for the track's pair with the pad while the pads stand fixed, found first.
+TTrackOnPad& TrackOnPadOf(TSubstituteHome& H, const TTrack& T, const TPad& Pad, TBoard& Board) {
+    const std::uint64_t Hash = (reinterpret_cast<std::uintptr_t>(&Pad) * 0x9E3779B97F4A7C15ull) ^
+                               (reinterpret_cast<std::uintptr_t>(&Board) * 0xC2B2AE3D27D4EB4Full) ^
+                               (static_cast<std::uint64_t>(T.Layer) * 0x165667B19E3779F9ull);
+    TTrackOnPad& E = H.TrackOnPad[(Hash * 0x9E3779B97F4A7C15ull) >> (64 - H.TrackOnPadBits)];
+    if (E.Pad != &Pad || E.Board != &Board || E.Layer != T.Layer) E = FindTrackOnPad(H, T, Pad, Board);
+    return E;
+}
+
 // PadDistance, or the lesser of it and Limit (at most NoDistance): the pairs that cannot come
 // below Limit are left out as those that cannot come below an answer found.
 Integer PadDistanceBelow(const TPrimitive* P1, const TPrimitive* P2, Integer Limit) {
@@ -1629,6 +1714,48 @@ Integer PadDistanceBelow(const TPrimitive* P1, const TPrimitive* P2, Integer Lim
     if (!Pad || !P) return NoDistance;
     if (As<TPad>(P, ePadObject)) return PadPadDistanceBelow(P, Q, Limit);
     if (!P->Board) return NoDistance;
+
+    // While the pads stand fixed, a track on a signal layer reads what it meets of the pad from
+    // the pair's place (made by the walk below the first time): the answer the walk gives.
+    TSubstituteHome& H = SubstituteHome();
+    if (H.FixedScopes > 0 && Limit > 0 && P->ObjectId == eTrackObject && IsSignalLayer(P->Layer)) {
+        if (const TTrack* T = As<TTrack>(P, eTrackObject)) {
+            const TTrackOnPad& E = TrackOnPadOf(H, *T, *Pad, *P->Board);
+            if (E.State == TTrackOnPad::Nothing) return Limit;
+            if (E.State == TTrackOnPad::Record) {
+                TSubstituteRecord& R = H.Records[E.Place];
+                const TLayerRelation Relation{E.Share, E.Touch};
+                TMeasuredKind Kind;
+                Kind.Track = T;
+                switch (R.Kind) {
+                    case TSubstituteRecord::Via:
+                    case TSubstituteRecord::Track:
+                        // The box bound passes over only pairs whose distance comes to no less than
+                        // the limit; a point's or a segment's distance to the track costs less than
+                        // the bound.
+                        return std::min(Limit, RecordDistance(Kind, R, Relation));
+                    case TSubstituteRecord::Fill: {
+                        // The bound of the walk's first substitute (MayLower), then the fill.
+                        bool May;
+                        if (Limit < NoDistance) {
+                            const double Reach = static_cast<double>(Limit) + BoundSlack;
+                            May = BoxGapSquared(BoxOf(*T), R.Box) < Reach * Reach;
+                        } else {
+                            May = !CannotComeCloser(CircleAround(P), R.Circle, Limit);
+                        }
+                        return May ? std::min(Limit, RecordDistance(Kind, R, Relation)) : Limit;
+                    }
+                    case TSubstituteRecord::Parts:
+                        if (const TOctagonParts* Parts = PartsOfRecord(R, *Pad, T->Layer)) {
+                            TPartBounds Bounds;
+                            return CachedPartsDistance(P, *Pad, R, *Parts, GateFill(T->Layer), Bounds, Limit, Relation);
+                        }
+                        break;
+                    default: break;
+                }
+            }
+        }
+    }
 
     // The layers on which the two can meet.
     Integer La, Lb;

@@ -18,6 +18,7 @@
 #include "model/primitives/Viaobj.h"
 
 #include <array>
+#include <cstddef>
 
 namespace trazelle {
 
@@ -86,6 +87,21 @@ public:
     ~TPadSubstitutesKept();
     TPadSubstitutesKept(const TPadSubstitutesKept&) = delete;
     TPadSubstitutesKept& operator=(const TPadSubstitutesKept&) = delete;
+};
+
+// While one lives inside a TPadSubstitutesKept, its maker promises that no pad is edited, made
+// or freed and no board's layer stack changes (a pour's cut, which makes and frees only its own
+// tracks and arcs): PadDistance then keeps, for each pad, signal layer and board a track on that
+// layer is measured on, what the track meets of the pad there (nothing, or the pad's kept
+// substitute and how it relates by layer), and reads it without asking the pad's fields again.
+// The answers are those PadDistance gives outside it. Pads, when given, is about how many pads
+// are measured (it sizes the table). Scopes may nest; what is kept goes when the outermost ends.
+class TPadsStandFixed {
+public:
+    explicit TPadsStandFixed(std::size_t Pads = 0);
+    ~TPadsStandFixed();
+    TPadsStandFixed(const TPadsStandFixed&) = delete;
+    TPadsStandFixed& operator=(const TPadsStandFixed&) = delete;
 };
 
 inline void SwapPrimitives(const TPrimitive*& P1, const TPrimitive*& P2) {

@@ -582,6 +582,10 @@ void TPolygonPour::EmitArc(const TArc& Q, double StartAngle, double EndAngle, In
 
 void TPolygonPour::CutPieces(TContainer& Container) {
     ObstacleGrid.Build(Obstacles);
+    // The cut makes and frees its own tracks and arcs only: no pad is edited, made or freed
+    // and no layer stack changes until it ends (an Esc asks in a modal box), so the pads'
+    // distances to the pieces read what each piece's layer meets of a pad once found.
+    const TPadsStandFixed PadsStandFixed(static_cast<std::size_t>(std::max<Integer>(Obstacles.Count(), 0)));
     std::vector<TPrimitive*> Pieces;
     {
         TContainerIterator It(&Container);

@@ -1096,6 +1096,99 @@ TEST_F(PairDistanceTest, PadsMeasuredInTurnAnswerAsTheirSubstitutes) {
     Check("after the kept ones");
 }
 
+// While the pads stand fixed (as in a pour's cut), tracks measured against pads answer what they
+// answer outside, the first time and from what was kept: every shape, turned or not, of simple,
+// top-mid-bottom and full stacks, on the multi-layer and on one layer, against tracks along the
+// axes a unit either side of the pads' sides and ends, slanted, of no length or width, on every
+// layer of the stack and on one the stack lacks, below limits about each distance; more pairs
+// than the table's places, so that pairs take each other's places over.
+TEST_F(PairDistanceTest, TracksAgainstPadsStandingFixedAnswerAsOutside) {
+    std::mt19937 Rng(9091);
+    auto Uni = [&Rng](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(Rng); };
+    const TShapeKind Shapes[] = {PadShape::Round, PadShape::Rectangular, PadShape::Octagonal,
+                                 PadShape::Round, PadShape::Terminator,  PadShape::RoundRect};
+    const TLayer PadLayers[] = {eMultiLayer, eMultiLayer, eTopLayer, eBottomLayer, eMultiLayer};
+    std::vector<std::unique_ptr<TPad>> Pads;
+    for (int I = 0; I < 180; ++I) {
+        const TShapeKind Shape = Shapes[I % 6];
+        const Coord SX = Uni(10, 80) * Mil, SY = I % 4 == 0 ? SX : Uni(10, 80) * Mil;
+        const double R = I % 3 == 0 ? 0 : I % 3 == 1 ? 90 * Uni(1, 3) : Uni(0, 35999) / 100.0;
+        auto P = Pad((I % 30) * 150 * Mil, (I / 30) * 150 * Mil, Shape, SX, SY, R, PadLayers[I % 5]);
+        if (I % 7 == 1) {
+            P->SetPadStackMode(PadStackTopMidBottom);
+            P->SetStackShape(eMidLayer1, Shapes[(I + 1) % 6]);
+            P->SetStackXSize(eMidLayer1, SX / 2);
+            P->SetStackShape(eBottomLayer, Shapes[(I + 2) % 6]);
+        } else if (I % 7 == 2) {
+            P->SetPadStackMode(PadStackFull);
+            P->SetStackShape(eBottomLayer, Shapes[(I + 3) % 6]);
+            P->SetStackXSize(eBottomLayer, 0);
+        }
+        Pads.push_back(std::move(P));
+    }
+    const TLayer TrackLayers[] = {eTopLayer, eBottomLayer, eMidLayer1, TLayer(eMidLayer1 + 1), TLayer(eMidLayer1 + 5)};
+    struct TPair {
+        PrimPtr Track;
+        const TPad* Pad;
+    };
+    std::vector<TPair> Pairs;
+    for (std::size_t K = 0; K < Pads.size(); ++K) {
+        const TPad& P = *Pads[K];
+        const Coord HX = P.GetXSizeOnLayer(eTopLayer) / 2, HY = P.GetYSizeOnLayer(eTopLayer) / 2;
+        for (int J = 0; J < 14; ++J) {
+            const TLayer L = TrackLayers[J < 10 ? J % 2 : J % 5];
+            const Coord W = J == 3 ? 0 : Uni(1, 20) * Mil, Off = W / 2 + Uni(-1, 1) + (J % 3) * Mil;
+            PrimPtr T;
+            switch (J % 7) {
+                case 0: T = Track(P.X - 60 * Mil, P.Y + HY + Off, P.X + 60 * Mil, P.Y + HY + Off, W, L); break;
+                case 1: T = Track(P.X + HX + Off, P.Y - 60 * Mil, P.X + HX + Off, P.Y + 60 * Mil, W, L); break;
+                case 2: T = Track(P.X + HX + Off, P.Y, P.X + 90 * Mil, P.Y, W, L); break;
+                case 3:
+                    T = Track(P.X - 70 * Mil, P.Y - HY - Off, P.X + Uni(-20, 20) * Mil, P.Y - HY - Off, W, L);
+                    break;
+                case 4: T = Track(P.X - 50 * Mil, P.Y - 40 * Mil, P.X + 45 * Mil, P.Y + 52 * Mil, W, L); break;
+                case 5: T = Track(P.X + HX + Off, P.Y + HY + Off, P.X + HX + Off, P.Y + HY + Off, W, L); break;
+                default: T = Track(P.X - 5 * Mil, P.Y, P.X + 5 * Mil, P.Y, W, L); break;
+            }
+            Pairs.push_back({std::move(T), &P});
+        }
+    }
+    // A track on a layer of another board's stack (the place is kept per board).
+    TBoard Other;
+    Pairs.push_back({Track(-40 * Mil, 11 * Mil, 40 * Mil, 11 * Mil, 2 * Mil, eMidLayer1), Pads[0].get()});
+    Pairs.back().Track->Board = &Other;
+    std::vector<Integer> Want;
+    for (const TPair& Q : Pairs) Want.push_back(PrimitiveDistance(Q.Track.get(), Q.Pad));
+    int Touching = 0, Apart = 0, None = 0;
+    for (const Integer D : Want) Touching += D == 0, Apart += D > 0 && D < NoDistance, None += D == NoDistance;
+    EXPECT_GT(Touching, 200);
+    EXPECT_GT(Apart, 500);
+    EXPECT_GT(None, 200);
+    auto Run = [&](const char* Pass) {
+        for (std::size_t I = 0; I < Pairs.size(); ++I) {
+            const TPrimitive& T = *Pairs[I].Track;
+            const TPad& P = *Pairs[I].Pad;
+            const Integer D = Want[I];
+            ASSERT_EQ(PrimitiveDistance(&T, &P), D) << Pass << ", pair " << I;
+            for (const Integer Limit : {D - 1, D, D + 1, D + 70, Integer{1}, NoDistance})
+                ASSERT_EQ(PrimitiveDistanceBelow(&P, &T, Limit), std::min(D, Limit))
+                    << Pass << ", pair " << I << ", limit " << Limit;
+        }
+    };
+    {
+        const TPadsStandFixed Fixed;
+        Run("fixed");
+        Run("fixed, kept");
+        {
+            const TPadSubstitutesKept Kept;
+            const TPadsStandFixed Inner;
+            Run("nested");
+        }
+        Run("after the nested");
+    }
+    Run("outside again");
+}
+
 TEST_F(PairDistanceTest, KeptSubstitutesOfManyPadsAnswerAsTheirSubstitutes) {
     // More pads than the kept table's first size, each of every shape in turn, measured against
     // a track beside it twice (the second time from what was kept), then moved and measured
