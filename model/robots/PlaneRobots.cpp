@@ -12,6 +12,7 @@
 #include "model/robots/ModuleRobots.h"
 #include "model/robots/UndoRedo.h"
 #include "platform/core/ScopeExit.h"
+#include "services/geometry/PolygonPourServices.h"
 #include "services/rules/PrimitiveOverlap.h"
 #include "services/rules/RuleChoice.h"
 #include "services/server/StatusBarServices.h"
@@ -289,6 +290,13 @@ void TPolygonRobot::RepourPolygon(TPoly& Q) {
             if (Board) ViewManagerServices().RepaintPrimitive(*Board, Q);
         }
     };
+    // The pour sees the same-layer copper of the other polygons: pieces of theirs still
+    // waiting since the open join the board first.
+    JoinWaitingPourPiecesNear(Q);
+    // Read pieces waiting for this repour are freed by the pour: the hiding walk need not meet
+    // them (they are put back if no pour takes them).
+    if (Q.HasDeferredPieces() && Q.GetNeedsRepour() && Q.PolygonType == ptPolygon && PolygonPourServicesInstalled())
+        Q.SetDeferredPiecesAside();
     Q.SetVisible(false);
     TShowAgain ShowAgain{Q, Board};
     if (Board) {
@@ -436,6 +444,11 @@ void TPolygonRobot::OnEventsResynchronise(const TSuppressedEvents& Suppressed) {
                 }
     }
     if (GetProcessDepth() <= 0) OnEndBatchProcess(TPCBEvent{});
+    // Read pieces no repour took (the question answered No, a polygon left alone, a repour
+    // waiting for the end of a running command) are the board's before the robots after this
+    // one look at it.
+    for (TBoard* B : Suppressed.Boards)
+        if (B) JoinWaitingPourPieces(B);
 }
 
 // ---------------------------------------------------------------------------------------------
