@@ -428,6 +428,17 @@ void TPolygonRobot::OnEventsResynchronise(const TSuppressedEvents& Suppressed) {
     // may name objects freed since (a board built and freed outside any document): it is
     // dropped, as the start of a command drops it.
     if (GetProcessDepth() <= 0) OnBeginBatch(TPCBEvent{});
+    // Read pieces no repour took (the question answered No, a polygon left alone, a repour
+    // waiting for the end of a running command, one that failed) are the board's before the
+    // robots after this one look at it.
+    auto JoinLeft = platform::ScopeExit([&Suppressed] {
+        try {
+            for (TBoard* B : Suppressed.Boards)
+                if (B) JoinWaitingPourPieces(B);
+        } catch (...) {
+            // The first failure is on its way to the caller already.
+        }
+    });
     // Which polygons the dropped changes touched is unknown: every pour polygon of the named
     // boards is queued for a repour, done at the end of the running command or at once outside
     // any.
@@ -444,11 +455,6 @@ void TPolygonRobot::OnEventsResynchronise(const TSuppressedEvents& Suppressed) {
                 }
     }
     if (GetProcessDepth() <= 0) OnEndBatchProcess(TPCBEvent{});
-    // Read pieces no repour took (the question answered No, a polygon left alone, a repour
-    // waiting for the end of a running command) are the board's before the robots after this
-    // one look at it.
-    for (TBoard* B : Suppressed.Boards)
-        if (B) JoinWaitingPourPieces(B);
 }
 
 // ---------------------------------------------------------------------------------------------

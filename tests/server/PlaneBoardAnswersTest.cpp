@@ -28,6 +28,7 @@
 #include "server/Main.h"
 #include "server/PCBViewNotifications.h"
 #include "server/ServerBase.h"
+#include "services/geometry/PolygonPourServices.h"
 #include "services/rules/RuleObjectServices.h"
 #include "tests/model/TestPrimitives.h"
 #include "tools/nets/NetAnalyzer.h"
@@ -459,17 +460,25 @@ void ExpectSameText(const std::string& A, const std::string& B) {
 }
 
 // The open keeps the file's poured pieces off the board until its repour, which frees them:
-// answered Yes or No, the opened board is the one an open that joins every piece as read
-// gives. Answered No, the pieces join the board where the read put them: the same text, the
-// same children in the same order for every polygon and net, every piece in the area index.
+// answered Yes or No, or with no pour to run, the opened board is the one an open that joins
+// every piece as read gives. Without a repour the pieces join the board where the read put
+// them: the same text, the same children in the same order for every polygon and net, every
+// piece in the area index.
 TEST_F(PlaneBoardAnswersTest, TheOpenGivesTheSameBoardWhetherThePiecesWaitForTheRepourOrNot) {
-    for (const int Answer : {platform::IDYES, platform::IDNO}) {
-        SCOPED_TRACE(Answer);
+    TPolygonPourServices* Pour = &PolygonPourServices();
+    const struct {
+        int Answer;
+        bool WithPour;
+    } Cases[] = {{platform::IDYES, true}, {platform::IDNO, true}, {platform::IDYES, false}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Answer * 10 + C.WithPour);
         TOpenedFigures Waited, Joined;
         for (const bool Wait : {false, true}) {
             AllowWaitingPourPieces(Wait);
-            platform::ScriptMessageAnswer(Answer, "", "Rebuild");
+            if (!C.WithPour) ResetPolygonPourServices();
+            platform::ScriptMessageAnswer(C.Answer, "", "Rebuild");
             TOpenedFigures F = OpenedFigures(Open());
+            InstallPolygonPourServices(Pour);
             EXPECT_EQ(platform::PendingScriptedAnswers(), 0u);
             (Wait ? Waited : Joined) = std::move(F);
         }
