@@ -483,6 +483,9 @@ void TPoly::JoinDeferredPieces() {
     }
     // Each piece goes right after the object it followed in file order; pieces that followed
     // the same object go after each other. The last placed per list (its head's address).
+    // What a piece followed is an object of its own list, never copper of another polygon (a
+    // polygon's pieces wait only while it is alone on its layer), so nothing between the read
+    // and this join frees it.
     std::vector<std::pair<TPrimitive**, TDeferredPiece>> Placed;
     for (const TDeferredPiece& D : Pieces) {
         TPrimitive** Head = B->ListHeadFor(D.Piece->ObjectId, D.Piece->Layer);
