@@ -910,11 +910,14 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
 
     // The whole text has been read: the objects join the board, then the groups in id order.
     std::vector<TPrimitive*> Added;
+    // The pour pieces that wait for the repour of a document's open instead of joining.
+    TWaitingPourPieces WaitingPieces;
     auto Undo = platform::ScopeFailure([&] {
         for (auto It = Added.rbegin(); It != Added.rend(); ++It) {
             Board.RemovePrimitive(*It);
             Board.ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(*It));
         }
+        WaitingPieces.Abandon(Board);
     });
     TAsciiDimensionConverter Converter(&Board);
     std::vector<TPrimitive*> Registered;  // by their save indexes, in the order they joined
@@ -937,8 +940,17 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     // Every read object joins the board and is listed for its save index, with the two
     // texts of a component.
     Registered.reserve(Made.size() + 2 * Groups.size());
+    if (PourPiecesMayWait(Board)) {
+        std::vector<TPrimitive*> Objects;
+        Objects.reserve(Made.size());
+        for (const TMade& M : Made)
+            if (M.Object && M.ToBoard) Objects.push_back(M.Object.get());
+        WaitingPieces.Choose(Board, Polygons, Objects);
+    }
     for (TMade& M : Made) {
-        if (M.Object && M.ToBoard)
+        if (M.Object && M.ToBoard && WaitingPieces.Take(Board, M.Object.get()))
+            M.Object.release();  // its polygon's until the repour
+        else if (M.Object && M.ToBoard)
             Join(M.Object.release());
         else if (M.Object && Grouped.count(M.Object.get()))
             M.Object.release();  // joins below

@@ -38,6 +38,7 @@
 #include <cstring>
 #include <filesystem>
 #include <type_traits>
+#include <typeinfo>
 
 namespace trazelle {
 
@@ -174,6 +175,83 @@ void AddReadObjectToBoard(TBoard& Board, TPrimitive* P) {
         Board.AddReadPrimitive(P);
     else
         Board.AddPrimitive(P);
+}
+
+namespace {
+
+// A read track or arc that may wait for its polygon's repour.
+bool MayWait(const TBoard& Board, const TPrimitive& P, const TPoly& Q) {
+    const std::type_info& Class = typeid(P);
+    return (Class == typeid(TTrack) || Class == typeid(TArc)) && P.Board == &Board && P.Layer == Q.Layer &&
+           P.Polygon == &Q && P.GetInPolygon() && !P.GetInComponent() && !P.GetInDimension() && !P.GetInCoordinate() &&
+           !P.Component && !P.Dimension && !P.Coordinate && !P.GetInBoard() && !P.IsDegenerate();
+}
+
+// An enabled rule of a kind whose values pads and vias fetch, scoped narrower than all.
+bool IsNarrowPadValueRule(const TPrimitive& P) {
+    if (P.ObjectId != eRuleObject) return false;
+    const Integer Kind = RuleKindOfObject(P);
+    if (Kind != 6 && Kind != 12 && Kind != 13 && Kind != 14) return false;
+    const auto* Rule = dynamic_cast<const TRule*>(&P);
+    return !Rule || (Rule->GetRuleEnabled() && !TRuleScopes::IsAllScope(Rule->GetScope1Expression()));
+}
+
+}  // namespace
+
+void TWaitingPourPieces::Choose(TBoard& Board, std::span<TPrimitive* const> Polygons,
+                                std::span<TPrimitive* const> Objects) {
+    Chosen.clear();
+    if (!PourPiecesMayWait(Board)) return;
+    std::vector<TPoly*> Candidates;
+    for (TPrimitive* P : Polygons) {
+        if (!P || P->ObjectId != ePolyObject) continue;
+        if (P->Layer == eMultiLayer) return;
+        auto* Q = dynamic_cast<TPoly*>(P);
+        if (Q && Q->PolygonType == ptPolygon && IsSignalLayer(Q->Layer) && Q->Board == &Board && Q->ChildCount() > 0)
+            Candidates.push_back(Q);
+    }
+    if (Candidates.empty()) return;
+    // Alone on its layer among every polygon read.
+    std::erase_if(Candidates, [&](const TPoly* Q) {
+        return std::any_of(Polygons.begin(), Polygons.end(),
+                           [Q](const TPrimitive* O) { return O && O != Q && O->Layer == Q->Layer; });
+    });
+    if (Candidates.empty()) return;
+    std::vector<Integer> Waiting(Candidates.size(), 0);
+    for (TPrimitive* P : Objects) {
+        if (!P) continue;
+        if (P->ObjectId == eEmbeddedObject || IsNarrowPadValueRule(*P)) return;
+        if (!P->GetInPolygon() || !P->Polygon) continue;
+        const auto It = std::find(Candidates.begin(), Candidates.end(), P->Polygon);
+        if (It != Candidates.end() && MayWait(Board, *P, **It))
+            ++Waiting[static_cast<std::size_t>(It - Candidates.begin())];
+    }
+    for (std::size_t I = 0; I < Candidates.size(); ++I)
+        if (Waiting[I] == Candidates[I]->ChildCount()) Chosen.push_back(Candidates[I]);
+}
+
+bool TWaitingPourPieces::Take(TBoard& Board, TPrimitive* P) {
+    if (Chosen.empty() || !P || !P->GetInPolygon() || !P->Polygon) return false;
+    const auto It = std::find(Chosen.begin(), Chosen.end(), P->Polygon);
+    if (It == Chosen.end()) return false;
+    // What the join would do while the owners are off the board: meet the layers, and check
+    // the piece as the link does.
+    P->AttachToLayers();
+    P->Validate();
+    TPrimitive** Head = Board.ListHeadFor(P->ObjectId, P->Layer);
+    (*It)->DeferReadPiece(P, Head ? *Head : nullptr);
+    Taken.push_back(P);
+    return true;
+}
+
+void TWaitingPourPieces::Abandon(TBoard& Board) {
+    for (TPoly* Q : Chosen) Q->JoinDeferredPieces();
+    for (TPrimitive* P : Taken) {
+        Board.RemovePrimitive(P);
+        Board.ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(P));
+    }
+    Chosen.clear();
+    Taken.clear();
 }
 
 std::string_view SectionNameOfObjectId(Integer ObjectId) {

@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,7 @@
 namespace trazelle {
 
 class TBoard;
+class TPoly;
 class TOrkStgStorage;
 class TStructuredStorageFile;
 
@@ -239,6 +241,29 @@ bool OnNoListedLayer(TBoard& Board, const TPrimitive& P);
 // groups (the ones with many members) skip the walk that sets it again; every other object is
 // added as AddPrimitive adds it.
 void AddReadObjectToBoard(TBoard& Board, TPrimitive* P);
+
+// The pour pieces of a read that wait off the board for the repour of the open
+// (TDeferredPourPieces, TPoly::DeferReadPiece). Choose decides, once every object of the file
+// is made and owned as read but none has joined the board, which polygons' pieces wait: a pour
+// polygon alone on its signal layer (no other polygon there or on the multi-layer, so no other
+// pour meets its pieces), all of whose children are plain tracks and arcs on its layer owned
+// by it and at most a net, in a file without embedded records (whose references list the
+// objects joined) and without enabled pad-value rules of a narrower scope (whose values the
+// load's refresh may look up by area). Take then keeps such a piece off the board where the
+// reader would have joined it.
+class TWaitingPourPieces {
+public:
+    void Choose(TBoard& Board, std::span<TPrimitive* const> Polygons, std::span<TPrimitive* const> Objects);
+    // True when P waits (given to its polygon); false when it is to join the board.
+    bool Take(TBoard& Board, TPrimitive* P);
+    // For a read that fails after the pieces were taken: each joins the board and leaves it
+    // again, as the objects read leave, handed to the board to free.
+    void Abandon(TBoard& Board);
+
+private:
+    std::vector<TPoly*> Chosen;
+    std::vector<TPrimitive*> Taken;
+};
 
 // The last object id with a section of its own: ids 1 to 17 index tables of 18 slots.
 inline constexpr Integer LastSectionObjectId = 17;

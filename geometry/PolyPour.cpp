@@ -213,6 +213,12 @@ void TPolygonPour::Pour() {
         for (TPrimitive* P = It.First(); P; P = It.Next()) P->Tag = 0;
     }
     {
+        // Pieces read at the open that never joined the board (TPoly::DeferReadPiece) are only
+        // the polygon's children and their net's members: they leave both and are freed.
+        if (Poly->HasDeferredPieces()) {
+            TNetBulkRemoval Bulk(NetOfLink(Poly->Net));
+            Poly->FreeDeferredPieces();
+        }
         std::vector<TPrimitive*> Old;
         Poly->ForEachChild([&Old](TPrimitive* C) { Old.push_back(C); });
         {

@@ -5,6 +5,7 @@
 #include "model/base/MessageBoxes.h"
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
+#include "model/primitives/Polyobj.h"
 #include "model/robots/Events.h"
 #include "platform/core/Paths.h"
 #include "platform/core/ScopeExit.h"
@@ -80,6 +81,8 @@ Boolean TPCBDocument::LoadFromFile() {
     // The read and the repour of the polygons as the events resume make and free objects by
     // the thousand: the views hear of none of them one by one, only of the open's end.
     TViewNoticeHold OneRedraw(GetViewManager(*Board));
+    // The resume repours the pour polygons: their read pieces wait off the board for it.
+    TDeferredPourPieces WaitForRepour(*Board);
 
     std::string Name = GetFileName();
     bool NotVersion5 = true;
@@ -106,6 +109,7 @@ Boolean TPCBDocument::LoadFromFile() {
     Board->AddDefaultRules();
     RuleScopes().CompileBoard(*Board);
     Resume();
+    WaitForRepour.Finish();
     // The extent the outline may take serves the first zoom too, unless objects change between.
     bool ExtentsTaken = false;
     Board->EnsureBoardOutline(&ExtentsTaken);

@@ -198,6 +198,27 @@ void TBoard::LinkPrimitive(TPrimitive* Object) {
     Object->Validate();
 }
 
+void TBoard::JoinWaitingObject(TPrimitive* Object, TPrimitive* After) {
+    if (!Object || Object == this || Object->GetInBoard()) return;
+    TPrimitive** Head = ListHeadFor(Object->ObjectId, Object->Layer);
+    if (!Head) return;
+    Object->SetBoard(this);
+    Object->SetInBoard(true);
+    if (After && After != Object && After->GetInBoard() && After->Board == this) {
+        Object->Prev = After;
+        Object->Next = After->Next;
+        if (After->Next) After->Next->Prev = Object;
+        After->Next = Object;
+    } else {
+        Object->Prev = nullptr;
+        Object->Next = *Head;
+        if (*Head) (*Head)->Prev = Object;
+        *Head = Object;
+    }
+    AddToSpatialIndex(Object);
+    Object->Validate();
+}
+
 void TBoard::UnlinkPrimitive(TPrimitive* Object) {
     if (!Object) return;
     if (!Object->Prev) {

@@ -151,6 +151,11 @@ public:
     // library's board. An object not on this board is passed over (no hooks).
     void RemovePrimitives(std::span<TPrimitive* const> Objects, TRemovalHooks* Hooks = nullptr);
     void LinkPrimitive(TPrimitive* Object);
+    // Joins an object a reader kept off the board while its owners took it in (a pour piece
+    // that waited for the repour of an open, TPoly::JoinDeferredPieces), without events: linked
+    // right after After in its list (first for nil or an After not on this board), filed in the
+    // area index and checked, as the resume of the load leaves the objects read.
+    void JoinWaitingObject(TPrimitive* Object, TPrimitive* After);
     void UnlinkPrimitive(TPrimitive* Object);
     void RelinkPrimitive(TPrimitive* Object);
     // A list's first object as it stood when, during a suspension of events, an object was

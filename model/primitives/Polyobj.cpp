@@ -6,6 +6,7 @@
 #include "model/groups/Netobj.h"
 #include "model/primitives/PadCache.h"
 #include "model/primitives/Trackobj.h"
+#include "model/robots/PlaneRobots.h"
 #include "platform/core/ScopeExit.h"
 #include "services/geometry/PolygonPourServices.h"
 #include "services/rules/PrimitiveOverlap.h"
@@ -26,6 +27,9 @@ Coord ClampToCoord(std::int64_t V) { return static_cast<Coord>(std::clamp<std::i
 Coord AddCoord(Coord A, Coord B) { return ClampToCoord(std::int64_t{A} + B); }
 
 bool IsArcRecord(const TPolySegment& S) { return S.Kind == PolySegmentArc; }
+
+// Takes a polygon off the list of those holding read pieces that wait for the repour.
+void ForgetWaitingPolygon(TPoly* Q);
 
 void CheckRecord(const TPolySegment& S) {
     if (IsArcRecord(S) && (!std::isfinite(S.StartAngle) || !std::isfinite(S.EndAngle)))
@@ -116,7 +120,24 @@ TPoly::TPoly() {
     Repouring = false;
 }
 
-TPoly::~TPoly() { SegmentCount = 0; }
+TPoly::~TPoly() {
+    SegmentCount = 0;
+    if (!DeferredPieces.empty()) {
+        // A polygon freed with its read pieces still waiting (a load that failed after the
+        // read): the board keeps them until it goes, as it keeps the removed objects.
+        std::vector<TDeferredPiece> Pieces;
+        Pieces.swap(DeferredPieces);
+        ForgetWaitingPolygon(this);
+        for (const TDeferredPiece& D : Pieces) {
+            D.Piece->Polygon = nullptr;
+            D.Piece->SetInPolygon(false);
+            if (D.Piece->Board)
+                D.Piece->Board->ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(D.Piece));
+            else
+                delete D.Piece;
+        }
+    }
+}
 
 void TPoly::WriteState(TStateImage& Image) const {
     TGroup::WriteState(Image);
@@ -405,11 +426,166 @@ void TPoly::RemovePrimitive(TPrimitive* P) {
 
 void TPoly::InvalidateNetConnectivity() { TPrimitive::InvalidateNetConnectivity(); }
 
+// ---------------------------------------------------------------------------------------------
+// Pieces read at an open, waiting for the repour.
+
+namespace {
+
+struct TWaitingPieces {
+    // The board of the open whose pieces may wait, and the scopes alive for it.
+    const TBoard* Board = nullptr;
+    Integer Scopes = 0;
+    // The polygons holding waiting pieces, in the order they were given their first.
+    std::vector<TPoly*> Polygons;
+    bool Allowed = true;
+};
+
+TWaitingPieces& Waiting() {
+    static TWaitingPieces W;
+    return W;
+}
+
+bool OnMultiLayer(const TPrimitive& P) { return P.Layer == eMultiLayer; }
+
+void ForgetWaitingPolygon(TPoly* Q) { std::erase(Waiting().Polygons, Q); }
+
+}  // namespace
+
+void TPoly::DeferReadPiece(TPrimitive* Piece, TPrimitive* Before) {
+    if (!Piece) return;
+    if (DeferredPieces.empty()) Waiting().Polygons.push_back(this);
+    DeferredPieces.push_back({Piece, Before});
+}
+
+void TPoly::SetDeferredPiecesAside() {
+    if (DeferredPieces.empty() || DeferredAside) return;
+    // Only a polygon whose children are all waiting pieces (as a read gives them).
+    if (static_cast<std::size_t>(ChildCount()) != DeferredPieces.size()) return;
+    Children->Clear();
+    DeferredAside = true;
+}
+
+void TPoly::JoinDeferredPieces() {
+    if (DeferredPieces.empty()) return;
+    std::vector<TDeferredPiece> Pieces;
+    Pieces.swap(DeferredPieces);
+    ForgetWaitingPolygon(this);
+    if (DeferredAside) {
+        // Back in the child container in read order, as the read added them.
+        DeferredAside = false;
+        for (const TDeferredPiece& D : Pieces) TGroup::AddPrimitive(D.Piece);
+    }
+    TBoard* B = Board;
+    if (!B) {
+        // No board to join: the pieces stay the polygon's children only, owned with it.
+        for (const TDeferredPiece& D : Pieces) D.Piece->SetBoard(nullptr);
+        return;
+    }
+    // Each piece goes right after the object it followed in file order; pieces that followed
+    // the same object go after each other. The last placed per list (its head's address).
+    // What a piece followed is an object of its own list, never copper of another polygon (a
+    // polygon's pieces wait only while it is alone on its layer), so nothing between the read
+    // and this join frees it.
+    std::vector<std::pair<TPrimitive**, TDeferredPiece>> Placed;
+    for (const TDeferredPiece& D : Pieces) {
+        TPrimitive** Head = B->ListHeadFor(D.Piece->ObjectId, D.Piece->Layer);
+        auto It = std::find_if(Placed.begin(), Placed.end(), [Head](const auto& X) { return X.first == Head; });
+        TPrimitive* After = D.Before;
+        if (It != Placed.end() && It->second.Before == D.Before) After = It->second.Piece;
+        B->JoinWaitingObject(D.Piece, After);
+        if (It != Placed.end())
+            It->second = D;
+        else
+            Placed.emplace_back(Head, D);
+    }
+}
+
+void TPoly::FreeDeferredPieces() {
+    if (DeferredPieces.empty()) return;
+    std::vector<TDeferredPiece> Pieces;
+    Pieces.swap(DeferredPieces);
+    ForgetWaitingPolygon(this);
+    for (const TDeferredPiece& D : Pieces) {
+        if (TNet* N = NetOfLink(D.Piece->Net)) N->RemovePrimitive(D.Piece);
+        D.Piece->SetInPolygon(false);
+    }
+    if (!DeferredAside) Children->Clear();
+    DeferredAside = false;
+    for (const TDeferredPiece& D : Pieces) delete D.Piece;
+}
+
+TDeferredPourPieces::TDeferredPourPieces(TBoard& ABoard) {
+    TWaitingPieces& W = Waiting();
+    if (!W.Allowed || (W.Board && W.Board != &ABoard)) return;  // one board's open at a time
+    if (!W.Board) {
+        const TPolygonRobot* Robot = PolygonRobot();
+        if (!Robot || !Robot->Enabled) return;
+        // The lists must start empty: a waiting piece is placed after the object read before
+        // it in its list, in the file order the resume's relink gives a list read whole.
+        for (Integer L = 0; L < TBoard::LayerCount; ++L)
+            if (ABoard.Tracks[static_cast<std::size_t>(L)] || ABoard.Arcs[static_cast<std::size_t>(L)]) return;
+        W.Board = &ABoard;
+    }
+    Board = &ABoard;
+    ++W.Scopes;
+}
+
+TDeferredPourPieces::~TDeferredPourPieces() {
+    try {
+        Finish();
+    } catch (...) {
+        // The first failure is on its way to the caller already.
+    }
+}
+
+void TDeferredPourPieces::Finish() {
+    if (!Board) return;
+    TWaitingPieces& W = Waiting();
+    const TBoard* B = Board;
+    Board = nullptr;
+    if (--W.Scopes > 0) return;
+    W.Board = nullptr;
+    JoinWaitingPourPieces(B);
+}
+
+void AllowWaitingPourPieces(bool Allowed) { Waiting().Allowed = Allowed; }
+
+bool PourPiecesMayWait(const TBoard& Board) {
+    const TWaitingPieces& W = Waiting();
+    if (W.Board != &Board || !AreEventsSuspended()) return false;
+    const TPolygonRobot* Robot = PolygonRobot();
+    return Robot && Robot->Enabled;
+}
+
+void JoinWaitingPourPieces(const TBoard* Board) {
+    std::vector<TPoly*> Polygons;
+    for (TPoly* Q : Waiting().Polygons)
+        if (!Board || Q->Board == Board) Polygons.push_back(Q);
+    for (TPoly* Q : Polygons) Q->JoinDeferredPieces();
+}
+
+void JoinWaitingPourPiecesNear(const TPoly& Q) {
+    std::vector<TPoly*> Polygons;
+    for (TPoly* O : Waiting().Polygons)
+        if (O != &Q && O->Board == Q.Board && (O->Layer == Q.Layer || OnMultiLayer(*O) || OnMultiLayer(Q)))
+            Polygons.push_back(O);
+    for (TPoly* O : Polygons) O->JoinDeferredPieces();
+}
+
 void TPoly::Rebuild() {
     if (Repouring) return;
     Repouring = true;
     {
         auto Cleanup = platform::ScopeExit([&] { Repouring = false; });
+        // Pieces still waiting after the pour (none poured, or a pour that failed or stopped
+        // before taking the old copper) are the board's, as read.
+        auto JoinWaiting = platform::ScopeExit([&] {
+            try {
+                JoinDeferredPieces();
+            } catch (...) {
+                // The pour's own failure, if any, is on its way.
+            }
+        });
         bool Poured = false;
         if (PolygonType == ptPolygon) {
             if (PolygonPourServicesInstalled()) {

@@ -166,6 +166,27 @@ public:
         if (NeedsRepour) Rebuild();
     }
 
+    // ---- pieces read at an open, not yet the board's ------------------------------------------
+    // While a TDeferredPourPieces lives for its board, a reader may hand the polygon its read
+    // pieces instead of adding them to the board: each stays the polygon's child and its
+    // net's member as read, but is on no board list, in no area index, and no robot hears of
+    // it. The repour that follows the open frees them (TakeDeferredPieces); any other outcome
+    // joins them to the board where the read would have put them (JoinDeferredPieces).
+    // Before: the object the piece follows in its board list in file order (the list's head
+    // when the piece was read), nil for the list's first.
+    void DeferReadPiece(TPrimitive* Piece, TPrimitive* Before);
+    bool HasDeferredPieces() const { return !DeferredPieces.empty(); }
+    // Joins the deferred pieces to the board, in read order, each after the object it
+    // followed in its list: the board's lists in file order, as the resume of the open leaves
+    // them. Nothing without deferred pieces.
+    void JoinDeferredPieces();
+    // Takes the deferred pieces out of the polygon's child container (the pour will free them
+    // and the repour's walks need not meet them); JoinDeferredPieces puts them back.
+    void SetDeferredPiecesAside();
+    // Takes the deferred pieces away: out of the polygon and their nets, freed. For the pour,
+    // inside a bulk removal of the polygon's net.
+    void FreeDeferredPieces();
+
     TPolySegmentArray Segments{};
     // Guards Rebuild against re-entry; not part of the state.
     bool Repouring = false;
@@ -175,7 +196,44 @@ protected:
     void WriteState(TStateImage& Image) const override;
     void ReadState(const TStateImage& Image, std::size_t& Pos) override;
     std::unique_ptr<TPrimitive> CreateSameKind() const override { return std::make_unique<TPoly>(); }
+
+private:
+    struct TDeferredPiece {
+        TPrimitive* Piece;
+        TPrimitive* Before;
+    };
+    // In read order; owned by the polygon while they are listed.
+    std::vector<TDeferredPiece> DeferredPieces;
+    bool DeferredAside = false;
 };
+
+// Lets the readers of an open keep the pour pieces of Board's polygons off the board until the
+// repour at the resume of events (TPoly::DeferReadPiece): for the document's open, whose resume
+// repours every pour polygon. Active only on a board without tracks and arcs, while events are
+// suspended and the polygon robot is enabled (PourPiecesMayWait says so). Finish (or the end)
+// joins to the board every piece still waiting.
+class TDeferredPourPieces {
+public:
+    explicit TDeferredPourPieces(TBoard& Board);
+    ~TDeferredPourPieces();
+    TDeferredPourPieces(const TDeferredPourPieces&) = delete;
+    TDeferredPourPieces& operator=(const TDeferredPourPieces&) = delete;
+    void Finish();
+
+private:
+    TBoard* Board = nullptr;
+};
+
+// Whether a reader may keep Board's pour pieces waiting now.
+bool PourPiecesMayWait(const TBoard& Board);
+// Off: no TDeferredPourPieces made from then on lets pieces wait (every read piece joins the
+// board as read), for comparing an open both ways. On at the start.
+void AllowWaitingPourPieces(bool Allowed);
+// Joins every waiting piece to its board (of Board's polygons; of every board for nil).
+void JoinWaitingPourPieces(const TBoard* Board = nullptr);
+// Joins the waiting pieces of Board's polygons, other than Q, that Q's pour could meet (on its
+// layer, or on any layer for a polygon or piece on the multi-layer).
+void JoinWaitingPourPiecesNear(const TPoly& Q);
 
 // Sort orders by area: 0 when either is nil or both are the same object; -1 when A's area is
 // the larger, 1 when it is the smaller, 0 when equal.

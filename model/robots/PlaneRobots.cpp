@@ -12,6 +12,7 @@
 #include "model/robots/ModuleRobots.h"
 #include "model/robots/UndoRedo.h"
 #include "platform/core/ScopeExit.h"
+#include "services/geometry/PolygonPourServices.h"
 #include "services/rules/PrimitiveOverlap.h"
 #include "services/rules/RuleChoice.h"
 #include "services/server/StatusBarServices.h"
@@ -289,6 +290,13 @@ void TPolygonRobot::RepourPolygon(TPoly& Q) {
             if (Board) ViewManagerServices().RepaintPrimitive(*Board, Q);
         }
     };
+    // The pour sees the same-layer copper of the other polygons: pieces of theirs still
+    // waiting since the open join the board first.
+    JoinWaitingPourPiecesNear(Q);
+    // Read pieces waiting for this repour are freed by the pour: the hiding walk need not meet
+    // them (they are put back if no pour takes them).
+    if (Q.HasDeferredPieces() && Q.GetNeedsRepour() && Q.PolygonType == ptPolygon && PolygonPourServicesInstalled())
+        Q.SetDeferredPiecesAside();
     Q.SetVisible(false);
     TShowAgain ShowAgain{Q, Board};
     if (Board) {
@@ -420,6 +428,17 @@ void TPolygonRobot::OnEventsResynchronise(const TSuppressedEvents& Suppressed) {
     // may name objects freed since (a board built and freed outside any document): it is
     // dropped, as the start of a command drops it.
     if (GetProcessDepth() <= 0) OnBeginBatch(TPCBEvent{});
+    // Read pieces no repour took (the question answered No, a polygon left alone, a repour
+    // waiting for the end of a running command, one that failed) are the board's before the
+    // robots after this one look at it.
+    auto JoinLeft = platform::ScopeExit([&Suppressed] {
+        try {
+            for (TBoard* B : Suppressed.Boards)
+                if (B) JoinWaitingPourPieces(B);
+        } catch (...) {
+            // The first failure is on its way to the caller already.
+        }
+    });
     // Which polygons the dropped changes touched is unknown: every pour polygon of the named
     // boards is queued for a repour, done at the end of the running command or at once outside
     // any.

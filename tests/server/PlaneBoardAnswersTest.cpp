@@ -9,12 +9,14 @@
 #include "bench/GeneratedPlaneBoard.h"
 #include "formats/AsciiBoardFile.h"
 #include "model/board/Boardobj.h"
+#include "model/groups/Netobj.h"
 #include "model/primitives/Coordobj.h"
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/robots/Events.h"
 #include "model/robots/UndoRedo.h"
 #include "panels/PCBView_Explorer.h"
+#include "platform/core/MessageBox.h"
 #include "platform/core/Paths.h"
 #include "platform/gui/TreeList.h"
 #include "query/QueryRuns.h"
@@ -26,6 +28,7 @@
 #include "server/Main.h"
 #include "server/PCBViewNotifications.h"
 #include "server/ServerBase.h"
+#include "services/geometry/PolygonPourServices.h"
 #include "services/rules/RuleObjectServices.h"
 #include "tests/model/TestPrimitives.h"
 #include "tools/nets/NetAnalyzer.h"
@@ -36,6 +39,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -406,6 +410,86 @@ TEST_F(PlaneBoardAnswersTest, TheOpenedBoardIsTheSameWhenTheOldCopperLeavesOneBy
     while (At < Batched.size() && At < OneByOne.size() && Batched[At] == OneByOne[At]) ++At;
     EXPECT_EQ(At, Batched.size()) << Batched.substr(At > 200 ? At - 200 : 0, 400) << "\n----\n"
                                   << OneByOne.substr(At > 200 ? At - 200 : 0, 400);
+}
+
+// The opened board as a whole: its text (the header's time aside), every polygon's pieces in
+// child order, every net's members in child order by the net's name, and whether every piece is
+// on the board and found by an area search.
+struct TOpenedFigures {
+    std::string Text;
+    std::vector<std::uint64_t> Pour;
+    std::map<std::string, std::vector<std::uint64_t>> Nets;
+    bool PiecesOnBoard = true;
+};
+
+TOpenedFigures OpenedFigures(TBoard& Board) {
+    TOpenedFigures F;
+    F.Text = BoardAsAsciiText(Board);
+    if (const std::size_t T = F.Text.find("|TIME="); T != std::string::npos) F.Text.replace(T, 14, "|TIME=");
+    F.Pour = PourFigures(Board);
+    for (TPrimitive* N = Board.Nets; N; N = N->Next) {
+        TFingerprint Members;
+        static_cast<TGroup*>(N)->ForEachChild([&](TPrimitive* C) {
+            ++Members.Count;
+            Coord X1, Y1, X2, Y2;
+            C->GetBoundingRect(X1, Y1, X2, Y2);
+            Members.Mix(C->ObjectId), Members.Mix(C->Layer), Members.Mix(X1), Members.Mix(Y1), Members.Mix(X2),
+                Members.Mix(Y2);
+        });
+        F.Nets[static_cast<TNet*>(N)->GetName()] = {Members.Count, Members.Hash};
+    }
+    Board.ForEachObject(
+        [&](TPrimitive* P) {
+            static_cast<TGroup*>(P)->ForEachChild([&](TPrimitive* C) {
+                Coord X1, Y1, X2, Y2;
+                C->GetBoundingRect(X1, Y1, X2, Y2);
+                bool Found = false;
+                Board.ForEachInArea(C->Layer, X1, Y1, X2, Y2, [&](TPrimitive* Q) { Found = Found || Q == C; });
+                F.PiecesOnBoard = F.PiecesOnBoard && C->GetInBoard() && Found;
+            });
+        },
+        ObjectBit(ePolyObject), LayerSet::All(), 0);
+    return F;
+}
+
+void ExpectSameText(const std::string& A, const std::string& B) {
+    std::size_t At = 0;
+    while (At < A.size() && At < B.size() && A[At] == B[At]) ++At;
+    EXPECT_EQ(At, std::max(A.size(), B.size())) << A.substr(At > 200 ? At - 200 : 0, 400) << "\n----\n"
+                                                << B.substr(At > 200 ? At - 200 : 0, 400);
+}
+
+// The open keeps the file's poured pieces off the board until its repour, which frees them:
+// answered Yes or No, or with no pour to run, the opened board is the one an open that joins
+// every piece as read gives. Without a repour the pieces join the board where the read put
+// them: the same text, the same children in the same order for every polygon and net, every
+// piece in the area index.
+TEST_F(PlaneBoardAnswersTest, TheOpenGivesTheSameBoardWhetherThePiecesWaitForTheRepourOrNot) {
+    TPolygonPourServices* Pour = &PolygonPourServices();
+    const struct {
+        int Answer;
+        bool WithPour;
+    } Cases[] = {{platform::IDYES, true}, {platform::IDNO, true}, {platform::IDYES, false}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Answer * 10 + C.WithPour);
+        TOpenedFigures Waited, Joined;
+        for (const bool Wait : {false, true}) {
+            AllowWaitingPourPieces(Wait);
+            if (!C.WithPour) ResetPolygonPourServices();
+            platform::ScriptMessageAnswer(C.Answer, "", "Rebuild");
+            TOpenedFigures F = OpenedFigures(Open());
+            InstallPolygonPourServices(Pour);
+            EXPECT_EQ(platform::PendingScriptedAnswers(), 0u);
+            (Wait ? Waited : Joined) = std::move(F);
+        }
+        AllowWaitingPourPieces(true);
+        EXPECT_GT(Joined.Pour.at(0), 100u);
+        EXPECT_EQ(Waited.Pour, Joined.Pour);
+        EXPECT_EQ(Waited.Nets, Joined.Nets);
+        EXPECT_TRUE(Waited.PiecesOnBoard);
+        EXPECT_TRUE(Joined.PiecesOnBoard);
+        ExpectSameText(Waited.Text, Joined.Text);
+    }
 }
 
 }  // namespace
