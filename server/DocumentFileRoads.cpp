@@ -13,6 +13,7 @@
 #include "rules/RuleKinds.h"
 #include "rules/RuleScopes.h"
 #include "server/Document.h"
+#include "server/PadValueRules.h"
 #include "server/Progress.h"
 #include "server/RT_ClientServerInterface.h"
 #include "server/ServerUtils.h"
@@ -25,6 +26,32 @@
 #include <exception>
 
 namespace trazelle {
+
+bool PadValueRulesGiveFallbacks(const TBoard& Board) {
+    const auto Gives = [](const TRule& R) {
+        using P = TPrimitive;
+        // A rule of another class answers no value, as no rule does.
+        if (const auto* C = dynamic_cast<const TPowerPlaneConnectStyleRule*>(&R))
+            return C->PlaneConnectStyle == P::PlaneConnectStyleFallback &&
+                   C->ReliefExpansion == P::ReliefExpansionFallback &&
+                   C->ReliefConductorWidth == P::ReliefConductorWidthFallback &&
+                   C->ReliefEntries == P::ReliefEntriesFallback && C->ReliefAirGap == P::ReliefAirGapFallback;
+        if (const auto* C = dynamic_cast<const TPowerPlaneClearanceRule*>(&R))
+            return C->Value == TPrimitive::PowerPlaneClearanceFallback;
+        if (const auto* C = dynamic_cast<const TSolderMaskExpansionRule*>(&R))
+            return C->Value == TPrimitive::SolderMaskExpansionFallback;
+        if (const auto* C = dynamic_cast<const TPasteMaskExpansionRule*>(&R))
+            return C->Value == TPrimitive::PasteMaskExpansionFallback;
+        return true;
+    };
+    for (const Integer Kind : {6, 12, 13, 14}) {
+        const TContainer* List = Board.GetRuleList(Kind);
+        const Integer N = List ? List->Count() : 0;
+        for (Integer I = 0; I < N; ++I)
+            if (const TRule* R = RuleOfKindList(List->GetItem(I)); R && !Gives(*R)) return false;
+    }
+    return true;
+}
 
 namespace {
 
@@ -63,36 +90,6 @@ bool ReadBoardFile(TBoard& Board, const std::string& Name) {
     } else if (!Files.ImportWithPlugin(Board, Importer, Name)) {
         AbortFlag = true;
         ShowServiceMessage(Files);
-    }
-    return true;
-}
-
-// Whether every rule of the kinds whose values pads and vias keep (the plane connect style, the
-// plane clearance, the paste and solder mask expansions) gives the values an object takes where
-// no rule of the kind governs it. Every pad and via then has those values whichever rule its
-// scopes pick, or none: the scopes, the classes and the rules' order cannot tell the pads apart.
-bool PadValueRulesGiveFallbacks(const TBoard& Board) {
-    const auto Gives = [](const TRule& R) {
-        using P = TPrimitive;
-        // A rule of another class answers no value, as no rule does.
-        if (const auto* C = dynamic_cast<const TPowerPlaneConnectStyleRule*>(&R))
-            return C->PlaneConnectStyle == P::PlaneConnectStyleFallback &&
-                   C->ReliefExpansion == P::ReliefExpansionFallback &&
-                   C->ReliefConductorWidth == P::ReliefConductorWidthFallback &&
-                   C->ReliefEntries == P::ReliefEntriesFallback && C->ReliefAirGap == P::ReliefAirGapFallback;
-        if (const auto* C = dynamic_cast<const TPowerPlaneClearanceRule*>(&R))
-            return C->Value == TPrimitive::PowerPlaneClearanceFallback;
-        if (const auto* C = dynamic_cast<const TSolderMaskExpansionRule*>(&R))
-            return C->Value == TPrimitive::SolderMaskExpansionFallback;
-        if (const auto* C = dynamic_cast<const TPasteMaskExpansionRule*>(&R))
-            return C->Value == TPrimitive::PasteMaskExpansionFallback;
-        return true;
-    };
-    for (const Integer Kind : {6, 12, 13, 14}) {
-        const TContainer* List = Board.GetRuleList(Kind);
-        const Integer N = List ? List->Count() : 0;
-        for (Integer I = 0; I < N; ++I)
-            if (const TRule* R = RuleOfKindList(List->GetItem(I)); R && !Gives(*R)) return false;
     }
     return true;
 }
