@@ -10,8 +10,11 @@
 #include "platform/core/Paths.h"
 #include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
+#include "rules/Rule.h"
+#include "rules/RuleKinds.h"
 #include "rules/RuleScopes.h"
 #include "server/Document.h"
+#include "server/PadValueRules.h"
 #include "server/Progress.h"
 #include "server/RT_ClientServerInterface.h"
 #include "server/ServerUtils.h"
@@ -20,9 +23,36 @@
 #include "services/server/ProcessControl.h"
 #include "services/server/StatusBarServices.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace trazelle {
+
+bool PadValueRulesGiveFallbacks(const TBoard& Board) {
+    const auto Gives = [](const TRule& R) {
+        using P = TPrimitive;
+        // A rule of another class answers no value, as no rule does.
+        if (const auto* C = dynamic_cast<const TPowerPlaneConnectStyleRule*>(&R))
+            return C->PlaneConnectStyle == P::PlaneConnectStyleFallback &&
+                   C->ReliefExpansion == P::ReliefExpansionFallback &&
+                   C->ReliefConductorWidth == P::ReliefConductorWidthFallback &&
+                   C->ReliefEntries == P::ReliefEntriesFallback && C->ReliefAirGap == P::ReliefAirGapFallback;
+        if (const auto* C = dynamic_cast<const TPowerPlaneClearanceRule*>(&R))
+            return C->Value == TPrimitive::PowerPlaneClearanceFallback;
+        if (const auto* C = dynamic_cast<const TSolderMaskExpansionRule*>(&R))
+            return C->Value == TPrimitive::SolderMaskExpansionFallback;
+        if (const auto* C = dynamic_cast<const TPasteMaskExpansionRule*>(&R))
+            return C->Value == TPrimitive::PasteMaskExpansionFallback;
+        return true;
+    };
+    for (const Integer Kind : {6, 12, 13, 14}) {
+        const TContainer* List = Board.GetRuleList(Kind);
+        const Integer N = List ? List->Count() : 0;
+        for (Integer I = 0; I < N; ++I)
+            if (const TRule* R = RuleOfKindList(List->GetItem(I)); R && !Gives(*R)) return false;
+    }
+    return true;
+}
 
 namespace {
 
@@ -63,6 +93,15 @@ bool ReadBoardFile(TBoard& Board, const std::string& Name) {
         ShowServiceMessage(Files);
     }
     return true;
+}
+
+// Whether the values the version-5 read fetched for every pad and via at its end stand once the
+// open's default classes and rules are in: no rule can give other values, and the board has no
+// polygon (a split plane's or a repour's changes at the resume reach the pads' plane values).
+bool ReadPadValuesStand(const TBoard& Board) {
+    if (std::any_of(Board.Polygons.begin(), Board.Polygons.end(), [](const TPrimitive* Head) { return Head; }))
+        return false;
+    return PadValueRulesGiveFallbacks(Board);
 }
 
 }  // namespace
@@ -108,8 +147,11 @@ Boolean TPCBDocument::LoadFromFile() {
     Board->AddDefaultClasses();
     Board->AddDefaultRules();
     RuleScopes().CompileBoard(*Board);
+    // The pad cache robot then need not fetch every pad's values again at the resume.
+    Board->PadValuesCurrent = !Failed && !NotVersion5 && ReadPadValuesStand(*Board);
     Resume();
     WaitForRepour.Finish();
+    Board->PadValuesCurrent = false;
     // The extent the outline may take serves the first zoom too, unless objects change between.
     bool ExtentsTaken = false;
     Board->EnsureBoardOutline(&ExtentsTaken);

@@ -487,8 +487,12 @@ void TBoard::AddObject(TPrimitive* Object, bool SetBoards, TOwnerJoin Join) {
     if (!JoinObject(Object, SetBoards, Join)) return;
     // The memberships are read only for a delivery: an event dropped while events are
     // suspended (as during a load) or sent with no router is counted without its data.
+    if (AreEventsSuspended()) {
+        NoteDroppedMembershipEvents(this, Object);
+        return;
+    }
     TPrimitiveMembership Snapshot;
-    if (!AreEventsSuspended() && EventRouter()) Snapshot = TakeMembershipSnapshot(Object);
+    if (EventRouter()) Snapshot = TakeMembershipSnapshot(Object);
     SendMembershipEvents(Object, Snapshot);
 }
 

@@ -24,6 +24,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -423,6 +424,11 @@ public:
     // ---- fields that are not part of the state block --------------------------------------------
     TBoardDocument* Document = nullptr;
     bool Loaded = false;
+    // Set by an open that proved every pad's and via's cached rule values to be those the
+    // board's rules give once events resume (the read fetched them, and no rule of those
+    // kinds can give another value): the refresh at the resume is spared. Taken once.
+    bool PadValuesCurrent = false;
+    bool TakePadValuesCurrent() { return std::exchange(PadValuesCurrent, false); }
     bool Modified = false;
     bool DisabledObjectEditing = false;
     bool FromToViewMode = false;

@@ -709,24 +709,27 @@ void TPrimitive::GetDetailText(std::string& Text) const {
 TPlaneConnectRuleValues TPrimitive::GetPlaneConnectValues() const {
     if (const auto R = RuleChoiceServices().PowerPlaneConnect(*this)) return *R;
     TPlaneConnectRuleValues Defaults;
-    Defaults.ConnectStyle = 0;
-    Defaults.ReliefExpansion = 200000;
-    Defaults.ReliefConductorWidth = 100000;
-    Defaults.ReliefEntries = 4;
-    Defaults.ReliefAirGap = 100000;
+    Defaults.ConnectStyle = PlaneConnectStyleFallback;
+    Defaults.ReliefExpansion = ReliefExpansionFallback;
+    Defaults.ReliefConductorWidth = ReliefConductorWidthFallback;
+    Defaults.ReliefEntries = ReliefEntriesFallback;
+    Defaults.ReliefAirGap = ReliefAirGapFallback;
     return Defaults;
 }
+
 Coord TPrimitive::GetReliefConductorWidth() const { return GetPlaneConnectValues().ReliefConductorWidth; }
 Integer TPrimitive::GetReliefEntries() const { return GetPlaneConnectValues().ReliefEntries; }
 Coord TPrimitive::GetReliefAirGap() const { return GetPlaneConnectValues().ReliefAirGap; }
 Coord TPrimitive::GetReliefExpansion() const { return GetPlaneConnectValues().ReliefExpansion; }
 Byte TPrimitive::GetPlaneConnectStyle() const { return GetPlaneConnectValues().ConnectStyle; }
-Coord TPrimitive::GetPasteMaskExpansion() const { return RuleChoiceServices().PasteMaskExpansion(*this).value_or(0); }
+Coord TPrimitive::GetPasteMaskExpansion() const {
+    return RuleChoiceServices().PasteMaskExpansion(*this).value_or(PasteMaskExpansionFallback);
+}
 Coord TPrimitive::GetSolderMaskExpansion() const {
-    return RuleChoiceServices().SolderMaskExpansion(*this).value_or(40000);
+    return RuleChoiceServices().SolderMaskExpansion(*this).value_or(SolderMaskExpansionFallback);
 }
 Coord TPrimitive::GetPowerPlaneClearance() const {
-    return RuleChoiceServices().PowerPlaneClearance(*this).value_or(200000);
+    return RuleChoiceServices().PowerPlaneClearance(*this).value_or(PowerPlaneClearanceFallback);
 }
 Coord TPrimitive::GetMinWidthRuleValue() const { return RuleChoiceServices().MinimumWidth(*this).value_or(100000); }
 Integer TPrimitive::GetRoutingTopology() const { return RuleChoiceServices().RoutingTopology(*this).value_or(0); }

@@ -288,6 +288,15 @@ public:
     // The governing power plane connect rule's values (the defaults without one): the five
     // values above of that rule, from one rule lookup.
     TPlaneConnectRuleValues GetPlaneConnectValues() const;
+    // The values an object takes where no rule of the kind governs it.
+    static constexpr Byte PlaneConnectStyleFallback = 0;  // relief
+    static constexpr Coord ReliefExpansionFallback = 200000;
+    static constexpr Coord ReliefConductorWidthFallback = 100000;
+    static constexpr Integer ReliefEntriesFallback = 4;
+    static constexpr Coord ReliefAirGapFallback = 100000;
+    static constexpr Coord PasteMaskExpansionFallback = 0;
+    static constexpr Coord SolderMaskExpansionFallback = 40000;
+    static constexpr Coord PowerPlaneClearanceFallback = 200000;
 
     // Flag pairs.
     virtual bool GetTempFlag32() const { return TestAttributes(atTempFlag32); }

@@ -316,6 +316,18 @@ void UnregisterRobot(TRobot* Robot) {
     if (Router) Router->Unregister(Robot);
 }
 
+void NoteDroppedMembershipEvents(TBoard* Board, const TPrimitive* Object) {
+    // The object's event counts as a change unless it is a violation or a connection line; its
+    // detail names no primitive (no memberships are taken while suspended), and counts.
+    if (!Object || (Object->ObjectId != eViolationObject && Object->ObjectId != eConnectionObject)) ++ChangeClock;
+    ++ChangeClock;
+    for (int I = 0; I < 2; ++I) {
+        if (Suppressed.Count < std::numeric_limits<Integer>::max()) ++Suppressed.Count;
+        if (Suppressed.ChangeCount < std::numeric_limits<Integer>::max()) ++Suppressed.ChangeCount;
+    }
+    NoteBoard(Board);
+}
+
 void DispatchPCBEvent(void* Subject, TRobot* Target, TPCBEventCode Code, void* Data) {
     NoteObjectChange(Code, Subject, Data);
     if (Code == TPCBEventCode::SuspendEvents) {

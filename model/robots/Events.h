@@ -291,6 +291,10 @@ inline void DispatchPCBEvent(void* Subject, TRobot* Target, Integer Code, void* 
     DispatchPCBEvent(Subject, Target, static_cast<TPCBEventCode>(static_cast<Word>(Code)), Data);
 }
 
+// While events are suspended: records the two events of Object's join to Board or its leave
+// (codes 2 and 16, the second without memberships) as DispatchPCBEvent records each dropped one.
+void NoteDroppedMembershipEvents(TBoard* Board, const TPrimitive* Object);
+
 // Whether added or removed objects can be told as one batch: events flow, a router is made and no robot
 // of the exported interface is registered.
 bool AdditionsGoAsOneBatch();

@@ -765,7 +765,8 @@ void TPadCacheRobot::OnEventsResynchronise(const TSuppressedEvents& Suppressed) 
     // may name objects freed since (a board built and freed outside any document): it is
     // dropped, as the start of a command drops it.
     if (GetProcessDepth() <= 0) OnBeginBatch(TPCBEvent{});
-    for (TBoard* B : Suppressed.Boards) QueueAllPadsOf(B);
+    for (TBoard* B : Suppressed.Boards)
+        if (B && !B->TakePadValuesCurrent()) QueueAllPadsOf(B);
     if (GetProcessDepth() <= 0) RefreshQueued();
 }
 
