@@ -722,8 +722,10 @@ TZeltaMapEdge* TAbstractWavefront::RunExpansion(bool Polling) {
         // will not load it (no list, or one the search passes by: a toss-up from edge to edge,
         // whose branches were mispredicted often) the prefetch goes to the node in hand instead,
         // chosen without a branch
-        if (const TPotentialViaHead* H = Map.PotentialViaHeadOf(N->EdgeNumber))
-            __builtin_prefetch(WillWalkVias(N->EdgeNumber, E->Flags) ? static_cast<const void*>(H) : N);
+        // (the step prefetches the via and the edge beyond it from the head kept here)
+        const TPotentialViaHead* H = Map.PotentialViaHeadOf(N->EdgeNumber);
+        PoppedViaHead = H && WillWalkVias(N->EdgeNumber, E->Flags) ? H : nullptr;
+        __builtin_prefetch(PoppedViaHead ? static_cast<const void*>(PoppedViaHead) : N);
         Stamp(*E, N->Kind);
         if (TZeltaMapEdge* Goal = ExpandStep()) return Goal;
     }
@@ -751,11 +753,12 @@ TZeltaMapEdge* TRoutingWavefront::ExpandStep() {
     // loads go out before the reach, beside its own (written here, not in a function of its
     // own: the optimiser takes a function whose only effect is a prefetch for one without
     // effects and drops its calls)
-    if (Edge->Number != 0 && WillWalkVias(Edge->Number, Edge->Flags))
-        if (const TPotentialViaHead* H = Map.PotentialViaHeadOf(Edge->Number)) {
-            if (H->Via) __builtin_prefetch(H->Via);
-            if (H->Other) __builtin_prefetch(H->Other);
-        }
+    // (the pop found the head, and whether the walk will pass the list by, which nothing since
+    // has changed)
+    if (const TPotentialViaHead* H = PoppedViaHead) {
+        if (H->Via) __builtin_prefetch(H->Via);
+        if (H->Other) __builtin_prefetch(H->Other);
+    }
     if (!Visited(Pivot))
         if (TZeltaMapEdge* Goal = Reach(Pivot, Edge)) return Goal;
     if (Edge->Flags & efPotentialVias) {

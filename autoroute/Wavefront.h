@@ -228,6 +228,9 @@ public:
     Cardinal StealBucket = 0;
     // set when a polling pop met the stop test
     bool Stopped = false;
+    // the head of the popped edge's potential-via list when the walk will not pass it by, else
+    // nil (set by the pop for the step)
+    const TPotentialViaHead* PoppedViaHead = nullptr;
 
 protected:
     // Steps 2 and 3 of a push (a node taken and queued) once the subclass has accepted it.
