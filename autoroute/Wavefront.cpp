@@ -573,12 +573,13 @@ void TAbstractWavefront::PushFarRingStep(bool Next) {
         }
     }
     if (!(Next ? SqueezeAllowed(*Edge, FarEnd, Cost) : SqueezeAllowed(*N, S, Cost))) return;
-    if (Beside && Beside != Edge && Integer(Beside->StepCost) < L) {
-        Push(N, Kind, 1 - S, Beside->StepCost + Cost);
-    } else {
-        Push(N, Kind, S, L + Cost);
-        Moved = true;
-    }
+    // which of the two crossings is cheaper is a toss-up from step to step: it is chosen without
+    // a branch (the one push, its pivot, 1 - S for the third edge, and cost selected), where a
+    // branch was mispredicted at every other step
+    const Integer BesideCost = Beside && Beside != Edge ? Integer(Beside->StepCost) : L;
+    const bool Third = BesideCost < L;
+    Moved |= !Third;
+    Push(N, Kind, S ^ Integer(Third), (Third ? BesideCost : L) + Cost);
 }
 
 void TAbstractWavefront::PushPivotMove() {
@@ -608,14 +609,6 @@ bool TAbstractWavefront::EdgeHasPotentialViaInUse(const TZeltaMapEdge& E) const 
     for (const TZeltaMapPotentialVia* PV = E.PotentialVias; PV; PV = PV->NextOf[PV->Edges[0] == &E ? 0 : 1])
         if (Map.ViaStateOf(*PV) != 0) return true;
     return false;
-}
-
-void TAbstractWavefront::PrefetchFirstPotentialVia(const TZeltaMapEdge& E) const {
-    if (E.Number == 0 || ViasPassedBy(E.Number, E.Flags)) return;
-    if (const TPotentialViaHead* H = Map.PotentialViaHeadOf(E.Number)) {
-        if (H->Via) __builtin_prefetch(H->Via);
-        if (H->Other) __builtin_prefetch(H->Other);
-    }
 }
 
 void TAbstractWavefront::WalkPotentialVias(TZeltaMapEdge& From) {
@@ -725,9 +718,14 @@ TZeltaMapEdge* TAbstractWavefront::RunExpansion(bool Polling) {
         for (TZeltaMapEdge* R : {E->Next[0], E->Prev[0], E->Next[1], E->Prev[1]})
             if (R) __builtin_prefetch(R);
         __builtin_prefetch(E->Vertices[1]);
-        // the head of the potential vias' list, kept by the map by edge number
-        if ((E->Flags & efPotentialVias) && !ViasPassedBy(N->EdgeNumber, E->Flags))
-            if (const TPotentialViaHead* H = Map.PotentialViaHeadOf(N->EdgeNumber)) __builtin_prefetch(H);
+        // the head of the potential vias' list, kept by the map by edge number; where the walk
+        // will not load it (no list, or one the search passes by: a toss-up from edge to edge,
+        // whose branches were mispredicted often) the prefetch goes to the node in hand instead,
+        // chosen without a branch
+        // (the step prefetches the via and the edge beyond it from the head kept here)
+        const TPotentialViaHead* H = Map.PotentialViaHeadOf(N->EdgeNumber);
+        PoppedViaHead = H && WillWalkVias(N->EdgeNumber, E->Flags) ? H : nullptr;
+        __builtin_prefetch(PoppedViaHead ? static_cast<const void*>(PoppedViaHead) : N);
         Stamp(*E, N->Kind);
         if (TZeltaMapEdge* Goal = ExpandStep()) return Goal;
     }
@@ -752,8 +750,15 @@ TZeltaMapEdge* TRoutingWavefront::ExpandStep() {
         return nullptr;
     }
     // the walk of the potential vias below loads the first via and the edge beyond it: those
-    // loads go out before the reach, beside its own
-    if (Edge->Flags & efPotentialVias) PrefetchFirstPotentialVia(*Edge);
+    // loads go out before the reach, beside its own (written here, not in a function of its
+    // own: the optimiser takes a function whose only effect is a prefetch for one without
+    // effects and drops its calls)
+    // (the pop found the head, and whether the walk will pass the list by, which nothing since
+    // has changed)
+    if (const TPotentialViaHead* H = PoppedViaHead) {
+        if (H->Via) __builtin_prefetch(H->Via);
+        if (H->Other) __builtin_prefetch(H->Other);
+    }
     if (!Visited(Pivot))
         if (TZeltaMapEdge* Goal = Reach(Pivot, Edge)) return Goal;
     if (Edge->Flags & efPotentialVias) {

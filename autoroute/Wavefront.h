@@ -228,6 +228,9 @@ public:
     Cardinal StealBucket = 0;
     // set when a polling pop met the stop test
     bool Stopped = false;
+    // the head of the popped edge's potential-via list when the walk will not pass it by, else
+    // nil (set by the pop for the step)
+    const TPotentialViaHead* PoppedViaHead = nullptr;
 
 protected:
     // Steps 2 and 3 of a push (a node taken and queued) once the subclass has accepted it.
@@ -327,17 +330,21 @@ protected:
     // Whether a walk of the edge's potential vias would push nothing, told from the edge's first
     // line and this search's notes: walked already, or the list's one via entered (from the
     // other edge: a via the search enters notes both its edges in use).
+    // (told without a branch: the answer is a toss-up from edge to edge)
     bool ViasPassedBy(Cardinal Number, Word Flags) const {
-        const Byte Note = ViaNote(Number);
-        return (Note & vnWalked) || ((Flags & efOnePotentialVia) && (Note & vnInUse));
+        const unsigned Note = ViaNote(Number);
+        static_assert(vnWalked == 2 && vnInUse == 1 && efOnePotentialVia == 1 << 10);
+        return (((Note >> 1) | ((unsigned(Flags) >> 10) & Note)) & 1) != 0;
+    }
+    // Whether the edge (of the number, not 0) has potential vias that a walk would not pass by.
+    bool WillWalkVias(Cardinal Number, Word Flags) const {
+        static_assert(efPotentialVias == 1 << 2);
+        return ((unsigned(Flags) >> 2) & ~unsigned(ViasPassedBy(Number, Flags)) & 1) != 0;
     }
     // The turning and far steps' cost of entering the edge N with the kind (0 for a free edge);
     // false when the step pushes nothing.
     // N is a ring edge of a vertex on the layer.
     bool EntryCost(TZeltaMapEdge& N, Byte Layer, Byte Kind, Integer PivotOfN, Integer& Cost, bool& OwnCopper);
-    // Starts the loads of the first potential via of the edge and of its other edge, unless
-    // this search walked the edge's list already.
-    void PrefetchFirstPotentialVia(const TZeltaMapEdge& E) const;
 
     TSearchContext Context;
     TRoutingMap& Map;
