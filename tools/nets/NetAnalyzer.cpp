@@ -527,6 +527,84 @@ void TNetAnalyzer::MakeConnections() {
 // ---------------------------------------------------------------------------------------------
 // Grouping.
 
+namespace {
+// Of a net's children in tree order with their boxes and classes in the grouping's index (see
+// ChildClass), the ones whose grouping's flood can reach nothing and be reached by nothing: a
+// child of the index, no pad or via (those may reach planes), whose reach (the box the index
+// holds, joined with the area a search from it takes) meets the reach of no other child of the
+// index of a class it meets. Its flood would search its area and find only itself, and no
+// other flood would find it: its sub-graph is itself. Found by a sweep along one axis (the
+// rows first), given up where more than a few reaches overlap along it; empty when given up.
+std::vector<char> LoneChildren(const std::vector<TPrimitive*>& Objects, const std::vector<CoarseBox>& Boxes,
+                               const std::vector<std::int16_t>& Classes) {
+    const std::size_t N = Objects.size();
+    std::vector<CoarseBox> Reach(N);
+    std::vector<std::uint64_t> Order;
+    Order.reserve(N);
+    std::vector<char> Alone(N, 0);
+    bool AnyAlone = false;
+    for (std::size_t K = 0; K < N; ++K) {
+        if (Classes[K] < 0) continue;
+        const TPrimitive& P = *Objects[K];
+        CoarseBox R = Boxes[K];
+        // A search from a track takes its box in the index (TConnectiveSubGraph::Expand).
+        if (!RectOrderedByKind(P) || !TFloodIndex::InsideLimits(R)) {
+            Coord X1, Y1, X2, Y2;
+            P.GetBoundingRect(X1, Y1, X2, Y2);
+            const CoarseBox A = CoarseArea(X1, Y1, X2, Y2);
+            R.X1 = std::min(R.X1, A.X1), R.Y1 = std::min(R.Y1, A.Y1);
+            R.X2 = std::max(R.X2, A.X2), R.Y2 = std::max(R.Y2, A.Y2);
+        }
+        Reach[K] = R;
+        Order.push_back(K);
+        const bool May = P.ObjectId != ePadObject && P.ObjectId != eViaObject;
+        Alone[K] = May;
+        AnyAlone = AnyAlone || May;
+    }
+    if (!AnyAlone) return {};
+    constexpr std::size_t MostOverlapping = 32;
+    std::vector<char> Met(N);
+    for (const bool Rows : {true, false}) {
+        // By the low side along the axis (offset to stay unsigned), then by place.
+        for (std::uint64_t& Key : Order) {
+            const CoarseBox& R = Reach[static_cast<std::uint32_t>(Key)];
+            const auto Low = static_cast<std::uint64_t>(static_cast<std::int32_t>(Rows ? R.Y1 : R.X1) + 32768);
+            Key = Low << 32 | static_cast<std::uint32_t>(Key);
+        }
+        std::sort(Order.begin(), Order.end());
+        std::fill(Met.begin(), Met.end(), 0);
+        std::uint32_t Active[MostOverlapping];
+        std::size_t Held = 0;
+        bool GaveUp = false;
+        for (const std::uint64_t Key : Order) {
+            const auto K = static_cast<std::uint32_t>(Key);
+            const CoarseBox R = Reach[K];
+            const SmallInt Low = Rows ? R.Y1 : R.X1;
+            const std::int16_t Class = Classes[K];
+            std::size_t Kept = 0;
+            for (std::size_t I = 0; I < Held; ++I) {
+                const std::uint32_t J = Active[I];
+                const CoarseBox& Q = Reach[J];
+                if ((Rows ? Q.Y2 : Q.X2) < Low) continue;
+                Active[Kept++] = J;
+                const bool Across = Rows ? Q.X1 <= R.X2 && R.X1 <= Q.X2 : Q.Y1 <= R.Y2 && R.Y1 <= Q.Y2;
+                if (Across && (Classes[J] == 0 || Class == 0 || Classes[J] == Class)) Met[J] = Met[K] = 1;
+            }
+            if (Kept == MostOverlapping) {
+                GaveUp = true;
+                break;
+            }
+            Active[Kept] = K;
+            Held = Kept + 1;
+        }
+        if (GaveUp) continue;
+        for (std::size_t K = 0; K < N; ++K) Alone[K] = Alone[K] && !Met[K];
+        return Alone;
+    }
+    return {};
+}
+}  // namespace
+
 void TNetAnalyzer::BuildSubGraphs() {
     if (!Net || !Net->Board) return;
     TBoard& Board = *Net->Board;
@@ -562,18 +640,44 @@ void TNetAnalyzer::BuildSubGraphs() {
         // their marks cleared: the seeds are taken in that order, and one the flood has reached
         // is known so by the index without a read of the object.
         const std::vector<std::int16_t> Classes = std::move(OrderedClasses);
-        Index.Build(std::move(OrderedChildren), std::move(OrderedBoxes), Classes, GrowClasses);
-        GrowIndex = &Index;
-        GrowBoxesCurrent = true;
+        std::vector<TPrimitive*> Objects = std::move(OrderedChildren);
+        std::vector<CoarseBox> Boxes = std::move(OrderedBoxes);
         ChildrenOrdered = false;
-        for (std::size_t K = 0; K < Index.Size(); ++K) {
-            if (Classes[K] < SeedOutsideIndex || Index.KnownReached(K)) continue;
-            TPrimitive* C = Index.Object(K);
-            if (!C->TestAttributes(AnalysisMark)) Grow(C, static_cast<std::uint32_t>(K));
+        // A child that can reach nothing and be reached by nothing is a sub-graph of its own,
+        // grown without a search; the index is built when the first other seed needs it (a
+        // net of loose pieces needs none). The poured pieces of a net's polygons overlap.
+        const std::vector<char> Alone =
+            NetHasCopperPolygon() ? std::vector<char>() : LoneChildren(Objects, Boxes, Classes);
+        const std::size_t Count = Objects.size();
+        bool Indexed = false;
+        const auto UseIndex = [&] {
+            Index.Build(std::move(Objects), std::move(Boxes), Classes, GrowClasses);
+            GrowIndex = &Index;
+            GrowBoxesCurrent = true;
+            Indexed = true;
+        };
+        if (Alone.empty()) UseIndex();
+        const auto ObjectAt = [&](std::size_t K) { return Indexed ? Index.Object(K) : Objects[K]; };
+        for (std::size_t K = 0; K < Count; ++K) {
+            if (Classes[K] < SeedOutsideIndex || (Indexed && Index.KnownReached(K))) continue;
+            TPrimitive* C = ObjectAt(K);
+            if (C->TestAttributes(AnalysisMark)) continue;
+            if (!Alone.empty() && Alone[K]) {
+                TConnectiveSubGraph& S = OwnedSubGraphs.emplace_back(this, Net);
+                S.AddMember(C, false);
+                S.Expanded = S.Members.size();
+                if (S.Members.empty())
+                    OwnedSubGraphs.pop_back();
+                else
+                    SubGraphs.push_back(&S);
+                continue;
+            }
+            if (!Indexed) UseIndex();
+            Grow(C, static_cast<std::uint32_t>(K));
         }
-        for (std::size_t K = 0; K < Index.Size(); ++K) {
-            if (K + WalkAhead < Index.Size()) __builtin_prefetch(Index.Object(K + WalkAhead));
-            if (Classes[K] != NoChild) Index.Object(K)->ClearAttributes(AnalysisMark);
+        for (std::size_t K = 0; K < Count; ++K) {
+            if (K + WalkAhead < Count) __builtin_prefetch(ObjectAt(K + WalkAhead));
+            if (Classes[K] != NoChild) ObjectAt(K)->ClearAttributes(AnalysisMark);
         }
     } else {
         std::vector<TPrimitive*> Children;
