@@ -539,8 +539,8 @@ std::vector<char> LoneChildren(const std::vector<TPrimitive*>& Objects, const st
                                const std::vector<std::int16_t>& Classes) {
     const std::size_t N = Objects.size();
     std::vector<CoarseBox> Reach(N);
-    std::vector<std::uint64_t> Order;
-    Order.reserve(N);
+    std::vector<std::uint32_t> Filed;  // the children of the index, in place order
+    Filed.reserve(N);
     std::vector<char> Alone(N, 0);
     bool AnyAlone = false;
     for (std::size_t K = 0; K < N; ++K) {
@@ -556,7 +556,7 @@ std::vector<char> LoneChildren(const std::vector<TPrimitive*>& Objects, const st
             R.X2 = std::max(R.X2, A.X2), R.Y2 = std::max(R.Y2, A.Y2);
         }
         Reach[K] = R;
-        Order.push_back(K);
+        Filed.push_back(static_cast<std::uint32_t>(K));
         const bool May = P.ObjectId != ePadObject && P.ObjectId != eViaObject;
         Alone[K] = May;
         AnyAlone = AnyAlone || May;
@@ -564,20 +564,33 @@ std::vector<char> LoneChildren(const std::vector<TPrimitive*>& Objects, const st
     if (!AnyAlone) return {};
     constexpr std::size_t MostOverlapping = 32;
     std::vector<char> Met(N);
+    std::vector<std::uint32_t> Sorted(Filed.size()), Counts;
+    std::vector<std::uint64_t> Keys;
     for (const bool Rows : {true, false}) {
-        // By the low side along the axis (offset to stay unsigned), then by place.
-        for (std::uint64_t& Key : Order) {
-            const CoarseBox& R = Reach[static_cast<std::uint32_t>(Key)];
-            const auto Low = static_cast<std::uint64_t>(static_cast<std::int32_t>(Rows ? R.Y1 : R.X1) + 32768);
-            Key = Low << 32 | static_cast<std::uint32_t>(Key);
+        // The children by the low side of their reach along the axis, then by place: counted
+        // where the sides' range is small, else sorted.
+        const auto LowOf = [Rows](const CoarseBox& R) { return static_cast<std::int32_t>(Rows ? R.Y1 : R.X1); };
+        std::int32_t Least = MaxCoarse, Most = MinCoarse;
+        for (const std::uint32_t K : Filed)
+            Least = std::min(Least, LowOf(Reach[K])), Most = std::max(Most, LowOf(Reach[K]));
+        const auto Range = static_cast<std::size_t>(Most - Least) + 1;
+        if (Range <= 4 * Filed.size() + 64) {
+            Counts.assign(Range + 1, 0);
+            for (const std::uint32_t K : Filed) ++Counts[static_cast<std::size_t>(LowOf(Reach[K]) - Least) + 1];
+            for (std::size_t I = 1; I <= Range; ++I) Counts[I] += Counts[I - 1];
+            for (const std::uint32_t K : Filed) Sorted[Counts[static_cast<std::size_t>(LowOf(Reach[K]) - Least)]++] = K;
+        } else {
+            Keys.resize(Filed.size());
+            for (std::size_t I = 0; I < Filed.size(); ++I)
+                Keys[I] = static_cast<std::uint64_t>(LowOf(Reach[Filed[I]]) - Least) << 32 | Filed[I];
+            std::sort(Keys.begin(), Keys.end());
+            for (std::size_t I = 0; I < Keys.size(); ++I) Sorted[I] = static_cast<std::uint32_t>(Keys[I]);
         }
-        std::sort(Order.begin(), Order.end());
         std::fill(Met.begin(), Met.end(), 0);
         std::uint32_t Active[MostOverlapping];
         std::size_t Held = 0;
         bool GaveUp = false;
-        for (const std::uint64_t Key : Order) {
-            const auto K = static_cast<std::uint32_t>(Key);
+        for (const std::uint32_t K : Sorted) {
             const CoarseBox R = Reach[K];
             const SmallInt Low = Rows ? R.Y1 : R.X1;
             const std::int16_t Class = Classes[K];
