@@ -156,7 +156,6 @@ void TFloodIndex::Index() {
     // figures and the arrays' places in locals (the stores to the arrays would otherwise make
     // them be read again per cell).
     std::uint32_t* const Live = CellLive.data();
-    std::uint32_t* const Starts = CellStart.data();
     // Each object's cells, found for the count and taken again for the fill: the first, and
     // how many across and how many rows (a grid has at most MaxCellsASide a side; none for an
     // object out of the cells).
@@ -179,23 +178,28 @@ void TFloodIndex::Index() {
         for (std::uint32_t Y = 0; Y < S.Rows; ++Y, Row += Columns)
             for (std::uint32_t X = 0; X < S.Across; ++X) ++Row[X];
     }
-    // Each cell's start becomes the end of its entries, the fill's cursor as the entries go in
-    // from the last object back (each cell's then rise), and stands at the start once they are
-    // in; the counts stay in place.
+    // Each cell's count becomes its start, and its fill's cursor while the entries go in.
     std::uint32_t Sum = 0;
-    for (std::size_t Cell = 0; Cell < Cells; ++Cell) Sum += Live[Cell], Starts[Cell] = Sum;
-    Starts[Cells] = Sum;
-    Entries.resize(Sum);
+    for (std::size_t Cell = 0; Cell < Cells; ++Cell) {
+        const std::uint32_t Count = Live[Cell];
+        CellStart[Cell] = Sum;
+        Live[Cell] = Sum;
+        Sum += Count;
+    }
+    CellStart[Cells] = Sum;
+    Entries.assign(Sum, 0);
     std::uint32_t* const Out = Entries.data();
-    for (std::size_t I = All; I-- > 0;) {
+    for (std::size_t I = 0; I < All; ++I) {
         const TSpan& S = Spans[I];
         if (S.Rows == 0) continue;
         const auto Columns = static_cast<std::size_t>(Grids[Bucket[I]].Columns);
         const auto K = static_cast<std::uint32_t>(I);
-        std::uint32_t* Row = Starts + S.First;
+        std::uint32_t* Row = Live + S.First;
         for (std::uint32_t Y = 0; Y < S.Rows; ++Y, Row += Columns)
-            for (std::uint32_t X = 0; X < S.Across; ++X) Out[--Row[X]] = K;
+            for (std::uint32_t X = 0; X < S.Across; ++X) Out[Row[X]++] = K;
     }
+    // The cursors stand at the ends: the counts again.
+    for (std::size_t Cell = 0; Cell < Cells; ++Cell) Live[Cell] -= CellStart[Cell];
 }
 
 void TFloodIndex::SortFound() { std::sort(Found.begin(), Found.end()); }

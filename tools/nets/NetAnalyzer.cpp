@@ -541,8 +541,9 @@ std::vector<char> LoneChildren(const std::vector<TPrimitive*>& Objects, const st
     std::vector<CoarseBox> Reach(N);
     std::vector<std::uint32_t> Filed;  // the children of the index, in place order
     Filed.reserve(N);
-    std::vector<char> Alone(N, 0);
-    bool AnyAlone = false;
+    // No pad or via: those may reach planes.
+    std::vector<char> May(N, 0);
+    bool AnyMay = false;
     for (std::size_t K = 0; K < N; ++K) {
         if (Classes[K] < 0) continue;
         const TPrimitive& P = *Objects[K];
@@ -557,13 +558,13 @@ std::vector<char> LoneChildren(const std::vector<TPrimitive*>& Objects, const st
         }
         Reach[K] = R;
         Filed.push_back(static_cast<std::uint32_t>(K));
-        const bool May = P.ObjectId != ePadObject && P.ObjectId != eViaObject;
-        Alone[K] = May;
-        AnyAlone = AnyAlone || May;
+        const bool Free = P.ObjectId != ePadObject && P.ObjectId != eViaObject;
+        May[K] = Free;
+        AnyMay = AnyMay || Free;
     }
-    if (!AnyAlone) return {};
+    if (!AnyMay) return {};
     constexpr std::size_t MostOverlapping = 32;
-    std::vector<char> Met(N);
+    std::vector<char> Alone(N);
     std::vector<std::uint32_t> Sorted(Filed.size()), Counts;
     std::vector<std::uint64_t> Keys;
     for (const bool Rows : {true, false}) {
@@ -586,7 +587,9 @@ std::vector<char> LoneChildren(const std::vector<TPrimitive*>& Objects, const st
             std::sort(Keys.begin(), Keys.end());
             for (std::size_t I = 0; I < Keys.size(); ++I) Sorted[I] = static_cast<std::uint32_t>(Keys[I]);
         }
-        std::fill(Met.begin(), Met.end(), 0);
+        // A child stays alone until a reach it meets is met (the sweep meets each pair whose
+        // reaches overlap along the axis, the later one against the earlier ones still open).
+        Alone = May;
         std::uint32_t Active[MostOverlapping];
         std::size_t Held = 0;
         bool GaveUp = false;
@@ -601,7 +604,7 @@ std::vector<char> LoneChildren(const std::vector<TPrimitive*>& Objects, const st
                 if ((Rows ? Q.Y2 : Q.X2) < Low) continue;
                 Active[Kept++] = J;
                 const bool Across = Rows ? Q.X1 <= R.X2 && R.X1 <= Q.X2 : Q.Y1 <= R.Y2 && R.Y1 <= Q.Y2;
-                if (Across && (Classes[J] == 0 || Class == 0 || Classes[J] == Class)) Met[J] = Met[K] = 1;
+                if (Across && (Classes[J] == 0 || Class == 0 || Classes[J] == Class)) Alone[J] = Alone[K] = 0;
             }
             if (Kept == MostOverlapping) {
                 GaveUp = true;
@@ -610,9 +613,7 @@ std::vector<char> LoneChildren(const std::vector<TPrimitive*>& Objects, const st
             Active[Kept] = K;
             Held = Kept + 1;
         }
-        if (GaveUp) continue;
-        for (std::size_t K = 0; K < N; ++K) Alone[K] = Alone[K] && !Met[K];
-        return Alone;
+        if (!GaveUp) return Alone;
     }
     return {};
 }
