@@ -79,9 +79,14 @@ public:
     // clamps and the box does not. False otherwise (Area untouched).
     bool SearchAreaOf(std::size_t K, CoarseBox& Area) const {
         const CoarseBox& B = Boxes[K];
-        if (B.X1 <= LowLimit || B.Y1 <= LowLimit || B.X2 >= HighLimit || B.Y2 >= HighLimit) return false;
+        if (!InsideLimits(B)) return false;
         Area = B;
         return true;
+    }
+    // Whether a box lies inside the coordinates' limits, where CoarseArea of the rectangle it
+    // was made of gives the box itself (an ordered rectangle's).
+    static bool InsideLimits(const CoarseBox& B) {
+        return B.X1 > LowLimit && B.Y1 > LowLimit && B.X2 < HighLimit && B.Y2 < HighLimit;
     }
 
     // Calls Fn(Object) (or Fn(Object, K), K its place among the objects) for the objects not yet

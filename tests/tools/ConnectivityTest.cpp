@@ -4,6 +4,7 @@
 #include "tools/nets/NetAnalyzer.h"
 
 #include <algorithm>
+#include <random>
 #include <set>
 
 namespace trazelle {
@@ -387,6 +388,40 @@ TEST_F(ConnectivityTest, ARebuildKeepsItsSubNetsForTheIslandPassWhereThePassGrou
         }
     }
     TSubNetResults::Clear();
+}
+
+// The grouping of a net whose children are in an array takes the children that can reach and be
+// reached by nothing as sub-graphs of their own without a search, and builds its index only for
+// the others; the grouping from the spatial tree searches from every child. Both give the same
+// sub-graphs with the same members in the same order: loose and touching tracks and arcs on two
+// layers, pads (one layer and through-hole), vias, keepouts, in boards of a few seeds.
+TEST_F(ConnectivityTest, LonePiecesGroupAsTheFloodGroupsThem) {
+    for (unsigned Seed : {1u, 2u, 3u, 4u}) {
+        TNet* N = AddNet("S" + std::to_string(Seed));
+        std::mt19937 Random(Seed);
+        const auto At = [&](int Span) { return static_cast<Coord>(Random() % static_cast<unsigned>(Span)) * 10 * Mil; };
+        for (int I = 0; I < 300; ++I) {
+            const Coord X = At(200), Y = At(200);
+            const TLayer L = Random() % 2 ? eTopLayer : eBottomLayer;
+            switch (Random() % 8) {
+                case 0: Pad(N, X, Y, std::to_string(I), Random() % 2 ? eMultiLayer : L); break;
+                case 1: Via(N, X, Y, 20 + At(4) / (10 * Mil)); break;
+                case 2: Arc(N, X, Y, 20 * Mil + At(3), 0, 90 + At(27) / Mil / 10, 10, L); break;
+                case 3: Track(N, X, Y, X, Y + 10 * Mil + At(5), 10, L)->SetKeepout(Random() % 4 == 0); break;
+                default: Track(N, X, Y, X + 10 * Mil + At(5), Y + (Random() % 3 ? 0 : At(3)), 8, L); break;
+            }
+        }
+        std::vector<std::vector<TPrimitive*>> Lone, Flooded;
+        for (auto* Into : {&Lone, &Flooded}) {
+            if (Into == &Flooded) N->GetChildren()->SetStorageKind(skSTree);
+            TNetAnalyzer A(N);
+            A.AnalyzeConnectivity();
+            for (const TConnectiveSubGraph* S : A.SubGraphs) Into->push_back(S->Members);
+        }
+        EXPECT_EQ(Lone, Flooded) << Seed;
+        EXPECT_GT(Lone.size(), 20u) << Seed;  // loose pieces among them
+        EXPECT_LT(Lone.size(), 290u) << Seed;  // and touching ones
+    }
 }
 
 }  // namespace

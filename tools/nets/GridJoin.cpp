@@ -179,8 +179,8 @@ const std::vector<TCellPair>& TCellSpanningTree::Grow(std::span<const TLayerPoin
     const auto Files = [](std::size_t Count, std::size_t Left) { return Count >= FiledGroup && Left >= FiledOutside; };
     const bool FileLargest = Files(LargestCount, N - LargestCount);
     Filed = Points.data();
-    BucketNext.resize(N);
-    if (FileLargest) SetBuckets(X1, Y1, X2, Y2, LargestCount);
+    // The bucket links are sized when a group is first filed (most cells file none).
+    if (FileLargest) BucketNext.resize(N), SetBuckets(X1, Y1, X2, Y2, LargestCount);
     ByGroup.resize(N);
     // Counted from each group's start: the points of a group keep their order.
     Fill.assign(Start.begin(), Start.end() - 1);
@@ -217,33 +217,46 @@ const std::vector<TCellPair>& TCellSpanningTree::Grow(std::span<const TLayerPoin
                     GX1 = std::min<std::int64_t>(GX1, P.X), GX2 = std::max<std::int64_t>(GX2, P.X);
                     GY1 = std::min<std::int64_t>(GY1, P.Y), GY2 = std::max<std::int64_t>(GY2, P.Y);
                 }
+                BucketNext.resize(N);
                 SetBuckets(GX1, GY1, GX2, GY2, Count);
                 for (std::size_t T = 0; T < Count; ++T) File(Joined[T]);
             }
             TakeGroup(Step, [this](std::int64_t X, std::int64_t Y, std::uint64_t Nearest) {
                 return NearestInBuckets(X, Y, Nearest);
             });
+        } else if (Count <= 2) {
+            // A group of one or two points (a pad, a track's ends: most groups of a cell of
+            // loose pieces), its coordinates and places held in registers; the second pair is
+            // taken after the first, as the loop over the group takes them.
+            const std::int64_t AX = Points[Joined[0]].X, AY = Points[Joined[0]].Y;
+            const std::uint32_t AK = Joined[0];
+            const auto Pair = [](std::int64_t X, std::int64_t Y, std::int64_t PX, std::int64_t PY, std::uint32_t K) {
+                const auto D = static_cast<std::uint64_t>(std::abs(X - PX) + std::abs(Y - PY));
+                return D < Held ? D << 32 | K : NoPair;
+            };
+            if (Count == 1) {
+                TakeGroup(Step, [=](std::int64_t X, std::int64_t Y, std::uint64_t Nearest) {
+                    return std::min(Nearest, Pair(X, Y, AX, AY, AK));
+                });
+            } else {
+                const std::int64_t BX = Points[Joined[1]].X, BY = Points[Joined[1]].Y;
+                const std::uint32_t BK = Joined[1];
+                TakeGroup(Step, [=](std::int64_t X, std::int64_t Y, std::uint64_t Nearest) {
+                    return std::min(std::min(Nearest, Pair(X, Y, AX, AY, AK)), Pair(X, Y, BX, BY, BK));
+                });
+            }
         } else {
             AddedX.resize(Count), AddedY.resize(Count);
             for (std::size_t T = 0; T < Count; ++T) AddedX[T] = Points[Joined[T]].X, AddedY[T] = Points[Joined[T]].Y;
             const std::int64_t *const BX = AddedX.data(), *const BY = AddedY.data();
-            // The pairs of a point into the group one by one, unrolled for groups of one and two.
-            const auto Pairs = [&]<std::size_t Fixed>() {
-                TakeGroup(Step, [BX, BY, Joined, Count](std::int64_t X, std::int64_t Y, std::uint64_t Nearest) {
-                    const std::size_t Taken = Fixed ? Fixed : Count;
-                    for (std::size_t T = 0; T < Taken; ++T) {
-                        const auto D = static_cast<std::uint64_t>(std::abs(X - BX[T]) + std::abs(Y - BY[T]));
-                        Nearest = std::min(Nearest, D < Held ? D << 32 | Joined[T] : NoPair);
-                    }
-                    return Nearest;
-                });
-            };
-            if (Count == 1)
-                Pairs.template operator()<1>();
-            else if (Count == 2)
-                Pairs.template operator()<2>();
-            else
-                Pairs.template operator()<0>();
+            // The pairs of a point into the group one by one.
+            TakeGroup(Step, [BX, BY, Joined, Count](std::int64_t X, std::int64_t Y, std::uint64_t Nearest) {
+                for (std::size_t T = 0; T < Count; ++T) {
+                    const auto D = static_cast<std::uint64_t>(std::abs(X - BX[T]) + std::abs(Y - BY[T]));
+                    Nearest = std::min(Nearest, D < Held ? D << 32 | Joined[T] : NoPair);
+                }
+                return Nearest;
+            });
         }
         if (Step.Least == Unpaired)
             Tree.push_back({MaxRoundedInt, 0, 0});

@@ -527,6 +527,98 @@ void TNetAnalyzer::MakeConnections() {
 // ---------------------------------------------------------------------------------------------
 // Grouping.
 
+namespace {
+// Of a net's children in tree order with their boxes and classes in the grouping's index (see
+// ChildClass), the ones whose grouping's flood can reach nothing and be reached by nothing: a
+// child of the index, no pad or via (those may reach planes), whose reach (the box the index
+// holds, joined with the area a search from it takes) meets the reach of no other child of the
+// index of a class it meets. Its flood would search its area and find only itself, and no
+// other flood would find it: its sub-graph is itself. Found by a sweep along one axis (the
+// rows first), given up where more than a few reaches overlap along it; empty when given up.
+std::vector<char> LoneChildren(const std::vector<TPrimitive*>& Objects, const std::vector<CoarseBox>& Boxes,
+                               const std::vector<std::int16_t>& Classes) {
+    const std::size_t N = Objects.size();
+    std::vector<CoarseBox> Reach(N);
+    std::vector<std::uint32_t> Filed;  // the children of the index, in place order
+    Filed.reserve(N);
+    // No pad or via: those may reach planes.
+    std::vector<char> May(N, 0);
+    bool AnyMay = false;
+    for (std::size_t K = 0; K < N; ++K) {
+        if (Classes[K] < 0) continue;
+        const TPrimitive& P = *Objects[K];
+        CoarseBox R = Boxes[K];
+        // A search from a track takes its box in the index (TConnectiveSubGraph::Expand).
+        if (!RectOrderedByKind(P) || !TFloodIndex::InsideLimits(R)) {
+            Coord X1, Y1, X2, Y2;
+            P.GetBoundingRect(X1, Y1, X2, Y2);
+            const CoarseBox A = CoarseArea(X1, Y1, X2, Y2);
+            R.X1 = std::min(R.X1, A.X1), R.Y1 = std::min(R.Y1, A.Y1);
+            R.X2 = std::max(R.X2, A.X2), R.Y2 = std::max(R.Y2, A.Y2);
+        }
+        Reach[K] = R;
+        Filed.push_back(static_cast<std::uint32_t>(K));
+        const bool Free = P.ObjectId != ePadObject && P.ObjectId != eViaObject;
+        May[K] = Free;
+        AnyMay = AnyMay || Free;
+    }
+    if (!AnyMay) return {};
+    constexpr std::size_t MostOverlapping = 32;
+    std::vector<char> Alone(N);
+    std::vector<std::uint32_t> Sorted(Filed.size()), Counts;
+    std::vector<std::uint64_t> Keys;
+    for (const bool Rows : {true, false}) {
+        // The children by the low side of their reach along the axis, then by place: counted
+        // where the sides' range is small, else sorted.
+        const auto LowOf = [Rows](const CoarseBox& R) { return static_cast<std::int32_t>(Rows ? R.Y1 : R.X1); };
+        std::int32_t Least = MaxCoarse, Most = MinCoarse;
+        for (const std::uint32_t K : Filed)
+            Least = std::min(Least, LowOf(Reach[K])), Most = std::max(Most, LowOf(Reach[K]));
+        const auto Range = static_cast<std::size_t>(Most - Least) + 1;
+        if (Range <= 4 * Filed.size() + 64) {
+            Counts.assign(Range + 1, 0);
+            for (const std::uint32_t K : Filed) ++Counts[static_cast<std::size_t>(LowOf(Reach[K]) - Least) + 1];
+            for (std::size_t I = 1; I <= Range; ++I) Counts[I] += Counts[I - 1];
+            for (const std::uint32_t K : Filed) Sorted[Counts[static_cast<std::size_t>(LowOf(Reach[K]) - Least)]++] = K;
+        } else {
+            Keys.resize(Filed.size());
+            for (std::size_t I = 0; I < Filed.size(); ++I)
+                Keys[I] = static_cast<std::uint64_t>(LowOf(Reach[Filed[I]]) - Least) << 32 | Filed[I];
+            std::sort(Keys.begin(), Keys.end());
+            for (std::size_t I = 0; I < Keys.size(); ++I) Sorted[I] = static_cast<std::uint32_t>(Keys[I]);
+        }
+        // A child stays alone until a reach it meets is met (the sweep meets each pair whose
+        // reaches overlap along the axis, the later one against the earlier ones still open).
+        Alone = May;
+        std::uint32_t Active[MostOverlapping];
+        std::size_t Held = 0;
+        bool GaveUp = false;
+        for (const std::uint32_t K : Sorted) {
+            const CoarseBox R = Reach[K];
+            const SmallInt Low = Rows ? R.Y1 : R.X1;
+            const std::int16_t Class = Classes[K];
+            std::size_t Kept = 0;
+            for (std::size_t I = 0; I < Held; ++I) {
+                const std::uint32_t J = Active[I];
+                const CoarseBox& Q = Reach[J];
+                if ((Rows ? Q.Y2 : Q.X2) < Low) continue;
+                Active[Kept++] = J;
+                const bool Across = Rows ? Q.X1 <= R.X2 && R.X1 <= Q.X2 : Q.Y1 <= R.Y2 && R.Y1 <= Q.Y2;
+                if (Across && (Classes[J] == 0 || Class == 0 || Classes[J] == Class)) Alone[J] = Alone[K] = 0;
+            }
+            if (Kept == MostOverlapping) {
+                GaveUp = true;
+                break;
+            }
+            Active[Kept] = K;
+            Held = Kept + 1;
+        }
+        if (!GaveUp) return Alone;
+    }
+    return {};
+}
+}  // namespace
+
 void TNetAnalyzer::BuildSubGraphs() {
     if (!Net || !Net->Board) return;
     TBoard& Board = *Net->Board;
@@ -562,18 +654,44 @@ void TNetAnalyzer::BuildSubGraphs() {
         // their marks cleared: the seeds are taken in that order, and one the flood has reached
         // is known so by the index without a read of the object.
         const std::vector<std::int16_t> Classes = std::move(OrderedClasses);
-        Index.Build(std::move(OrderedChildren), std::move(OrderedBoxes), Classes, GrowClasses);
-        GrowIndex = &Index;
-        GrowBoxesCurrent = true;
+        std::vector<TPrimitive*> Objects = std::move(OrderedChildren);
+        std::vector<CoarseBox> Boxes = std::move(OrderedBoxes);
         ChildrenOrdered = false;
-        for (std::size_t K = 0; K < Index.Size(); ++K) {
-            if (Classes[K] < SeedOutsideIndex || Index.KnownReached(K)) continue;
-            TPrimitive* C = Index.Object(K);
-            if (!C->TestAttributes(AnalysisMark)) Grow(C, static_cast<std::uint32_t>(K));
+        // A child that can reach nothing and be reached by nothing is a sub-graph of its own,
+        // grown without a search; the index is built when the first other seed needs it (a
+        // net of loose pieces needs none). The poured pieces of a net's polygons overlap.
+        const std::vector<char> Alone =
+            NetHasCopperPolygon() ? std::vector<char>() : LoneChildren(Objects, Boxes, Classes);
+        const std::size_t Count = Objects.size();
+        bool Indexed = false;
+        const auto UseIndex = [&] {
+            Index.Build(std::move(Objects), std::move(Boxes), Classes, GrowClasses);
+            GrowIndex = &Index;
+            GrowBoxesCurrent = true;
+            Indexed = true;
+        };
+        if (Alone.empty()) UseIndex();
+        const auto ObjectAt = [&](std::size_t K) { return Indexed ? Index.Object(K) : Objects[K]; };
+        for (std::size_t K = 0; K < Count; ++K) {
+            if (Classes[K] < SeedOutsideIndex || (Indexed && Index.KnownReached(K))) continue;
+            TPrimitive* C = ObjectAt(K);
+            if (C->TestAttributes(AnalysisMark)) continue;
+            if (!Alone.empty() && Alone[K]) {
+                TConnectiveSubGraph& S = OwnedSubGraphs.emplace_back(this, Net);
+                S.AddMember(C, false);
+                S.Expanded = S.Members.size();
+                if (S.Members.empty())
+                    OwnedSubGraphs.pop_back();
+                else
+                    SubGraphs.push_back(&S);
+                continue;
+            }
+            if (!Indexed) UseIndex();
+            Grow(C, static_cast<std::uint32_t>(K));
         }
-        for (std::size_t K = 0; K < Index.Size(); ++K) {
-            if (K + WalkAhead < Index.Size()) __builtin_prefetch(Index.Object(K + WalkAhead));
-            if (Classes[K] != NoChild) Index.Object(K)->ClearAttributes(AnalysisMark);
+        for (std::size_t K = 0; K < Count; ++K) {
+            if (K + WalkAhead < Count) __builtin_prefetch(ObjectAt(K + WalkAhead));
+            if (Classes[K] != NoChild) ObjectAt(K)->ClearAttributes(AnalysisMark);
         }
     } else {
         std::vector<TPrimitive*> Children;

@@ -689,6 +689,8 @@ void TNetAnalyzer::UpdateConnectionStates() {
     constexpr Integer Ahead = 8;
     const auto [Slots, Held] = ArraySlotsOf(*Net->GetChildren());
     const Integer Count = Slots ? Held : Net->ChildCount();
+    // Room for every child: a net joined by the grid join holds about as many lines as pieces.
+    Connections.reserve(static_cast<std::size_t>(Count));
     for (Integer I = 0; I < Count; ++I) {
         if (I + Ahead < Held) __builtin_prefetch(Slots[I + Ahead]);
         auto* C = static_cast<TPrimitive*>(Slots ? static_cast<TContainedObject*>(Slots[I]) : Net->ChildAt(I));
