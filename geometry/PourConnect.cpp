@@ -180,11 +180,7 @@ void TPolygonPour::TrySpoke(const TPad& Pad, Coord Width, Coord X1, Coord Y1, Co
 
 void TPolygonPour::RemoveDeadCopper() {
     if (!Poly->RemoveDead || !Poly->Net || !IsSignalLayer(Poly->Layer)) return;
-    std::vector<TPrimitive*> Pieces;
-    {
-        TContainerIterator It(&Result);
-        for (TContainedObject* O = It.First(); O; O = It.Next()) Pieces.push_back(static_cast<TPrimitive*>(O));
-    }
+    std::vector<TPrimitive*> Pieces = ResultPieces();
     for (TPrimitive* P : Pieces) P->ClearAttributes(ReachedFlag);
     RegionCounter = 0;
     std::vector<TPrimitive*> Starts;
@@ -277,11 +273,7 @@ void TPolygonPour::FloodFrom(TPrimitive& Start) {
 void TPolygonPour::HandOver() {
     OutlinePieces.Clear();
     OutlineHoldsResult = false;
-    std::vector<TPrimitive*> Pieces;
-    {
-        TContainerIterator It(&Result);
-        for (TContainedObject* O = It.First(); O; O = It.Next()) Pieces.push_back(static_cast<TPrimitive*>(O));
-    }
+    std::vector<TPrimitive*> Pieces = ResultPieces();
     // The polygon gets its copper in pour order (the array's), or in the order the dead
     // copper's search left the array in.
     Result.Clear();
@@ -343,11 +335,7 @@ void TOutliner::Pour() {
     CutPieces(OutlinePieces);
     FreeContainerObjects(&OutlinePieces);
     ShowStatusText2("Adding polygon to database...");
-    std::vector<TPrimitive*> Pieces;
-    {
-        TContainerIterator It(&Result);
-        for (TContainedObject* O = It.First(); O; O = It.Next()) Pieces.push_back(static_cast<TPrimitive*>(O));
-    }
+    std::vector<TPrimitive*> Pieces = ResultPieces();
     // In the order they were made.
     Result.Clear();
     for (TPrimitive* P : Pieces) {
