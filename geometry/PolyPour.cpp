@@ -481,9 +481,15 @@ void TPolygonPour::ExtendObstacles() {
     std::vector<TPrimitive*> Found;
     ObstacleGrid.Clear();
     SearchArea(X1 - MaxClearance, Y1 - MaxClearance, X2 + MaxClearance, Y2 + MaxClearance, Found);
+    bool Added = false;
     for (TPrimitive* P : Found)
-        if (IsPourCandidate(*P) && !OnPolygonNet(*P) && ObstacleSet.insert(P).second) Obstacles.Add(P);
-    Obstacles.Rebuild();
+        if (IsPourCandidate(*P) && !OnPolygonNet(*P) && ObstacleSet.insert(P).second) {
+            Obstacles.Add(P);
+            Added = true;
+        }
+    // A tree built again of what it holds is the same tree (a build's order is a fixed point of
+    // itself): only new obstacles call for a build.
+    if (Added) Obstacles.Rebuild();
 }
 
 // ---------------------------------------------------------------------------------------------

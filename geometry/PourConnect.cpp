@@ -91,6 +91,9 @@ bool DropsAtHandOver(const TPrimitive& P, Coord MinLength) {
     if (P.TestAttributes(DeadFlag)) return true;
     if (P.ObjectId == eTrackObject) {
         const auto& T = static_cast<const TTrack&>(P);
+        // Along an axis the length is the one difference (what hypot gives for it exactly).
+        if (T.Y1 == T.Y2) return std::fabs(double(T.X2) - double(T.X1)) <= MinLength;
+        if (T.X1 == T.X2) return std::fabs(double(T.Y2) - double(T.Y1)) <= MinLength;
         return RealDistance(T.X1, T.Y1, T.X2, T.Y2) <= MinLength;
     }
     if (P.ObjectId == eArcObject) {
