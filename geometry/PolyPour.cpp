@@ -280,9 +280,7 @@ void TPolygonPour::CutAndConnect() {
     {
         // Latest first, the order the outline tree has always gathered its pieces in (its
         // ties are broken by that order).
-        std::vector<TPrimitive*> Kept;
-        TContainerIterator It(&Result);
-        for (TContainedObject* O = It.First(); O; O = It.Next()) Kept.push_back(static_cast<TPrimitive*>(O));
+        const std::vector<TPrimitive*> Kept = ResultPieces();
         for (auto K = Kept.rbegin(); K != Kept.rend(); ++K) {
             (*K)->SetPolygonOutline(true);
             OutlinePieces.Add(*K);
@@ -489,9 +487,15 @@ void TPolygonPour::ExtendObstacles() {
     std::vector<TPrimitive*> Found;
     ObstacleGrid.Clear();
     SearchArea(X1 - MaxClearance, Y1 - MaxClearance, X2 + MaxClearance, Y2 + MaxClearance, Found);
+    bool Added = false;
     for (TPrimitive* P : Found)
-        if (IsPourCandidate(*P) && !OnPolygonNet(*P) && ObstacleSet.insert(P).second) Obstacles.Add(P);
-    Obstacles.Rebuild();
+        if (IsPourCandidate(*P) && !OnPolygonNet(*P) && ObstacleSet.insert(P).second) {
+            Obstacles.Add(P);
+            Added = true;
+        }
+    // A tree built again of what it holds is the same tree (a build's order is a fixed point of
+    // itself): only new obstacles call for a build.
+    if (Added) Obstacles.Rebuild();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -547,6 +551,21 @@ bool TPolygonPour::ClashesWithObstacle(const TPrimitive& Piece, Integer SkipSour
         O->GetBoundingRect(A1, B1, A2, B2);
         return Near.Meets(A1, B1, A2, B2) && Try(O);
     });
+}
+
+std::vector<TPrimitive*> TPolygonPour::ResultPieces() const {
+    std::vector<TPrimitive*> Pieces;
+    auto& C = const_cast<TContainer&>(Result);
+    if (C.GetStorageKind() == skArray && C.GetStorage()) {
+        const TFastList& List = static_cast<const TOWCollection*>(C.GetStorage())->List;
+        Pieces.reserve(static_cast<std::size_t>(List.Count()));
+        for (Integer I = 0; I < List.Count(); ++I)
+            if (auto* O = static_cast<TContainedObject*>(List.Data()[I])) Pieces.push_back(static_cast<TPrimitive*>(O));
+        return Pieces;
+    }
+    TContainerIterator It(&C);
+    for (TContainedObject* O = It.First(); O; O = It.Next()) Pieces.push_back(static_cast<TPrimitive*>(O));
+    return Pieces;
 }
 
 void TPolygonPour::AddToResult(const TPrimitive& Template, Integer Source) {

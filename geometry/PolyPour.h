@@ -182,6 +182,8 @@ protected:
     // those near: a piece cut off by an obstacle's outline usually lies in its clearance.
     bool ClashesWithObstacle(const TPrimitive& Piece, Integer SkipSource, const TPrimitive* SkipObject,
                              bool OtherNetsOnly, Integer Likely1 = 0, Integer Likely2 = 0);
+    // Result's pieces in its order, as its iterator walks them (read from the array in place).
+    std::vector<TPrimitive*> ResultPieces() const;
     // A copy of the template joins Result; it keeps Source (the number of the obstacle whose
     // outline it came from) while KeepCutSources is set, else 0.
     void AddToResult(const TPrimitive& Template, Integer Source = 0);

@@ -32,12 +32,68 @@ bool PrimitivesTouch(const TPrimitive& A, const TPrimitive& B) {
     return PrimitivesOverlapWithClearance(A, B, 0);
 }
 
+// Whether a track's ends stand as TTrack::Validate leaves them (which the touch test calls).
+bool EndsInOrder(const TTrack& T) { return T.X1 < T.X2 || (T.X1 == T.X2 && T.Y1 <= T.Y2); }
+
+// Whether the centre lines of two tracks meet, answered for axis-parallel lines only (exact
+// integer comparisons); false for any other pair, which the full test decides.
+bool AxisCentreLinesMeet(const TTrack& A, const TTrack& B) {
+    const auto Within = [](Coord V, Coord E1, Coord E2) { return std::min(E1, E2) <= V && V <= std::max(E1, E2); };
+    const auto Overlap = [](Coord A1, Coord A2, Coord B1, Coord B2) {
+        return std::max(std::min(A1, A2), std::min(B1, B2)) <= std::min(std::max(A1, A2), std::max(B1, B2));
+    };
+    const bool AH = A.Y1 == A.Y2, AV = A.X1 == A.X2, BH = B.Y1 == B.Y2, BV = B.X1 == B.X2;
+    if (AH && BV) return Within(B.X1, A.X1, A.X2) && Within(A.Y1, B.Y1, B.Y2);
+    if (AV && BH) return Within(A.X1, B.X1, B.X2) && Within(B.Y1, A.Y1, A.Y2);
+    if (AH && BH) return A.Y1 == B.Y1 && Overlap(A.X1, A.X2, B.X1, B.X2);
+    if (AV && BV) return A.X1 == B.X1 && Overlap(A.Y1, A.Y2, B.Y1, B.Y2);
+    return false;
+}
+
+// How far inside the tracks' reach the measured distance of their centre lines must lie for a
+// touch to be sure in every rule geometry, and how far beyond it for a miss to be: well above
+// the few units the distance routines may answer off the real distance (as
+// ClashRectangleMargin), and the half unit an odd width leaves off its half.
+constexpr std::int64_t SureTouchMargin = 256;
+constexpr std::int64_t SureMissMargin = 16;
+
+// PrimitivesTouch for the pour's pieces. Two tracks of positive width on one signal layer touch
+// when their centre lines come closer than half their widths together, and not when the lines
+// lie farther apart than that (the zero-gap test measures the same distance of the lines):
+// most pairs a flood over a hatch tries are such (crossing hatch lines, pieces of one line end
+// to end, a line's end on an obstacle's outline), and they are answered here without the
+// test's rule service, layer checks and distance dispatch. A pair near the edge of the reach
+// goes to the test, and so does a track of a kind of its own or whose ends the test would put
+// in order first (TTrack::Validate), so that nothing the test does to the pieces is left
+// undone. Arcs go to the test: their distance routines cost about what the whole test does.
+// Whether the object is a plain track (not of a kind of its own), which PiecesTouch may answer for.
+bool IsPlainTrack(const TPrimitive& P) { return P.ObjectId == eTrackObject && typeid(P) == typeid(TTrack); }
+
+// BPlain: IsPlainTrack(B), known to the caller (a flood asks it once per piece searched from).
+bool PiecesTouch(const TPrimitive& A, const TPrimitive& B, bool BPlain) {
+    if (BPlain && A.Layer == B.Layer && IsSignalLayer(A.Layer) && IsPlainTrack(A)) {
+        const auto& TA = static_cast<const TTrack&>(A);
+        const auto& TB = static_cast<const TTrack&>(B);
+        if (TA.Width > 0 && TB.Width > 0 && EndsInOrder(TA) && EndsInOrder(TB)) {
+            if (AxisCentreLinesMeet(TA, TB)) return true;
+            const std::int64_t Reach = std::int64_t(TA.Width / 2) + TB.Width / 2;
+            const std::int64_t D = IntSegmentSegmentDistance(TA.X1, TA.Y1, TA.X2, TA.Y2, TB.X1, TB.Y1, TB.X2, TB.Y2);
+            if (D + SureTouchMargin <= Reach) return true;
+            if (D > Reach + SureMissMargin) return false;
+        }
+    }
+    return PrimitivesTouch(A, B);
+}
+
 // Whether the hand-over leaves the piece out: dead copper, or a track or arc no longer than
 // the polygon's least length.
 bool DropsAtHandOver(const TPrimitive& P, Coord MinLength) {
     if (P.TestAttributes(DeadFlag)) return true;
     if (P.ObjectId == eTrackObject) {
         const auto& T = static_cast<const TTrack&>(P);
+        // Along an axis the length is the one difference (what hypot gives for it exactly).
+        if (T.Y1 == T.Y2) return std::fabs(double(T.X2) - double(T.X1)) <= MinLength;
+        if (T.X1 == T.X2) return std::fabs(double(T.Y2) - double(T.Y1)) <= MinLength;
         return RealDistance(T.X1, T.Y1, T.X2, T.Y2) <= MinLength;
     }
     if (P.ObjectId == eArcObject) {
@@ -52,6 +108,8 @@ bool IsMultipleOf90(double Angle) { return std::fabs(std::remainder(Angle, 90.0)
 const ObjectSet OutlineSelectedKinds = PrimitiveKinds;
 
 }  // namespace
+
+bool PourPiecesTouch(const TPrimitive& A, const TPrimitive& B) { return PiecesTouch(A, B, IsPlainTrack(B)); }
 
 // ---------------------------------------------------------------------------------------------
 // Relief spokes.
@@ -113,7 +171,7 @@ void TPolygonPour::TrySpoke(const TPad& Pad, Coord Width, Coord X1, Coord Y1, Co
     TContainerIterator It(&OutlinePieces);
     It.SetArea(A1, B1, A2, B2);
     for (TContainedObject* O = It.First(); O; O = It.Next()) {
-        if (PrimitivesTouch(*static_cast<TPrimitive*>(O), *T)) {
+        if (PiecesTouch(*static_cast<TPrimitive*>(O), *T, true)) {
             Result.Add(T.release());
             return;
         }
@@ -125,11 +183,7 @@ void TPolygonPour::TrySpoke(const TPad& Pad, Coord Width, Coord X1, Coord Y1, Co
 
 void TPolygonPour::RemoveDeadCopper() {
     if (!Poly->RemoveDead || !Poly->Net || !IsSignalLayer(Poly->Layer)) return;
-    std::vector<TPrimitive*> Pieces;
-    {
-        TContainerIterator It(&Result);
-        for (TContainedObject* O = It.First(); O; O = It.Next()) Pieces.push_back(static_cast<TPrimitive*>(O));
-    }
+    std::vector<TPrimitive*> Pieces = ResultPieces();
     for (TPrimitive* P : Pieces) P->ClearAttributes(ReachedFlag);
     RegionCounter = 0;
     std::vector<TPrimitive*> Starts;
@@ -184,8 +238,9 @@ void TPolygonPour::FloodFrom(TPrimitive& Start) {
     for (std::size_t Next = 0; Next < Work.size(); ++Next) {
         if (Next + FloodLookAhead < Work.size()) __builtin_prefetch(Work[Next + FloodLookAhead]);
         TPrimitive* C = Work[Next];
+        const bool CPlain = IsPlainTrack(*C);
         const auto Reach = [&](TPrimitive* R, std::uint32_t K) {
-            if (R == C || R->TestAttributes(ReachedFlag) || !PrimitivesTouch(*R, *C)) return;
+            if (R == C || R->TestAttributes(ReachedFlag) || !PiecesTouch(*R, *C, CPlain)) return;
             R->SetAttributes(ReachedFlag);
             if (R->ObjectId == eTrackObject)
                 static_cast<TTrack*>(R)->SubPolyIndex = RegionCounter;
@@ -221,11 +276,7 @@ void TPolygonPour::FloodFrom(TPrimitive& Start) {
 void TPolygonPour::HandOver() {
     OutlinePieces.Clear();
     OutlineHoldsResult = false;
-    std::vector<TPrimitive*> Pieces;
-    {
-        TContainerIterator It(&Result);
-        for (TContainedObject* O = It.First(); O; O = It.Next()) Pieces.push_back(static_cast<TPrimitive*>(O));
-    }
+    std::vector<TPrimitive*> Pieces = ResultPieces();
     // The polygon gets its copper in pour order (the array's), or in the order the dead
     // copper's search left the array in.
     Result.Clear();
@@ -287,11 +338,7 @@ void TOutliner::Pour() {
     CutPieces(OutlinePieces);
     FreeContainerObjects(&OutlinePieces);
     ShowStatusText2("Adding polygon to database...");
-    std::vector<TPrimitive*> Pieces;
-    {
-        TContainerIterator It(&Result);
-        for (TContainedObject* O = It.First(); O; O = It.Next()) Pieces.push_back(static_cast<TPrimitive*>(O));
-    }
+    std::vector<TPrimitive*> Pieces = ResultPieces();
     // In the order they were made.
     Result.Clear();
     for (TPrimitive* P : Pieces) {

@@ -9,6 +9,7 @@
 namespace trazelle {
 
 class TBoard;
+class TPrimitive;
 class TVia;
 
 // Outlines the selected primitives of one layer: every outline piece survives where it keeps
@@ -23,6 +24,11 @@ public:
     bool RejectTrackPiece(const TTrack&) override { return false; }
     bool RejectArcPiece(const TArc&) override { return false; }
 };
+
+// Whether two pieces of a pour touch, as the zero-gap overlap test answers (the dead-copper
+// flood and the spokes ask it): pairs of tracks whose answer their centre lines' distance
+// settles are answered without the test.
+bool PourPiecesTouch(const TPrimitive& A, const TPrimitive& B);
 
 // For each signal layer with a selected primitive other than a pad or via: outlines the
 // selected primitives of that layer; stops after an aborted run.

@@ -326,6 +326,56 @@ TEST_F(PourFixture, CrowdedObstaclesPourAsBefore) {
     }
 }
 
+// The pour's own touch answers for pairs of pieces are the zero-gap test's, at the edge of the
+// tracks' reach, across it and beyond, for crossing, parallel, end-to-end and slanted pairs, and
+// a track whose ends are out of order is left as the test leaves it.
+TEST(PourPiecesTouchTest, AnswersAsTheZeroGapTest) {
+    const Coord W = 10 * Mil, R = W;  // two tracks of width W reach W
+    struct TCase {
+        Coord A[4], B[4];
+        Coord WidthB = W;
+        TLayer LayerB = eTopLayer;
+    };
+    const TCase Cases[] = {
+        {{0, 0, 100 * Mil, 0}, {50 * Mil, -40 * Mil, 50 * Mil, 40 * Mil}},  // crossing
+        {{0, 0, 100 * Mil, 0}, {100 * Mil, 0, 200 * Mil, 0}},  // end to end
+        {{0, 0, 100 * Mil, 0}, {100 * Mil, 0, 100 * Mil, 80 * Mil}},  // corner
+        {{0, 0, 100 * Mil, 0}, {0, R - 1, 100 * Mil, R - 1}},  // parallel, at the edge of the reach
+        {{0, 0, 100 * Mil, 0}, {0, R, 100 * Mil, R}},
+        {{0, 0, 100 * Mil, 0}, {0, R + 1, 100 * Mil, R + 1}},
+        {{0, 0, 100 * Mil, 0}, {0, R + 300, 100 * Mil, R + 300}},
+        {{0, 0, 100 * Mil, 0}, {0, R / 3, 100 * Mil, R / 3}},
+        {{0, 0, 100 * Mil, 0}, {100 * Mil + R - 2, 0, 150 * Mil, 0}},  // in line, a gap
+        {{0, 0, 100 * Mil, 0}, {100 * Mil + R + 2, 0, 150 * Mil, 0}},
+        {{0, 0, 100 * Mil, 0}, {100 * Mil + 7 * R / 10, 7 * R / 10, 150 * Mil, 50 * Mil}},  // off a corner
+        {{0, 0, 100 * Mil, 0}, {100 * Mil + 7 * R / 10 + 3, 7 * R / 10 + 3, 150 * Mil, 50 * Mil}},
+        {{0, 0, 100 * Mil, 70 * Mil}, {0, 20 * Mil, 100 * Mil, 20 * Mil}},  // slanted, crossing
+        {{0, 0, 100 * Mil, 70 * Mil}, {0, 10 * Mil, 100 * Mil, 80 * Mil}},  // slanted, parallel
+        {{0, 0, 100 * Mil, 70 * Mil}, {0, 10 * Mil + 2 * R, 100 * Mil, 80 * Mil + 2 * R}},
+        {{0, 0, 100 * Mil, 0}, {50 * Mil, -40 * Mil, 50 * Mil, 40 * Mil}, 0},  // no width
+        {{0, 0, 100 * Mil, 0}, {50 * Mil, -40 * Mil, 50 * Mil, 40 * Mil}, W, eBottomLayer},
+        {{100 * Mil, 0, 0, 0}, {50 * Mil, 40 * Mil, 50 * Mil, -40 * Mil}},  // ends out of order
+    };
+    const auto Make = [](const Coord(&E)[4], Coord Width, TLayer Layer) {
+        auto T = std::make_unique<TTrack>();
+        T->X1 = Org + E[0], T->Y1 = Org + E[1], T->X2 = Org + E[2], T->Y2 = Org + E[3];
+        T->Width = Width;
+        T->Layer = Layer;
+        return T;
+    };
+    for (const TCase& C : Cases) {
+        for (const bool Swap : {false, true}) {
+            auto A = Make(C.A, W, eTopLayer), B = Make(C.B, C.WidthB, C.LayerB);
+            auto A2 = Make(C.A, W, eTopLayer), B2 = Make(C.B, C.WidthB, C.LayerB);
+            if (Swap) std::swap(A, B), std::swap(A2, B2);
+            const bool Want = PrimitivesOverlapWithClearance(*A2, *B2, 0);
+            EXPECT_EQ(PourPiecesTouch(*A, *B), Want) << "case " << (&C - Cases) << (Swap ? " swapped" : "");
+            EXPECT_TRUE(A->X1 == A2->X1 && A->Y1 == A2->Y1 && B->X1 == B2->X1 && B->Y1 == B2->Y1)
+                << "case " << (&C - Cases);
+        }
+    }
+}
+
 TEST(BreakPointsTest, EqualKeysCountOnce) {
     TPourBreakPoints A;
     A.ByX = true;
