@@ -75,8 +75,10 @@ bool PiecesTouch(const TPrimitive& A, const TPrimitive& B, bool BPlain) {
         const auto& TA = static_cast<const TTrack&>(A);
         const auto& TB = static_cast<const TTrack&>(B);
         if (TA.Width > 0 && TB.Width > 0 && EndsInOrder(TA) && EndsInOrder(TB)) {
-            if (AxisCentreLinesMeet(TA, TB)) return true;
             const std::int64_t Reach = std::int64_t(TA.Width / 2) + TB.Width / 2;
+            // Meeting centre lines touch only where the reach is more than the routines' slack
+            // (hairline widths go to the test).
+            if (Reach >= SureTouchMargin && AxisCentreLinesMeet(TA, TB)) return true;
             const std::int64_t D = IntSegmentSegmentDistance(TA.X1, TA.Y1, TA.X2, TA.Y2, TB.X1, TB.Y1, TB.X2, TB.Y2);
             if (D + SureTouchMargin <= Reach) return true;
             if (D > Reach + SureMissMargin) return false;
