@@ -8,11 +8,13 @@
 // InstallVersion5Records in formats/RecordValues.h.
 #pragma once
 
+#include "model/base/UnitText.h"
 #include "services/server/RecordSplit.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -44,5 +46,71 @@ void PlaceKeys(const TRecordSplit& Split, TPlacedKeys& Keys);
 // pieces are as the codec's getters answer them (cut and trimmed); the text they lie in can be
 // read up to Readable (at or past the split text's end).
 bool ReadPlacedRecord(TPrimitive& Object, const TPlacedKeys& Keys, const TRecordSplit& Split, const char* Readable);
+
+// The values of the placed keys of one line, taken while the line is walked, so that no piece
+// is stored and looked up again: each key's value as it lies in the line (up to the next "|"
+// or the line's end; the reader cuts and trims it as the codec's getters do), and for the
+// flags, coordinates, integers and the layer the value read then when it is of the plain form
+// the files write (the rest are read from the text as ReadPlacedRecord reads them).
+struct TPlacedValues {
+    std::uint32_t Present = 0;  // the keys the line has, by bit
+    std::uint32_t Numbered = 0;  // of them those whose Number holds the value
+    std::array<std::string_view, PlacedKeyCount> Value{};
+    std::array<std::int32_t, PlacedKeyCount> Number{};
+    // The layer name read last when it has at most eight bytes (zero-padded), and its layer as
+    // the layer key reads it.
+    std::uint64_t LayerWord = 0;
+    std::size_t LayerNameSize = 0xFF;
+    std::int32_t LayerOfName = 0;
+};
+
+// How a line's walk reads the value of each placed key (in PlacedKeys order).
+enum class TPlacedKind : unsigned char { Flag, Layer, Coord, Int, Text };
+inline constexpr TPlacedKind PlacedKinds[PlacedKeyCount] = {
+    TPlacedKind::Flag,  TPlacedKind::Layer, TPlacedKind::Flag,  TPlacedKind::Flag,  TPlacedKind::Flag,
+    TPlacedKind::Flag,  TPlacedKind::Flag,  TPlacedKind::Flag,  TPlacedKind::Flag,  TPlacedKind::Flag,
+    TPlacedKind::Coord, TPlacedKind::Coord, TPlacedKind::Coord, TPlacedKind::Coord, TPlacedKind::Coord,
+    TPlacedKind::Coord, TPlacedKind::Coord, TPlacedKind::Coord, TPlacedKind::Coord, TPlacedKind::Int,
+    TPlacedKind::Coord, TPlacedKind::Coord, TPlacedKind::Coord, TPlacedKind::Text,  TPlacedKind::Text};
+
+namespace placed_detail {
+
+// "TRUE" (1) and "FALSE" (0) in any case, -1 for any other text.
+inline int PlainBoolean(const char* P, std::size_t N) {
+    if (N != 4 && N != 5) return -1;
+    std::uint32_t W;
+    std::memcpy(&W, P, 4);
+    W |= 0x20202020u;
+    if (N == 4) return W == 0x65757274u ? 1 : -1;  // "true"
+    return W == 0x736C6166u && (P[4] | 0x20) == 'e' ? 0 : -1;  // "fals", "e"
+}
+
+// The plain integer of at most nine characters of digits after an optional "-" (the short
+// road of the codec's integer reader); false for any other text.
+inline bool ShortInteger(const char* P, std::size_t N, std::int32_t& Value) {
+    const std::size_t First = N != 0 && *P == '-';
+    if (N > 9 || First >= N) return false;
+    std::int32_t V = 0;
+    for (std::size_t I = First; I < N; ++I) {
+        const unsigned D = static_cast<unsigned char>(P[I] - '0');
+        if (D > 9) return false;
+        V = V * 10 + static_cast<std::int32_t>(D);
+    }
+    Value = First ? -V : V;
+    return true;
+}
+
+// The layer the layer key reads for the name, remembered for the next line (the layer names
+// are the module's own, fixed).
+std::int32_t LayerOfPlacedName(TPlacedValues& Values, std::string_view Name);
+
+}  // namespace placed_detail
+
+// Reads a track's or an arc's version-5 record from the values noted for its line, as
+// ReadPlacedRecord reads it from the pieces (the same fields in the same order, the same
+// errors); false, nothing read, for any other object or one without a board.
+bool ReadPlacedValues(TPrimitive& Object, const TPlacedValues& Values);
+// The placed keys in their order, as the readers name them.
+std::string_view PlacedKeyName(std::size_t Key);
 
 }  // namespace trazelle
