@@ -322,7 +322,10 @@ std::unique_ptr<TPrimitive> MakeObject(std::string_view Kind, std::string_view L
         {"Fromto", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TFromTo>(); }},
     };
     // The files write the kinds as they are named here: the plain compare finds them, and the
-    // compare without regard to case serves any other spelling.
+    // compare without regard to case serves any other spelling. A track's and an arc's name are
+    // compared in line.
+    if (Kind.size() == 5 && std::memcmp(Kind.data(), "Track", 5) == 0) return Makers[0].Make();
+    if (Kind.size() == 3 && std::memcmp(Kind.data(), "Arc", 3) == 0) return Makers[1].Make();
     for (const TMaker& M : Makers)
         if (Kind == M.Name) return M.Make();
     for (const TMaker& M : Makers)
@@ -525,15 +528,23 @@ public:
             }
             const std::size_t Size = static_cast<std::size_t>(VStop - V);
             const unsigned K = Step->Slot;
-            const std::uint32_t PlacedBit = std::uint32_t{1} << K;
+            const std::uint32_t PlacedBit = Step->Bit;
             std::int32_t N = 0;
             switch (Step->Op) {
                 case TStep::None: break;
                 case TStep::Integer:
-                    if (placed_detail::ShortInteger(V, Size, KeyNumbers[K])) Numbered |= Bit(static_cast<int>(K));
+                    // A value that is the last one read of its key has its number.
+                    if (placed_detail::SameValue(Block, Size, KeyMemo[K])) {
+                        Numbered |= PlacedBit;
+                    } else if (placed_detail::BlockShortInteger(V, Size, Block, KeyNumbers[K])) {
+                        Numbered |= PlacedBit;
+                        placed_detail::Remember(KeyMemo[K], Block, Size);
+                    } else {
+                        KeyMemo[K].Size = 0xFF;
+                    }
                     [[fallthrough]];
                 case TStep::Key:
-                    Keys |= Bit(static_cast<int>(K));
+                    Keys |= PlacedBit;
                     Pairs[K] = std::string_view(P, static_cast<std::size_t>(VStop - P));
                     break;
                 case TStep::Flag:
@@ -545,19 +556,18 @@ public:
                     }
                     break;
                 case TStep::Coord:
-                    Present |= PlacedBit;
-                    Values.Value[K] = std::string_view(V, Size);
-                    if (ReadShortMilsCoord(V, Size, End, N)) {
-                        Values.Number[K] = N;
-                        Read |= PlacedBit;
-                    }
-                    break;
                 case TStep::Int:
                     Present |= PlacedBit;
                     Values.Value[K] = std::string_view(V, Size);
-                    if (placed_detail::ShortInteger(V, Size, N)) {
+                    if (placed_detail::SameValue(Block, Size, Values.Memo[K])) {
+                        Read |= PlacedBit;
+                    } else if (Step->Op == TStep::Coord ? placed_detail::BlockMilsCoord(V, Size, Block, N)
+                                                        : placed_detail::BlockShortInteger(V, Size, Block, N)) {
                         Values.Number[K] = N;
                         Read |= PlacedBit;
+                        placed_detail::Remember(Values.Memo[K], Block, Size);
+                    } else {
+                        Values.Memo[K].Size = 0xFF;
                     }
                     break;
                 case TStep::Layer: {
@@ -580,6 +590,7 @@ public:
                     Present |= PlacedBit;
                     Values.Value[K] = std::string_view(V, Size);
                     break;
+                default: __builtin_unreachable();
             }
             if (Step == Last) {
                 Line = std::string_view(Begin, static_cast<std::size_t>(VStop - Begin));
@@ -619,6 +630,7 @@ public:
             if (Piece.Key >= 0) {
                 S.Op = (IntegerKeys & Bit(Piece.Key)) != 0 ? TStep::Integer : TStep::Key;
                 S.Slot = static_cast<unsigned char>(Piece.Key);
+                S.Bit = Bit(Piece.Key);
             }
         }
         for (std::size_t K = 0; K < PlacedKeyCount; ++K) {
@@ -629,6 +641,7 @@ public:
             static constexpr unsigned char Ops[] = {TStep::Flag, TStep::Layer, TStep::Coord, TStep::Int, TStep::Text};
             S.Op = Ops[static_cast<std::size_t>(PlacedKinds[K])];
             S.Slot = static_cast<unsigned char>(K);
+            S.Bit = std::uint32_t{1} << K;
         }
         Shape.Noted = true;
     }
@@ -656,11 +669,17 @@ public:
     }
     // The value as the codec's integer getter reads it: false, V unchanged, when the key is
     // missing or its value is not an integer.
-    bool IntegerValue(TKey K, Integer& V) const {
+    [[gnu::always_inline]] bool IntegerValue(TKey K, Integer& V) const {
         if (KeyNumbered & Bit(K)) {
             V = KeyNumbers[static_cast<std::size_t>(K)];
             return true;
         }
+        if (!(Have & Bit(K))) return false;
+        return TextIntegerValue(K, V);
+    }
+
+private:
+    [[gnu::noinline]] bool TextIntegerValue(TKey K, Integer& V) const {
         std::string_view Text;
         Integer Read = 0;
         if (!Value(K, Text) || !ReadInteger(Text, Read)) return false;
@@ -668,7 +687,6 @@ public:
         return true;
     }
 
-private:
     static constexpr std::size_t MaxShapePieces = 4096;
 
     // The names of the last shaped line, upper-cased, one after another, and its pieces: where
@@ -683,6 +701,7 @@ private:
         enum : unsigned char { None, Key, Integer, Flag, Layer, Coord, Int, Text };
         std::array<char, 16> Head{};
         unsigned Want = 0;
+        std::uint32_t Bit = 0;  // of its key among the reader's or the placed keys
         unsigned char Skip = 0, Op = None, Slot = 0;
     };
     struct TShape {
@@ -838,6 +857,7 @@ private:
     // The integers of a noted line's keys, by KeyNumbered (of the plain form alone).
     std::array<std::int32_t, KeyCount> KeyNumbers{};
     unsigned KeyNumbered = 0;
+    std::array<placed_detail::TValueMemo, KeyCount> KeyMemo{};  // the text of each KeyNumbers
     // A noted line whose pieces are not found yet: where it starts.
     bool Pending = false;
     std::string_view PendingText;
@@ -885,6 +905,7 @@ private:
 };
 
 constexpr std::size_t TextPrefetchDistance = 1024;
+constexpr std::size_t ProgressStepBytes = 4096;
 // Room for a copied line, given once: lines are mostly far shorter.
 constexpr std::size_t CopiedLineRoom = 32000;
 
@@ -955,6 +976,9 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     TReaderKeys Found;
     TShapeKeys Placed;
     TPlacedValues Values;
+    // Whether the version-5 table reads tracks and arcs as the noted lines are read (the read
+    // changes no table).
+    const bool NotedReads = Records.ReadsNotedRecords();
     std::size_t Stepped = 0;
     for (std::size_t LineIndex = 0, Start = 0; Start < Text.size(); ++LineIndex) {
         PollEscapeKeyAtRecord(LineIndex);
@@ -976,7 +1000,8 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
             Found.UpperCaseAndFind(Copy);
             Line = Copy;
         }
-        if (const std::size_t Done = std::min(Start, Total); Done > Stepped) {
+        // The progress is stepped every few kilobytes (the meter shows whole percents).
+        if (const std::size_t Done = std::min(Start, Total); Done >= Stepped + ProgressStepBytes) {
             ProgressServices().PercentStepBy(static_cast<Integer>(Done - Stepped));
             Stepped = Done;
         }
@@ -1027,7 +1052,7 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         P->SetBoard(&Board);
         // A track's or an arc's keys are taken by place; any other record through the table.
         const bool Placeable = !OldRule && (P->ObjectId == eTrackObject || P->ObjectId == eArcObject);
-        if (Noted && Placeable && Records.ReadNoted(*P, Line, Values)) {
+        if (Noted && Placeable && NotedReads && Records.ReadNoted(*P, Line, Values)) {
             // read from the values noted as the line was walked
         } else if (const std::optional<TRecordSplit> Split = Found.SplitOf(Line)) {
             // The lines of a shape whose records are read by place are noted from the next one
@@ -1096,6 +1121,7 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         if (P) Made.push_back({std::move(P), ToBoard});
     }
 
+    if (Total > Stepped) ProgressServices().PercentStepBy(static_cast<Integer>(Total - Stepped));
     const std::string LastRecord = LastRecordLine == 0
                                        ? std::string("no record")
                                        : "line " + platform::IntToStr(static_cast<Integer>(LastRecordLine)) + " (a \"" +

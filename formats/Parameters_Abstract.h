@@ -176,7 +176,9 @@ public:
     // The text of the split can be read up to Readable (at or past its end).
     bool ReadPlaced(TPrimitive& Object, const TRecordSplit& Split, const TPlacedKeys& Keys, const char* Readable);
     // The same for a line whose placed keys' values were noted as it was walked
-    // (TPlacedValues, PrimitiveRecords.h): false, nothing read, where ReadPlaced would be.
+    // (TPlacedValues, PrimitiveRecords.h): false, nothing read, where ReadPlaced would be, when
+    // ReadsNotedRecords answers true (the caller asks it once for all its lines).
+    bool ReadsNotedRecords() const;
     bool ReadNoted(TPrimitive& Object, std::string_view Line, const TPlacedValues& Values);
 };
 

@@ -294,7 +294,8 @@ public:
     TNotedIn(const TPlacedValues& AValues, bool AImperial, TRecordClass AClass)
         : Values(AValues), Imperial(AImperial), Class(AClass) {}
 
-    bool Bool(TPlacedKey Key, bool& Value) const {
+    // The getters take a value noted in its plain form in line, any other out of line.
+    [[gnu::always_inline]] bool Bool(TPlacedKey Key, bool& Value) const {
         if (!Has(Key)) return false;
         if (Numbered(Key))
             Value = Values.Number[Key.Field] != 0;
@@ -302,15 +303,10 @@ public:
             ReadBooleanText(ValueOf(Key), Value);
         return true;
     }
-    bool Int(TPlacedKey Key, Integer& Value) const {
+    [[gnu::always_inline]] bool Int(TPlacedKey Key, Integer& Value) const {
         if (!Has(Key)) return false;
-        if (Numbered(Key)) {
-            Value = Values.Number[Key.Field];
-            return true;
-        }
-        Integer Read = 0;
-        if (!ReadInteger(ValueOf(Key), Read)) return false;
-        Value = Read;
+        if (!Numbered(Key)) return TextInt(Key, Value);
+        Value = Values.Number[Key.Field];
         return true;
     }
     bool Real(TPlacedKey Key, double& Value) const {
@@ -329,13 +325,10 @@ public:
         Value = V;
         return true;
     }
-    bool Coord(TPlacedKey Key, trazelle::Coord& Value) const {
+    [[gnu::always_inline]] bool Coord(TPlacedKey Key, trazelle::Coord& Value) const {
         if (!Has(Key)) return false;
-        trazelle::Coord V = Value;
-        if (Numbered(Key))
-            V = Values.Number[Key.Field];
-        else
-            ReadCoordText(Imperial, ValueOf(Key), V);
+        if (!Numbered(Key)) return TextCoord(Key, Value);
+        const trazelle::Coord V = Values.Number[Key.Field];
         if (!CoordRange.Holds(V)) [[unlikely]]
             Fail(Key, OutOfRangeText(V, CoordRange));
         Value = V;
@@ -343,7 +336,7 @@ public:
     }
     // The layer of the layer key as noted (TPlacedValues::Number), which reads the name as
     // LayerOfValue does with the top layer as the current one.
-    bool Layer(TPlacedKey Key, TLayer Current, TLayer& Value) const {
+    [[gnu::always_inline]] bool Layer(TPlacedKey Key, TLayer Current, TLayer& Value) const {
         if (!Has(Key)) return false;
         Byte L = Current;
         if (Numbered(Key) && Current == eTopLayer)
@@ -354,20 +347,45 @@ public:
         return true;
     }
     template <bool (TPrimitive::*Get)() const, void (TPrimitive::*Set)(bool)>
-    void Flag(TPlacedKey Key, TPrimitive& Object) const {
+    [[gnu::always_inline]] void Flag(TPlacedKey Key, TPrimitive& Object) const {
         if (!Has(Key)) return;
-        bool V = false;
-        if (Numbered(Key)) {
-            V = Values.Number[Key.Field] != 0;
-        } else {
-            V = (Object.*Get)();
-            ReadBooleanText(ValueOf(Key), V);
-        }
-        (Object.*Set)(V);
+        if (Numbered(Key))
+            (Object.*Set)(Values.Number[Key.Field] != 0);
+        else
+            TextFlag<Get, Set>(Key, Object);
     }
-    bool ValueIs(TPlacedKey Key, std::string_view Value) const { return Has(Key) && EqualText(ValueOf(Key), Value); }
+    [[gnu::always_inline]] bool ValueIs(TPlacedKey Key, std::string_view Value) const {
+        if (!Has(Key)) return false;
+        const std::string_view Raw = Values.Value[Key.Field];
+        // A short value of another length and without blanks at its ends is another text.
+        if (Raw.size() != Value.size() && Raw.size() <= platform::MaxShortStringLength && !Raw.empty() &&
+            !fast_param_detail::IsTrimChar(Raw.front()) && !fast_param_detail::IsTrimChar(Raw.back()))
+            return false;
+        return EqualText(ValueOf(Key), Value);
+    }
 
 private:
+    [[gnu::noinline]] bool TextInt(TPlacedKey Key, Integer& Value) const {
+        Integer Read = 0;
+        if (!ReadInteger(ValueOf(Key), Read)) return false;
+        Value = Read;
+        return true;
+    }
+    [[gnu::noinline]] bool TextCoord(TPlacedKey Key, trazelle::Coord& Value) const {
+        trazelle::Coord V = Value;
+        ReadCoordText(Imperial, ValueOf(Key), V);
+        if (!CoordRange.Holds(V)) [[unlikely]]
+            Fail(Key, OutOfRangeText(V, CoordRange));
+        Value = V;
+        return true;
+    }
+    template <bool (TPrimitive::*Get)() const, void (TPrimitive::*Set)(bool)>
+    [[gnu::noinline]] void TextFlag(TPlacedKey Key, TPrimitive& Object) const {
+        bool V = (Object.*Get)();
+        ReadBooleanText(ValueOf(Key), V);
+        (Object.*Set)(V);
+    }
+
     // The value as the codec's getters answer it (cut to 255 characters and trimmed): the
     // walk notes it as it lies.
     std::string_view ValueOf(TPlacedKey Key) const {

@@ -12,11 +12,16 @@
 #include "services/server/RecordSplit.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace trazelle {
 
@@ -52,11 +57,23 @@ bool ReadPlacedRecord(TPrimitive& Object, const TPlacedKeys& Keys, const TRecord
 // or the line's end; the reader cuts and trims it as the codec's getters do), and for the
 // flags, coordinates, integers and the layer the value read then when it is of the plain form
 // the files write (the rest are read from the text as ReadPlacedRecord reads them).
+namespace placed_detail {
+
+// The text of a value of at most fifteen bytes whose number a reader holds (Size 0xFF: none).
+struct alignas(16) TValueMemo {
+    std::array<char, 16> Bytes{};
+    unsigned char Size = 0xFF;
+};
+
+}  // namespace placed_detail
+
 struct TPlacedValues {
     std::uint32_t Present = 0;  // the keys the line has, by bit
     std::uint32_t Numbered = 0;  // of them those whose Number holds the value
     std::array<std::string_view, PlacedKeyCount> Value{};
     std::array<std::int32_t, PlacedKeyCount> Number{};
+    // The text each coordinate's and integer's Number was read from.
+    std::array<placed_detail::TValueMemo, PlacedKeyCount> Memo{};
     // The layer name read last when it has at most eight bytes (zero-padded), and its layer as
     // the layer key reads it.
     std::uint64_t LayerWord = 0;
@@ -99,6 +116,89 @@ inline bool ShortInteger(const char* P, std::size_t N, std::int32_t& Value) {
     Value = First ? -V : V;
     return true;
 }
+
+#if defined(__SSE2__)
+// The bits of the digits and of the points among the sixteen bytes of Block.
+inline unsigned DigitBits(__m128i Block) {
+    const __m128i D = _mm_sub_epi8(Block, _mm_set1_epi8('0'));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(D, _mm_set1_epi8(9)), D)));
+}
+inline unsigned PointBits(__m128i Block) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Block, _mm_set1_epi8('.'))));
+}
+
+// Whether the Size bytes that Block begins with are the memo's text.
+inline bool SameValue(__m128i Block, std::size_t Size, const TValueMemo& Memo) {
+    if (Size != Memo.Size) return false;
+    const unsigned Same = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(Block, _mm_load_si128(reinterpret_cast<const __m128i*>(Memo.Bytes.data())))));
+    const unsigned Want = (1u << Size) - 1;
+    return (Same & Want) == Want;
+}
+inline void Remember(TValueMemo& Memo, __m128i Block, std::size_t Size) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(Memo.Bytes.data()), Block);
+    Memo.Size = static_cast<unsigned char>(Size);
+}
+
+// The value of the N digits (1 to 8) at P, read in one word.
+inline std::uint64_t DigitsValue(const char* P, unsigned N) {
+    std::uint64_t W;
+    std::memcpy(&W, P, 8);
+    // The digits moved to the top bytes (the bytes below them zeros, leading zero digits), then
+    // joined in pairs, fours and eights.
+    W = (W & 0x0F0F0F0F0F0F0F0Full) << (8 * (8 - N));
+    W = (W * 10 + (W >> 8)) & 0x00FF00FF00FF00FFull;
+    W = (W * 100 + (W >> 16)) & 0x0000FFFF0000FFFFull;
+    return (W * 10000 + (W >> 32)) & 0xFFFFFFFFull;
+}
+
+// The coordinate of the Size bytes at V, which Block holds from V on (Size below sixteen), when
+// they are a decimal with an optional sign, at most eight whole digits and four decimals, and
+// "mil" in any case: such a number of mils is a whole number of coordinate units, the one
+// the codec's coordinate reader gives (clamped to MaxRoundedInt as a rounded coordinate is).
+// False for any other text.
+inline bool BlockMilsCoord(const char* V, std::size_t Size, __m128i Block, std::int32_t& Value) {
+    if (Size < 4) return false;
+    const unsigned End = static_cast<unsigned>(Size) - 3;  // where "mil" starts
+    std::uint32_t Unit;
+    std::memcpy(&Unit, V + End, 4);
+    if (((Unit | 0x202020u) & 0xFFFFFFu) != 0x6C696Du) return false;  // "mil"
+    const unsigned First = V[0] == '-' || V[0] == '+';
+    const unsigned Span = ((1u << End) - 1) & ~((1u << First) - 1);
+    const unsigned Points = PointBits(Block) & Span;
+    if (((DigitBits(Block) | Points) & Span) != Span || (Points & (Points - 1)) != 0) return false;
+    const unsigned Point = Points ? static_cast<unsigned>(std::countr_zero(Points)) : End;
+    const unsigned Whole = Point - First;
+    const unsigned Decimals = Points ? End - Point - 1 : 0;
+    if (Whole > 8 || Decimals > 4 || Whole + Decimals == 0) return false;
+    std::uint64_t Units = Whole ? DigitsValue(V + First, Whole) * 10000 : 0;
+    if (Decimals) {
+        // The decimals followed by zeros are the ten-thousandths.
+        std::uint32_t F;
+        std::memcpy(&F, V + Point + 1, 4);
+        F &= 0x0F0F0F0Fu & static_cast<std::uint32_t>((std::uint64_t{1} << (8 * Decimals)) - 1);
+        F = (F * 10 + (F >> 8)) & 0x00FF00FFu;
+        Units += (F * 100 + (F >> 16)) & 0xFFFFu;
+    }
+    const std::int32_t C =
+        Units > static_cast<std::uint64_t>(MaxRoundedInt) ? MaxRoundedInt : static_cast<std::int32_t>(Units);
+    Value = V[0] == '-' ? -C : C;
+    return true;
+}
+
+// ShortInteger for a value that Block holds from V on (Size below sixteen).
+inline bool BlockShortInteger(const char* V, std::size_t Size, __m128i Block, std::int32_t& Value) {
+    const unsigned First = Size != 0 && V[0] == '-';
+    const unsigned N = static_cast<unsigned>(Size) - First;
+    if (Size > 9 || N == 0) return false;
+    const unsigned Span = ((1u << Size) - 1) & ~((1u << First) - 1);
+    if ((DigitBits(Block) & Span) != Span) return false;
+    if (N == 9) return ShortInteger(V, Size, Value);
+    const std::int32_t I = static_cast<std::int32_t>(DigitsValue(V + First, N));
+    Value = First ? -I : I;
+    return true;
+}
+#endif
 
 // The layer the layer key reads for the name, remembered for the next line (the layer names
 // are the module's own, fixed).
