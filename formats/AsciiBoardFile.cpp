@@ -505,10 +505,12 @@ public:
         std::uint32_t Present = 0, Read = 0;
         const __m128i Bar = _mm_set1_epi8('|'), Lf = _mm_set1_epi8('\n'), Zero = _mm_setzero_si128();
         const char* P = Begin + 1;
+        // Each piece is read from two blocks of sixteen bytes: its name and "=", and its value up
+        // to the first "|", line end or NUL. A piece so read ends at most 32 bytes after its
+        // start, so a line whose pieces all have room in the text is not checked piece by piece.
+        const std::size_t Room = Shape.Steps.size() * 32 + 32;
+        if (static_cast<std::size_t>(End - P) < Room) return false;
         for (;; ++Step) {
-            // Each piece is read from two blocks of sixteen bytes: its name and "=", and its value
-            // up to the first "|", line end or NUL.
-            if (End - P < 48) return false;
             const __m128i Head = _mm_load_si128(reinterpret_cast<const __m128i*>(Step->Head.data()));
             if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(LoadBlock(P), Head))) & Step->Want) !=
                 Step->Want)
@@ -519,13 +521,9 @@ public:
                 _mm_or_si128(_mm_cmpeq_epi8(Block, Bar), _mm_cmpeq_epi8(Block, Lf)), _mm_cmpeq_epi8(Block, Zero))));
             if (Stops == 0) return false;
             const char* const VEnd = V + std::countr_zero(Stops);
-            const char* VStop = VEnd;
-            if (Step != Last) {
-                if (*VEnd != '|') return false;
-            } else {
-                if (*VEnd != '\n') return false;
-                VStop -= VEnd[-1] == '\r';  // a CR before the line's end is no part of it
-            }
+            if (*VEnd != Step->Stop) return false;
+            // A CR before the line's end is no part of it.
+            const char* const VStop = VEnd - (Step == Last && VEnd[-1] == '\r');
             const std::size_t Size = static_cast<std::size_t>(VStop - V);
             const unsigned K = Step->Slot;
             const std::uint32_t PlacedBit = Step->Bit;
@@ -627,6 +625,7 @@ public:
             std::memcpy(S.Head.data(), Shape.Heads[I].data(), 16);
             S.Want = (2u << Piece.Size) - 1;
             S.Skip = static_cast<unsigned char>(Piece.Size + 1);
+            S.Stop = I + 1 < Count ? '|' : '\n';
             if (Piece.Key >= 0) {
                 S.Op = (IntegerKeys & Bit(Piece.Key)) != 0 ? TStep::Integer : TStep::Key;
                 S.Slot = static_cast<unsigned char>(Piece.Key);
@@ -703,6 +702,7 @@ private:
         unsigned Want = 0;
         std::uint32_t Bit = 0;  // of its key among the reader's or the placed keys
         unsigned char Skip = 0, Op = None, Slot = 0;
+        char Stop = '|';  // what ends its value: a "|", or the line end for the last piece
     };
     struct TShape {
         bool Valid = false;
