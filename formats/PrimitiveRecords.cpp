@@ -740,8 +740,6 @@ bool ReadPlacedRecord(TPrimitive& Object, const TPlacedKeys& Keys, const TRecord
     return false;
 }
 
-std::string_view PlacedKeyName(std::size_t Key) { return PlacedKeyNames[Key]; }
-
 std::int32_t placed_detail::LayerOfPlacedName(TPlacedValues& Values, std::string_view Name) {
     // As ReadPrimitiveFields reads the key: the unnamed layer's text for no layer, else the
     // layer the name gives with the top layer as the current one.

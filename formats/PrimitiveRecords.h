@@ -210,7 +210,5 @@ std::int32_t LayerOfPlacedName(TPlacedValues& Values, std::string_view Name);
 // ReadPlacedRecord reads it from the pieces (the same fields in the same order, the same
 // errors); false, nothing read, for any other object or one without a board.
 bool ReadPlacedValues(TPrimitive& Object, const TPlacedValues& Values);
-// The placed keys in their order, as the readers name them.
-std::string_view PlacedKeyName(std::size_t Key);
 
 }  // namespace trazelle
