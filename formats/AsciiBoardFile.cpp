@@ -322,7 +322,10 @@ std::unique_ptr<TPrimitive> MakeObject(std::string_view Kind, std::string_view L
         {"Fromto", []() -> std::unique_ptr<TPrimitive> { return std::make_unique<TFromTo>(); }},
     };
     // The files write the kinds as they are named here: the plain compare finds them, and the
-    // compare without regard to case serves any other spelling.
+    // compare without regard to case serves any other spelling. A track's and an arc's name are
+    // compared in line.
+    if (Kind.size() == 5 && std::memcmp(Kind.data(), "Track", 5) == 0) return Makers[0].Make();
+    if (Kind.size() == 3 && std::memcmp(Kind.data(), "Arc", 3) == 0) return Makers[1].Make();
     for (const TMaker& M : Makers)
         if (Kind == M.Name) return M.Make();
     for (const TMaker& M : Makers)
@@ -373,7 +376,9 @@ public:
     // Upper-cases the names of the line in place and finds the keys in it.
     void UpperCaseAndFind(std::string& Line) {
         Have = 0;
+        KeyNumbered = 0;
         Split = false;
+        Pending = false;
         const std::size_t Nul = std::string_view(Line).find('\0');
         if (Nul == std::string_view::npos && ReadAsLastShape(Line)) return;
         Have = 0;
@@ -413,6 +418,7 @@ public:
             Pairs[static_cast<std::size_t>(LeadingKey)] = LeadingPiece;
         }
         Shape.Valid = Shaped && Expected == Line.size() + 1 && !Shape.Pieces.empty();
+        Shape.Noted = false;
         Shape.Heads.clear();
         Shape.Lengths.assign(Shape.Pieces.size(), NoLength);
         if (Shape.Valid) {
@@ -438,7 +444,9 @@ public:
         const char* const End = Text.data() + Text.size();
         if (!Shape.Valid || Begin == End || *Begin != '|') return false;
         Have = 0;
+        KeyNumbered = 0;
         Split = false;
+        Pending = false;
         const std::size_t Count = Shape.Pieces.size();
         Pieces.resize(Count);
         // The shape's arrays and the found keys are held here: the stores of the pieces could
@@ -479,8 +487,173 @@ public:
         return true;
     }
 
+    // Reads the line at Start as ReadInPlace does when the lines of its shape are noted
+    // (StartNoting): the values of the placed keys go to Values as each piece is found, the
+    // integers of the reader's keys are read then too, and the pieces are not kept (SplitOf
+    // walks the line again for them). False, with Start unchanged, when the shape's lines are
+    // not noted or the line is not one this walk reads (another shape, a value of sixteen
+    // bytes or more, a line within the last bytes of the text): ReadInPlace reads it then.
+    bool ReadNotedInPlace(std::string_view Text, std::size_t& Start, std::string_view& Line, TPlacedValues& Values) {
+#if defined(__SSE2__)
+        using namespace fast_param_detail;
+        const char* const Begin = Text.data() + Start;
+        const char* const End = Text.data() + Text.size();
+        if (!Shape.Noted || Begin == End || *Begin != '|') return false;
+        const TStep* Step = Shape.Steps.data();
+        const TStep* const Last = Step + Shape.Steps.size() - 1;
+        unsigned Keys = 0, Numbered = 0;
+        std::uint32_t Present = 0, Read = 0;
+        const __m128i Bar = _mm_set1_epi8('|'), Lf = _mm_set1_epi8('\n'), Zero = _mm_setzero_si128();
+        const char* P = Begin + 1;
+        // Each piece is read from two blocks of sixteen bytes: its name and "=", and its value up
+        // to the first "|", line end or NUL. A piece so read ends at most 32 bytes after its
+        // start, so a line whose pieces all have room in the text is not checked piece by piece.
+        const std::size_t Room = Shape.Steps.size() * 32 + 32;
+        if (static_cast<std::size_t>(End - P) < Room) return false;
+        for (;; ++Step) {
+            const __m128i Head = _mm_load_si128(reinterpret_cast<const __m128i*>(Step->Head.data()));
+            if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(LoadBlock(P), Head))) & Step->Want) !=
+                Step->Want)
+                return false;
+            const char* const V = P + Step->Skip;
+            const __m128i Block = LoadBlock(V);
+            const unsigned Stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(Block, Bar), _mm_cmpeq_epi8(Block, Lf)), _mm_cmpeq_epi8(Block, Zero))));
+            if (Stops == 0) return false;
+            const char* const VEnd = V + std::countr_zero(Stops);
+            if (*VEnd != Step->Stop) return false;
+            // A CR before the line's end is no part of it.
+            const char* const VStop = VEnd - (Step == Last && VEnd[-1] == '\r');
+            const std::size_t Size = static_cast<std::size_t>(VStop - V);
+            const unsigned K = Step->Slot;
+            const std::uint32_t PlacedBit = Step->Bit;
+            std::int32_t N = 0;
+            switch (Step->Op) {
+                case TStep::None: break;
+                case TStep::Integer:
+                    // A value that is the last one read of its key has its number.
+                    if (placed_detail::SameValue(Block, Size, KeyMemo[K])) {
+                        Numbered |= PlacedBit;
+                    } else if (placed_detail::BlockShortInteger(V, Size, Block, KeyNumbers[K])) {
+                        Numbered |= PlacedBit;
+                        placed_detail::Remember(KeyMemo[K], Block, Size);
+                    } else {
+                        KeyMemo[K].Size = 0xFF;
+                    }
+                    [[fallthrough]];
+                case TStep::Key:
+                    Keys |= PlacedBit;
+                    Pairs[K] = std::string_view(P, static_cast<std::size_t>(VStop - P));
+                    break;
+                case TStep::Flag:
+                    Present |= PlacedBit;
+                    Values.Value[K] = std::string_view(V, Size);
+                    if (const int B = placed_detail::PlainBoolean(V, Size); B >= 0) {
+                        Values.Number[K] = B;
+                        Read |= PlacedBit;
+                    }
+                    break;
+                case TStep::Coord:
+                case TStep::Int:
+                    Present |= PlacedBit;
+                    Values.Value[K] = std::string_view(V, Size);
+                    if (placed_detail::SameValue(Block, Size, Values.Memo[K])) {
+                        Read |= PlacedBit;
+                    } else if (Step->Op == TStep::Coord ? placed_detail::BlockMilsCoord(V, Size, Block, N)
+                                                        : placed_detail::BlockShortInteger(V, Size, Block, N)) {
+                        Values.Number[K] = N;
+                        Read |= PlacedBit;
+                        placed_detail::Remember(Values.Memo[K], Block, Size);
+                    } else {
+                        Values.Memo[K].Size = 0xFF;
+                    }
+                    break;
+                case TStep::Layer: {
+                    Present |= PlacedBit;
+                    Values.Value[K] = std::string_view(V, Size);
+                    // A name of at most eight bytes is compared with the last in one word.
+                    std::uint64_t W = 0;
+                    if (Size == Values.LayerNameSize && Size <= 8) {
+                        std::memcpy(&W, V, 8);
+                        if (Size < 8) W &= (std::uint64_t{1} << (8 * Size)) - 1;
+                    }
+                    Values.Number[K] =
+                        W == Values.LayerWord && W != 0
+                            ? Values.LayerOfName
+                            : placed_detail::LayerOfPlacedName(Values, GetterValue(std::string_view(V, Size)));
+                    Read |= PlacedBit;
+                    break;
+                }
+                case TStep::Text:
+                    Present |= PlacedBit;
+                    Values.Value[K] = std::string_view(V, Size);
+                    break;
+                default: __builtin_unreachable();
+            }
+            if (Step == Last) {
+                Line = std::string_view(Begin, static_cast<std::size_t>(VStop - Begin));
+                Start = static_cast<std::size_t>(VEnd - Text.data()) + 1;
+                break;
+            }
+            P = VEnd + 1;
+        }
+        Values.Present = Present;
+        Values.Numbered = Read;
+        Have = Keys;
+        KeyNumbered = Numbered;
+        Split = false;
+        Pending = true;
+        PendingText = Text;
+        PendingStart = static_cast<std::size_t>(Begin - Text.data());
+        return true;
+#else
+        (void)Text, (void)Start, (void)Line, (void)Values;
+        return false;
+#endif
+    }
+    // The lines of the last line's shape are read with ReadNotedInPlace from now on, their
+    // placed keys in the pieces Keys found for that shape, when its names are short (a name
+    // and its "=" in sixteen bytes); StopNoting ends that.
+    void StartNoting(const TPlacedKeys& Keys) {
+        if (!Shape.Valid || Shape.Noted) return;
+        const std::size_t Count = Shape.Pieces.size();
+        Shape.Steps.assign(Count, TStep{});
+        for (std::size_t I = 0; I < Count; ++I) {
+            const TPiece& Piece = Shape.Pieces[I];
+            if (Piece.Size >= 16) return;
+            TStep& S = Shape.Steps[I];
+            std::memcpy(S.Head.data(), Shape.Heads[I].data(), 16);
+            S.Want = (2u << Piece.Size) - 1;
+            S.Skip = static_cast<unsigned char>(Piece.Size + 1);
+            S.Stop = I + 1 < Count ? '|' : '\n';
+            if (Piece.Key >= 0) {
+                S.Op = (IntegerKeys & Bit(Piece.Key)) != 0 ? TStep::Integer : TStep::Key;
+                S.Slot = static_cast<unsigned char>(Piece.Key);
+                S.Bit = Bit(Piece.Key);
+            }
+        }
+        for (std::size_t K = 0; K < PlacedKeyCount; ++K) {
+            const std::int16_t Piece = Keys.Piece[K];
+            if (Piece < 0 || static_cast<std::size_t>(Piece) >= Count) continue;
+            TStep& S = Shape.Steps[static_cast<std::size_t>(Piece)];
+            if (S.Op != TStep::None) return;  // no piece is both
+            static constexpr unsigned char Ops[] = {TStep::Flag, TStep::Layer, TStep::Coord, TStep::Int, TStep::Text};
+            S.Op = Ops[static_cast<std::size_t>(PlacedKinds[K])];
+            S.Slot = static_cast<unsigned char>(K);
+            S.Bit = std::uint32_t{1} << K;
+        }
+        Shape.Noted = true;
+    }
+    void StopNoting() { Shape.Noted = false; }
+
     // The pieces of the line just read when it has a shape (the names upper-cased), else nil.
-    std::optional<TRecordSplit> SplitOf(std::string_view Line) const {
+    std::optional<TRecordSplit> SplitOf(std::string_view Line) {
+        if (Pending) {
+            // A noted line: its pieces are found again (the walk reads the same line alike).
+            std::size_t At = PendingStart;
+            std::string_view Again;
+            if (!ReadInPlace(PendingText, At, Again) || Again != Line) return std::nullopt;
+        }
         if (!Split) return std::nullopt;
         return TRecordSplit{Line, Pieces.data(), Pieces.size(), Shape.Number};
     }
@@ -495,7 +668,17 @@ public:
     }
     // The value as the codec's integer getter reads it: false, V unchanged, when the key is
     // missing or its value is not an integer.
-    bool IntegerValue(TKey K, Integer& V) const {
+    [[gnu::always_inline]] bool IntegerValue(TKey K, Integer& V) const {
+        if (KeyNumbered & Bit(K)) {
+            V = KeyNumbers[static_cast<std::size_t>(K)];
+            return true;
+        }
+        if (!(Have & Bit(K))) return false;
+        return TextIntegerValue(K, V);
+    }
+
+private:
+    [[gnu::noinline]] bool TextIntegerValue(TKey K, Integer& V) const {
         std::string_view Text;
         Integer Read = 0;
         if (!Value(K, Text) || !ReadInteger(Text, Read)) return false;
@@ -503,7 +686,6 @@ public:
         return true;
     }
 
-private:
     static constexpr std::size_t MaxShapePieces = 4096;
 
     // The names of the last shaped line, upper-cased, one after another, and its pieces: where
@@ -511,6 +693,16 @@ private:
     struct TPiece {
         std::size_t At, Size;
         signed char Key;
+    };
+    // A piece of a noted line: its name and "=" (Want the mask of their bytes in Head), and what
+    // its value is read as (a reader's key, a placed key of a kind, or nothing), Slot its key.
+    struct alignas(16) TStep {
+        enum : unsigned char { None, Key, Integer, Flag, Layer, Coord, Int, Text };
+        std::array<char, 16> Head{};
+        unsigned Want = 0;
+        std::uint32_t Bit = 0;  // of its key among the reader's or the placed keys
+        unsigned char Skip = 0, Op = None, Slot = 0;
+        char Stop = '|';  // what ends its value: a "|", or the line end for the last piece
     };
     struct TShape {
         bool Valid = false;
@@ -521,6 +713,9 @@ private:
         std::vector<std::array<char, 16>> Heads;
         // The length of each piece's value in the line read last (NoLength: none known).
         std::vector<unsigned char> Lengths;
+        // Whether its lines are noted (ReadNotedInPlace), and the steps of that walk.
+        bool Noted = false;
+        std::vector<TStep> Steps;
     };
     static constexpr unsigned char NoLength = 0xFF;
 
@@ -654,9 +849,19 @@ private:
     }
     static constexpr std::array<std::string_view, KeyCount> Names = {
         "RECORD", "ID", "NET", "POLYGON", "COMPONENT", "DESIGNATOR", "COMMENT", "INDEXFORSAVE"};
-    static unsigned Bit(int K) { return 1u << K; }
+    static constexpr unsigned Bit(int K) { return 1u << K; }
+    // The keys whose values are integers, read as a noted line is walked.
+    static constexpr unsigned IntegerKeys = 1u << Id | 1u << Net | 1u << Polygon | 1u << Component | 1u << IndexForSave;
     std::array<std::string_view, KeyCount> Pairs{};  // the found ones, by Have
     unsigned Have = 0;
+    // The integers of a noted line's keys, by KeyNumbered (of the plain form alone).
+    std::array<std::int32_t, KeyCount> KeyNumbers{};
+    unsigned KeyNumbered = 0;
+    std::array<placed_detail::TValueMemo, KeyCount> KeyMemo{};  // the text of each KeyNumbers
+    // A noted line whose pieces are not found yet: where it starts.
+    bool Pending = false;
+    std::string_view PendingText;
+    std::size_t PendingStart = 0;
     TShape Shape;
     std::vector<TRecordPiece> Pieces;  // of the line just read, when Split
     bool Split = false;
@@ -700,6 +905,7 @@ private:
 };
 
 constexpr std::size_t TextPrefetchDistance = 1024;
+constexpr std::size_t ProgressStepBytes = 4096;
 // Room for a copied line, given once: lines are mostly far shorter.
 constexpr std::size_t CopiedLineRoom = 32000;
 
@@ -769,6 +975,10 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     Copy.reserve(CopiedLineRoom);
     TReaderKeys Found;
     TShapeKeys Placed;
+    TPlacedValues Values;
+    // Whether the version-5 table reads tracks and arcs as the noted lines are read (the read
+    // changes no table).
+    const bool NotedReads = Records.ReadsNotedRecords();
     std::size_t Stepped = 0;
     for (std::size_t LineIndex = 0, Start = 0; Start < Text.size(); ++LineIndex) {
         PollEscapeKeyAtRecord(LineIndex);
@@ -780,7 +990,8 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         // ones need to be checked for being records.
         bool Checked = true;
         bool Copied = false;
-        if (!Found.ReadInPlace(Text, Start, Line)) {
+        const bool Noted = Found.ReadNotedInPlace(Text, Start, Line, Values);
+        if (!Noted && !Found.ReadInPlace(Text, Start, Line)) {
             Copied = true;
             // Lines are read whole, however long: a polygon of many vertices writes a long one.
             const std::string_view Raw = NextRecordLine(Text, Start, std::string_view::npos);
@@ -789,7 +1000,8 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
             Found.UpperCaseAndFind(Copy);
             Line = Copy;
         }
-        if (const std::size_t Done = std::min(Start, Total); Done > Stepped) {
+        // The progress is stepped every few kilobytes (the meter shows whole percents).
+        if (const std::size_t Done = std::min(Start, Total); Done >= Stepped + ProgressStepBytes) {
             ProgressServices().PercentStepBy(static_cast<Integer>(Done - Stepped));
             Stepped = Done;
         }
@@ -838,13 +1050,21 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
             continue;
         }
         P->SetBoard(&Board);
-        if (const std::optional<TRecordSplit> Split = Found.SplitOf(Line)) {
-            // A track's or an arc's keys are taken by place; any other record through the table.
-            const bool Placeable = !OldRule && (P->ObjectId == eTrackObject || P->ObjectId == eArcObject);
+        // A track's or an arc's keys are taken by place; any other record through the table.
+        const bool Placeable = !OldRule && (P->ObjectId == eTrackObject || P->ObjectId == eArcObject);
+        if (Noted && Placeable && NotedReads && Records.ReadNoted(*P, Line, Values)) {
+            // read from the values noted as the line was walked
+        } else if (const std::optional<TRecordSplit> Split = Found.SplitOf(Line)) {
+            // The lines of a shape whose records are read by place are noted from the next one
+            // on; a noted line read otherwise ends that for its shape.
+            if (Noted) Found.StopNoting();
             const TPlacedKeys* Keys = Placeable ? Placed.For(*Split) : nullptr;
             const char* const Readable = Copied ? Copy.data() + Copy.size() : Text.data() + Text.size();
-            if (!Keys || !Records.ReadPlaced(*P, *Split, *Keys, Readable))
+            if (Keys && Records.ReadPlaced(*P, *Split, *Keys, Readable)) {
+                if (!Copied) Found.StartNoting(*Keys);
+            } else {
                 Records.ReadParameters(*P, *Split, OldRule ? 4 : 5);
+            }
         } else
             Records.ReadParameters(*P, Line, OldRule ? 4 : 5);
         TPrimitive* Object = P.get();
@@ -901,6 +1121,7 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         if (P) Made.push_back({std::move(P), ToBoard});
     }
 
+    if (Total > Stepped) ProgressServices().PercentStepBy(static_cast<Integer>(Total - Stepped));
     const std::string LastRecord = LastRecordLine == 0
                                        ? std::string("no record")
                                        : "line " + platform::IntToStr(static_cast<Integer>(LastRecordLine)) + " (a \"" +

@@ -400,6 +400,14 @@ bool TParameterRecordUnit::ReadPlaced(TPrimitive& Object, const TRecordSplit& Sp
     return ReadPlacedRecord(Object, Keys, Split, Readable);
 }
 
+bool TParameterRecordUnit::ReadsNotedRecords() const { return ReadsPlacedRecords(Parameters_Version5()); }
+
+bool TParameterRecordUnit::ReadNoted(TPrimitive& Object, std::string_view Line, const TPlacedValues& Values) {
+    const TRecordClass Class = RecordClassOf(Object);
+    if ((Class != C::Track && Class != C::Arc) || Line.size() <= 100) return false;
+    return ReadPlacedValues(Object, Values);
+}
+
 void TParameterRecordUnit::WriteParameters(const TPrimitive& Object, std::string& Text, Integer Version) {
     if (const TParameters_Abstract* Table = ParametersOfVersion(Version)) Table->WriteObject(Text, Object);
 }

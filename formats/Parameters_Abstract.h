@@ -23,6 +23,7 @@ namespace trazelle {
 
 class TPrimitive;
 struct TPlacedKeys;
+struct TPlacedValues;
 
 // The classes of the object model that records know, in the order of the version tables: the
 // five base classes, then the 70 classes with operations of their own, then those without.
@@ -174,6 +175,11 @@ public:
     // nothing read, for any other object, which the caller reads as before.
     // The text of the split can be read up to Readable (at or past its end).
     bool ReadPlaced(TPrimitive& Object, const TRecordSplit& Split, const TPlacedKeys& Keys, const char* Readable);
+    // The same for a line whose placed keys' values were noted as it was walked
+    // (TPlacedValues, PrimitiveRecords.h): false, nothing read, where ReadPlaced would be, when
+    // ReadsNotedRecords answers true (the caller asks it once for all its lines).
+    bool ReadsNotedRecords() const;
+    bool ReadNoted(TPrimitive& Object, std::string_view Line, const TPlacedValues& Values);
 };
 
 // The unit itself: the formats read and write their records through it directly; the model

@@ -286,6 +286,127 @@ private:
     TRecordClass Class;
 };
 
+// The reader of a record line whose placed keys' values were noted as it was walked
+// (TPlacedValues): the getters of TPlacedIn, a value of the plain form taken as it was read
+// then, any other read from its text as TPlacedIn reads it.
+class TNotedIn {
+public:
+    TNotedIn(const TPlacedValues& AValues, bool AImperial, TRecordClass AClass)
+        : Values(AValues), Imperial(AImperial), Class(AClass) {}
+
+    // The getters take a value noted in its plain form in line, any other out of line.
+    [[gnu::always_inline]] bool Bool(TPlacedKey Key, bool& Value) const {
+        if (!Has(Key)) return false;
+        if (Numbered(Key))
+            Value = Values.Number[Key.Field] != 0;
+        else
+            ReadBooleanText(ValueOf(Key), Value);
+        return true;
+    }
+    [[gnu::always_inline]] bool Int(TPlacedKey Key, Integer& Value) const {
+        if (!Has(Key)) return false;
+        if (!Numbered(Key)) return TextInt(Key, Value);
+        Value = Values.Number[Key.Field];
+        return true;
+    }
+    bool Real(TPlacedKey Key, double& Value) const {
+        double V = 0;
+        if (!Has(Key) || !ReadReal(ValueOf(Key), V)) return false;
+        if (!std::isfinite(V)) [[unlikely]]
+            Fail(Key, "the value is not a finite number");
+        Value = V;
+        return true;
+    }
+    bool Angle(TPlacedKey Key, double& Value) const {
+        double V = Value;
+        if (!Real(Key, V)) return false;
+        if (!IsReadableAngle(V)) [[unlikely]]
+            Fail(Key, BadAngleText(V));
+        Value = V;
+        return true;
+    }
+    [[gnu::always_inline]] bool Coord(TPlacedKey Key, trazelle::Coord& Value) const {
+        if (!Has(Key)) return false;
+        if (!Numbered(Key)) return TextCoord(Key, Value);
+        const trazelle::Coord V = Values.Number[Key.Field];
+        if (!CoordRange.Holds(V)) [[unlikely]]
+            Fail(Key, OutOfRangeText(V, CoordRange));
+        Value = V;
+        return true;
+    }
+    // The layer of the layer key as noted (TPlacedValues::Number), which reads the name as
+    // LayerOfValue does with the top layer as the current one.
+    [[gnu::always_inline]] bool Layer(TPlacedKey Key, TLayer Current, TLayer& Value) const {
+        if (!Has(Key)) return false;
+        Byte L = Current;
+        if (Numbered(Key) && Current == eTopLayer)
+            L = static_cast<Byte>(Values.Number[Key.Field]);
+        else
+            ParameterFields().LayerOfValue(ValueOf(Key), L);
+        Value = L;
+        return true;
+    }
+    template <bool (TPrimitive::*Get)() const, void (TPrimitive::*Set)(bool)>
+    [[gnu::always_inline]] void Flag(TPlacedKey Key, TPrimitive& Object) const {
+        if (!Has(Key)) return;
+        if (Numbered(Key))
+            (Object.*Set)(Values.Number[Key.Field] != 0);
+        else
+            TextFlag<Get, Set>(Key, Object);
+    }
+    [[gnu::always_inline]] bool ValueIs(TPlacedKey Key, std::string_view Value) const {
+        if (!Has(Key)) return false;
+        const std::string_view Raw = Values.Value[Key.Field];
+        // A short value of another length and without blanks at its ends is another text.
+        if (Raw.size() != Value.size() && Raw.size() <= platform::MaxShortStringLength && !Raw.empty() &&
+            !fast_param_detail::IsTrimChar(Raw.front()) && !fast_param_detail::IsTrimChar(Raw.back()))
+            return false;
+        return EqualText(ValueOf(Key), Value);
+    }
+
+private:
+    [[gnu::noinline]] bool TextInt(TPlacedKey Key, Integer& Value) const {
+        Integer Read = 0;
+        if (!ReadInteger(ValueOf(Key), Read)) return false;
+        Value = Read;
+        return true;
+    }
+    [[gnu::noinline]] bool TextCoord(TPlacedKey Key, trazelle::Coord& Value) const {
+        trazelle::Coord V = Value;
+        ReadCoordText(Imperial, ValueOf(Key), V);
+        if (!CoordRange.Holds(V)) [[unlikely]]
+            Fail(Key, OutOfRangeText(V, CoordRange));
+        Value = V;
+        return true;
+    }
+    template <bool (TPrimitive::*Get)() const, void (TPrimitive::*Set)(bool)>
+    [[gnu::noinline]] void TextFlag(TPlacedKey Key, TPrimitive& Object) const {
+        bool V = (Object.*Get)();
+        ReadBooleanText(ValueOf(Key), V);
+        (Object.*Set)(V);
+    }
+
+    // The value as the codec's getters answer it (cut to 255 characters and trimmed): the
+    // walk notes it as it lies.
+    std::string_view ValueOf(TPlacedKey Key) const {
+        using namespace fast_param_detail;
+        const std::string_view Raw = Values.Value[Key.Field];
+        if (Raw.size() <= platform::MaxShortStringLength &&
+            (Raw.empty() || (!IsTrimChar(Raw.front()) && !IsTrimChar(Raw.back()))))
+            return Raw;
+        return TrimView(CutShort(Raw));
+    }
+    bool Has(TPlacedKey Key) const { return (Values.Present >> Key.Field & 1u) != 0; }
+    bool Numbered(TPlacedKey Key) const { return (Values.Numbered >> Key.Field & 1u) != 0; }
+    [[noreturn, gnu::noinline]] void Fail(TPlacedKey Key, std::string_view What) const {
+        TRecordIn(std::string_view(), true, Class).Fail(Key.Name(), What);
+    }
+
+    const TPlacedValues& Values;
+    bool Imperial;
+    TRecordClass Class;
+};
+
 // ---- Vias and pads -----------------------------------------------------------------------------
 
 // Both sides are written once either is tented: the common "Tenting" key, read first, tents
@@ -613,6 +734,42 @@ bool ReadPlacedRecord(TPrimitive& Object, const TPlacedKeys& Keys, const TRecord
     if (Object.ObjectId == eArcObject) {
         ReadPrimitiveFields(TPlacedIn(Keys, Pieces, Readable, Imperial, C::Primitive), Object);
         const TPlacedIn R(Keys, Pieces, Readable, Imperial, C::Arc);
+        ArcFields(R, static_cast<TArc&>(Object));
+        return true;
+    }
+    return false;
+}
+
+std::int32_t placed_detail::LayerOfPlacedName(TPlacedValues& Values, std::string_view Name) {
+    // As ReadPrimitiveFields reads the key: the unnamed layer's text for no layer, else the
+    // layer the name gives with the top layer as the current one.
+    Byte L = eTopLayer;
+    if (EqualText(Name, UnnamedLayerText))
+        L = eNoLayer;
+    else
+        ParameterFields().LayerOfValue(Name, L);
+    Values.LayerWord = 0;
+    Values.LayerNameSize = 0xFF;
+    if (!Name.empty() && Name.size() <= 8) {
+        std::memcpy(&Values.LayerWord, Name.data(), Name.size());
+        Values.LayerNameSize = Name.size();
+        Values.LayerOfName = L;
+    }
+    return L;
+}
+
+bool ReadPlacedValues(TPrimitive& Object, const TPlacedValues& Values) {
+    const TBoard* Board = UnitBoardOf(Object);
+    if (!Board) return false;
+    const bool Imperial = Board->IsImperialUnits();
+    if (Object.ObjectId == eTrackObject) {
+        ReadPrimitiveFields(TNotedIn(Values, Imperial, C::Primitive), Object);
+        ReadTrackFields(TNotedIn(Values, Imperial, C::Track), static_cast<TTrack&>(Object));
+        return true;
+    }
+    if (Object.ObjectId == eArcObject) {
+        ReadPrimitiveFields(TNotedIn(Values, Imperial, C::Primitive), Object);
+        const TNotedIn R(Values, Imperial, C::Arc);
         ArcFields(R, static_cast<TArc&>(Object));
         return true;
     }

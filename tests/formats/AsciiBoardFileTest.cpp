@@ -495,6 +495,10 @@ TEST_F(AsciiBoardFixture, TracksAndArcsReadByPlaceAsTheirRecordsAlone) {
         Track("TOP", "FALSE", "99999.9999mil", "-99999.9999mil", "7"),
         Track("TOP", "FALSE", "100001mil", "12mil", "7"),  // beyond the board's range
         Track("TOP", "FALSE", "8mil", "1mil", "7") + "|X1=9mil|LOCATION1.X=10mil",
+        Track("TOP", "FALSE", "1mil", "2mil", "3"),  // the values of the line before
+        Track("TOP", "FALSE", "1mil ", "2MIL", " 3"),
+        Track("TOP", "FALSE", "12345678.1234mil", "-99999999mil", "123456789"),
+        Track("BOTTOM", "FALSE", "1mil", "2mil", "3") + "|LAYER=TOP",
         Arc("8220mil", "0.000"),
         Arc("-1.25mil", "90.5"),
         Arc("8220mil", "inf"),
@@ -540,6 +544,39 @@ TEST_F(AsciiBoardFixture, TracksAndArcsReadByPlaceAsTheirRecordsAlone) {
         bool Found = false;
         for (const TPrimitive* P : Read) Found = Found || Record(*P) == Record(*Own);
         EXPECT_TRUE(Found) << Line << "\n" << Record(*Own);
+    }
+}
+
+// Long track lines of one shape whose values are read as each line is walked: the numbers of
+// the owner keys and of the save index read as they do in a line read alone (a value the line
+// before had, blanks, signs, leading zeros, more than nine characters, none), the line after
+// each too.
+TEST_F(AsciiBoardFixture, OwnerNumbersOfLongLinesReadAsInALineReadAlone) {
+    InstallVersion5Records();
+    auto Remove = platform::ScopeExit([] { RemoveVersion5Records(); });
+    auto Track = [](std::string_view Net, std::string_view Index, int X2) {
+        return "|RECORD=Track|NET=" + std::string(Net) + "|INDEXFORSAVE=" + std::string(Index) +
+               "|SELECTION=FALSE|LAYER=TOP|LOCKED=FALSE|POLYGONOUTLINE=FALSE|USERROUTED=TRUE|X1=1mil|Y1=2mil|X2=" +
+               std::to_string(X2) + "mil|Y2=4mil|WIDTH=12mil|SUBPOLYINDEX=7\r\n";
+    };
+    const std::string Nets = "|RECORD=Net|ID=0|NAME=A\r\n|RECORD=Net|ID=1|NAME=B\r\n|RECORD=Net|ID=12|NAME=C\r\n";
+    const std::string_view Values[] = {"1",  "0", " 1", "1 ",        "01",         "+1",          "-0", "-1",
+                                       "1x", "",  "12", "000000012", "0000000012", "99999999999", " "};
+    for (const std::string_view V : Values) {
+        // The line alone is the first of its shape, read from a copy.
+        TBoard Alone;
+        ASSERT_TRUE(ReadBoardFromAsciiText(Nets + Track(V, V, 3), Alone));
+        const TTrack* Own = TrackWithX2(Alone, MilsToCoord(3));
+        ASSERT_NE(Own, nullptr);
+        TBoard B;
+        ASSERT_TRUE(ReadBoardFromAsciiText(
+            Nets + Track("1", "5", 1) + Track("1", "5", 2) + Track(V, V, 3) + Track("0", "6", 4), B));
+        const TTrack* Found = TrackWithX2(B, MilsToCoord(3));
+        ASSERT_NE(Found, nullptr) << V;
+        auto NetName = [](const TTrack* T) { return T->Net ? std::string(T->Net->Name.View()) : std::string(); };
+        EXPECT_EQ(NetName(Found), NetName(Own)) << V;
+        EXPECT_EQ(Found->SaveIndex, Own->SaveIndex) << V;
+        ExpectTrackNet(B, MilsToCoord(4), "A", std::string(V));
     }
 }
 
