@@ -195,6 +195,22 @@ private:
     static void NoSuchPlacedKey() {}  // not constant: a key outside the list fails the build
 };
 
+// A placed key's value refused: the error the keyed read gives for it.
+[[noreturn, gnu::noinline]] void FailPlacedKey(TRecordClass Class, TPlacedKey Key, std::string_view What) {
+    TRecordIn(std::string_view(), true, Class).Fail(Key.Name(), What);
+}
+
+// An angle read through the reader's real value, refused when the records may not hold it.
+template <class TIn>
+bool PlacedAngle(const TIn& In, TPlacedKey Key, double& Value, TRecordClass Class) {
+    double V = Value;
+    if (!In.Real(Key, V)) return false;
+    if (!IsReadableAngle(V)) [[unlikely]]
+        FailPlacedKey(Class, Key, BadAngleText(V));
+    Value = V;
+    return true;
+}
+
 // The reader of a record line whose keys' pieces are known (TPlacedKeys): the getters of
 // TRecordIn on the codec's keyed list, each value the piece's, without a lookup per key.
 class TPlacedIn {
@@ -226,14 +242,7 @@ public:
         Value = V;
         return true;
     }
-    bool Angle(TPlacedKey Key, double& Value) const {
-        double V = Value;
-        if (!Real(Key, V)) return false;
-        if (!IsReadableAngle(V)) [[unlikely]]
-            Fail(Key, BadAngleText(V));
-        Value = V;
-        return true;
-    }
+    bool Angle(TPlacedKey Key, double& Value) const { return PlacedAngle(*this, Key, Value, Class); }
     bool Coord(TPlacedKey Key, trazelle::Coord& Value) const {
         std::string_view Text;
         if (!Found(Key, Text)) return false;
@@ -275,9 +284,7 @@ private:
         Value = Pieces[Piece].Value;
         return true;
     }
-    [[noreturn, gnu::noinline]] void Fail(TPlacedKey Key, std::string_view What) const {
-        TRecordIn(std::string_view(), true, Class).Fail(Key.Name(), What);
-    }
+    [[noreturn]] void Fail(TPlacedKey Key, std::string_view What) const { FailPlacedKey(Class, Key, What); }
 
     const TPlacedKeys& Keys;
     const TRecordPiece* Pieces;
@@ -317,14 +324,7 @@ public:
         Value = V;
         return true;
     }
-    bool Angle(TPlacedKey Key, double& Value) const {
-        double V = Value;
-        if (!Real(Key, V)) return false;
-        if (!IsReadableAngle(V)) [[unlikely]]
-            Fail(Key, BadAngleText(V));
-        Value = V;
-        return true;
-    }
+    bool Angle(TPlacedKey Key, double& Value) const { return PlacedAngle(*this, Key, Value, Class); }
     [[gnu::always_inline]] bool Coord(TPlacedKey Key, trazelle::Coord& Value) const {
         if (!Has(Key)) return false;
         if (!Numbered(Key)) return TextCoord(Key, Value);
@@ -398,9 +398,7 @@ private:
     }
     bool Has(TPlacedKey Key) const { return (Values.Present >> Key.Field & 1u) != 0; }
     bool Numbered(TPlacedKey Key) const { return (Values.Numbered >> Key.Field & 1u) != 0; }
-    [[noreturn, gnu::noinline]] void Fail(TPlacedKey Key, std::string_view What) const {
-        TRecordIn(std::string_view(), true, Class).Fail(Key.Name(), What);
-    }
+    [[noreturn]] void Fail(TPlacedKey Key, std::string_view What) const { FailPlacedKey(Class, Key, What); }
 
     const TPlacedValues& Values;
     bool Imperial;
