@@ -18,6 +18,7 @@
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Coordobj.h"
+#include "model/primitives/PadValueRuleKinds.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Prefetch.h"
@@ -191,7 +192,7 @@ bool MayWait(const TBoard& Board, const TPrimitive& P, const TPoly& Q) {
 bool IsNarrowPadValueRule(const TPrimitive& P) {
     if (P.ObjectId != eRuleObject) return false;
     const Integer Kind = RuleKindOfObject(P);
-    if (Kind != 6 && Kind != 12 && Kind != 13 && Kind != 14) return false;
+    if (!IsPadValueRuleKind(Kind)) return false;
     const auto* Rule = dynamic_cast<const TRule*>(&P);
     return !Rule || (Rule->GetRuleEnabled() && !TRuleScopes::IsAllScope(Rule->GetScope1Expression()));
 }
@@ -1120,15 +1121,11 @@ void ResolveReadObjects(TBoard& TheBoard, const TReadObjectLists& ReadLists, boo
 
 namespace {
 
-// The rule kinds whose values pads and vias fetch: the plane connect style (6), the power-plane
-// clearance (12), the solder-mask (13) and paste-mask (14) expansions.
-constexpr Integer PadViaValueRuleKinds[] = {6, 12, 13, 14};
-
 // Whether fetching the pads' and vias' rule values can ask nothing of the area indexes: every
 // enabled rule of those kinds has the scope that matches all objects without a query (a query
 // may ask about the objects an object touches).
 bool PadViaValuesNeedNoAreaQuery(const TBoard& Board) {
-    for (const Integer Kind : PadViaValueRuleKinds) {
+    for (const Integer Kind : PadValueRuleKinds) {
         const TContainer* List = Board.GetRuleList(Kind);
         const Integer N = List ? List->Count() : 0;
         for (Integer I = 0; I < N; ++I) {

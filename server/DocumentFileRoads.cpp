@@ -5,6 +5,7 @@
 #include "model/base/MessageBoxes.h"
 #include "model/base/ServerHelpers.h"
 #include "model/board/Boardobj.h"
+#include "model/primitives/PadValueRuleKinds.h"
 #include "model/primitives/Polyobj.h"
 #include "model/robots/Events.h"
 #include "platform/core/Paths.h"
@@ -45,7 +46,7 @@ bool PadValueRulesGiveFallbacks(const TBoard& Board) {
             return C->Value == TPrimitive::PasteMaskExpansionFallback;
         return true;
     };
-    for (const Integer Kind : {6, 12, 13, 14}) {
+    for (const Integer Kind : PadValueRuleKinds) {
         const TContainer* List = Board.GetRuleList(Kind);
         const Integer N = List ? List->Count() : 0;
         for (Integer I = 0; I < N; ++I)

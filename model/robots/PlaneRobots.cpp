@@ -6,6 +6,7 @@
 #include "model/groups/Classobj.h"
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
+#include "model/primitives/PadValueRuleKinds.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Viaobj.h"
@@ -71,12 +72,12 @@ void AsPadOrVia(TPrimitive* X, TPad*& Pad, TVia*& Via) {
 bool IsPadCacheRule(const TPrimitive& P) {
     if (P.ObjectId != eRuleObject) return false;
     const Integer Kind = RuleKindOfObject(P);
-    return Kind == 6 || Kind == 12 || Kind == 13 || Kind == 14;
+    return IsPadValueRuleKind(Kind);
 }
 
 bool HasPadCacheRules(const TBoard* Board) {
     if (!Board) return false;
-    for (Integer Kind : {6, 12, 13, 14})
+    for (Integer Kind : PadValueRuleKinds)
         if (const TContainer* List = Board->GetRuleList(Kind); List && List->Count() > 0) return true;
     return false;
 }
