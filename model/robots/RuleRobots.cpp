@@ -812,6 +812,17 @@ void TExpressionResultCacheRobot::OnPrimitivesRemoved(TBoard* Board, std::span<T
     ForgetBatch(Board, Removed);
 }
 
+// The adds, removals and changes of a suspension were dropped unheard, so any result cached
+// before or during it may be stale: a version-5 read fetches every pad's rule values before the
+// open adds its default classes, under which a class-scoped rule then applies. This robot
+// resynchronises before the robots that fetch rule values again (the pad caches, the repours).
+void TExpressionResultCacheRobot::OnEventsResynchronise(const TSuppressedEvents& Suppressed) {
+    if (Suppressed.ChangeCount == 0) return;
+    QueryCacheServices().QueryInputsChanged(QueryInputViolations | QueryInputRules | QueryInputFromTos |
+                                            QueryInputLayerNames);
+    QueryCacheServices().ClearAllEntries();
+}
+
 // ---------------------------------------------------------------------------------------------
 
 void CreateRuleRobots() { Robots.Create(); }

@@ -235,6 +235,8 @@ public:
     // belong to, once for the batch.
     void OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) override;
     void OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) override;
+    // Changes made while events were suspended reached no forget: every result goes.
+    void OnEventsResynchronise(const TSuppressedEvents& Suppressed) override;
 
     // The groups whose results a batch forgot so far (a few of them; past that every group is
     // forgotten again, which is harmless).

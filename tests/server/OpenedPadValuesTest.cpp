@@ -32,6 +32,12 @@ const TRuleCase RuleCases[] = {
     {"no rule", -1, nullptr, true},
     {"a class-scoped paste mask rule at the default value", 14,
      [](TRule& R) { R.SetScope1Expression("InNetClass('All Nets')"); }, true},
+    {"a class-scoped solder mask rule of another value", 13,
+     [](TRule& R) {
+         R.SetScope1Expression("InNetClass('All Nets')");
+         static_cast<TSolderMaskExpansionRule&>(R).Value = 50000;
+     },
+     false},
     {"a solder mask rule of another value", 13,
      [](TRule& R) { static_cast<TSolderMaskExpansionRule&>(R).Value = 50000; }, false},
     {"a disabled plane clearance rule of another value", 12,
