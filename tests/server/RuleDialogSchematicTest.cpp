@@ -26,6 +26,8 @@ protected:
         setenv("TRAZELLE_SETTINGS_DIR", Folder.c_str(), 1);
         pf::ResetMessageService();
         InitModuleUnits();
+        // The tests count the forms shown: none that an earlier test showed may stay listed.
+        Script().Reset();
         Script().SetHeadless(true);
     }
     void TearDown() override {
