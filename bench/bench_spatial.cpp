@@ -284,6 +284,8 @@ BENCHMARK(BM_TreeOrder)
     ->Args({0, 1000000, 0})
     ->Args({1, 100000, 1})
     ->Args({1, 1000000, 1})
+    ->Args({1, 500, 0})
+    ->Args({0, 500, 0})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build)->Apply([](auto* B) {
                        Sizes(B, {skSTree, skQuadTree, skFlatSpatial});

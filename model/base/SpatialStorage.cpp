@@ -721,15 +721,23 @@ struct TPackedBuilder {
     std::uint64_t IdMask;
     std::uint64_t* Scratch;
 
+    // The turns of the depths: 0 to 2, then from 3 on by the depth's axis (MakeTurns).
+    TTurnKey Turns[7];
+
     // The key of Depth from the one of the depth above. Depths 0 to 2 leave out the fields
-    // of the axes they do not reach, which lie just above Low.
-    TTurnKey KeyAt(unsigned Depth) const {
-        const unsigned Right = Width[Depth & 3];
-        unsigned Drop = 0;
-        for (unsigned A = Depth + 1; A < 4; ++A) Drop += Width[A];
-        const std::uint64_t Mask = Drop == 0 ? ~std::uint64_t(0) : ~(((std::uint64_t(1) << Drop) - 1) << (64 - Fields));
-        return {Low, Right, Fields - Right, Mask};
+    // of the axes they do not reach, which lie just above Low; the depths from 3 on differ by
+    // their axis only. Made once per build: every node of a depth turns its keys alike.
+    void MakeTurns() {
+        for (unsigned Depth = 0; Depth < 7; ++Depth) {
+            const unsigned Right = Width[Depth & 3];
+            unsigned Drop = 0;
+            for (unsigned A = Depth + 1; A < 4; ++A) Drop += Width[A];
+            const std::uint64_t Mask =
+                Drop == 0 ? ~std::uint64_t(0) : ~(((std::uint64_t(1) << Drop) - 1) << (64 - Fields));
+            Turns[Depth < 3 ? Depth : 3 + (Depth & 3)] = {Low, Right, Fields - Right, Mask};
+        }
     }
+    const TTurnKey& KeyAt(unsigned Depth) const { return Turns[Depth < 3 ? Depth : 3 + (Depth & 3)]; }
     // Puts the records P[0..N-1] of a node at Depth in tree order; each holds its key of the
     // depth above.
     void Build(std::uint64_t* P, Integer N, unsigned Depth) const {
@@ -869,7 +877,8 @@ void PackedOrderOf(const CoarseBox* Boxes, Cardinal N, const unsigned Width[4], 
                            Fields,
                            Fields == 0 ? ~std::uint64_t(0) : (std::uint64_t(1) << (64 - Fields)) - 1,
                            (std::uint64_t(1) << IdBits) - 1,
-                           Keys + Size};
+                           Keys + Size,
+                           {}};
     TKeyLayout Layout;
     unsigned At = 64 - Fields;
     for (unsigned J = 0; J < 4; ++J) {
@@ -879,6 +888,7 @@ void PackedOrderOf(const CoarseBox* Boxes, Cardinal N, const unsigned Width[4], 
     }
     Layout.Least = Least;
     MakeFirstKeys(Boxes, Size, Layout, Keys);
+    Builder.MakeTurns();
     Builder.Build(Keys, static_cast<Integer>(N), Depth);
     for (std::size_t I = 0; I < Size; ++I) Order[I] = static_cast<Cardinal>(Keys[I] & Builder.IdMask);
 }
