@@ -268,6 +268,7 @@ TExplorerViewFrame::~TExplorerViewFrame() {
 }
 
 platform::TMenuItem& TExplorerViewFrame::MenuItem(const std::string& Name) const {
+    EnsureRows();
     auto* Item = FindComponent<platform::TMenuItem>(Name);
     if (!Item) throw platform::EComponentError("No menu item " + Name);
     return *Item;
@@ -333,11 +334,11 @@ bool TExplorerViewFrame::IsRowShown(const TPrimitive& Object) const {
            !Object.TestEnableFlags(enDisabledByPolygon);
 }
 
-platform::TTreeListNode* TExplorerViewFrame::AppendRow(TPrimitive* Object) {
+platform::TTreeListNode* TExplorerViewFrame::AppendRow(TPrimitive* Object, bool Selected) {
     platform::TTreeListNode* Node = FGrid->Add();
     Node->Data = Object;
     Node->MarkUnfilled();
-    if (Object->GetSelected()) Node->SetSelected(true);
+    if (Selected) Node->SetSelected(true);
     return Node;
 }
 
@@ -368,6 +369,7 @@ void TExplorerViewFrame::CreateGridColumns() {
 }
 
 TExploreKindSet TExplorerViewFrame::GetKindsPresent() const {
+    EnsureRows();
     TExploreKindSet Kinds;
     for (Integer R = 0; R < FGrid->Count(); ++R)
         if (const TPrimitive* P = RowObject(R); P && P->GetObjectKind() < Kinds.size()) Kinds.set(P->GetObjectKind());
@@ -375,16 +377,20 @@ TExploreKindSet TExplorerViewFrame::GetKindsPresent() const {
 }
 
 TPrimitive* TExplorerViewFrame::RowObject(Integer Row) const {
+    EnsureRows();
     return Row >= 0 && Row < FGrid->Count() ? NodeObject(FGrid->Items(Row)) : nullptr;
 }
 
 Integer TExplorerViewFrame::RowOf(const TPrimitive* Object) const {
+    EnsureRows();
     for (Integer R = 0; R < FGrid->Count(); ++R)
         if (RowObject(R) == Object) return R;
     return -1;
 }
 
 void TExplorerViewFrame::Rebuild() {
+    // The rows a deferred refresh left come first: their columns and scroll place stand.
+    EnsureRows();
     FGrid->BeginUpdate();
     DetachEvents();
     FGrid->Clear();
@@ -396,12 +402,17 @@ void TExplorerViewFrame::Rebuild() {
     TExploreKindSet Kinds;
     ForEachSourceObject([&](TPrimitive* P) {
         if (!IsListableObject(*P) || !IsRowShown(*P)) return;
-        if (AppendRow(P)->Selected()) ++Selected;
+        if (AppendRow(P, P->GetSelected())->Selected()) ++Selected;
         if (FColumnsNeedReset)
             if (const auto Kind = P->GetObjectKind(); Kind < Kinds.size()) Kinds.set(Kind);
     });
-    if (FColumnsNeedReset) {
-        FColumnsNeedReset = false;
+    const bool ResetColumns = std::exchange(FColumnsNeedReset, false);
+    FinishRows(ResetColumns, Kinds, FBoard && FBoard->Selection && FBoard->Selection->Count() > 0, Selected);
+}
+
+void TExplorerViewFrame::FinishRows(bool ResetColumns, const TExploreKindSet& Kinds, bool BoardSelection,
+                                    Integer Selected) {
+    if (ResetColumns) {
         FColumnSet.ApplyDisplayModes(Kinds);
         CreateGridColumns();
         FillAllCells();
@@ -409,7 +420,7 @@ void TExplorerViewFrame::Rebuild() {
     } else {
         FillAllCells();
     }
-    if (FBoard && FBoard->Selection && FBoard->Selection->Count() > 0)
+    if (BoardSelection)
         ScrollToFirstSelected();
     else if (FGrid->TopIndex() != 0)  // the clear put the list at its top
         FGrid->SetTopIndex(0);
@@ -417,6 +428,63 @@ void TExplorerViewFrame::Rebuild() {
     FitColumnWidths();
     UpdateStatusText(Selected);
     FGrid->EndUpdate();
+}
+
+void TExplorerViewFrame::Refresh() {
+    if (!FDeferHost || FDeferHost->Visible()) {
+        Rebuild();
+        return;
+    }
+    // A refresh of a hidden panel (every open of a board makes one, and a large board has
+    // hundreds of thousands of rows) lists the objects only; the rows a refresh before left
+    // are made first, as their columns and scroll place stand after them.
+    EnsureRows();
+    DeferRows();
+}
+
+void TExplorerViewFrame::DeferRows() {
+    // What Rebuild does up to its rows, the rows' objects and selections noted in their place.
+    auto Rows = std::make_unique<TDeferredRows>();
+    FGrid->BeginUpdate();
+    DetachEvents();
+    FGrid->Clear();
+    FPendingAdded.clear(), FPendingRemoved.clear(), FPendingModified.clear(), FPendingSelection.clear();
+    FPendingRemovedSet.clear();
+    Rows->ResetColumns = std::exchange(FColumnsNeedReset, false);
+    // Nearly every row is an object of an area index: their counts size the list at once.
+    if (FBoard) {
+        std::size_t Indexed = 0;
+        for (const auto& Index : FBoard->SpatialIndex)
+            if (Index) Indexed += static_cast<std::size_t>(Index->Count());
+        Rows->Objects.reserve(Indexed);
+    }
+    ForEachSourceObject([&](TPrimitive* P) {
+        if (!IsListableObject(*P) || !IsRowShown(*P)) return;
+        if (P->GetSelected()) Rows->Selected.push_back(Rows->Objects.size());
+        Rows->Objects.push_back(P);
+        if (Rows->ResetColumns)
+            if (const auto Kind = P->GetObjectKind(); Kind < Rows->Kinds.size()) Rows->Kinds.set(Kind);
+    });
+    Rows->BoardSelection = FBoard && FBoard->Selection && FBoard->Selection->Count() > 0;
+    AttachEvents();
+    FGrid->EndUpdate();
+    FDeferredRows = std::move(Rows);
+}
+
+void TExplorerViewFrame::MakeDeferredRows() {
+    // Taken first: what the rows' making calls finds nothing deferred. The objects are not read
+    // (one may have been freed since, its removal queued): the rows take what was noted.
+    const std::unique_ptr<TDeferredRows> Rows = std::move(FDeferredRows);
+    FGrid->BeginUpdate();
+    DetachEvents();
+    Integer Selected = 0;
+    std::size_t NextSelected = 0;
+    for (std::size_t I = 0; I < Rows->Objects.size(); ++I) {
+        const bool Chosen = NextSelected < Rows->Selected.size() && Rows->Selected[NextSelected] == I;
+        NextSelected += Chosen;
+        if (AppendRow(Rows->Objects[I], Chosen)->Selected()) ++Selected;
+    }
+    FinishRows(Rows->ResetColumns, Rows->Kinds, Rows->BoardSelection, Selected);
 }
 
 void TExplorerViewFrame::FitColumnWidths() {
@@ -430,18 +498,21 @@ void TExplorerViewFrame::FitColumnWidths() {
 }
 
 void TExplorerViewFrame::MainGridChangedColumnsWidth() {
+    EnsureRows();
     for (Integer I = 0; I < FGrid->ColumnCount() && I < FColumnSet.VisibleCount(); ++I)
         FColumnSet.VisibleColumn(I)->Width = FGrid->Columns(I)->Width;
     if (EditorShowing()) PlaceEditor();
 }
 
 void TExplorerViewFrame::UpdateStatusText(Integer Selected) {
+    EnsureRows();
     if (Selected < 0) Selected = FGrid->SelectedCount();
     FStatusLabel->SetCaption(std::to_string(FGrid->Count()) + " Objects Displayed  (" + std::to_string(Selected) +
                              " Selected)");
 }
 
 void TExplorerViewFrame::ScrollToFirstSelected() {
+    EnsureRows();
     const Integer Count = FGrid->Count();
     Integer First = -1;
     const Integer Top = FGrid->TopIndex();
@@ -475,6 +546,7 @@ void TExplorerViewFrame::QueueSelectionChange(TPrimitive* Object) {
 }
 
 void TExplorerViewFrame::ApplyPendingChanges() {
+    EnsureRows();
     if (FPendingRemoved.size() > 100 || (!FPendingRemoved.empty() && !FPendingAdded.empty())) {
         Rebuild();
         return;
@@ -482,7 +554,7 @@ void TExplorerViewFrame::ApplyPendingChanges() {
     DetachEvents();
     FGrid->BeginUpdate();
     for (TPrimitive* P : FPendingAdded)
-        if (IsRowShown(*P)) AppendRow(P);
+        if (IsRowShown(*P)) AppendRow(P, P->GetSelected());
     if (!FPendingRemoved.empty()) {
         // A removed object may already be freed: it is only compared, never read.
         FGrid->DeleteTopLevelNodesIf(
@@ -527,6 +599,7 @@ void TExplorerViewFrame::RestartSelectionTimer() {
 }
 
 void TExplorerViewFrame::SelectionCache_TimerTimer() {
+    EnsureRows();
     FSelectionTimer->SetEnabled(false);
     if (!FBoard || !FBoard->Selection) return;
     std::vector<TPrimitive*> Chosen;
@@ -548,6 +621,7 @@ void TExplorerViewFrame::NotifyModalEditBegin() {
 void TExplorerViewFrame::NotifyModalEditEnd() { PanelHostServices().EndModalEdit(); }
 
 void TExplorerViewFrame::MainGridCustomDrawCell(platform::TTreeListCellDraw& Cell) const {
+    EnsureRows();
     if (Cell.Selected || Cell.Focused) {
         const bool FocusedColumn = Cell.Column == FGrid->FocusedColumn();
         Cell.Color = FocusedColumn ? FGrid->Color() : platform::clHighlight;
@@ -567,6 +641,7 @@ void TExplorerViewFrame::MainGridCustomDrawCell(platform::TTreeListCellDraw& Cel
 // ---- edits
 
 bool TExplorerViewFrame::CanEditFocusedCell() const {
+    EnsureRows();
     const TPrimitive* Object = NodeObject(FGrid->FocusedNode());
     const TAttributeColumn* Column = FColumnSet.VisibleColumn(FGrid->FocusedColumn());
     if (!Object || !Column) return false;
@@ -575,6 +650,7 @@ bool TExplorerViewFrame::CanEditFocusedCell() const {
 }
 
 bool TExplorerViewFrame::CanEditSelectedRows() const {
+    EnsureRows();
     const std::vector<platform::TTreeListNode*> Rows = FGrid->SelectedNodes();
     const TAttributeColumn* Column = FColumnSet.VisibleColumn(FGrid->FocusedColumn());
     if (Rows.empty() || !Column) return false;
@@ -588,11 +664,13 @@ bool TExplorerViewFrame::CanEditSelectedRows() const {
 }
 
 void TExplorerViewFrame::PopupMenu_GridPopup() {
+    EnsureRows();
     MenuItem("MenuItem_Edit").Enabled = CanEditFocusedCell();
     MenuItem("MenuItem_EditSelected").Enabled = CanEditSelectedRows();
 }
 
 void TExplorerViewFrame::MenuItem_EditClick() {
+    EnsureRows();
     platform::TTreeListNode* Node = FGrid->FocusedNode();
     const TAttributeColumn* Column = FColumnSet.VisibleColumn(FGrid->FocusedColumn());
     if (!Node || !Column) return;
@@ -605,6 +683,7 @@ void TExplorerViewFrame::MenuItem_EditClick() {
 }
 
 void TExplorerViewFrame::MenuItem_EditSelectedClick() {
+    EnsureRows();
     const std::vector<platform::TTreeListNode*> Rows = FGrid->SelectedNodes();
     const TAttributeColumn* Column = FColumnSet.VisibleColumn(FGrid->FocusedColumn());
     if (Rows.empty() || !Column) return;
@@ -614,6 +693,7 @@ void TExplorerViewFrame::MenuItem_EditSelectedClick() {
 }
 
 bool TExplorerViewFrame::EditorShowing() const {
+    EnsureRows();
     return FTextEdit->Visible() || FPickEdit->Visible() || FCheckEdit->Visible();
 }
 
@@ -624,6 +704,7 @@ void TExplorerViewFrame::HideEditors() {
 }
 
 void TExplorerViewFrame::BeginAttributeEdit(Integer Attribute) {
+    EnsureRows();
     if (FEditTargets.empty() || !FBoard) return;
     TPrimitive* T = FEditTargets.front();
     TExplorePrimitive* A = ExploreAdapterFor(*T);
@@ -727,6 +808,7 @@ void TExplorerViewFrame::EndModifyTargets() {
 }
 
 void TExplorerViewFrame::EndAttributeEdit(bool Apply) {
+    EnsureRows();
     const ExploreEditorKind Kind = ExploreAttributeEditor(FEditAttribute);
     TExploreEditor* Model = nullptr;
     if (Kind == ExploreEditorKind::Check && FPickEdit->Visible()) {
@@ -757,6 +839,7 @@ void TExplorerViewFrame::EndAttributeEdit(bool Apply) {
 }
 
 void TExplorerViewFrame::CommitAndAdvance() {
+    EnsureRows();
     EndAttributeEdit(true);
     platform::TTreeListNode* Focused = FGrid->FocusedNode();
     if (FGrid->SelectedCount() != 1 || !Focused || Focused->Index() >= FGrid->Count() - 1) return;
@@ -769,6 +852,7 @@ void TExplorerViewFrame::CommitAndAdvance() {
 // ---- keys
 
 void TExplorerViewFrame::MainGridKeyDown(std::uint16_t& Key, platform::TShiftState Shift) {
+    EnsureRows();
     if (EditorShowing()) return;
     if ((Shift & platform::ssCtrl) && (Key == 'A' || Key == 'a')) {
         FGrid->SelectAll();
@@ -785,6 +869,7 @@ void TExplorerViewFrame::MainGridKeyDown(std::uint16_t& Key, platform::TShiftSta
 }
 
 void TExplorerViewFrame::MainGridKeyPress(char Key) {
+    EnsureRows();
     if (FSkipNextKeyPress) {
         FSkipNextKeyPress = false;
         return;
@@ -804,6 +889,7 @@ void TExplorerViewFrame::MainGridKeyPress(char Key) {
 // ---- commands
 
 void TExplorerViewFrame::MainGridDblClick() {
+    EnsureRows();
     TPrimitive* O = NodeObject(FGrid->FocusedNode());
     if (!O || !FBoard) return;
     BeginPanelProcess(FBoard);
@@ -831,6 +917,7 @@ void TExplorerViewFrame::MainGridDblClick() {
 }
 
 void TExplorerViewFrame::MenuItem_ZoomSelectedClick() {
+    EnsureRows();
     std::vector<TPrimitive*> List;
     for (platform::TTreeListNode* Node : FGrid->SelectedNodes())
         if (TPrimitive* P = NodeObject(Node)) List.push_back(P);
@@ -865,7 +952,7 @@ void TExplorerViewFrame::RebuildFromMarks() {
     std::vector<TPrimitive*> Listed;
     ForEachSourceObject([&](TPrimitive* P) {
         if (FListMarks.count(P) && IsListableObject(*P)) {
-            AppendRow(P);
+            AppendRow(P, P->GetSelected());
             Listed.push_back(P);
         }
     });
@@ -886,6 +973,7 @@ void TExplorerViewFrame::RebuildFromMarks() {
 }
 
 void TExplorerViewFrame::MenuItem_FilterSelectedClick() {
+    EnsureRows();
     FListMarks.clear();
     for (Integer R = FGrid->Count() - 1; R >= 0; --R)
         if (FGrid->Items(R)->Selected()) FListMarks.insert(RowObject(R));
@@ -907,6 +995,7 @@ void MarkOwners(platform::TTreeList& Grid, bool SelectedOnly, std::unordered_set
 }  // namespace
 
 void TExplorerViewFrame::MenuItem_SwitchToOwnerComponentsClick() {
+    EnsureRows();
     MarkOwners(*FGrid, false, FListMarks, [](const TPrimitive& P) -> const TPrimitive* {
         return P.GetInComponent() ? reinterpret_cast<const TPrimitive*>(P.Component) : nullptr;
     });
@@ -914,6 +1003,7 @@ void TExplorerViewFrame::MenuItem_SwitchToOwnerComponentsClick() {
 }
 
 void TExplorerViewFrame::MenuItem_SwitchToOwnerNetsClick() {
+    EnsureRows();
     MarkOwners(*FGrid, true, FListMarks, [](const TPrimitive& P) -> const TPrimitive* {
         return P.GetInNet() ? reinterpret_cast<const TPrimitive*>(P.Net) : nullptr;
     });
@@ -921,6 +1011,7 @@ void TExplorerViewFrame::MenuItem_SwitchToOwnerNetsClick() {
 }
 
 void TExplorerViewFrame::MenuItem_SwitchToOwnerPolygonsClick() {
+    EnsureRows();
     MarkOwners(*FGrid, true, FListMarks, [](const TPrimitive& P) -> const TPrimitive* {
         return P.GetInPolygon() ? reinterpret_cast<const TPrimitive*>(P.Polygon) : nullptr;
     });
@@ -928,12 +1019,14 @@ void TExplorerViewFrame::MenuItem_SwitchToOwnerPolygonsClick() {
 }
 
 void TExplorerViewFrame::MenuItem_ShowPrimsClick(platform::TMenuItem* Item) {
+    EnsureRows();
     if (!Item) return;
     Item->SetChecked(!Item->Checked());
     Rebuild();
 }
 
 bool TExplorerViewFrame::Columns1Click() {
+    EnsureRows();
     if (!RunColumnsEditor(FColumnSet, GetKindsPresent())) return false;
     CreateGridColumns();
     FillAllCells();
@@ -943,6 +1036,7 @@ bool TExplorerViewFrame::Columns1Click() {
 }
 
 void TExplorerViewFrame::Report(bool SelectedOnly) {
+    EnsureRows();
     std::string Document;
     if (FBoard) FBoard->GetFileName(Document);
     TreeListReportServices().RunTreeListReport(*FGrid, Document, {}, SelectedOnly, ReportTitle);

@@ -111,9 +111,18 @@ public:
     ~TExplorerViewFrame() override;
 
     TBoard* Board() const { return FBoard; }
-    TAttributeColumnSet& ColumnSet() { return FColumnSet; }
-    platform::TTreeList& MainGrid() const { return *FGrid; }
-    platform::TLabel& ObjectsDisplayed_Label() const { return *FStatusLabel; }
+    TAttributeColumnSet& ColumnSet() {
+        EnsureRows();
+        return FColumnSet;
+    }
+    platform::TTreeList& MainGrid() const {
+        EnsureRows();
+        return *FGrid;
+    }
+    platform::TLabel& ObjectsDisplayed_Label() const {
+        EnsureRows();
+        return *FStatusLabel;
+    }
     platform::TEdit& AttributeValue_Edit() const { return *FTextEdit; }
     platform::TComboBox& AttributeValue_dxPickEdit() const { return *FPickEdit; }
     platform::TCheckBox& AttributeValue_dxCheckEdit() const { return *FCheckEdit; }
@@ -123,7 +132,20 @@ public:
 
     // ---- what the list view calls
     void Rebuild();
-    void Refresh() { Rebuild(); }
+    // A rebuild, unless the frame's host (see DeferRowsWhileHidden) is hidden: then the objects
+    // of the rows are listed as the rebuild would list them, and their rows are made when the
+    // list is first read, which brings up the rows (and columns, scroll place and status) the
+    // rebuild would have made then.
+    void Refresh();
+    // Refreshes while Host is not visible only list the rows' objects; Host's showing must call
+    // EnsureRows first.
+    void DeferRowsWhileHidden(const platform::TControl* Host) { FDeferHost = Host; }
+    // Whether a refresh left its rows to be made.
+    bool RowsDeferred() const { return FDeferredRows != nullptr; }
+    // Makes the rows of a deferred refresh; every entry that reads the list calls it first.
+    void EnsureRows() const {
+        if (FDeferredRows) const_cast<TExplorerViewFrame*>(this)->MakeDeferredRows();
+    }
     void RequestColumnReset() { FColumnsNeedReset = true; }
     void QueueAdded(TPrimitive* Object);
     void QueueRemoved(TPrimitive* Object);
@@ -182,7 +204,13 @@ private:
     // Marks every row's texts to be made again when next read.
     void FillAllCells();
     void FillRow(platform::TTreeListNode* Node);
-    platform::TTreeListNode* AppendRow(TPrimitive* Object);
+    platform::TTreeListNode* AppendRow(TPrimitive* Object, bool Selected);
+    // What a rebuild does after its rows are made: the columns (when ResetColumns, from the
+    // kinds of the rows), the scroll place (to the first selected row when the board had a
+    // selection), the widths and the status text.
+    void FinishRows(bool ResetColumns, const TExploreKindSet& Kinds, bool BoardSelection, Integer Selected);
+    void DeferRows();
+    void MakeDeferredRows();
     bool IsRowShown(const TPrimitive& Object) const;
     template <class F>
     void ForEachSourceObject(F&& Visit) const;
@@ -203,6 +231,17 @@ private:
     TBoard* FBoard;  // not owned
     TAttributeColumnSet FColumnSet;
     bool FColumnsNeedReset = true;
+    // The rows a refresh listed while the host was hidden, in order, with the places of those
+    // whose objects were selected, the kinds and whether the board had a selection then.
+    struct TDeferredRows {
+        std::vector<TPrimitive*> Objects;
+        std::vector<std::size_t> Selected;
+        bool ResetColumns = false;
+        TExploreKindSet Kinds;
+        bool BoardSelection = false;
+    };
+    std::unique_ptr<TDeferredRows> FDeferredRows;
+    const platform::TControl* FDeferHost = nullptr;  // not owned
     std::vector<TPrimitive*> FPendingAdded, FPendingRemoved, FPendingModified, FPendingSelection;
     std::unordered_set<const TPrimitive*> FPendingRemovedSet;
     std::vector<TPrimitive*> FEditTargets;

@@ -89,6 +89,12 @@ void TPCBView_ExplorerForm::CreateFrames() {
     FExplorer = platform::TComponent::Create<TExplorerViewFrame>(this, FBoard);
     FExplorer->SetParent(&Panel_ExplorerHolder());
     FExplorer->SetAlign(platform::TAlign::alClient);
+    FExplorer->DeferRowsWhileHidden(this);
+}
+
+void TPCBView_ExplorerForm::DoShow() {
+    if (FExplorer) FExplorer->EnsureRows();
+    TAbstractExplorerForm::DoShow();
 }
 
 TPCBExplorerServerView::TPCBExplorerServerView(IServerDocument* AOwnerDocument, TBoard* ABoard)

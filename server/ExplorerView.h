@@ -47,6 +47,10 @@ public:
     TExpressionFrame* ExpressionFrame() const { return FExpression; }
     TExplorerViewFrame* ExplorerFrame() const { return FExplorer; }
 
+protected:
+    // The list's rows that a refresh while the form was hidden left to be made come first.
+    void DoShow() override;
+
 private:
     TBoard* FBoard;  // not owned
     TExpressionFrame* FExpression = nullptr;  // owned by the form

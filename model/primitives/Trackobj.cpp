@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace trazelle {
@@ -41,14 +42,6 @@ std::string LayerNameOf(const TPrimitive& P) {
     return S;
 }
 
-// The widened side of a box, kept inside the integer range.
-Coord Widen(Coord V, Integer By) {
-    const std::int64_t R = static_cast<std::int64_t>(V) + By;
-    if (R > MaxRoundedInt) return MaxRoundedInt;
-    if (R < -MaxRoundedInt) return -MaxRoundedInt;
-    return static_cast<Coord>(R);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -80,11 +73,29 @@ void TTrack::CopyTo(TPrimitive& Dest, bool Flag) const {
 }
 
 void TTrack::GetBoundingRect(Coord& AX1, Coord& AY1, Coord& AX2, Coord& AY2) const {
+    // Every field is read before the first side is written (a side may be one of this track's
+    // own fields): the boxes of every track are asked several times over at an open.
+    const Coord A = X1, B = X2, C = Y1, D = Y2;
     const Integer H = Width / 2;
-    AX1 = Widen(std::min(X1, X2), -H);
-    AY1 = Widen(std::min(Y1, Y2), -H);
-    AX2 = Widen(std::max(X1, X2), H);
-    AY2 = Widen(std::max(Y1, Y2), H);
+    const Coord L = std::min(A, B), R = std::max(A, B), Lo = std::min(C, D), Hi = std::max(C, D);
+    // Ends within 2^30 of the origin and a half width below 2^30 (not negative) cannot widen
+    // past the integer range: one test of all five spares the four clamps.
+    constexpr std::uint32_t Near = 1u << 30;
+    const auto U = [](Coord V) { return static_cast<std::uint32_t>(V); };
+    if (((U(A) + Near) | (U(B) + Near) | (U(C) + Near) | (U(D) + Near) | (U(H) << 1)) < 2 * Near) {
+        AX1 = L - H;
+        AY1 = Lo - H;
+        AX2 = R + H;
+        AY2 = Hi + H;
+        return;
+    }
+    const auto Side = [](std::int64_t V) {
+        return static_cast<Coord>(std::clamp<std::int64_t>(V, -MaxRoundedInt, MaxRoundedInt));
+    };
+    AX1 = Side(std::int64_t{L} - H);
+    AY1 = Side(std::int64_t{Lo} - H);
+    AX2 = Side(std::int64_t{R} + H);
+    AY2 = Side(std::int64_t{Hi} + H);
 }
 
 bool TTrack::HitTest(Coord X, Coord Y) const {

@@ -5,7 +5,9 @@
 #include "model/robots/Events.h"
 #include "services/server/PropertyDialogs.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
@@ -94,6 +96,28 @@ TEST(TrackTest, BoundingRectGrowsByHalvedWidth) {
     EXPECT_EQ(Y1, 48);
     EXPECT_EQ(X2, 102);
     EXPECT_EQ(Y2, 202);
+}
+
+// Near the ends of the integer range a side stops at +-MaxRoundedInt; the ends and half
+// widths on both sides of the range in which no side can pass it give the same box.
+TEST(TrackTest, BoundingRectSidesStayInTheIntegerRange) {
+    constexpr Coord Near = 1 << 30, Max = MaxRoundedInt;
+    const auto Side = [](std::int64_t V) { return Coord(std::clamp<std::int64_t>(V, -MaxRoundedInt, MaxRoundedInt)); };
+    struct TCase {
+        Coord X1, Y1, X2, Y2, Width;
+    };
+    for (const TCase& C : {TCase{-Near, Near - 1, Near - 1, -Near, 2 * (Near - 1)}, TCase{-Near, 0, 5, 0, Max},
+                           TCase{Near, 0, 0, 0, 2 * (Near - 1)}, TCase{0, -Near - 1, 0, 0, 2 * (Near - 1)},
+                           TCase{-Max, -Max, Max, Max, 10}, TCase{Max, 3, Max - 7, 9, 1000}, TCase{0, 0, 10, 10, -40},
+                           TCase{-Near, -Near, Near - 1, Near - 1, -2 * Near}, TCase{1, 2, 3, 4, Max}}) {
+        Coord X1, Y1, X2, Y2;
+        MakeTrack(C.X1, C.Y1, C.X2, C.Y2, C.Width)->GetBoundingRect(X1, Y1, X2, Y2);
+        const std::int64_t H = C.Width / 2;
+        EXPECT_EQ(X1, Side(std::int64_t{std::min(C.X1, C.X2)} - H)) << C.X1 << " " << C.Width;
+        EXPECT_EQ(Y1, Side(std::int64_t{std::min(C.Y1, C.Y2)} - H)) << C.Y1 << " " << C.Width;
+        EXPECT_EQ(X2, Side(std::int64_t{std::max(C.X1, C.X2)} + H)) << C.X2 << " " << C.Width;
+        EXPECT_EQ(Y2, Side(std::int64_t{std::max(C.Y1, C.Y2)} + H)) << C.Y2 << " " << C.Width;
+    }
 }
 
 TEST(TrackTest, OutlineConnectionPointsAndCopy) {

@@ -108,4 +108,63 @@ TEST_F(ExplorerView, NotificationsReachTheListAsRouted) {
     EXPECT_EQ(List().MainGrid().SelectedCount(), 1);
 }
 
+// The list of the hidden panel makes its rows when it is first read (or shown), a refresh only
+// listing their objects: what it shows then is what a list that made its rows at the refresh
+// shows, changes queued in between included (a removed object's row goes, an added one's row
+// comes at the end unless the change rebuilds the list).
+TEST_F(ExplorerView, AHiddenListMakesItsRowsWhenReadAsARefreshWouldHaveMadeThem) {
+    struct TCase {
+        const char* Name;
+        bool Remove, Add, Show;
+    };
+    for (const TCase& C : {TCase{"nothing between", false, false, false}, TCase{"a removal", true, false, false},
+                           TCase{"an addition", false, true, false}, TCase{"both", true, true, false},
+                           TCase{"the form shown", false, true, true}}) {
+        SCOPED_TRACE(C.Name);
+        TBoard& Board = *Document->GetBoard();
+        TViewManager& Views = *Board.ViewManager;
+        TExplorerViewFrame* Eager = platform::TComponent::Create<TExplorerViewFrame>(nullptr, &Board);
+        Views.RedrawAll();
+        Eager->Refresh();
+        Tracks[2]->SetSelectedBit(true);
+        Views.RedrawAll();  // the selection as the refresh found it: row 2 selected
+        Eager->Refresh();
+        ASSERT_TRUE(List().RowsDeferred());
+        Tracks[2]->SetSelectedBit(false);
+        TTrack* Removed = nullptr;
+        if (C.Remove) {
+            Removed = Tracks[0];
+            Board.RemovePrimitive(Removed);
+            Views.PrimitiveRemoved(Removed);
+            Eager->QueueRemoved(Removed);
+        }
+        if (C.Add) {
+            auto* T = new TTrack;
+            T->Layer = eBottomLayer, T->X2 = 700000, T->Width = 100000;
+            Board.AddPrimitive(T);
+            Views.PrimitiveAdded(T);
+            Eager->QueueAdded(T);
+        }
+        Views.UpdateViews();
+        Eager->ApplyPendingChanges();
+        if (C.Show) {
+            View().ExplorerForm().Show();
+            EXPECT_FALSE(List().RowsDeferred());
+        }
+        const platform::TTreeList& Rows = List().MainGrid();
+        ASSERT_EQ(Rows.Count(), Eager->MainGrid().Count());
+        for (Integer R = 0; R < Rows.Count(); ++R) {
+            EXPECT_EQ(List().RowObject(R), Eager->RowObject(R)) << R;
+            EXPECT_EQ(Rows.Items(R)->Selected(), Eager->MainGrid().Items(R)->Selected()) << R;
+        }
+        EXPECT_EQ(List().ObjectsDisplayed_Label().Caption(), Eager->ObjectsDisplayed_Label().Caption());
+        EXPECT_EQ(Rows.TopIndex(), Eager->MainGrid().TopIndex());
+        delete Eager;
+        if (C.Show) View().ExplorerForm().Hide();
+        if (Removed) {
+            Board.AddPrimitive(Removed);
+        }
+    }
+}
+
 }  // namespace
