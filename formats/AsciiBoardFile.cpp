@@ -497,9 +497,11 @@ public:
     // bytes or more, a line within the last bytes of the text): ReadInPlace reads it then.
     //
     // The lines of a run mostly repeat the line before but for a few values (the save index,
-    // some coordinates). A piece whose bytes, with the "|" or line end after it, are those the
-    // same piece had in the last noted line is not read again: what it noted holds (its values,
-    // their numbers, the keys it found), the texts being the same.
+    // some coordinates). The line is compared with the last noted line, sixteen bytes at a
+    // time, each piece with the same piece there (the pieces before it may have changed their
+    // lengths): a piece whose bytes, with the "|" or line end after it, are as they were is not
+    // read again, as what it noted holds (its values, their numbers, the keys it found), the
+    // texts being the same.
     bool ReadNotedInPlace(std::string_view Text, std::size_t& Start, std::string_view& Line, TPlacedValues& Values) {
 #if defined(__SSE2__)
         using namespace fast_param_detail;
@@ -513,38 +515,49 @@ public:
         // Each piece is read from two blocks of sixteen bytes: its name and "=", and its value up
         // to the first "|", line end or NUL. A piece so read ends at most 32 bytes after its
         // start, so a line whose pieces all have room in the text is not checked piece by piece
-        // (nor is the last noted line, which lies before it, where its pieces are compared).
+        // (nor is the last noted line, which lies before it, where it is compared).
         const std::size_t Room = Shape.Steps.size() * 32 + 32;
         if (static_cast<std::size_t>(End - P) < Room) return false;
         // From here a refused line may have noted a part of its pieces: the next one is compared
         // with no line before.
         const bool Compared = Shape.Compared;
         Shape.Compared = false;
+        // The last noted line's byte for a byte of this one is Delta past it while the pieces
+        // before keep their lengths; the bytes from P up to Diff are as they were.
+        std::ptrdiff_t Delta = Compared ? Shape.LastLine - Begin : 0;
+        const char* Diff = P;
         // The keys found and read: those of the line before, each read piece's own taken anew.
         unsigned Keys = Compared ? Shape.LastKeys : 0, Numbered = Compared ? Shape.LastNumbered : 0;
         std::uint32_t Present = Compared ? Shape.LastPresent : 0, Read = Compared ? Shape.LastRead : 0;
         for (;; ++Step) {
-            unsigned Same = 0;  // the bytes of the piece that are as they were
             if (Compared) {
-                // The piece as it was, in a line before this one (so its 32 bytes can be read).
-                const char* const Was = Step->Was;
-                Same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(LoadBlock(P), LoadBlock(Was)))) |
-                       static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(LoadBlock(P + 16), LoadBlock(Was + 16))))
-                           << 16;
-                if ((Same & Step->Span) == Step->Span) {
-                    const char* const VEnd = P + std::bit_width(Step->Span) - 1;
+                // Whether the piece's bytes and stop (at most 32) are as they were: the compare
+                // reads at most 48 bytes past the piece's start, in this line and in the last.
+                const char* const PieceEnd = P + Step->Span;
+                while (Diff < PieceEnd) {
+                    const unsigned Other = ~static_cast<unsigned>(_mm_movemask_epi8(
+                                               _mm_cmpeq_epi8(LoadBlock(Diff), LoadBlock(Diff + Delta)))) &
+                                           0xFFFFu;
+                    if (Other != 0) {
+                        Diff += std::countr_zero(Other);
+                        break;
+                    }
+                    Diff += 16;
+                }
+                if (Diff >= PieceEnd) {
+                    const char* const VEnd = PieceEnd - 1;
                     if (Step == Last) {
                         const char* const VStop = VEnd - (VEnd[-1] == '\r');
                         Line = std::string_view(Begin, static_cast<std::size_t>(VStop - Begin));
                         Start = static_cast<std::size_t>(VEnd - Text.data()) + 1;
                         break;
                     }
-                    P = VEnd + 1;
+                    P = PieceEnd;
                     continue;
                 }
             }
             // The name and "=" as they were need no compare with the step's.
-            if ((Same & Step->Want) != Step->Want) {
+            if (!Compared || Diff < P + Step->Skip) {
                 const __m128i Head = _mm_load_si128(reinterpret_cast<const __m128i*>(Step->Head.data()));
                 if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(LoadBlock(P), Head))) & Step->Want) !=
                     Step->Want)
@@ -562,10 +575,12 @@ public:
             const std::size_t Size = static_cast<std::size_t>(VStop - V);
             const unsigned K = Step->Slot;
             const std::uint32_t PlacedBit = Step->Bit;
-            // The piece's bytes with the stop after it (at most 32), for the next line.
+            // The piece's bytes with the stop after it (at most 32), for the next line; the
+            // pieces after it lie as far from those of the last line as its length changed.
             const unsigned Span = static_cast<unsigned>(VEnd - P) + 1;
-            Step->Span = Span >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << Span) - 1;
-            Step->Was = P;
+            Delta += static_cast<std::ptrdiff_t>(Step->Span) - static_cast<std::ptrdiff_t>(Span);
+            Diff = VEnd + 1;
+            Step->Span = static_cast<unsigned char>(Span);
             if (Step->Op <= TStep::Integer) {
                 Keys &= ~PlacedBit;
                 Numbered &= ~PlacedBit;
@@ -635,6 +650,7 @@ public:
         Have = Keys;
         KeyNumbered = Numbered;
         Shape.Compared = true;
+        Shape.LastLine = Begin;
         Shape.LastKeys = Keys;
         Shape.LastNumbered = Numbered;
         Shape.LastPresent = Present;
@@ -745,10 +761,8 @@ private:
         std::uint32_t Bit = 0;  // of its key among the reader's or the placed keys
         unsigned char Skip = 0, Op = None, Slot = 0;
         char Stop = '|';  // what ends its value: a "|", or the line end for the last piece
-        // Where the piece lay when it was last read, in a line noted whole, and the mask of
-        // its bytes and stop there (valid while the shape's Compared is).
-        std::uint32_t Span = 0;
-        const char* Was = nullptr;
+        // The length of its bytes and stop in the last noted line (while the shape's Compared).
+        unsigned char Span = 0;
     };
     struct TShape {
         bool Valid = false;
@@ -762,9 +776,10 @@ private:
         // Whether its lines are noted (ReadNotedInPlace), and the steps of that walk.
         bool Noted = false;
         std::vector<TStep> Steps;
-        // Whether the last line was noted whole (each step's Was holds its piece), and the keys
-        // it found and read.
+        // Whether the last line was noted whole (each step's Span holds its piece's length),
+        // where it starts, and the keys it found and read.
         bool Compared = false;
+        const char* LastLine = nullptr;
         unsigned LastKeys = 0, LastNumbered = 0;
         std::uint32_t LastPresent = 0, LastRead = 0;
     };
