@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -419,6 +420,7 @@ public:
         }
         Shape.Valid = Shaped && Expected == Line.size() + 1 && !Shape.Pieces.empty();
         Shape.Noted = false;
+        Shape.Compared = false;
         Shape.Heads.clear();
         Shape.Lengths.assign(Shape.Pieces.size(), NoLength);
         if (Shape.Valid) {
@@ -493,28 +495,74 @@ public:
     // walks the line again for them). False, with Start unchanged, when the shape's lines are
     // not noted or the line is not one this walk reads (another shape, a value of sixteen
     // bytes or more, a line within the last bytes of the text): ReadInPlace reads it then.
+    //
+    // The lines of a run mostly repeat the line before but for a few values (the save index,
+    // some coordinates). The line is compared with the last noted line, sixteen bytes at a
+    // time, each piece with the same piece there (the pieces before it may have changed their
+    // lengths): a piece whose bytes, with the "|" or line end after it, are as they were is not
+    // read again, as what it noted holds (its values, their numbers, the keys it found), the
+    // texts being the same.
     bool ReadNotedInPlace(std::string_view Text, std::size_t& Start, std::string_view& Line, TPlacedValues& Values) {
 #if defined(__SSE2__)
         using namespace fast_param_detail;
         const char* const Begin = Text.data() + Start;
         const char* const End = Text.data() + Text.size();
         if (!Shape.Noted || Begin == End || *Begin != '|') return false;
-        const TStep* Step = Shape.Steps.data();
-        const TStep* const Last = Step + Shape.Steps.size() - 1;
-        unsigned Keys = 0, Numbered = 0;
-        std::uint32_t Present = 0, Read = 0;
+        TStep* Step = Shape.Steps.data();
+        TStep* const Last = Step + Shape.Steps.size() - 1;
         const __m128i Bar = _mm_set1_epi8('|'), Lf = _mm_set1_epi8('\n'), Zero = _mm_setzero_si128();
         const char* P = Begin + 1;
         // Each piece is read from two blocks of sixteen bytes: its name and "=", and its value up
         // to the first "|", line end or NUL. A piece so read ends at most 32 bytes after its
-        // start, so a line whose pieces all have room in the text is not checked piece by piece.
+        // start, so a line whose pieces all have room in the text is not checked piece by piece
+        // (nor is the last noted line, which lies before it, where it is compared).
         const std::size_t Room = Shape.Steps.size() * 32 + 32;
         if (static_cast<std::size_t>(End - P) < Room) return false;
+        // From here a refused line may have noted a part of its pieces: the next one is compared
+        // with no line before.
+        const bool Compared = Shape.Compared;
+        Shape.Compared = false;
+        // The last noted line's byte for a byte of this one is Delta past it while the pieces
+        // before keep their lengths; the bytes from P up to Diff are as they were.
+        std::ptrdiff_t Delta = Compared ? Shape.LastLine - Begin : 0;
+        const char* Diff = P;
+        // The keys found and read: those of the line before, each read piece's own taken anew.
+        unsigned Keys = Compared ? Shape.LastKeys : 0, Numbered = Compared ? Shape.LastNumbered : 0;
+        std::uint32_t Present = Compared ? Shape.LastPresent : 0, Read = Compared ? Shape.LastRead : 0;
         for (;; ++Step) {
-            const __m128i Head = _mm_load_si128(reinterpret_cast<const __m128i*>(Step->Head.data()));
-            if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(LoadBlock(P), Head))) & Step->Want) !=
-                Step->Want)
-                return false;
+            if (Compared) {
+                // Whether the piece's bytes and stop (at most 32) are as they were: the compare
+                // reads at most 48 bytes past the piece's start, in this line and in the last.
+                const char* const PieceEnd = P + Step->Span;
+                while (Diff < PieceEnd) {
+                    const unsigned Other = ~static_cast<unsigned>(_mm_movemask_epi8(
+                                               _mm_cmpeq_epi8(LoadBlock(Diff), LoadBlock(Diff + Delta)))) &
+                                           0xFFFFu;
+                    if (Other != 0) {
+                        Diff += std::countr_zero(Other);
+                        break;
+                    }
+                    Diff += 16;
+                }
+                if (Diff >= PieceEnd) {
+                    const char* const VEnd = PieceEnd - 1;
+                    if (Step == Last) {
+                        const char* const VStop = VEnd - (VEnd[-1] == '\r');
+                        Line = std::string_view(Begin, static_cast<std::size_t>(VStop - Begin));
+                        Start = static_cast<std::size_t>(VEnd - Text.data()) + 1;
+                        break;
+                    }
+                    P = PieceEnd;
+                    continue;
+                }
+            }
+            // The name and "=" as they were need no compare with the step's.
+            if (!Compared || Diff < P + Step->Skip) {
+                const __m128i Head = _mm_load_si128(reinterpret_cast<const __m128i*>(Step->Head.data()));
+                if ((static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(LoadBlock(P), Head))) & Step->Want) !=
+                    Step->Want)
+                    return false;
+            }
             const char* const V = P + Step->Skip;
             const __m128i Block = LoadBlock(V);
             const unsigned Stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
@@ -527,19 +575,24 @@ public:
             const std::size_t Size = static_cast<std::size_t>(VStop - V);
             const unsigned K = Step->Slot;
             const std::uint32_t PlacedBit = Step->Bit;
+            // The piece's bytes with the stop after it (at most 32), for the next line; the
+            // pieces after it lie as far from those of the last line as its length changed.
+            const unsigned Span = static_cast<unsigned>(VEnd - P) + 1;
+            Delta += static_cast<std::ptrdiff_t>(Step->Span) - static_cast<std::ptrdiff_t>(Span);
+            Diff = VEnd + 1;
+            Step->Span = static_cast<unsigned char>(Span);
+            if (Step->Op <= TStep::Integer) {
+                Keys &= ~PlacedBit;
+                Numbered &= ~PlacedBit;
+            } else {
+                Present &= ~PlacedBit;
+                Read &= ~PlacedBit;
+            }
             std::int32_t N = 0;
             switch (Step->Op) {
                 case TStep::None: break;
                 case TStep::Integer:
-                    // A value that is the last one read of its key has its number.
-                    if (placed_detail::SameValue(Block, Size, KeyMemo[K])) {
-                        Numbered |= PlacedBit;
-                    } else if (placed_detail::BlockShortInteger(V, Size, Block, KeyNumbers[K])) {
-                        Numbered |= PlacedBit;
-                        placed_detail::Remember(KeyMemo[K], Block, Size);
-                    } else {
-                        KeyMemo[K].Size = 0xFF;
-                    }
+                    if (placed_detail::BlockShortInteger(V, Size, Block, KeyNumbers[K])) Numbered |= PlacedBit;
                     [[fallthrough]];
                 case TStep::Key:
                     Keys |= PlacedBit;
@@ -557,15 +610,10 @@ public:
                 case TStep::Int:
                     Present |= PlacedBit;
                     Values.Value[K] = std::string_view(V, Size);
-                    if (placed_detail::SameValue(Block, Size, Values.Memo[K])) {
-                        Read |= PlacedBit;
-                    } else if (Step->Op == TStep::Coord ? placed_detail::BlockMilsCoord(V, Size, Block, N)
-                                                        : placed_detail::BlockShortInteger(V, Size, Block, N)) {
+                    if (Step->Op == TStep::Coord ? placed_detail::BlockMilsCoord(V, Size, Block, N)
+                                                 : placed_detail::BlockShortInteger(V, Size, Block, N)) {
                         Values.Number[K] = N;
                         Read |= PlacedBit;
-                        placed_detail::Remember(Values.Memo[K], Block, Size);
-                    } else {
-                        Values.Memo[K].Size = 0xFF;
                     }
                     break;
                 case TStep::Layer: {
@@ -601,6 +649,12 @@ public:
         Values.Numbered = Read;
         Have = Keys;
         KeyNumbered = Numbered;
+        Shape.Compared = true;
+        Shape.LastLine = Begin;
+        Shape.LastKeys = Keys;
+        Shape.LastNumbered = Numbered;
+        Shape.LastPresent = Present;
+        Shape.LastRead = Read;
         Split = false;
         Pending = true;
         PendingText = Text;
@@ -642,9 +696,13 @@ public:
             S.Slot = static_cast<unsigned char>(K);
             S.Bit = std::uint32_t{1} << K;
         }
+        Shape.Compared = false;
         Shape.Noted = true;
     }
-    void StopNoting() { Shape.Noted = false; }
+    void StopNoting() {
+        Shape.Noted = false;
+        Shape.Compared = false;
+    }
 
     // The pieces of the line just read when it has a shape (the names upper-cased), else nil.
     std::optional<TRecordSplit> SplitOf(std::string_view Line) {
@@ -703,6 +761,8 @@ private:
         std::uint32_t Bit = 0;  // of its key among the reader's or the placed keys
         unsigned char Skip = 0, Op = None, Slot = 0;
         char Stop = '|';  // what ends its value: a "|", or the line end for the last piece
+        // The length of its bytes and stop in the last noted line (while the shape's Compared).
+        unsigned char Span = 0;
     };
     struct TShape {
         bool Valid = false;
@@ -716,6 +776,12 @@ private:
         // Whether its lines are noted (ReadNotedInPlace), and the steps of that walk.
         bool Noted = false;
         std::vector<TStep> Steps;
+        // Whether the last line was noted whole (each step's Span holds its piece's length),
+        // where it starts, and the keys it found and read.
+        bool Compared = false;
+        const char* LastLine = nullptr;
+        unsigned LastKeys = 0, LastNumbered = 0;
+        std::uint32_t LastPresent = 0, LastRead = 0;
     };
     static constexpr unsigned char NoLength = 0xFF;
 
@@ -857,7 +923,6 @@ private:
     // The integers of a noted line's keys, by KeyNumbered (of the plain form alone).
     std::array<std::int32_t, KeyCount> KeyNumbers{};
     unsigned KeyNumbered = 0;
-    std::array<placed_detail::TValueMemo, KeyCount> KeyMemo{};  // the text of each KeyNumbers
     // A noted line whose pieces are not found yet: where it starts.
     bool Pending = false;
     std::string_view PendingText;

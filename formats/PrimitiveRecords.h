@@ -57,23 +57,11 @@ bool ReadPlacedRecord(TPrimitive& Object, const TPlacedKeys& Keys, const TRecord
 // or the line's end; the reader cuts and trims it as the codec's getters do), and for the
 // flags, coordinates, integers and the layer the value read then when it is of the plain form
 // the files write (the rest are read from the text as ReadPlacedRecord reads them).
-namespace placed_detail {
-
-// The text of a value of at most fifteen bytes whose number a reader holds (Size 0xFF: none).
-struct alignas(16) TValueMemo {
-    std::array<char, 16> Bytes{};
-    unsigned char Size = 0xFF;
-};
-
-}  // namespace placed_detail
-
 struct TPlacedValues {
     std::uint32_t Present = 0;  // the keys the line has, by bit
     std::uint32_t Numbered = 0;  // of them those whose Number holds the value
     std::array<std::string_view, PlacedKeyCount> Value{};
     std::array<std::int32_t, PlacedKeyCount> Number{};
-    // The text each coordinate's and integer's Number was read from.
-    std::array<placed_detail::TValueMemo, PlacedKeyCount> Memo{};
     // The layer name read last when it has at most eight bytes (zero-padded), and its layer as
     // the layer key reads it.
     std::uint64_t LayerWord = 0;
@@ -125,19 +113,6 @@ inline unsigned DigitBits(__m128i Block) {
 }
 inline unsigned PointBits(__m128i Block) {
     return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Block, _mm_set1_epi8('.'))));
-}
-
-// Whether the Size bytes that Block begins with are the memo's text.
-inline bool SameValue(__m128i Block, std::size_t Size, const TValueMemo& Memo) {
-    if (Size != Memo.Size) return false;
-    const unsigned Same = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(Block, _mm_load_si128(reinterpret_cast<const __m128i*>(Memo.Bytes.data())))));
-    const unsigned Want = (1u << Size) - 1;
-    return (Same & Want) == Want;
-}
-inline void Remember(TValueMemo& Memo, __m128i Block, std::size_t Size) {
-    _mm_store_si128(reinterpret_cast<__m128i*>(Memo.Bytes.data()), Block);
-    Memo.Size = static_cast<unsigned char>(Size);
 }
 
 // The value of the N digits (1 to 8) at P, read in one word.

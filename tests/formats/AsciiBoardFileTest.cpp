@@ -17,6 +17,7 @@
 #include "services/server/ProgressServices.h"
 #include "tests/formats/FileTestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -521,7 +522,10 @@ TEST_F(AsciiBoardFixture, TracksAndArcsReadByPlaceAsTheirRecordsAlone) {
         }
         const std::string Kind = Own->ObjectId == eTrackObject ? "Track" : "Arc";
         const std::string Before = Kind == "Track" ? Track("TOP", "FALSE", "1mil", "2mil", "3") : Arc("1mil", "0");
-        const std::string Text = Before + "\r\n" + Before + "\r\n" + Line + "\r\n" + Before + "\r\n";
+        // The line comes twice, so that it is read both by itself and where it repeats the line
+        // before, and the line before comes again after it.
+        const std::string Text =
+            Before + "\r\n" + Before + "\r\n" + Line + "\r\n" + Line + "\r\n" + Before + "\r\n" + Before + "\r\n";
         TBoard B;
         if (!Error.empty()) {
             try {
@@ -535,15 +539,27 @@ TEST_F(AsciiBoardFixture, TracksAndArcsReadByPlaceAsTheirRecordsAlone) {
         ASSERT_TRUE(ReadBoardFromAsciiText(Text, B)) << Line;
         std::vector<TPrimitive*> Read;
         B.ForEachObject([&](TPrimitive* P) { Read.push_back(P); }, ObjectBit(Own->ObjectId), LayerSet::All(), 0);
-        ASSERT_EQ(Read.size(), 4u) << Line;
+        ASSERT_EQ(Read.size(), 6u) << Line;
         const auto Record = [](const TPrimitive& P) {
             std::string Out;
             ParameterRecords().WriteParameters(P, Out, 5);
             return Out + (P.GetMoveable() ? "|moveable" : "") + (P.GetSelected() ? "|selected" : "");
         };
-        bool Found = false;
-        for (const TPrimitive* P : Read) Found = Found || Record(*P) == Record(*Own);
-        EXPECT_TRUE(Found) << Line << "\n" << Record(*Own);
+        std::unique_ptr<TPrimitive> BeforeAlone = Own->ObjectId == eTrackObject
+                                                      ? std::unique_ptr<TPrimitive>(std::make_unique<TTrack>())
+                                                      : std::unique_ptr<TPrimitive>(std::make_unique<TArc>());
+        BeforeAlone->SetBoard(&Alone);
+        ParameterRecords().ReadParameters(*BeforeAlone, Before, 5);
+        const std::string Wanted = Record(*Own), WantedBefore = Record(*BeforeAlone);
+        const auto Count = [&](const std::string& R) {
+            return std::count_if(Read.begin(), Read.end(), [&](const TPrimitive* P) { return Record(*P) == R; });
+        };
+        if (Wanted == WantedBefore) {
+            EXPECT_EQ(Count(Wanted), 6) << Line;
+        } else {
+            EXPECT_EQ(Count(Wanted), 2) << Line << "\n" << Wanted;
+            EXPECT_EQ(Count(WantedBefore), 4) << Line << "\n" << WantedBefore;
+        }
     }
 }
 
@@ -569,13 +585,16 @@ TEST_F(AsciiBoardFixture, OwnerNumbersOfLongLinesReadAsInALineReadAlone) {
         const TTrack* Own = TrackWithX2(Alone, MilsToCoord(3));
         ASSERT_NE(Own, nullptr);
         TBoard B;
+        // The line after it repeats its owner keys (X2 5).
         ASSERT_TRUE(ReadBoardFromAsciiText(
-            Nets + Track("1", "5", 1) + Track("1", "5", 2) + Track(V, V, 3) + Track("0", "6", 4), B));
-        const TTrack* Found = TrackWithX2(B, MilsToCoord(3));
-        ASSERT_NE(Found, nullptr) << V;
+            Nets + Track("1", "5", 1) + Track("1", "5", 2) + Track(V, V, 3) + Track(V, V, 5) + Track("0", "6", 4), B));
         auto NetName = [](const TTrack* T) { return T->Net ? std::string(T->Net->Name.View()) : std::string(); };
-        EXPECT_EQ(NetName(Found), NetName(Own)) << V;
-        EXPECT_EQ(Found->SaveIndex, Own->SaveIndex) << V;
+        for (const int X2 : {3, 5}) {
+            const TTrack* Found = TrackWithX2(B, MilsToCoord(X2));
+            ASSERT_NE(Found, nullptr) << V;
+            EXPECT_EQ(NetName(Found), NetName(Own)) << V << " " << X2;
+            EXPECT_EQ(Found->SaveIndex, Own->SaveIndex) << V << " " << X2;
+        }
         ExpectTrackNet(B, MilsToCoord(4), "A", std::string(V));
     }
 }
