@@ -201,9 +201,12 @@ void TConnectiveSubGraph::GrowWithGraph(TPrimitive* Seed) {
 
 namespace {
 // Whether P's bounding rectangle is ordered (left below right, bottom below top) by its kind: a
-// track of no negative width.
+// track of no negative width, a via of no negative diameter. (A pad's rectangle is ordered too,
+// but its largest sizes come from cached rule values that the analysis' plane lookups may bring
+// up to date: its box in an index may be older than its rectangle.)
 bool RectOrderedByKind(const TPrimitive& P) {
-    return P.ObjectId == eTrackObject && typeid(P) == typeid(TTrack) && static_cast<const TTrack&>(P).Width >= 0;
+    if (P.ObjectId == eTrackObject) return typeid(P) == typeid(TTrack) && static_cast<const TTrack&>(P).Width >= 0;
+    return P.ObjectId == eViaObject && typeid(P) == typeid(TVia) && static_cast<const TVia&>(P).Diameter >= 0;
 }
 }  // namespace
 
@@ -587,6 +590,14 @@ namespace {
 std::vector<char> LoneChildren(const std::vector<TPrimitive*>& Objects, const std::vector<CoarseBox>& Boxes,
                                const std::vector<std::int16_t>& Classes) {
     const std::size_t N = Objects.size();
+    // No pad or via: those may reach planes. A net of those alone has none to take out.
+    const bool AnyFree = [&] {
+        for (std::size_t K = 0; K < N; ++K)
+            if (Classes[K] >= 0 && Objects[K]->ObjectId != ePadObject && Objects[K]->ObjectId != eViaObject)
+                return true;
+        return false;
+    }();
+    if (!AnyFree) return {};
     std::vector<CoarseBox> Reach(N);
     std::vector<std::uint32_t> Filed;  // the children of the index, in place order
     Filed.reserve(N);
@@ -597,7 +608,7 @@ std::vector<char> LoneChildren(const std::vector<TPrimitive*>& Objects, const st
         if (Classes[K] < 0) continue;
         const TPrimitive& P = *Objects[K];
         CoarseBox R = Boxes[K];
-        // A search from a track takes its box in the index (TConnectiveSubGraph::Expand).
+        // A search from a track or via takes its box in the index (TConnectiveSubGraph::Expand).
         if (!RectOrderedByKind(P) || !TFloodIndex::InsideLimits(R)) {
             Coord X1, Y1, X2, Y2;
             P.GetBoundingRect(X1, Y1, X2, Y2);
