@@ -259,6 +259,62 @@ TEST_F(ConnectivityTest, PrimitivesTouchAnswersAsTheDistanceRoutines) {
     EXPECT_GT(Touching, 40);
 }
 
+// Through-hole pads round on the top layer are answered without the pad routine where their
+// circles there meet, or where they are apart there and of simple stacks; every pair, both ways round, answers as the routine does: at the edge of
+// the reach and a unit beyond it, of other sizes, shapes and layers, with no copper on the top
+// layer, and turned.
+TEST_F(ConnectivityTest, PadPairsTouchAsThePadRoutineMeasuresThem) {
+    TNet* N = AddNet();
+    const Coord M = Mil;
+    std::vector<TPrimitive*> All{
+        Pad(N, 0, 0, "1", eMultiLayer, 60),
+        Pad(N, 60 * M, 0, "2", eMultiLayer, 60),  // circles meeting at one point
+        Pad(N, 0, 60 * M + 1, "3", eMultiLayer, 60),  // a unit beyond
+        Pad(N, 10 * M, 10 * M, "4", eMultiLayer, 60),  // overlapping
+        Pad(N, -45 * M, 0, "5", eMultiLayer, 30),  // of another size, meeting
+        Pad(N, 0, -45 * M - 1, "6", eMultiLayer, 30),  // of another size, a unit beyond
+        Pad(N, 42 * M, 42 * M, "7", eMultiLayer, 60),  // diagonal, the rounding of the distance
+        Pad(N, -30 * M, -30 * M, "8", eTopLayer, 60),  // a surface pad
+        Pad(N, 0, 0, "9", eMultiLayer, 60),  // on the same centre
+    };
+    auto* Rect = static_cast<TPad*>(Pad(N, 55 * M, 30 * M, "10", eMultiLayer, 40));
+    for (auto& S : Rect->StackShape) S = PadShape::Rectangular;
+    auto* Oblong = static_cast<TPad*>(Pad(N, -20 * M, 50 * M, "11", eMultiLayer, 40));
+    for (auto& S : Oblong->StackYSize) S = 20 * M;
+    Oblong->Rotation = 90;
+    auto* Octagon = static_cast<TPad*>(Pad(N, 30 * M, -40 * M, "12", eMultiLayer, 50));
+    for (auto& S : Octagon->StackShape) S = PadShape::Octagonal;
+    // Copper on the bottom layer only: the routine measures there.
+    auto* Bottom = static_cast<TPad*>(Pad(N, 20 * M, 0, "13", eMultiLayer, 60));
+    Bottom->SetPadStackMode(PadStackFull);
+    for (Integer L = eTopLayer; L < eBottomLayer; ++L) Bottom->StackXSize[L] = Bottom->StackYSize[L] = 0;
+    // Apart on the top layer, touching the first pad on the bottom layer: the routine goes on
+    // past the top layer where a stack is not simple.
+    auto* WideBelow = static_cast<TPad*>(Pad(N, 0, 70 * M, "14", eMultiLayer, 30));
+    WideBelow->SetPadStackMode(PadStackFull);
+    WideBelow->StackXSize[eBottomLayer] = WideBelow->StackYSize[eBottomLayer] = 100 * M;
+    for (TPrimitive* P :
+         {static_cast<TPrimitive*>(Rect), static_cast<TPrimitive*>(Oblong), static_cast<TPrimitive*>(Octagon),
+          static_cast<TPrimitive*>(Bottom), static_cast<TPrimitive*>(WideBelow)})
+        All.push_back(P);
+    TNetAnalyzer A(N);
+    int Touching = 0;
+    for (TPrimitive* X : All)
+        for (TPrimitive* Y : All) {
+            if (X == Y) continue;
+            const bool Touch = A.PrimitivesTouch(*X, *Y);
+            EXPECT_EQ(Touch, PrimitiveDistanceBelow(X, Y, 1) == 0)
+                << static_cast<TPad*>(X)->GetName() << " " << static_cast<TPad*>(Y)->GetName();
+            Touching += Touch;
+        }
+    EXPECT_TRUE(A.PrimitivesTouch(*All[0], *All[1]));
+    EXPECT_FALSE(A.PrimitivesTouch(*All[0], *All[2]));
+    EXPECT_TRUE(A.PrimitivesTouch(*All[4], *All[0]));
+    EXPECT_FALSE(A.PrimitivesTouch(*All[0], *All[5]));
+    EXPECT_TRUE(A.PrimitivesTouch(*All[0], *WideBelow));
+    EXPECT_GT(Touching, 20);
+}
+
 TEST_F(ConnectivityTest, PointTouchesFollowsTheCentreLine) {
     TNet* N = AddNet();
     TTrack* T = Track(N, 0, 0, 100 * Mil, 0, 50);

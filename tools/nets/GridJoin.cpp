@@ -10,9 +10,12 @@ namespace trazelle {
 namespace {
 
 // The Manhattan distance of a point to a box (nil inside it).
+// The box is ordered (a box around points), so that at most one side along each axis lies
+// beyond the point.
 inline std::int64_t BoxDistance(std::int64_t X, std::int64_t Y, std::int64_t X1, std::int64_t Y1, std::int64_t X2,
                                 std::int64_t Y2) {
-    return std::max<std::int64_t>({X1 - X, X - X2, 0}) + std::max<std::int64_t>({Y1 - Y, Y - Y2, 0});
+    return std::max<std::int64_t>(X1 - X, 0) + std::max<std::int64_t>(X - X2, 0) + std::max<std::int64_t>(Y1 - Y, 0) +
+           std::max<std::int64_t>(Y - Y2, 0);
 }
 
 }  // namespace
@@ -64,13 +67,20 @@ void TCellSpanningTree::TakeGroup(TStep& Step, TNearer&& Nearer) {
     std::uint64_t Least = NoPair;
     std::uint32_t LeastJ = std::numeric_limits<std::uint32_t>::max();
     std::size_t Next = 0;
+    // A point whose least pair is farther than the least so far, or which has none while a
+    // pair is the least so far, is not the next: past the bound (no bound while no pair is).
+    std::uint64_t Bound = NoPair;
     for (std::size_t O = 0, End = Outside.size(); O < End; ++O) {
         const std::uint64_t Nearest = Out[O].Nearest = Nearer(Out[O].X, Out[O].Y, Out[O].Nearest);
+        if (Nearest > Bound) continue;
         const std::uint32_t Place = Out[O].Place, Other = static_cast<std::uint32_t>(Nearest);
         const bool Paired = Nearest != NoPair;
         const std::uint64_t High = Paired ? (Nearest & ~std::uint64_t{0xffffffff}) | std::min(Other, Place) : Unpaired;
         const std::uint32_t J = Paired ? std::max(Other, Place) : Place;
-        if (High < Least || (High == Least && J < LeastJ)) Least = High, LeastJ = J, Next = O;
+        if (High < Least || (High == Least && J < LeastJ)) {
+            Least = High, LeastJ = J, Next = O;
+            Bound = Least == Unpaired ? NoPair : Least | 0xffffffff;
+        }
     }
     Step = {Least, LeastJ, Next};
 }
@@ -289,11 +299,13 @@ TLeastPair TLeastPairSearch::Find(std::span<const TLayerPoint> First, const TBox
     if (First.empty() || Second.empty()) return Best;
     const auto [FX1, FY1, FX2, FY2] = FirstBox;
     const auto [SX1, SY1, SX2, SY2] = SecondBox;
-    // A first bound: the nearest point of Second to the point of First nearest to its box.
+    // A first bound: the nearest point of Second to the point of First nearest to its box. The
+    // distances of First's points to that box are kept for the choice of those to measure.
     std::size_t Closest = 0;
     std::int64_t ClosestBox = std::numeric_limits<std::int64_t>::max();
+    FirstToBox.resize(First.size());
     for (std::size_t I = 0; I < First.size(); ++I) {
-        const std::int64_t B = BoxDistance(First[I].X, First[I].Y, SX1, SY1, SX2, SY2);
+        const std::int64_t B = FirstToBox[I] = BoxDistance(First[I].X, First[I].Y, SX1, SY1, SX2, SY2);
         if (B < ClosestBox) ClosestBox = B, Closest = I;
     }
     std::int64_t Bound = NoConnectionDistance - 1;
@@ -302,8 +314,7 @@ TLeastPair TLeastPairSearch::Find(std::span<const TLayerPoint> First, const TBox
             Bound, std::abs(std::int64_t{P.X} - First[Closest].X) + std::abs(std::int64_t{P.Y} - First[Closest].Y));
     NearFirst.clear(), NearSecond.clear();
     for (std::size_t I = 0; I < First.size(); ++I)
-        if (BoxDistance(First[I].X, First[I].Y, SX1, SY1, SX2, SY2) <= Bound)
-            NearFirst.push_back(static_cast<std::uint32_t>(I));
+        if (FirstToBox[I] <= Bound) NearFirst.push_back(static_cast<std::uint32_t>(I));
     for (std::size_t J = 0; J < Second.size(); ++J)
         if (BoxDistance(Second[J].X, Second[J].Y, FX1, FY1, FX2, FY2) <= Bound)
             NearSecond.push_back(static_cast<std::uint32_t>(J));

@@ -168,6 +168,7 @@ public:
 
 private:
     std::vector<std::uint32_t> NearFirst, NearSecond;  // the places left to measure
+    std::vector<std::int64_t> FirstToBox;  // each point of First to the box around Second
 };
 
 }  // namespace trazelle

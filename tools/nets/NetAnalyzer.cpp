@@ -2,9 +2,11 @@
 
 #include "geometry/FloodIndex.h"
 #include "geometry/PairDistance.h"
+#include "geometry/plane/DistanceGeometry.h"
 #include "model/base/SpatialStorage.h"
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
+#include "model/board/LayerStack.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Polyobj.h"
@@ -199,9 +201,12 @@ void TConnectiveSubGraph::GrowWithGraph(TPrimitive* Seed) {
 
 namespace {
 // Whether P's bounding rectangle is ordered (left below right, bottom below top) by its kind: a
-// track of no negative width.
+// track of no negative width, a via of no negative diameter. (A pad's rectangle is ordered too,
+// but its largest sizes come from cached rule values that the analysis' plane lookups may bring
+// up to date: its box in an index may be older than its rectangle.)
 bool RectOrderedByKind(const TPrimitive& P) {
-    return P.ObjectId == eTrackObject && typeid(P) == typeid(TTrack) && static_cast<const TTrack&>(P).Width >= 0;
+    if (P.ObjectId == eTrackObject) return typeid(P) == typeid(TTrack) && static_cast<const TTrack&>(P).Width >= 0;
+    return P.ObjectId == eViaObject && typeid(P) == typeid(TVia) && static_cast<const TVia&>(P).Diameter >= 0;
 }
 }  // namespace
 
@@ -320,6 +325,39 @@ bool AxisTracksCross(const TPrimitive& A, const TPrimitive& B) {
     };
     return Cross(TA, TB) || Cross(TB, TA);
 }
+
+// What the pad routine answers for two through-hole pads, worked out as it does, where that is
+// quickly known: it walks the board's layers from the top layer, and on the first layer where
+// both pads have copper it measures what stands for them there. Where both are round of one
+// width and height on the top layer, those are two circles at the pads' centres, and their
+// clearance there is the centres' distance less the half sizes: nil is a touch, and the other
+// layers are not measured. Beyond nil, two pads of simple stacks (one shape and size on every
+// layer) are apart: the routine measures no other layer then. Unknown (the routine is to
+// decide) otherwise.
+enum class TKnownTouch { Unknown, Apart, Touch };
+TKnownTouch KnownPadTouch(const TPrimitive& P1, const TPrimitive& P2) {
+    if (typeid(P1) != typeid(TPad) || typeid(P2) != typeid(TPad)) return TKnownTouch::Unknown;
+    const auto& A = static_cast<const TPad&>(P1);
+    const auto& B = static_cast<const TPad&>(P2);
+    if (A.Layer != eMultiLayer || B.Layer != eMultiLayer) return TKnownTouch::Unknown;
+    const TBoard* Board = A.Board ? A.Board : B.Board;
+    if (!Board || !Board->LayerStack) return TKnownTouch::Unknown;
+    const TLayerObject* Top = Board->GetLayer(eTopLayer);
+    if (!Top || Top->LayerId != eTopLayer) return TKnownTouch::Unknown;
+    // The routine's key of the pad on the top layer (its stack brought up to date once).
+    const auto RoundSize = [](const TPad& P) -> Coord {
+        P.UpdateStack();
+        if (P.GetShapeOnLayerRaw(eTopLayer) != PadShape::Round) return 0;
+        const Coord SX = P.GetXSizeOnLayerRaw(eTopLayer);
+        return SX > 0 && P.GetYSizeOnLayerRaw(eTopLayer) == SX ? SX : 0;
+    };
+    const Coord SA = RoundSize(A);
+    if (SA == 0) return TKnownTouch::Unknown;
+    const Coord SB = RoundSize(B);
+    if (SB == 0 || !PrimitivesShareLayer(&A, &B)) return TKnownTouch::Unknown;
+    if (std::int64_t{IntDistance(A.X, A.Y, B.X, B.Y)} - SA / 2 - SB / 2 <= 0) return TKnownTouch::Touch;
+    return A.PadMode == PadStackSimple && B.PadMode == PadStackSimple ? TKnownTouch::Apart : TKnownTouch::Unknown;
+}
 }  // namespace
 
 bool TNetAnalyzer::PrimitivesTouch(const TPrimitive& A, const TPrimitive& B) {
@@ -337,6 +375,9 @@ bool TNetAnalyzer::PrimitivesTouch(const TPrimitive& A, const TPrimitive& B) {
         if (A.Layer != B.Layer && !Spans(A.Layer) && !Spans(B.Layer)) return false;
         return TrackTrackDistance(&A, &B) == 0;
     }
+    if (A.ObjectId == ePadObject && B.ObjectId == ePadObject)
+        if (const TKnownTouch Known = KnownPadTouch(A, B); Known != TKnownTouch::Unknown)
+            return Known == TKnownTouch::Touch;
     // Only whether the distance is nil is asked: it is measured up to 1.
     return PrimitiveDistanceBelow(&A, &B, 1) == 0;
 }
@@ -500,9 +541,20 @@ bool TNetAnalyzer::AnalyzeSteps(bool StopWhenHidden) {
 }
 
 void TNetAnalyzer::Analyze() {
-    if (!AnalyzeSteps(true)) return;
-    if (PathMode) MakeTopologyConnections();
-    ConnectSubGraphs();
+    {
+        // Outside path mode nothing reads the members between the grouping and the joins.
+        DeferLoneMembers = !PathMode && !(GlobalSystemOptions && GlobalSystemOptions->UseTopologyMap);
+        auto Made = platform::ScopeExit([this] {
+            DeferLoneMembers = false;
+            TakeLoneMembers();
+        });
+        if (!AnalyzeSteps(true)) return;
+        if (PathMode) {
+            TakeLoneMembers();
+            MakeTopologyConnections();
+        }
+        ConnectSubGraphs();
+    }
     UpdateConnectionStates();
 }
 
@@ -538,6 +590,14 @@ namespace {
 std::vector<char> LoneChildren(const std::vector<TPrimitive*>& Objects, const std::vector<CoarseBox>& Boxes,
                                const std::vector<std::int16_t>& Classes) {
     const std::size_t N = Objects.size();
+    // No pad or via: those may reach planes. A net of those alone has none to take out.
+    const bool AnyFree = [&] {
+        for (std::size_t K = 0; K < N; ++K)
+            if (Classes[K] >= 0 && Objects[K]->ObjectId != ePadObject && Objects[K]->ObjectId != eViaObject)
+                return true;
+        return false;
+    }();
+    if (!AnyFree) return {};
     std::vector<CoarseBox> Reach(N);
     std::vector<std::uint32_t> Filed;  // the children of the index, in place order
     Filed.reserve(N);
@@ -548,7 +608,7 @@ std::vector<char> LoneChildren(const std::vector<TPrimitive*>& Objects, const st
         if (Classes[K] < 0) continue;
         const TPrimitive& P = *Objects[K];
         CoarseBox R = Boxes[K];
-        // A search from a track takes its box in the index (TConnectiveSubGraph::Expand).
+        // A search from a track or via takes its box in the index (TConnectiveSubGraph::Expand).
         if (!RectOrderedByKind(P) || !TFloodIndex::InsideLimits(R)) {
             Coord X1, Y1, X2, Y2;
             P.GetBoundingRect(X1, Y1, X2, Y2);
@@ -678,6 +738,13 @@ void TNetAnalyzer::BuildSubGraphs() {
             if (C->TestAttributes(AnalysisMark)) continue;
             if (!Alone.empty() && Alone[K]) {
                 TConnectiveSubGraph& S = OwnedSubGraphs.emplace_back(this, Net);
+                if (DeferLoneMembers && !C->GetKeepout()) {
+                    // AddMember's mark, the list left to the joins.
+                    C->SetAttributes(AnalysisMark);
+                    S.Lone = C;
+                    SubGraphs.push_back(&S);
+                    continue;
+                }
                 S.AddMember(C, false);
                 S.Expanded = S.Members.size();
                 if (S.Members.empty())

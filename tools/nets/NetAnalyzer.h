@@ -98,6 +98,16 @@ public:
     std::vector<TSubPolygonConnection> RegionLinks;
     // The grid join's mark of a sub-graph joined into another, its members moved.
     std::uint32_t GroupStamp = 0;
+    // The one member of a sub-graph of a lone piece while its list is not made (see
+    // TNetAnalyzer::DeferLoneMembers): nil otherwise.
+    TPrimitive* Lone = nullptr;
+    // Makes the member list of a lone piece's sub-graph.
+    void TakeLone() {
+        if (!Lone) return;
+        Members.push_back(Lone);
+        Expanded = Members.size();
+        Lone = nullptr;
+    }
 
 private:
     void AddPlaneNeighbours(TPrimitive* P, bool MakeNode);
@@ -188,6 +198,14 @@ public:
     // False while the grid join of a large net runs outside path mode: the members' order is
     // not read again, so joins may keep the longer list.
     bool MemberOrderMatters = true;
+    // Set while Analyze runs outside path mode, where the connection lines follow the grouping
+    // at once: a lone piece's sub-graph keeps its member as Lone until the joins (a net of
+    // loose pieces made a list of one member for every piece, each freed at its join).
+    bool DeferLoneMembers = false;
+    // Makes the member lists of every lone piece's sub-graph in the work list.
+    void TakeLoneMembers() {
+        for (TConnectiveSubGraph* S : SubGraphs) S->TakeLone();
+    }
     // The net's children not yet reached, while a grouping without graph runs; nil otherwise.
     TFloodIndex* GrowIndex = nullptr;
     // Whether the index's boxes were taken of the children as they are now (not from a tree

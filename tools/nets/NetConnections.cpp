@@ -325,6 +325,9 @@ public:
     // of one member each).
     void AddSubGraphs(std::span<TConnectiveSubGraph* const> List) {
         const std::size_t Count = List.size();
+        // Only the deferred moves take a lone piece's member as it is.
+        if (!Deferred)
+            for (TConnectiveSubGraph* S : List) S->TakeLone();
         SubGraphOf.assign(List.begin(), List.end());
         Parent.resize(Count);
         if (Deferred) {
@@ -334,14 +337,14 @@ public:
         for (std::size_t K = 0; K < Count; ++K) {
             // Sub-graphs of one member each: the member of the one a few places ahead is
             // fetched meanwhile.
-            if (K + MembersAhead < Count && !List[K + MembersAhead]->Members.empty())
-                __builtin_prefetch(List[K + MembersAhead]->Members.front());
+            if (K + MembersAhead < Count) __builtin_prefetch(FirstMemberOf(*List[K + MembersAhead]));
             const auto Number = static_cast<std::uint32_t>(K);
             TConnectiveSubGraph* const S = List[K];
             S->GroupStamp = 0;
             Parent[K] = Number;
-            if (Deferred) Head[K] = Tail[K] = Number, MemberCount[K] = S->Members.size();
-            AddPointsOf(Number, S->Members);
+            const std::span<TPrimitive* const> Members = MembersOf(*S);
+            if (Deferred) Head[K] = Tail[K] = Number, MemberCount[K] = Members.size();
+            AddPointsOf(Number, Members);
         }
     }
 
@@ -357,8 +360,15 @@ public:
 
 private:
     static constexpr std::size_t MembersAhead = 8;
+    // A sub-graph's members: its lone piece while its list is not made.
+    static std::span<TPrimitive* const> MembersOf(const TConnectiveSubGraph& S) {
+        return S.Lone ? std::span<TPrimitive* const>(&S.Lone, 1) : std::span<TPrimitive* const>(S.Members);
+    }
+    static const TPrimitive* FirstMemberOf(const TConnectiveSubGraph& S) {
+        return S.Lone ? S.Lone : S.Members.empty() ? nullptr : S.Members.front();
+    }
     // The connection points of the members of the sub-graph numbered Number.
-    void AddPointsOf(std::uint32_t Number, const std::vector<TPrimitive*>& Members) {
+    void AddPointsOf(std::uint32_t Number, std::span<TPrimitive* const> Members) {
         // The members lie all over memory: the one a few places ahead is fetched meanwhile.
         for (std::size_t K = 0, N = Members.size(); K < N; ++K) {
             if (K + MembersAhead < N) __builtin_prefetch(Members[K + MembersAhead]);
@@ -555,13 +565,21 @@ private:
             if (Parent[S] != S || Head[S] == Tail[S]) continue;
             Members.clear();
             Members.reserve(MemberCount[S]);
-            for (std::uint32_t Part = Head[S]; Part != NoOwner; Part = NextPart[Part])
-                Members.insert(Members.end(), SubGraphOf[Part]->Members.begin(), SubGraphOf[Part]->Members.end());
+            for (std::uint32_t Part = Head[S]; Part != NoOwner; Part = NextPart[Part]) {
+                TConnectiveSubGraph& P = *SubGraphOf[Part];
+                if (P.Lone)
+                    Members.push_back(P.Lone);
+                else
+                    Members.insert(Members.end(), P.Members.begin(), P.Members.end());
+            }
             SubGraphOf[S]->Members.swap(Members);
+            SubGraphOf[S]->Lone = nullptr;
             for (std::uint32_t Part = Head[S]; Part != NoOwner; Part = NextPart[Part])
                 if (Part != S) {
-                    std::vector<TPrimitive*>().swap(SubGraphOf[Part]->Members);  // its memory too
-                    SubGraphOf[Part]->GroupStamp = JoinedMark;
+                    TConnectiveSubGraph& P = *SubGraphOf[Part];
+                    P.Lone = nullptr;
+                    std::vector<TPrimitive*>().swap(P.Members);  // its memory too
+                    P.GroupStamp = JoinedMark;
                 }
             Head[S] = Tail[S] = S;
         }
@@ -638,9 +656,11 @@ private:
 void TNetAnalyzer::ConnectSubGraphs() {
     if (SubGraphs.size() <= 1) return;
     if (SubGraphs.size() >= 20 || Net->GetPrimitiveCount(GroupedKinds) >= 50) {
+        // What the joins leave unjoined takes its list (an exception too).
+        auto Made = platform::ScopeExit([this] { TakeLoneMembers(); });
         TSpace Space(*Net, *this);
         std::size_t Members = 0;
-        for (const TConnectiveSubGraph* S : SubGraphs) Members += S->Members.size();
+        for (const TConnectiveSubGraph* S : SubGraphs) Members += S->Lone ? 1 : S->Members.size();
         Space.Reserve(Members);
         Space.AddSubGraphs(SubGraphs);
         // The grid holds every point it needs; only path mode reads the members again.
@@ -650,6 +670,7 @@ void TNetAnalyzer::ConnectSubGraphs() {
         Space.AddLines();
         return;
     }
+    TakeLoneMembers();
     std::vector<TLayerPoint> PA, PB;
     while (SubGraphs.size() > 1) {
         std::size_t BestI = 0, BestJ = 1;
