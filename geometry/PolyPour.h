@@ -197,6 +197,17 @@ protected:
     // obstacles do not change from then on).
     TPourObstacleGrid ObstacleGrid;
     std::unordered_set<const TPrimitive*> ObstacleSet;
+
+private:
+    // Per obstacle (a place chosen by its address, a later one taking it over), whether its
+    // last gap looked up was MaxClearance: only the order of Clashes' two steps follows it.
+    struct TGapHint {
+        const TPrimitive* Object = nullptr;
+        bool Largest = false;
+    };
+    static constexpr int GapHintBits = 12;
+    std::vector<TGapHint> GapHints;
+    TGapHint& GapHintOf(const TPrimitive& Object);
 };
 
 // The pour of one polygon, as TPoly::Rebuild runs it. A pour started while another runs raises
