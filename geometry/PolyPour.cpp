@@ -169,6 +169,8 @@ bool TPolygonPour::RejectTrackPiece(const TTrack& T) {
     if (T.GetPolygonOutline()) return false;
     const Coord CX = RoundClamped((double(T.X1) + double(T.X2)) / 2);
     const Coord CY = RoundClamped((double(T.Y1) + double(T.Y2)) / 2);
+    // On the line being cut, the terms of the test that can count there alone.
+    if (bool Inside; LineInside.Answer(Poly->GetSegments(), CX, CY, Inside)) return !Inside;
     return !Poly->IsPointInside(CX, CY);
 }
 
@@ -698,6 +700,10 @@ void TPolygonPour::CutPieces(TContainer& Container) {
                 }
             });
             BreakPoints.Add(Q.X2, Q.Y2);
+            // The pieces' midpoints on a line along an axis lie on it (or are told apart).
+            if (Q.Y1 == Q.Y2 || Q.X1 == Q.X2)
+                LineInside.Prepare(Poly->GetSegments(), Poly->SegmentCount, Q.Y1 == Q.Y2, Q.Y1 == Q.Y2 ? Q.Y1 : Q.X1);
+            const auto ClearLine = platform::ScopeExit([this] { LineInside.Clear(); });
             for (Integer I = 0; I + 1 < BreakPoints.Count(); ++I) {
                 const TRealPoint& A = BreakPoints[I];
                 const TRealPoint& B = BreakPoints[I + 1];
