@@ -1704,6 +1704,44 @@ TTrackOnPad& TrackOnPadOf(TSubstituteHome& H, const TTrack& T, const TPad& Pad, 
     return E;
 }
 
+// What PadDistanceBelow(T, Pad, Limit) answers for a track on a signal layer of a board while
+// the pads stand fixed (Limit above 0), read from the pair's place: false (D untouched) where
+// the place sends the pair the general way.
+bool FixedPadDistance(TSubstituteHome& H, const TTrack& T, const TPad& Pad, Integer Limit, Integer& D) {
+    const TTrackOnPad& E = TrackOnPadOf(H, T, Pad, *T.Board);
+    if (E.State == TTrackOnPad::Nothing) return D = Limit, true;
+    if (E.State != TTrackOnPad::Record) return false;
+    TSubstituteRecord& R = H.Records[E.Place];
+    const TLayerRelation Relation{E.Share, E.Touch};
+    TMeasuredKind Kind;
+    Kind.Track = &T;
+    switch (R.Kind) {
+        case TSubstituteRecord::Via:
+        case TSubstituteRecord::Track:
+            // The box bound passes over only pairs whose distance comes to no less than the
+            // limit; a point's or a segment's distance to the track costs less than the bound.
+            return D = std::min(Limit, RecordDistance(Kind, R, Relation)), true;
+        case TSubstituteRecord::Fill: {
+            // The bound of the walk's first substitute (MayLower), then the fill.
+            bool May;
+            if (Limit < NoDistance) {
+                const double Reach = static_cast<double>(Limit) + BoundSlack;
+                May = BoxGapSquared(BoxOf(T), R.Box) < Reach * Reach;
+            } else {
+                May = !CannotComeCloser(CircleAround(&T), R.Circle, Limit);
+            }
+            return D = May ? std::min(Limit, RecordDistance(Kind, R, Relation)) : Limit, true;
+        }
+        case TSubstituteRecord::Parts:
+            if (const TOctagonParts* Parts = PartsOfRecord(R, Pad, T.Layer)) {
+                TPartBounds Bounds;
+                return D = CachedPartsDistance(&T, Pad, R, *Parts, GateFill(T.Layer), Bounds, Limit, Relation), true;
+            }
+            return false;
+        default: return false;
+    }
+}
+
 // PadDistance, or the lesser of it and Limit (at most NoDistance): the pairs that cannot come
 // below Limit are left out as those that cannot come below an answer found.
 Integer PadDistanceBelow(const TPrimitive* P1, const TPrimitive* P2, Integer Limit) {
@@ -1720,40 +1758,8 @@ Integer PadDistanceBelow(const TPrimitive* P1, const TPrimitive* P2, Integer Lim
     TSubstituteHome& H = SubstituteHome();
     if (H.FixedScopes > 0 && Limit > 0 && P->ObjectId == eTrackObject && IsSignalLayer(P->Layer)) {
         if (const TTrack* T = As<TTrack>(P, eTrackObject)) {
-            const TTrackOnPad& E = TrackOnPadOf(H, *T, *Pad, *P->Board);
-            if (E.State == TTrackOnPad::Nothing) return Limit;
-            if (E.State == TTrackOnPad::Record) {
-                TSubstituteRecord& R = H.Records[E.Place];
-                const TLayerRelation Relation{E.Share, E.Touch};
-                TMeasuredKind Kind;
-                Kind.Track = T;
-                switch (R.Kind) {
-                    case TSubstituteRecord::Via:
-                    case TSubstituteRecord::Track:
-                        // The box bound passes over only pairs whose distance comes to no less than
-                        // the limit; a point's or a segment's distance to the track costs less than
-                        // the bound.
-                        return std::min(Limit, RecordDistance(Kind, R, Relation));
-                    case TSubstituteRecord::Fill: {
-                        // The bound of the walk's first substitute (MayLower), then the fill.
-                        bool May;
-                        if (Limit < NoDistance) {
-                            const double Reach = static_cast<double>(Limit) + BoundSlack;
-                            May = BoxGapSquared(BoxOf(*T), R.Box) < Reach * Reach;
-                        } else {
-                            May = !CannotComeCloser(CircleAround(P), R.Circle, Limit);
-                        }
-                        return May ? std::min(Limit, RecordDistance(Kind, R, Relation)) : Limit;
-                    }
-                    case TSubstituteRecord::Parts:
-                        if (const TOctagonParts* Parts = PartsOfRecord(R, *Pad, T->Layer)) {
-                            TPartBounds Bounds;
-                            return CachedPartsDistance(P, *Pad, R, *Parts, GateFill(T->Layer), Bounds, Limit, Relation);
-                        }
-                        break;
-                    default: break;
-                }
-            }
+            Integer D;
+            if (FixedPadDistance(H, *T, *Pad, Limit, D)) return D;
         }
     }
 
@@ -2009,7 +2015,23 @@ Integer PrimitiveDistanceBelow(const TPrimitive* P1, const TPrimitive* P2, Integ
     // Every distance is at least 0.
     if (Limit <= 0) return Limit;
     Limit = std::min(Limit, NoDistance);
-    if (!P1 || !P2 || !PrimitivesShareLayer(P1, P2)) return Limit;
+    if (!P1 || !P2) return Limit;
+    // A track on a signal layer and a pad while the pads stand fixed (the pour's pairs): the
+    // pair's place answers what PadDistanceBelow would, which also holds the layer test (a pad
+    // the track's layer meets lies on that layer or on the keep-out or multi-layer, so the two
+    // share a layer).
+    if (const TSubstituteHome& H = SubstituteHome(); H.FixedScopes > 0) {
+        const bool PadFirst = P1->ObjectId == ePadObject;
+        const TPrimitive* P = PadFirst ? P2 : P1;
+        const TPrimitive* Q = PadFirst ? P1 : P2;
+        if (Q->ObjectId == ePadObject && P->ObjectId == eTrackObject && IsSignalLayer(P->Layer) && P->Board) {
+            const TTrack* T = As<TTrack>(P, eTrackObject);
+            const TPad* Pad = As<TPad>(Q, ePadObject);
+            Integer D;
+            if (T && Pad && FixedPadDistance(const_cast<TSubstituteHome&>(H), *T, *Pad, Limit, D)) return D;
+        }
+    }
+    if (!PrimitivesShareLayer(P1, P2)) return Limit;
     const TDistanceFunction F = GetDistanceFunction(P1->ObjectId, P2->ObjectId);
     if (!F) return Limit;
     if (F == PadDistance) return std::min(PadDistanceBelow(P1, P2, Limit), Limit);

@@ -169,6 +169,8 @@ bool TPolygonPour::RejectTrackPiece(const TTrack& T) {
     if (T.GetPolygonOutline()) return false;
     const Coord CX = RoundClamped((double(T.X1) + double(T.X2)) / 2);
     const Coord CY = RoundClamped((double(T.Y1) + double(T.Y2)) / 2);
+    // On the line being cut, the terms of the test that can count there alone.
+    if (bool Inside; LineInside.Answer(Poly->GetSegments(), CX, CY, Inside)) return !Inside;
     return !Poly->IsPointInside(CX, CY);
 }
 
@@ -180,10 +182,35 @@ bool TPolygonPour::RejectArcPiece(const TArc& A) {
     return !Poly->IsPointInside(PX, PY);
 }
 
+TPolygonPour::TGapHint& TPolygonPour::GapHintOf(const TPrimitive& Object) {
+    if (GapHints.empty()) GapHints.resize(std::size_t{1} << GapHintBits);
+    const std::uint64_t H = (reinterpret_cast<std::uintptr_t>(&Object) >> 4) * 0x9E3779B97F4A7C15ull;
+    return GapHints[static_cast<std::size_t>(H >> (64 - GapHintBits))];
+}
+
 bool TPolygonPour::Clashes(const TPrimitive& A, const TPrimitive& B) {
     if (A.ObjectId == eRuleObject || B.ObjectId == eRuleObject) return false;
     // A board without clearance rules keeps the default clearance of 10 mil.
-    const Coord Gap = RuleChoiceServices().ClearanceGap(A, B).value_or(DefaultPourClearance);
+    const auto GapOf = [&] { return RuleChoiceServices().ClearanceGap(A, B).value_or(DefaultPourClearance); };
+    // No gap the rules ask for exceeds MaxClearance (the largest gap of the board's clearance
+    // rules, disabled ones too, or the default), and two objects within a gap are within any
+    // larger one: the gap less 20 (the gap itself up to 20) never exceeds MaxClearance less
+    // 20, as MaxClearance is above 40. So a pair apart at MaxClearance is apart at its own gap
+    // and needs no rule lookup. That is the first step against an obstacle whose last gap was
+    // MaxClearance (most of a pour's pairs are apart: a kept piece is measured against the
+    // obstacles its ends were cut at); against others (of the polygon's net, say, under a
+    // narrower gap) the lookup goes first, as a second measurement would cost more. Either
+    // order gives the same answer.
+    static_assert(DefaultPourClearance > 40);
+    TGapHint& Hint = GapHintOf(B);
+    if (Hint.Object == &B && Hint.Largest) {
+        if (!PrimitivesOverlapWithClearance(A, B, MaxClearance)) return false;
+        const Coord Gap = GapOf();
+        Hint.Largest = Gap == MaxClearance;
+        return Gap == MaxClearance || PrimitivesOverlapWithClearance(A, B, Gap);
+    }
+    const Coord Gap = GapOf();
+    Hint = TGapHint{&B, Gap == MaxClearance};
     return PrimitivesOverlapWithClearance(A, B, Gap);
 }
 
@@ -673,6 +700,10 @@ void TPolygonPour::CutPieces(TContainer& Container) {
                 }
             });
             BreakPoints.Add(Q.X2, Q.Y2);
+            // The pieces' midpoints on a line along an axis lie on it (or are told apart).
+            if (Q.Y1 == Q.Y2 || Q.X1 == Q.X2)
+                LineInside.Prepare(Poly->GetSegments(), Poly->SegmentCount, Q.Y1 == Q.Y2, Q.Y1 == Q.Y2 ? Q.Y1 : Q.X1);
+            const auto ClearLine = platform::ScopeExit([this] { LineInside.Clear(); });
             for (Integer I = 0; I + 1 < BreakPoints.Count(); ++I) {
                 const TRealPoint& A = BreakPoints[I];
                 const TRealPoint& B = BreakPoints[I + 1];

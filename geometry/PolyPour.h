@@ -14,6 +14,7 @@
 // InstallPolygonPourUnit installs the pour as the runner of TPoly::Rebuild.
 #pragma once
 
+#include "geometry/PourLineInside.h"
 #include "geometry/PourObstacleGrid.h"
 #include "geometry/plane/BaseGeometry.h"
 #include "model/base/BaseType.h"
@@ -197,6 +198,20 @@ protected:
     // obstacles do not change from then on).
     TPourObstacleGrid ObstacleGrid;
     std::unordered_set<const TPrimitive*> ObstacleSet;
+
+private:
+    // Per obstacle (a place chosen by its address, a later one taking it over), whether its
+    // last gap looked up was MaxClearance: only the order of Clashes' two steps follows it.
+    struct TGapHint {
+        const TPrimitive* Object = nullptr;
+        bool Largest = false;
+    };
+    static constexpr int GapHintBits = 12;
+    std::vector<TGapHint> GapHints;
+    TGapHint& GapHintOf(const TPrimitive& Object);
+    // The inside test of the polygon's outline for the midpoints of the pieces of the line along
+    // an axis being cut (prepared by CutPieces for each such line, cleared after it).
+    TPolyLineInside LineInside;
 };
 
 // The pour of one polygon, as TPoly::Rebuild runs it. A pour started while another runs raises

@@ -1170,9 +1170,12 @@ TEST_F(PairDistanceTest, TracksAgainstPadsStandingFixedAnswerAsOutside) {
             const TPad& P = *Pairs[I].Pad;
             const Integer D = Want[I];
             ASSERT_EQ(PrimitiveDistance(&T, &P), D) << Pass << ", pair " << I;
-            for (const Integer Limit : {D - 1, D, D + 1, D + 70, Integer{1}, NoDistance})
+            for (const Integer Limit : {D - 1, D, D + 1, D + 70, Integer{1}, NoDistance}) {
                 ASSERT_EQ(PrimitiveDistanceBelow(&P, &T, Limit), std::min(D, Limit))
                     << Pass << ", pair " << I << ", limit " << Limit;
+                ASSERT_EQ(PrimitiveDistanceBelow(&T, &P, Limit), std::min(D, Limit))
+                    << Pass << ", track first, pair " << I << ", limit " << Limit;
+            }
         }
     };
     {
