@@ -192,6 +192,10 @@ protected:
     // The pieces not yet reached while the dead copper is sought; nil otherwise.
     TFloodIndex* FloodPieces = nullptr;
     std::vector<TPrimitive*> FloodWork;  // the pieces one flood has reached, kept between floods
+    // Result's pieces in the order the dead copper's search gave them, for the hand-over (set
+    // when HandOverInOrder is).
+    std::vector<TPrimitive*> HandOverOrder;
+    bool HandOverInOrder = false;
     // The obstacles by number (index 0 unused).
     std::vector<TNumberedObstacle> SourceObstacles;
     // Obstacles filed for the clash tests of the cut and the spokes (made as a cut starts; the

@@ -222,8 +222,9 @@ void TPolygonPour::RemoveDeadCopper() {
         if (!P->TestAttributes(ReachedFlag)) P->SetAttributes(DeadFlag);
         P->ClearAttributes(ReachedFlag);
     }
-    Result.Clear();
-    for (TPrimitive* P : InOrder) Result.Add(P);
+    // Result keeps owning the pieces (freed with the pour should it end before the hand-over).
+    HandOverOrder = std::move(InOrder);
+    HandOverInOrder = true;
 }
 
 void TPolygonPour::FloodFrom(TPrimitive& Start) {
@@ -278,9 +279,10 @@ void TPolygonPour::FloodFrom(TPrimitive& Start) {
 void TPolygonPour::HandOver() {
     OutlinePieces.Clear();
     OutlineHoldsResult = false;
-    std::vector<TPrimitive*> Pieces = ResultPieces();
     // The polygon gets its copper in pour order (the array's), or in the order the dead
-    // copper's search left the array in.
+    // copper's search gave.
+    std::vector<TPrimitive*> Pieces = HandOverInOrder ? std::move(HandOverOrder) : ResultPieces();
+    HandOverInOrder = false;
     Result.Clear();
     std::vector<std::unique_ptr<TPrimitive>> SetAside;
     const bool Selected = Poly->GetSelected();

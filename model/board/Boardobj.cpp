@@ -507,9 +507,87 @@ void TBoard::AddPrimitives(std::span<TPrimitive* const> Objects) {
     BatchSnapshots = {};
     Added.clear();
     Added.reserve(Objects.size());
+    // A poured track's or arc's join, as JoinObject does it, touches the piece, the board's list of
+    // its kind on its layer, that layer's area index, its net's children and its layer's use, and
+    // reads no other piece: a run of pieces of one polygon, net and layer goes through each step as
+    // a whole, each list, tree and net taking the pieces in the order the joins one by one give
+    // them, which leaves the same state. The pieces are of the classes themselves (their flags,
+    // memberships and layer attachment the primitive's own) and are their polygon's children
+    // already, so that their polygon's add is asked as each one's own join asks it and takes
+    // nothing; they belong to no component, coordinate or dimension. A track or arc checks only its
+    // own fields, which LinkPrimitive's check has done, and the first piece's attachment brings in
+    // the layer and marks it used for all of them.
+    const auto JoinPourPieces = [this, &Added](std::span<TPrimitive* const> Run) -> std::size_t {
+        TPrimitive* const First = Run.empty() ? nullptr : Run.front();
+        const auto PlainPiece = [](const TPrimitive* P) {
+            return (P->ObjectId == eTrackObject && typeid(*P) == typeid(TTrack)) ||
+                   (P->ObjectId == eArcObject && typeid(*P) == typeid(TArc));
+        };
+        if (!First || !PlainPiece(First)) return 0;
+        if (FilingWalk || !DeferredSpatialObjects.empty() || SpatialFilingDeferrals > 0) return 0;
+        if (Document && GetDocumentKind() == 1 && !Document->IsFootprintTransferring()) return 0;
+        void* const PolyLink = First->Polygon;
+        void* const NetLink = First->Net;
+        const TLayer PieceLayer = First->Layer;
+        if (!IsObjectReference(PolyLink) || PieceLayer < 1 || PieceLayer >= LayerCount) return 0;
+        const auto Fits = [&](const TPrimitive* P) {
+            return P && PlainPiece(P) && !P->TPrimitive::GetInBoard() && P->TPrimitive::GetInPolygon() &&
+                   !(P->ObjectId == eTrackObject && static_cast<const TTrack*>(P)->TTrack::IsDegenerate()) &&
+                   P->Polygon == PolyLink && P->Net == NetLink && P->Layer == PieceLayer && !P->Component &&
+                   !P->Coordinate && !P->Dimension;
+        };
+        // The run ends before an object that does not fit, or one met twice (in the board by then).
+        std::size_t Count = 0;
+        for (; Count < Run.size() && Fits(Run[Count]); ++Count) {
+            Run[Count]->TPrimitive::SetBoard(this);
+            Run[Count]->TPrimitive::SetInBoard(true);
+        }
+        if (Count == 0) return 0;
+        const std::span<TPrimitive* const> Pieces = Run.first(Count);
+        // Tracks and arcs have lists of their own on each layer; a run may hold both.
+        const auto Link = [](TPrimitive* P, TPrimitive** Head) {
+            P->Prev = nullptr;
+            if (*Head) (*Head)->Prev = P;
+            P->Next = *Head;
+            *Head = P;
+            P->Validate();
+        };
+        TPrimitive** const TrackHead = &Tracks[PieceLayer];
+        TPrimitive** const ArcHead = &Arcs[PieceLayer];
+        if (AreEventsSuspended())
+            for (TPrimitive* P : Pieces) NoteListStart(P->ObjectId == eTrackObject ? TrackHead : ArcHead);
+        for (TPrimitive* P : Pieces) Link(P, P->ObjectId == eTrackObject ? TrackHead : ArcHead);
+        if (TContainer* Index = GetSpatialIndex(PieceLayer))
+            for (TPrimitive* P : Pieces) Index->Add(P);
+        TOwnerServices& Owners = OwnerServices();
+        TPrimitive* const Polygon = Owners.AsPrimitive(TOwnerKind::Polygon, PolyLink);
+        const bool ToPolygon = Polygon && Polygon->GetInBoard();
+        TPrimitive* const Net = IsObjectReference(NetLink) ? Owners.AsPrimitive(TOwnerKind::Net, NetLink) : nullptr;
+        const bool ToNet = Net && Net->GetInBoard();
+        if (ToPolygon || ToNet)
+            for (TPrimitive* P : Pieces) {
+                if (ToPolygon) Owners.AddToOwner(TOwnerKind::Polygon, PolyLink, P);
+                if (ToNet) Owners.AddToOwner(TOwnerKind::Net, NetLink, P);
+            }
+        First->TPrimitive::AttachToLayers();
+        for (TPrimitive* P : Pieces) {
+            TPrimitiveMembership& M = Added.emplace_back();
+            M.Primitive = P;
+            M.InNet = P->TPrimitive::GetInNet();
+            M.InComponent = P->TPrimitive::GetInComponent();
+            M.InPolygon = P->TPrimitive::GetInPolygon();
+            M.InDimension = P->TPrimitive::GetInDimension();
+            M.InCoordinate = P->TPrimitive::GetInCoordinate();
+        }
+        return Count;
+    };
     for (std::size_t I = 0; I < Objects.size();) {
         if (const std::size_t Lines = JoinConnectionLines(Objects.subspan(I), Added)) {
             I += Lines;
+            continue;
+        }
+        if (const std::size_t Pieces = JoinPourPieces(Objects.subspan(I))) {
+            I += Pieces;
             continue;
         }
         TPrimitive* P = Objects[I++];

@@ -7,6 +7,7 @@
 #include "model/groups/Compobj.h"
 #include "model/groups/Groupobj.h"
 #include "model/primitives/Padobj.h"
+#include "model/primitives/Polyobj.h"
 #include "model/primitives/Trackobj.h"
 #include "platform/core/MessageBox.h"
 #include "services/dialogs/DialogServices.h"
@@ -294,6 +295,111 @@ TEST_F(NetFixture, ABatchOfConnectionLinesJoinsAsTheLinesOneByOne) {
     // The lines joined: every line but the degenerate one, each once.
     EXPECT_NE(OneByOne.find("net: other 0 1 2 4 5 6 9"), std::string::npos) << OneByOne;
     EXPECT_NE(OneByOne.find("net: 7"), std::string::npos) << OneByOne;
+}
+
+// A batch add takes runs of a polygon's poured tracks and arcs of one net and layer in whole
+// steps (the board's lists of tracks and of arcs, the area index, the net's children); the
+// board, the net, the polygon and the robots see what adds one by one give. A run ends at a piece
+// of another layer or net, one of no polygon, a degenerate track, a track of a class of its own
+// and a piece met twice, which join (or are refused) as one by one.
+TEST_F(NetFixture, ABatchOfPouredPiecesJoinsAsThePiecesOneByOne) {
+    class TOwnTrack : public TTrack {};
+    const auto Fingerprint = [this](bool Batch) {
+        Board = std::make_unique<TBoard>();
+        Robot.Events.clear();
+        TNet* A = AddNet("A");
+        TNet* B = AddNet("B");
+        auto* Poly = new TPoly;
+        Poly->Layer = eTopLayer;
+        Poly->Net = A;
+        Board->AddPrimitive(Poly);
+        OnBoard(Track(0, 0, 10, 0), A);
+        std::vector<TPrimitive*> Made;
+        const auto Piece = [&](TPrimitive* P, TNet* Net, bool Child = true) {
+            P->Net = Net;
+            if (P->ObjectId == eTrackObject)
+                static_cast<TTrack*>(P)->Width = 100;
+            else
+                static_cast<TArc*>(P)->Width = 100;
+            if (Child) Poly->AddPrimitive(P);
+            Made.push_back(P);
+            return P;
+        };
+        const auto Line = [&](Coord X, TNet* Net, TLayer L = eTopLayer) {
+            // Ends out of order: the link's check puts them in order before the area index files it.
+            return Piece(Track(X + 5, 7, X, 0, L), Net);
+        };
+        const auto Bend = [&](Coord X) {
+            auto* Arc = new TArc;
+            Arc->XCenter = X, Arc->YCenter = 3, Arc->Radius = 4, Arc->StartAngle = 0, Arc->EndAngle = 90;
+            Arc->Layer = eTopLayer;
+            return Piece(Arc, A);
+        };
+        std::vector<TPrimitive*> Objects{Line(1, A), Bend(2), Line(3, A)};
+        Objects.back()->SetSelectedBit(true);
+        TPrimitive* Flat = Piece(Track(4, 4, 4, 4), A);  // no length: refused
+        Objects.push_back(Flat);
+        Objects.push_back(Line(5, A));
+        Objects.push_back(Piece(new TOwnTrack, A));
+        static_cast<TTrack*>(Objects.back())->X2 = 60;
+        Objects.push_back(Bend(7));
+        Objects.push_back(Line(8, A, eBottomLayer));
+        Objects.push_back(Line(9, A));
+        Objects.push_back(Objects.back());  // met twice: joins once
+        Objects.push_back(Line(10, B));
+        Objects.push_back(Piece(Track(11, 0, 11, 9), A, false));  // of no polygon
+        Objects.push_back(Line(12, A));
+        Objects.push_back(Bend(13));
+        const std::size_t Before = Robot.Events.size();
+        if (Batch)
+            Board->AddPrimitives(Objects);
+        else
+            for (TPrimitive* P : Objects) Board->AddPrimitive(P);
+        const auto Place = [&Made](const void* P) {
+            const auto It = std::find(Made.begin(), Made.end(), P);
+            return It == Made.end() ? std::string("other") : std::to_string(It - Made.begin());
+        };
+        std::string Text = "board:";
+        TBoardIterator Walk(Board.get());
+        Walk.ResetFilters();
+        for (TPrimitive* P = Walk.First(); P; P = Walk.Next()) Text += " " + Place(P);
+        Text += "\narea:";
+        const auto Area = TSpatialIterator::CreateWithFilter(Board.get(), 0, 0, 100, 100, LayerSet::All(), AllObjects);
+        for (TPrimitive* P = Area->First(); P; P = Area->Next()) Text += " " + Place(P);
+        for (TNet* N : {A, B}) {
+            Text += "\nnet:";
+            for (TPrimitive* P : Members(*N)) Text += " " + Place(P);
+        }
+        Text += "\npolygon:";
+        Poly->ForEachChild([&](TPrimitive* C) { Text += " " + Place(C); });
+        Text += "\nevents:";
+        for (std::size_t I = Before; I < Robot.Events.size(); ++I) {
+            const test::TRecordedEvent& E = Robot.Events[I];
+            const TPrimitive* P = E.Code == 2 ? static_cast<const TPrimitive*>(E.Data) : E.Membership.Primitive;
+            Text += " " + std::to_string(E.Code) + ":" + Place(P) + (E.InBoardAtDelivery ? "" : "!") +
+                    (E.Code == 16 && E.Membership.InNet ? "n" : "") +
+                    (E.Code == 16 && E.Membership.InPolygon ? "p" : "");
+        }
+        for (TPrimitive* P : Made) {
+            Text += P->GetInBoard() ? " in" : " out";
+            Text += P->GetInNet() ? "n" : "";
+            Text += P->GetSelected() ? "s" : "";
+            if (P->ObjectId == eTrackObject) {
+                const auto* T = static_cast<const TTrack*>(P);
+                Text += "(" + std::to_string(T->X1) + "," + std::to_string(T->Y1) + ")";
+            }
+        }
+        Text += Board->IsLayerUsed(eBottomLayer) ? " bottom used" : " bottom unused";
+        EXPECT_FALSE(Flat->GetInBoard());
+        Poly->RemovePrimitive(Flat);
+        delete Flat;
+        return Text;
+    };
+    const std::string OneByOne = Fingerprint(false);
+    EXPECT_EQ(Fingerprint(true), OneByOne);
+    // Every piece but the degenerate one joined, each once, the net taking them in batch order.
+    EXPECT_NE(OneByOne.find("net: other 0 1 2 4 5 6 7 8 10 11 12"), std::string::npos) << OneByOne;
+    EXPECT_NE(OneByOne.find("net: 9"), std::string::npos) << OneByOne;
 }
 
 TEST_F(NetFixture, MembershipFollowsBoardAndNetLinkChanges) {
