@@ -436,6 +436,25 @@ void TBoard::RebuildSpatialIndexes(const std::vector<TPrimitive*>& Members, cons
 // ---------------------------------------------------------------------------------------------
 // Membership.
 
+namespace {
+
+// TakeMembershipSnapshot of each object of a run joined in whole steps, whose classes (plain
+// tracks, arcs and connection lines) keep the primitive's own memberships: read without a call
+// through the object's table.
+void AppendPlainSnapshots(std::span<TPrimitive* const> Run, std::vector<TPrimitiveMembership>& Added) {
+    for (TPrimitive* P : Run) {
+        TPrimitiveMembership& M = Added.emplace_back();
+        M.Primitive = P;
+        M.InNet = P->TPrimitive::GetInNet();
+        M.InComponent = P->TPrimitive::GetInComponent();
+        M.InPolygon = P->TPrimitive::GetInPolygon();
+        M.InDimension = P->TPrimitive::GetInDimension();
+        M.InCoordinate = P->TPrimitive::GetInCoordinate();
+    }
+}
+
+}  // namespace
+
 TPrimitiveMembership TBoard::TakeMembershipSnapshot(TPrimitive* Object) {
     TPrimitiveMembership M;
     M.Primitive = Object;
@@ -570,15 +589,7 @@ void TBoard::AddPrimitives(std::span<TPrimitive* const> Objects) {
                 if (ToNet) Owners.AddToOwner(TOwnerKind::Net, NetLink, P);
             }
         First->TPrimitive::AttachToLayers();
-        for (TPrimitive* P : Pieces) {
-            TPrimitiveMembership& M = Added.emplace_back();
-            M.Primitive = P;
-            M.InNet = P->TPrimitive::GetInNet();
-            M.InComponent = P->TPrimitive::GetInComponent();
-            M.InPolygon = P->TPrimitive::GetInPolygon();
-            M.InDimension = P->TPrimitive::GetInDimension();
-            M.InCoordinate = P->TPrimitive::GetInCoordinate();
-        }
+        AppendPlainSnapshots(Pieces, Added);
         return Count;
     };
     for (std::size_t I = 0; I < Objects.size();) {
@@ -646,15 +657,7 @@ std::size_t TBoard::JoinConnectionLines(std::span<TPrimitive* const> Objects,
         Owner && Owner->GetInBoard())
         for (TPrimitive* P : Lines) OwnerServices().AddToOwner(TOwnerKind::Net, NetLink, P);
     First->TPrimitive::AttachToLayers();
-    for (TPrimitive* P : Lines) {
-        TPrimitiveMembership& M = Added.emplace_back();
-        M.Primitive = P;
-        M.InNet = P->TPrimitive::GetInNet();
-        M.InComponent = P->TPrimitive::GetInComponent();
-        M.InPolygon = P->TPrimitive::GetInPolygon();
-        M.InDimension = P->TPrimitive::GetInDimension();
-        M.InCoordinate = P->TPrimitive::GetInCoordinate();
-    }
+    AppendPlainSnapshots(Lines, Added);
     return Count;
 }
 
