@@ -632,15 +632,19 @@ void TAbstractWavefront::WalkPotentialVias(TZeltaMapEdge& From) {
     // the first via and its other edge come from the map's heads by edge number: both loads go
     // out at once, with no wait for the edge's second line
     TZeltaMapPotentialVia* First = nullptr;
+    // a list of one via (every list on most boards) is that via alone: no batch to gather
+    bool One = false;
     if (const TPotentialViaHead* H = Map.PotentialViaHeadOf(From.Number)) {
         First = H->Via;
         __builtin_prefetch(First);
         __builtin_prefetch(H->Other);
+        One = (From.Flags & efOnePotentialVia) != 0;
     } else {
         First = From.PotentialVias;
     }
     for (TZeltaMapPotentialVia* Walk = First; Walk;) {
         Integer Count = 0;
+        if (One) Vias[Count++] = Walk, Walk = nullptr;
         for (; Walk && Count < Batch; ++Count) {
             const bool FromEdge0 = Walk->Edges[0] == &From;
             Vias[Count] = Walk;
