@@ -122,20 +122,13 @@ TZeltaMapEdge* TAbstractWavefront::Reach(TZeltaMapVertex*, TZeltaMapEdge*) { ret
 
 void TAbstractWavefront::Enqueue(TZeltaMapEdge* E, Byte Kind, Integer Pivot, Integer Cost) {
     if (!Heads) return;
+    // most pushes take a node the pops freed: the rest (a batch from the heap, a steal) is out of
+    // line, so that this path needs no saved registers
     TWavefrontNode* N = FreeNodes;
     if (N) {
         FreeNodes = N->Next;
-    } else if (NodesTaken < NodeLimit) {
-        // the nodes come from the heap a batch at a time (each is written whole here)
-        if (BatchLeft == 0) {
-            BatchLeft = std::min(NodeBatch, NodeLimit - NodesTaken);
-            BatchNext = static_cast<TWavefrontNode*>(Heap->AllocateUnfilled(BatchLeft * sizeof(TWavefrontNode)));
-        }
-        N = new (BatchNext++) TWavefrontNode;
-        --BatchLeft;
-        ++NodesTaken;
     } else {
-        N = StealNode();
+        N = TakeNode();
         if (!N) return;
     }
     N->Next = nullptr;
@@ -153,6 +146,19 @@ void TAbstractWavefront::Enqueue(TZeltaMapEdge* E, Byte Kind, Integer Pivot, Int
         Heads[B] = N;
     Tails[B] = N;
     ++QueuedCount;
+}
+
+TWavefrontNode* TAbstractWavefront::TakeNode() {
+    if (NodesTaken >= NodeLimit) return StealNode();
+    // the nodes come from the heap a batch at a time (each is written whole by the push)
+    if (BatchLeft == 0) {
+        BatchLeft = std::min(NodeBatch, NodeLimit - NodesTaken);
+        BatchNext = static_cast<TWavefrontNode*>(Heap->AllocateUnfilled(BatchLeft * sizeof(TWavefrontNode)));
+    }
+    TWavefrontNode* N = new (BatchNext++) TWavefrontNode;
+    --BatchLeft;
+    ++NodesTaken;
+    return N;
 }
 
 TWavefrontNode* TAbstractWavefront::StealNode() {
@@ -626,15 +632,19 @@ void TAbstractWavefront::WalkPotentialVias(TZeltaMapEdge& From) {
     // the first via and its other edge come from the map's heads by edge number: both loads go
     // out at once, with no wait for the edge's second line
     TZeltaMapPotentialVia* First = nullptr;
+    // a list of one via (every list on most boards) is that via alone: no batch to gather
+    bool One = false;
     if (const TPotentialViaHead* H = Map.PotentialViaHeadOf(From.Number)) {
         First = H->Via;
-        if (First) __builtin_prefetch(First);
-        if (H->Other) __builtin_prefetch(H->Other);
+        __builtin_prefetch(First);
+        __builtin_prefetch(H->Other);
+        One = (From.Flags & efOnePotentialVia) != 0;
     } else {
         First = From.PotentialVias;
     }
     for (TZeltaMapPotentialVia* Walk = First; Walk;) {
         Integer Count = 0;
+        if (One) Vias[Count++] = Walk, Walk = nullptr;
         for (; Walk && Count < Batch; ++Count) {
             const bool FromEdge0 = Walk->Edges[0] == &From;
             Vias[Count] = Walk;
@@ -715,8 +725,8 @@ TZeltaMapEdge* TAbstractWavefront::RunExpansion(bool Polling) {
         Edge = E;
         // the steps read the first lines of the ring neighbours at both ends and the far vertex:
         // their loads go side by side while the pivot is reached
-        for (TZeltaMapEdge* R : {E->Next[0], E->Prev[0], E->Next[1], E->Prev[1]})
-            if (R) __builtin_prefetch(R);
+        // (a prefetch of nil is harmless and faults nowhere: no test of the links)
+        for (TZeltaMapEdge* R : {E->Next[0], E->Prev[0], E->Next[1], E->Prev[1]}) __builtin_prefetch(R);
         __builtin_prefetch(E->Vertices[1]);
         // the head of the potential vias' list, kept by the map by edge number; where the walk
         // will not load it (no list, or one the search passes by: a toss-up from edge to edge,
@@ -756,8 +766,8 @@ TZeltaMapEdge* TRoutingWavefront::ExpandStep() {
     // (the pop found the head, and whether the walk will pass the list by, which nothing since
     // has changed)
     if (const TPotentialViaHead* H = PoppedViaHead) {
-        if (H->Via) __builtin_prefetch(H->Via);
-        if (H->Other) __builtin_prefetch(H->Other);
+        __builtin_prefetch(H->Via);
+        __builtin_prefetch(H->Other);
     }
     if (!Visited(Pivot))
         if (TZeltaMapEdge* Goal = Reach(Pivot, Edge)) return Goal;

@@ -235,6 +235,9 @@ public:
 protected:
     // Steps 2 and 3 of a push (a node taken and queued) once the subclass has accepted it.
     void Enqueue(TZeltaMapEdge* E, Byte Kind, Integer Pivot, Integer Cost);
+    // A node for a push when no freed one is left: a new one of the heap's batch while the node
+    // limit allows, else a stolen one (nil: the push is dropped).
+    [[gnu::noinline]] TWavefrontNode* TakeNode();
     // The common loop: pops, skips states whose edge was reached otherwise first, stamps the
     // edge and runs the subclass's steps until one returns the goal or the queue is empty.
     TZeltaMapEdge* RunExpansion(bool Polling);
