@@ -119,6 +119,55 @@ protected:
         return V;
     }
     void Keep(TPrimitive* Removed) { Board->ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(Removed)); }
+    // Adds Objects to the board as one batch or one by one, and describes what the board, its
+    // area index, the nets A and B, the polygon (when given) and the robot's events then hold,
+    // and each of Made (named by its place there): joined, in its net, selected, a track's
+    // first end.
+    std::string AddAndDescribe(const std::vector<TPrimitive*>& Objects, const std::vector<TPrimitive*>& Made,
+                               bool Batch, TNet* A, TNet* B, const TPoly* Poly = nullptr) {
+        const std::size_t Before = Robot.Events.size();
+        if (Batch)
+            Board->AddPrimitives(Objects);
+        else
+            for (TPrimitive* P : Objects) Board->AddPrimitive(P);
+        const auto Place = [&Made](const void* P) {
+            const auto It = std::find(Made.begin(), Made.end(), P);
+            return It == Made.end() ? std::string("other") : std::to_string(It - Made.begin());
+        };
+        std::string Text = "board:";
+        TBoardIterator Walk(Board.get());
+        Walk.ResetFilters();
+        for (TPrimitive* P = Walk.First(); P; P = Walk.Next()) Text += " " + Place(P);
+        Text += "\narea:";
+        const auto Area = TSpatialIterator::CreateWithFilter(Board.get(), 0, 0, 100, 100, LayerSet::All(), AllObjects);
+        for (TPrimitive* P = Area->First(); P; P = Area->Next()) Text += " " + Place(P);
+        for (TNet* N : {A, B}) {
+            Text += "\nnet:";
+            for (TPrimitive* P : Members(*N)) Text += " " + Place(P);
+        }
+        if (Poly) {
+            Text += "\npolygon:";
+            Poly->ForEachChild([&](TPrimitive* C) { Text += " " + Place(C); });
+        }
+        Text += "\nevents:";
+        for (std::size_t I = Before; I < Robot.Events.size(); ++I) {
+            const test::TRecordedEvent& E = Robot.Events[I];
+            const TPrimitive* P = E.Code == 2 ? static_cast<const TPrimitive*>(E.Data) : E.Membership.Primitive;
+            Text += " " + std::to_string(E.Code) + ":" + Place(P) + (E.InBoardAtDelivery ? "" : "!") +
+                    (E.Code == 16 && E.Membership.InNet ? "n" : "") +
+                    (E.Code == 16 && E.Membership.InPolygon ? "p" : "");
+        }
+        for (TPrimitive* P : Made) {
+            Text += P->GetInBoard() ? " in" : " out";
+            Text += P->GetInNet() ? "n" : "";
+            Text += P->GetSelected() ? "s" : "";
+            if (P->ObjectId == eTrackObject) {
+                const auto* T = static_cast<const TTrack*>(P);
+                Text += "(" + std::to_string(T->X1) + "," + std::to_string(T->Y1) + ")";
+            }
+        }
+        return Text;
+    }
 };
 
 // ---- nets: defaults, membership ----------------------------------------------------------------
@@ -255,37 +304,7 @@ TEST_F(NetFixture, ABatchOfConnectionLinesJoinsAsTheLinesOneByOne) {
         Objects.push_back(Objects.back());  // met twice: joins once
         Objects.push_back(Line(9, nullptr));
         Objects.push_back(Line(10, A));
-        const std::size_t Before = Robot.Events.size();
-        if (Batch)
-            Board->AddPrimitives(Objects);
-        else
-            for (TPrimitive* P : Objects) Board->AddPrimitive(P);
-        const auto Place = [&Made](const void* P) {
-            const auto It = std::find(Made.begin(), Made.end(), P);
-            return It == Made.end() ? std::string("other") : std::to_string(It - Made.begin());
-        };
-        std::string Text = "board:";
-        TBoardIterator Walk(Board.get());
-        Walk.ResetFilters();
-        for (TPrimitive* P = Walk.First(); P; P = Walk.Next()) Text += " " + Place(P);
-        Text += "\narea:";
-        const auto Area = TSpatialIterator::CreateWithFilter(Board.get(), 0, 0, 100, 100, LayerSet::All(), AllObjects);
-        for (TPrimitive* P = Area->First(); P; P = Area->Next()) Text += " " + Place(P);
-        for (TNet* N : {A, B}) {
-            Text += "\nnet:";
-            for (TPrimitive* P : Members(*N)) Text += " " + Place(P);
-        }
-        Text += "\nevents:";
-        for (std::size_t I = Before; I < Robot.Events.size(); ++I) {
-            const test::TRecordedEvent& E = Robot.Events[I];
-            const TPrimitive* P = E.Code == 2 ? static_cast<const TPrimitive*>(E.Data) : E.Membership.Primitive;
-            Text += " " + std::to_string(E.Code) + ":" + Place(P) + (E.InBoardAtDelivery ? "" : "!") +
-                    (E.Code == 16 && E.Membership.InNet ? "n" : "");
-        }
-        for (TPrimitive* P : Made) {
-            Text += P->GetInBoard() ? " in" : " out";
-            Text += P->GetInNet() ? "n" : "";
-        }
+        std::string Text = AddAndDescribe(Objects, Made, Batch, A, B);
         EXPECT_FALSE(Flat->GetInBoard());
         delete Flat;
         return Text;
@@ -350,45 +369,7 @@ TEST_F(NetFixture, ABatchOfPouredPiecesJoinsAsThePiecesOneByOne) {
         Objects.push_back(Piece(Track(11, 0, 11, 9), A, false));  // of no polygon
         Objects.push_back(Line(12, A));
         Objects.push_back(Bend(13));
-        const std::size_t Before = Robot.Events.size();
-        if (Batch)
-            Board->AddPrimitives(Objects);
-        else
-            for (TPrimitive* P : Objects) Board->AddPrimitive(P);
-        const auto Place = [&Made](const void* P) {
-            const auto It = std::find(Made.begin(), Made.end(), P);
-            return It == Made.end() ? std::string("other") : std::to_string(It - Made.begin());
-        };
-        std::string Text = "board:";
-        TBoardIterator Walk(Board.get());
-        Walk.ResetFilters();
-        for (TPrimitive* P = Walk.First(); P; P = Walk.Next()) Text += " " + Place(P);
-        Text += "\narea:";
-        const auto Area = TSpatialIterator::CreateWithFilter(Board.get(), 0, 0, 100, 100, LayerSet::All(), AllObjects);
-        for (TPrimitive* P = Area->First(); P; P = Area->Next()) Text += " " + Place(P);
-        for (TNet* N : {A, B}) {
-            Text += "\nnet:";
-            for (TPrimitive* P : Members(*N)) Text += " " + Place(P);
-        }
-        Text += "\npolygon:";
-        Poly->ForEachChild([&](TPrimitive* C) { Text += " " + Place(C); });
-        Text += "\nevents:";
-        for (std::size_t I = Before; I < Robot.Events.size(); ++I) {
-            const test::TRecordedEvent& E = Robot.Events[I];
-            const TPrimitive* P = E.Code == 2 ? static_cast<const TPrimitive*>(E.Data) : E.Membership.Primitive;
-            Text += " " + std::to_string(E.Code) + ":" + Place(P) + (E.InBoardAtDelivery ? "" : "!") +
-                    (E.Code == 16 && E.Membership.InNet ? "n" : "") +
-                    (E.Code == 16 && E.Membership.InPolygon ? "p" : "");
-        }
-        for (TPrimitive* P : Made) {
-            Text += P->GetInBoard() ? " in" : " out";
-            Text += P->GetInNet() ? "n" : "";
-            Text += P->GetSelected() ? "s" : "";
-            if (P->ObjectId == eTrackObject) {
-                const auto* T = static_cast<const TTrack*>(P);
-                Text += "(" + std::to_string(T->X1) + "," + std::to_string(T->Y1) + ")";
-            }
-        }
+        std::string Text = AddAndDescribe(Objects, Made, Batch, A, B, Poly);
         Text += Board->IsLayerUsed(eBottomLayer) ? " bottom used" : " bottom unused";
         EXPECT_FALSE(Flat->GetInBoard());
         Poly->RemovePrimitive(Flat);
