@@ -2039,4 +2039,10 @@ Integer PrimitiveDistanceBelow(const TPrimitive* P1, const TPrimitive* P2, Integ
     return std::min(F(P1, P2), Limit);
 }
 
+bool PrimitivesWithinGap(const TPrimitive& A, const TPrimitive& B, Coord Gap) {
+    const_cast<TPrimitive&>(A).Validate();
+    const_cast<TPrimitive&>(B).Validate();
+    return WithinClearanceGap(PrimitiveDistanceBelow(&A, &B, ClearanceTestLimit(Gap)), Gap);
+}
+
 }  // namespace trazelle

@@ -17,6 +17,7 @@
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -34,6 +35,19 @@ Integer PrimitiveDistance(const TPrimitive* P1, const TPrimitive* P2);
 // The lesser of PrimitiveDistance(P1, P2) and Limit, for callers that only ask whether the two
 // come below Limit: a pad's substitutes that cannot come below it are not measured.
 Integer PrimitiveDistanceBelow(const TPrimitive* P1, const TPrimitive* P2, Integer Limit);
+
+// The kinds the table measures: arcs, pads, vias, tracks, texts and fills.
+constexpr bool MeasuredByPairDistance(TObjectId Id) { return Id >= eArcObject && Id <= eFillObject; }
+
+// The clearance test at Gap by these distances: a Gap above 20 is first reduced by 20, and the
+// two come within it when their distance, measured up to one past the reduced gap (at least
+// 1), comes to it or to 0.
+constexpr Coord ReducedClearanceGap(Coord Gap) { return Gap > 20 ? Gap - 20 : Gap; }
+constexpr Integer ClearanceTestLimit(Coord Gap) { return std::max<Coord>(ReducedClearanceGap(Gap), 0) + 1; }
+constexpr bool WithinClearanceGap(Integer D, Coord Gap) { return D <= ReducedClearanceGap(Gap) || D <= 0; }
+// That test of two primitives of the measured kinds, each validated first (the board's own
+// objects, handed in as const by the callers that only look; a track's ends may swap).
+bool PrimitivesWithinGap(const TPrimitive& A, const TPrimitive& B, Coord Gap);
 
 // Whether the two can face each other by layer: for vias through the layers they connect;
 // otherwise when either lies on KeepOutLayer or MultiLayer, or both on the same layer.

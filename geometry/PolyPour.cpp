@@ -188,10 +188,52 @@ TPolygonPour::TGapHint& TPolygonPour::GapHintOf(const TPrimitive& Object) {
     return GapHints[static_cast<std::size_t>(H >> (64 - GapHintBits))];
 }
 
+TPolygonPour::TPairSide TPolygonPour::SideOf(const TPrimitive& A) const {
+    TPairSide Side;
+    Side.ByPairDistance = PrimitiveOverlapServices().MeasuresByPairDistance();
+    if ((A.ObjectId == eTrackObject || A.ObjectId == eArcObject) && A.Board) {
+        Side.Plan = RuleChoiceServices().NetsOnlyGapPlan(*A.Board);
+        if (Side.Plan) Side.Net = A.GetEffectiveNet();
+    }
+    return Side;
+}
+
+TPolygonPour::TPairSide TPolygonPour::PieceSideOf(const TPrimitive& Piece) {
+    const int Template = &Piece == TemplateTrack.get() ? 0 : &Piece == TemplateArc.get() ? 1 : -1;
+    if (!PourRunning || Template < 0) return SideOf(Piece);
+    TKeptSide& Kept = KeptSides[Template];
+    const Integer Polls = PollCounter / PourPollInterval;
+    if (Kept.Polls != Polls) Kept = TKeptSide{Polls, SideOf(Piece)};
+    return Kept.Side;
+}
+
+bool TPolygonPour::Overlaps(const TPrimitive& A, const TPrimitive& B, Coord Gap, const TPairSide& Side) {
+    if (Side.ByPairDistance && MeasuredByPairDistance(A.ObjectId) && MeasuredByPairDistance(B.ObjectId))
+        return PrimitivesWithinGap(A, B, Gap);
+    return PrimitivesOverlapWithClearance(A, B, Gap);
+}
+
 bool TPolygonPour::Clashes(const TPrimitive& A, const TPrimitive& B) {
     if (A.ObjectId == eRuleObject || B.ObjectId == eRuleObject) return false;
+    TPairSide Side;
+    if (&A == SidePiece) {
+        if (!SideKnown) PieceSide = PieceSideOf(A), SideKnown = true;
+        Side = PieceSide;
+    } else {
+        Side = SideOf(A);
+    }
     // A board without clearance rules keeps the default clearance of 10 mil.
     const auto GapOf = [&] { return RuleChoiceServices().ClearanceGap(A, B).value_or(DefaultPourClearance); };
+    TGapHint& Hint = GapHintOf(B);
+    if (Side.Plan != 0) {
+        // The gap follows from the nets alone: one lookup per obstacle serves every piece of the
+        // net (the pieces of a pour are of its polygon's).
+        if (Hint.Object != &B || Hint.Plan != Side.Plan || Hint.Net != Side.Net) {
+            const Coord Gap = GapOf();
+            Hint = TGapHint{&B, Gap == MaxClearance, Side.Plan, Side.Net, Gap};
+        }
+        return Overlaps(A, B, Hint.Gap, Side);
+    }
     // No gap the rules ask for exceeds MaxClearance (the largest gap of the board's clearance
     // rules, disabled ones too, or the default), and two objects within a gap are within any
     // larger one: the gap less 20 (the gap itself up to 20) never exceeds MaxClearance less
@@ -202,16 +244,15 @@ bool TPolygonPour::Clashes(const TPrimitive& A, const TPrimitive& B) {
     // narrower gap) the lookup goes first, as a second measurement would cost more. Either
     // order gives the same answer.
     static_assert(DefaultPourClearance > 40);
-    TGapHint& Hint = GapHintOf(B);
     if (Hint.Object == &B && Hint.Largest) {
-        if (!PrimitivesOverlapWithClearance(A, B, MaxClearance)) return false;
+        if (!Overlaps(A, B, MaxClearance, Side)) return false;
         const Coord Gap = GapOf();
         Hint.Largest = Gap == MaxClearance;
-        return Gap == MaxClearance || PrimitivesOverlapWithClearance(A, B, Gap);
+        return Gap == MaxClearance || Overlaps(A, B, Gap, Side);
     }
     const Coord Gap = GapOf();
     Hint = TGapHint{&B, Gap == MaxClearance};
-    return PrimitivesOverlapWithClearance(A, B, Gap);
+    return Overlaps(A, B, Gap, Side);
 }
 
 Coord TPolygonPour::GetClearance(const TPrimitive& P) {
@@ -541,6 +582,9 @@ void TPolygonPour::PollAbort() {
 
 bool TPolygonPour::ClashesWithObstacle(const TPrimitive& Piece, Integer SkipSource, const TPrimitive* SkipObject,
                                        bool OtherNetsOnly, Integer Likely1, Integer Likely2) {
+    // The pairs of this piece read its side once (Clashes).
+    SidePiece = &Piece, SideKnown = false;
+    const auto EndSide = platform::ScopeExit([this] { SidePiece = nullptr; });
     Coord X1, Y1, X2, Y2;
     Piece.GetBoundingRect(X1, Y1, X2, Y2);
     // An obstacle whose bounding rectangle lies farther from the piece's than the largest gap

@@ -204,11 +204,42 @@ protected:
     std::unordered_set<const TPrimitive*> ObstacleSet;
 
 private:
-    // Per obstacle (a place chosen by its address, a later one taking it over), whether its
-    // last gap looked up was MaxClearance: only the order of Clashes' two steps follows it.
+    // What Clashes reads of a pair's first primitive: the number of the rules' plan while the
+    // clearance gaps follow from nets alone (0 otherwise) with the primitive's effective net,
+    // and whether the overlap service measures by the pair distances.
+    struct TPairSide {
+        std::uint64_t Plan = 0;
+        const TNet* Net = nullptr;
+        bool ByPairDistance = false;
+    };
+    TPairSide SideOf(const TPrimitive& A) const;
+    // The piece ClashesWithObstacle is testing (nil when none) and, once its first pair asks,
+    // its side: the piece does not change while it is tested.
+    const TPrimitive* SidePiece = nullptr;
+    bool SideKnown = false;
+    TPairSide PieceSide;
+    // The side of each template piece (track, arc) as found in a pour between two polls for an
+    // abort (the poll's count when found): until the next poll nothing but the pour's own steps
+    // runs, which edit no rule, net or class, and the templates keep their net, polygon and
+    // board, so the side stands for every piece made from the template meanwhile.
+    struct TKeptSide {
+        Integer Polls = -1;
+        TPairSide Side;
+    };
+    TKeptSide KeptSides[2];
+    TPairSide PieceSideOf(const TPrimitive& Piece);
+    // The overlap test at Gap, by the pair distances when the side says they answer it.
+    static bool Overlaps(const TPrimitive& A, const TPrimitive& B, Coord Gap, const TPairSide& Side);
+    // Per obstacle (a place chosen by its address, a later one taking it over): whether its
+    // last gap looked up was MaxClearance (only the order of Clashes' two steps follows it);
+    // and, when the gaps follow from nets alone, the gap looked up under the plan Plan for a
+    // first primitive of the net Net.
     struct TGapHint {
         const TPrimitive* Object = nullptr;
         bool Largest = false;
+        std::uint64_t Plan = 0;
+        const TNet* Net = nullptr;
+        Coord Gap = 0;
     };
     static constexpr int GapHintBits = 12;
     std::vector<TGapHint> GapHints;

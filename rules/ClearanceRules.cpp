@@ -29,6 +29,9 @@ struct TGapRule {
     bool Known = false;
     bool All[2] = {};
     TRuleScopes::TPreparedScope Scope[2];
+    // A known rule's gap and net scope when the plan was made (read afresh by the lookups).
+    Coord Gap = 0;
+    Byte NetScope = 0;
     // Whether the rule is still as the plan found it.
     bool Current(const TBoard* Board) const {
         return Rule->GetRuleEnabled() == Enabled && Rule->Scope1Number == Number[0] &&
@@ -39,16 +42,20 @@ struct TGapRule {
 // The clearance kind's rules of one board, made for one stretch of net answers of the module's
 // scopes and one generation of its compiled scopes.
 struct TGapPlan {
+    std::uint64_t Number = 0;  // a new one for every plan made
     const TBoard* Board = nullptr;
     std::uint64_t Run = 0;
     std::uint64_t Generation = 0;
     bool Usable = false;  // every enabled rule is known
+    Integer Count = 0;  // the kind's list's count
     std::vector<TGapRule> Rules;
 };
 
 TGapPlan GapPlan;
+std::uint64_t GapPlansMade = 0;
 
 [[gnu::noinline]] void MakeGapPlan(TGapPlan& P, const TBoard& Board, const TRuleScopes& Scopes) {
+    P.Number = ++GapPlansMade;
     P.Board = &Board;
     P.Run = Scopes.OpenNetAnswersRun();
     P.Generation = Scopes.Generation();
@@ -56,6 +63,7 @@ TGapPlan GapPlan;
     P.Rules.clear();
     TContainer* List = Board.GetRuleList(0);
     const Integer N = List ? List->Count() : 0;
+    P.Count = N;
     for (Integer I = 0; I < N; ++I) {
         TRule* R = RuleOfKindList(List->GetItem(I));
         if (!R) continue;  // passed over by GetDominantBinaryRule too
@@ -71,9 +79,22 @@ TGapPlan GapPlan;
             G.All[S] = TRuleScopes::IsAllScope(S == 0 ? R->GetScope1Expression() : R->GetScope2Expression());
             G.Known = G.All[S] || Scopes.PrepareNetScope(*R, S + 1, G.Scope[S]);
         }
+        if (G.Known) {
+            const auto& C = static_cast<const TClearanceConstraint&>(*R);
+            G.Gap = C.Gap, G.NetScope = C.NetScope;
+        }
         if (G.Enabled && !G.Known) P.Usable = false;
         P.Rules.push_back(G);
     }
+}
+
+// The plan for the board in the open stretch of net answers Run (made when the one kept is for
+// another board, stretch or generation of the scopes).
+TGapPlan& CurrentGapPlan(const TBoard& Board, std::uint64_t Run, const TRuleScopes& Scopes) {
+    TGapPlan& P = GapPlan;
+    if (P.Board != &Board || P.Run != Run || P.Generation != Scopes.Generation()) [[unlikely]]
+        MakeGapPlan(P, Board, Scopes);
+    return P;
 }
 
 // EffectiveNetOf, without its memo's call when the memo is closed (as in a pour).
@@ -135,9 +156,7 @@ bool PlannedClearanceGap(TPrimitive& A, TPrimitive& B, std::optional<Coord>& Gap
         Gap.reset();  // GetDominantBinaryRule answers no rule, having read nothing else
         return true;
     }
-    TGapPlan& P = GapPlan;
-    if (P.Board != A.Board || P.Run != Run || P.Generation != Scopes.Generation()) [[unlikely]]
-        MakeGapPlan(P, *A.Board, Scopes);
+    TGapPlan& P = CurrentGapPlan(*A.Board, Run, Scopes);
     if (!P.Usable) return false;
     // GetDominantBinaryRule over the plan: a rule's pair test is NetScopeAccepts (the class
     // itself), and the effective nets, read only, are read once.
@@ -171,6 +190,24 @@ bool PlannedClearanceGap(TPrimitive& A, TPrimitive& B, std::optional<Coord>& Gap
     }
     Gap.reset();
     return true;
+}
+
+std::uint64_t NetsOnlyGapPlan(const TBoard& Board) {
+    static TRuleScopes& Scopes = RuleScopes();
+    const std::uint64_t Run = Scopes.OpenNetAnswersRun();
+    if (Run == 0) return 0;
+    TGapPlan& P = CurrentGapPlan(Board, Run, Scopes);
+    // Any rule of the kind edited, added or taken away since the plan was made: it is made
+    // again, under another number.
+    const TContainer* List = Board.GetRuleList(0);
+    bool Same = (List ? List->Count() : 0) == P.Count;
+    for (const TGapRule& G : P.Rules) {
+        if (!Same) break;
+        const auto* C = static_cast<const TClearanceConstraint*>(G.Rule);
+        Same = G.Current(P.Board) && (!G.Known || (C->Gap == G.Gap && C->NetScope == G.NetScope));
+    }
+    if (!Same) MakeGapPlan(P, Board, Scopes);
+    return P.Usable ? P.Number : 0;
 }
 
 }  // namespace trazelle

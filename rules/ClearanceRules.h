@@ -29,5 +29,12 @@ std::unique_ptr<TViolation> UnconnectedPinViolation(TRule& Rule, TPrimitive* P);
 // scope numbers and their net tests are read once per stretch, not per pair (a pour asks this
 // of every piece and obstacle it measures). False otherwise, Gap untouched.
 bool PlannedClearanceGap(TPrimitive& A, TPrimitive& B, std::optional<Coord>& Gap);
+// Non-zero when PlannedClearanceGap answers every pair of the board's objects now: the gap of
+// a pair then follows from whether each side is a rule object or of a kind that has an owning
+// net (InNet's), its effective net and its board (A's names the plan's). The number names the
+// plan: while the same one is answered, no rule of the kind was edited (enabled, scopes, gap,
+// net scope), added or taken away and the stretch of net answers and the compiled scopes
+// stand; a change makes the plan again, under a new number. 0 otherwise.
+std::uint64_t NetsOnlyGapPlan(const TBoard& Board);
 
 }  // namespace trazelle

@@ -754,6 +754,7 @@ public:
     bool PrimitivesOverlapWithClearance(const TPrimitive& A, const TPrimitive& B, Coord Gap) override {
         return OverlapWithClearance(A, B, Gap);
     }
+    bool MeasuresByPairDistance() override { return OverlapMeasuredByPairDistance(); }
     void CollectTouchingPrimitives(const TPrimitive& Object, std::vector<TPrimitive*>& Found, bool AnyNet) override {
         CollectTouchingObjects(Object, Found, AnyNet);
     }
@@ -817,6 +818,7 @@ public:
     std::optional<Coord> LargestClearanceGap(const TBoard& Board) override {
         return trazelle::LargestClearanceGap(Board);
     }
+    std::uint64_t NetsOnlyGapPlan(const TBoard& Board) override { return trazelle::NetsOnlyGapPlan(Board); }
     void BeginNetScopeAnswers() override { RuleScopes().BeginNetAnswers(); }
     void EndNetScopeAnswers() override { RuleScopes().EndNetAnswers(); }
 

@@ -207,6 +207,8 @@ bool TPairDistanceRecord::Find(const TPrimitive* A, const TPrimitive* B, Integer
     return false;
 }
 
+bool OverlapMeasuredByPairDistance() { return RuleGeometryVersion2 && !DistanceRecord; }
+
 TPairDistanceRecord* SetPairDistanceRecord(TPairDistanceRecord* Record) {
     TPairDistanceRecord* Before = DistanceRecord;
     DistanceRecord = Record;
@@ -215,21 +217,18 @@ TPairDistanceRecord* SetPairDistanceRecord(TPairDistanceRecord* Record) {
 
 bool OverlapWithClearance(const TPrimitive& A, const TPrimitive& B, Coord Gap) {
     if (A.ObjectId == eRuleObject || B.ObjectId == eRuleObject) return false;
-    const auto Measured = [](TObjectId Id) { return Id >= eArcObject && Id <= eFillObject; };
-    if (RuleGeometryVersion2 && Measured(A.ObjectId) && Measured(B.ObjectId)) {
-        const Coord Reduced = Gap > 20 ? Gap - 20 : Gap;
-        // The board's own objects, handed in as const by the callers that only look.
+    if (RuleGeometryVersion2 && MeasuredByPairDistance(A.ObjectId) && MeasuredByPairDistance(B.ObjectId)) {
+        if (!DistanceRecord) return PrimitivesWithinGap(A, B, Gap);
+        // PrimitivesWithinGap, through the record.
         const_cast<TPrimitive&>(A).Validate();
         const_cast<TPrimitive&>(B).Validate();
-        // Only whether the distance comes to Reduced (or to 0) is asked: it is measured up to
-        // one past that.
-        const Integer Limit = std::max<Coord>(Reduced, 0) + 1;
+        const Integer Limit = ClearanceTestLimit(Gap);
         Integer D = 0;
-        if (!DistanceRecord || !DistanceRecord->Find(&A, &B, Limit, D)) {
+        if (!DistanceRecord->Find(&A, &B, Limit, D)) {
             D = PrimitiveDistanceBelow(&A, &B, Limit);
-            if (DistanceRecord) DistanceRecord->Note(&A, &B, D, Limit);
+            DistanceRecord->Note(&A, &B, D, Limit);
         }
-        return D <= Reduced || D <= 0;
+        return WithinClearanceGap(D, Gap);
     }
     // The outline shapes, after a quick test of the rectangles grown by the gap.
     Coord AX1, AY1, AX2, AY2, BX1, BY1, BX2, BY2;

@@ -63,6 +63,10 @@ bool PrimitivesTouch(const TPrimitive& A, const TPrimitive& B);
 // Whether A and B come within Gap (a Gap above 20 is first reduced by 20); false for rules.
 // (The lower layers reach it as PrimitivesOverlapWithClearance of services/rules.)
 bool OverlapWithClearance(const TPrimitive& A, const TPrimitive& B, Coord Gap);
+// Whether OverlapWithClearance now answers two primitives of the kinds the pair distances
+// measure as PrimitivesWithinGap (geometry/PairDistance.h): rule geometry of version 2, and no
+// distance record set.
+bool OverlapMeasuredByPairDistance();
 
 // The effective net of P (TPrimitive::GetEffectiveNet). While a TEffectiveNetMemo is open, the
 // last two objects asked are answered from a memo: a pair judgement asks of its two objects

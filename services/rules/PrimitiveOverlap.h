@@ -17,6 +17,11 @@ public:
     // True when A and B come within Gap of each other; a Gap above 20 units is first reduced
     // by 20; false when either is a rule object.
     virtual bool PrimitivesOverlapWithClearance(const TPrimitive& A, const TPrimitive& B, Coord Gap);
+    // Whether PrimitivesOverlapWithClearance answers, now, two primitives of the kinds the pair
+    // distances measure (MeasuredByPairDistance of geometry/PairDistance.h) as PrimitivesWithinGap
+    // does there: a caller that tests many pairs may then measure them itself. False here (the
+    // outline shapes).
+    virtual bool MeasuresByPairDistance() { return false; }
 };
 
 TRAZELLE_SERVICE_SLOT(TPrimitiveOverlapServices, PrimitiveOverlapServices)

@@ -7,6 +7,7 @@
 #include "model/base/BaseType.h"
 #include "services/ServiceSlot.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace trazelle {
@@ -51,6 +52,11 @@ public:
     virtual std::optional<Coord> ClearanceGap(const TPrimitive&, const TPrimitive&) { return std::nullopt; }
     // The largest gap any clearance rule of the board asks for.
     virtual std::optional<Coord> LargestClearanceGap(const TBoard&) { return std::nullopt; }
+    // Non-zero while ClearanceGap(A, B) for A on the board follows from each side's nets alone:
+    // two tracks or arcs of the board with one effective net then get one gap against any one
+    // object, for as long as the same number is answered (it names the rules' state; between
+    // Begin/EndNetScopeAnswers only). 0 when that is not known.
+    virtual std::uint64_t NetsOnlyGapPlan(const TBoard&) { return 0; }
     virtual std::optional<TPolygonConnectRuleValues> PolygonConnect(const TPrimitive&) { return std::nullopt; }
     // Between these (nested), a rule scope that reads nothing of an object but its net is run
     // once per net and answers every object of that net alike: for a stretch of work that

@@ -9,10 +9,13 @@
 #include "query/QueryRuns.h"
 #include "rules/BatchDRC.h"
 #include "rules/DRCSettings.h"
+#include "rules/RuleScopes.h"
 #include "services/rules/PrimitiveOverlap.h"
+#include "services/rules/RuleChoice.h"
 #include "tests/rules/RuleCheckBoard.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -170,6 +173,58 @@ TEST_F(PourRuleTest, ARuleEditedBetweenTwoPoursGivesTheNewGap) {
         EXPECT_GE(L, R.Gap - 2) << R.Edit;
         EXPECT_LT(L, R.Gap + 5 * Mil) << R.Edit;
     }
+}
+
+// Under rules whose scopes read nets alone the pour keeps one gap per obstacle; an enabled rule
+// whose scope reads an object's kind (last in priority: it never decides, and asks no larger
+// gap) sends every pair to a lookup of its own. Both pours give the same pieces, and each keeps
+// every obstacle's own gap: 30 mil from net A's copper, 10 from net B's, tracks, pads of three
+// shapes and vias side by side. The obstacles are many, more than the pour's table of gaps by
+// address can hold without two sharing a place.
+TEST_F(PourRuleTest, TheGapsKeptPerObstacleGiveThePiecesOfALookupPerPair) {
+    InitQueryRuns();
+    const auto FreeRuns = platform::ScopeExit([] { FreeQueryRuns(); });
+    TNet* A = Net("A");
+    TNet* B = Net("B");
+    Clearance(30 * Mil, "InNet('A')", "All");
+    Clearance(10 * Mil);
+    std::vector<std::pair<TPrimitive*, Coord>> Measured;  // the first row's, with their gaps
+    for (int Row = 0; Row < 8; ++Row)
+        for (int I = 0; I < 24; ++I) {
+            TNet* N = (I + Row) % 2 ? B : A;
+            const Coord Gap = N == B ? 10 * Mil : 30 * Mil;
+            const Coord X = (100 + 120 * I) * Mil, Y = (100 + 380 * Row) * Mil;
+            TTrack* T = Track(X, Y, X + 40 * Mil, Y + 100 * Mil, N);
+            T->Width = 10 * Mil;
+            TPad* D = FreePad("P", X, Y + 200 * Mil, eTopLayer, N);
+            D->SetTopShape(std::array{PadShape::Round, PadShape::Rectangular, PadShape::Octagonal}[I % 3]);
+            D->SetTopXSize(50 * Mil);
+            D->SetTopYSize(40 * Mil);
+            D->HoleSize = 0;
+            TVia* V = Via(X + 40 * Mil, Y + 300 * Mil, N);
+            if (Row == 0 && I < 6) Measured.insert(Measured.end(), {{T, Gap}, {D, Gap}, {V, Gap}});
+        }
+    TPoly* P = Polygon(3200, Net("GND"));
+    P->TrackWidth = 12 * Mil, P->GridSize = 10 * Mil;
+    const auto PlanDuringPours = [&] {
+        RuleScopes().CompileBoard(*Board);
+        const TNetScopeAnswers Answers;
+        return RuleChoiceServices().NetsOnlyGapPlan(*Board);
+    };
+    ASSERT_NE(PlanDuringPours(), 0u);
+    RunPolygonPour(*P);
+    const std::uint64_t Kept = PourPiecesFingerprint(*P);
+    for (const auto& [O, Gap] : Measured) {
+        Coord Least = MaxCoord;
+        P->ForEachChild([&](TPrimitive* C) { Least = std::min(Least, PrimitiveDistance(C, O)); });
+        // Rounding the outline may cost a unit or two; the hatching comes up to the gap.
+        EXPECT_GE(Least, Gap - 2) << O->ObjectId << " " << Gap;
+        EXPECT_LT(Least, Gap + 5 * Mil) << O->ObjectId << " " << Gap;
+    }
+    Clearance(30 * Mil, "IsVia And InNet('NONE')", "All");
+    ASSERT_EQ(PlanDuringPours(), 0u);
+    RunPolygonPour(*P);
+    EXPECT_EQ(PourPiecesFingerprint(*P), Kept);
 }
 
 }  // namespace

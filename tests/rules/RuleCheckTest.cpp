@@ -1,5 +1,6 @@
 // Rule choice by priority and scope, the object check, and the clearance, unconnected-pin,
 // short-circuit and broken-net judgements on small boards.
+#include "geometry/PairDistance.h"
 #include "model/primitives/Polyobj.h"
 #include "query/QueryRuns.h"
 #include "rules/ClearanceRules.h"
@@ -7,13 +8,17 @@
 #include "rules/RuleChoice.h"
 #include "rules/RuleKinds.h"
 #include "rules/RuleScopes.h"
+#include "services/rules/PrimitiveOverlap.h"
 #include "services/rules/RoomOutlineServices.h"
 #include "services/rules/RuleChoice.h"
 #include "setup/preferences/SystemOptions.h"
 #include "tests/rules/RuleCheckBoard.h"
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <gtest/gtest.h>
+#include <random>
 #include <typeinfo>
 
 namespace trazelle::test {
@@ -114,6 +119,19 @@ TEST_F(RuleCheckTest, AScopeThatDoesNotCompileLeavesOnlyItsRuleOut) {
     ASSERT_EQ(RuleScopes().Errors(*Board).size(), 1u);
     EXPECT_EQ(RuleScopes().Errors(*Board)[0].RuleName, "Broken");
     EXPECT_FALSE(RuleScopes().Errors(*Board)[0].Message.empty());
+}
+
+// Makes Poly a polygon of the net on the top layer, and the pieces pieces of it as a pour makes
+// them: off the board, their net that of the polygon.
+void MakePourPieces(TBoard& Board, TPoly& Poly, TNet* N, std::initializer_list<TPrimitive*> Pieces) {
+    Poly.Layer = eTopLayer;
+    Poly.Net = N;
+    for (TPrimitive* P : Pieces) {
+        P->Board = &Board;
+        P->Polygon = &Poly;
+        P->Net = N;
+        P->Layer = eTopLayer;
+    }
 }
 
 // Inside TNetScopeAnswers a scope that reads only the object's net is run once per net: every
@@ -230,15 +248,9 @@ TEST_F(RuleCheckTest, ClearanceGapsInsideNetAnswersAreThoseFoundOutside) {
     TNet* Vcc = Net("VCC");
     TNet* X1 = Net("X1");
     Class(ckNetClass, "Power", {"GND"});
-    // A pour's piece: off the board, its net that of its polygon.
     auto* Poly = Add(new TPoly);
-    Poly->Layer = eTopLayer;
-    Poly->Net = Gnd;
     TTrack Piece;
-    Piece.Board = Board.get();
-    Piece.Polygon = Poly;
-    Piece.Net = Gnd;
-    Piece.Layer = eTopLayer;
+    MakePourPieces(*Board, *Poly, Gnd, {&Piece});
     TTrack* Stale = Track(0, 100 * Mil, 100 * Mil, 100 * Mil, Vcc);
     const std::vector<TPrimitive*> Objects{&Piece,
                                            Track(0, 0, 100 * Mil, 0, Gnd),
@@ -341,6 +353,61 @@ TEST_F(RuleCheckTest, ClearanceGapsFollowARuleEditedInsideNetAnswers) {
     EXPECT_EQ(PairClearanceGap(*G, *S), 20 * Mil);
 }
 
+// While every enabled clearance rule reads nets alone inside net answers, the plan's number
+// stands and two pieces of one net (a track and an arc, anywhere) get one gap against each
+// object; an edit of the kind's rules gives a new number, and a rule that reads more than the
+// net, or no stretch open, gives none.
+TEST_F(RuleCheckTest, TheNetsOnlyGapPlanStandsWhileGapsFollowFromNets) {
+    TNet* Gnd = Net("GND");
+    TNet* Vcc = Net("VCC");
+    Class(ckNetClass, "Power", {"GND"});
+    TTrack Piece;
+    TArc Arc;
+    MakePourPieces(*Board, *Add(new TPoly), Gnd, {&Piece, &Arc});
+    Arc.XCenter = 50 * Mil, Arc.Radius = 20 * Mil, Arc.EndAngle = 90;
+    const std::vector<TPrimitive*> Objects{Track(0, 0, 100 * Mil, 0, Gnd), Track(0, 100 * Mil, 100 * Mil, 100 * Mil, Vcc),
+                                           FreePad("1", 0, 300 * Mil, eMultiLayer, Vcc), Via(0, 500 * Mil, Vcc),
+                                           Track(0, 400 * Mil, 100 * Mil, 400 * Mil)};
+    TClearanceConstraint* Scoped = Clearance(12 * Mil, "InNetClass('Power')", "All");
+    TClearanceConstraint* Rest = Clearance(8 * Mil);
+    RuleScopes().CompileBoard(*Board);
+    TRuleChoiceServices& Choice = RuleChoiceServices();
+    EXPECT_EQ(Choice.NetsOnlyGapPlan(*Board), 0u);  // no stretch of net answers open
+    const TNetScopeAnswers Answers;
+    const std::uint64_t Plan = Choice.NetsOnlyGapPlan(*Board);
+    ASSERT_NE(Plan, 0u);
+    for (TPrimitive* O : Objects) {
+        const std::optional<Coord> Gap = Choice.ClearanceGap(Piece, *O);
+        for (int Move = 0; Move < 3; ++Move) {
+            Piece.X1 += 70 * Mil, Piece.Y2 += 30 * Mil;
+            Piece.ForgetQueryResults();
+            EXPECT_EQ(Choice.ClearanceGap(Piece, *O), Gap);
+            EXPECT_EQ(Choice.ClearanceGap(*O, Piece), Gap);
+        }
+        EXPECT_EQ(Choice.ClearanceGap(Arc, *O), Gap);
+    }
+    EXPECT_EQ(Choice.ClearanceGap(Piece, *Objects[1]), 12 * Mil);
+    EXPECT_EQ(Choice.NetsOnlyGapPlan(*Board), Plan);
+    const std::vector<std::function<void()>> Edits{[&] { Scoped->Gap = 20 * Mil; },
+                                                   [&] { Scoped->NetScope = nsAnyNet; },
+                                                   [&] { Rest->SetRuleEnabled(false); },
+                                                   [&] { Clearance(5 * Mil, "All", "InNet('VCC')"); }};
+    std::uint64_t Last = Plan;
+    for (std::size_t E = 0; E < Edits.size(); ++E) {
+        Edits[E]();
+        RuleScopes().CompileBoard(*Board);
+        const std::uint64_t Now = Choice.NetsOnlyGapPlan(*Board);
+        EXPECT_NE(Now, 0u) << E;
+        EXPECT_NE(Now, Last) << E;
+        EXPECT_EQ(Choice.NetsOnlyGapPlan(*Board), Now) << E;
+        Last = Now;
+    }
+    EXPECT_EQ(Choice.ClearanceGap(Piece, *Objects[0]), 20 * Mil);  // the edits govern the lookups too
+    Scoped->SetScope2Expression("IsTrack");  // reads more than the net
+    RuleScopes().CompileBoard(*Board);
+    EXPECT_EQ(Choice.NetsOnlyGapPlan(*Board), 0u);
+}
+
 TEST(RuleKindApplies, TheTableRefusesWhatAKindCannotJudge) {
     TTrack Track;
     TPad Pad;
@@ -374,6 +441,59 @@ TEST_F(RuleCheckTest, OverlapWithClearanceLeavesTwentyUnitsOfSlack) {
     C->Width = D->Width = 0;
     EXPECT_TRUE(TracksJoin(*C, *D));
     EXPECT_TRUE(PrimitivesTouch(*D, *C));
+}
+
+// The overlap service says when it measures by the pair distances (rule geometry of version 2,
+// no distance record set) and then answers as PrimitivesWithinGap: tracks (some with their ends
+// the other way round), arcs (their ends not yet worked out from their angles: both tests
+// validate first), vias and pads of three shapes in random places, at gaps about their
+// distances.
+TEST_F(RuleCheckTest, TheOverlapServiceMeasuresByPairDistanceWhenItSaysSo) {
+    TPrimitiveOverlapServices& Overlap = PrimitiveOverlapServices();
+    std::mt19937 Random(80);
+    const auto At = [&](Coord Span) { return std::uniform_int_distribution<Coord>(0, Span)(Random); };
+    std::vector<TPrimitive*> Objects;
+    for (int I = 0; I < 8; ++I) {
+        TTrack* T = Track(At(100 * Mil), At(100 * Mil), At(100 * Mil), At(100 * Mil));
+        T->Width = At(20 * Mil);
+        TVia* V = Via(At(100 * Mil), At(100 * Mil));
+        V->Diameter = 10 * Mil + At(40 * Mil);
+        TPad* P = FreePad("P", At(100 * Mil), At(100 * Mil));
+        P->SetTopShape(std::array{PadShape::Round, PadShape::Rectangular, PadShape::Octagonal}[I % 3]);
+        P->SetTopXSize(10 * Mil + At(50 * Mil));
+        P->SetTopYSize(10 * Mil + At(50 * Mil));
+        P->Rotation = I % 2 ? 0 : 30;
+        auto* A = Add(new TArc);
+        A->Layer = eTopLayer;
+        A->XCenter = At(100 * Mil), A->YCenter = At(100 * Mil), A->Radius = 5 * Mil + At(30 * Mil);
+        A->StartAngle = At(360), A->EndAngle = At(360);
+        A->Width = At(10 * Mil);
+        Objects.insert(Objects.end(), {T, V, P, A});
+    }
+    ASSERT_TRUE(Overlap.MeasuresByPairDistance());
+    int Overlapping = 0, Apart = 0;
+    for (TPrimitive* A : Objects)
+        for (TPrimitive* B : Objects) {
+            const Integer D = PrimitiveDistance(A, B);  // before any validation: a gap near enough
+            for (const Coord Gap : {Coord(0), Coord(15), D, D + 19, D + 20, D + 21, D + 5 * Mil}) {
+                // The new arcs are validated by the first test asked.
+                const bool Within = PrimitivesWithinGap(*A, *B, Gap);
+                EXPECT_EQ(Overlap.PrimitivesOverlapWithClearance(*A, *B, Gap), Within);
+                ++(Within ? Overlapping : Apart);
+            }
+        }
+    EXPECT_GT(Overlapping, 100);
+    EXPECT_GT(Apart, 100);
+    // A record set, or the outline shapes' geometry: not by the pair distances.
+    TPairDistanceRecord Record;
+    TPairDistanceRecord* Before = SetPairDistanceRecord(&Record);
+    EXPECT_FALSE(Overlap.MeasuresByPairDistance());
+    SetPairDistanceRecord(Before);
+    RuleGeometryVersion2 = false;
+    EXPECT_FALSE(Overlap.MeasuresByPairDistance());
+    RuleGeometryVersion2 = true;
+    EXPECT_TRUE(Overlap.MeasuresByPairDistance());
+    EXPECT_FALSE(TPrimitiveOverlapServices().MeasuresByPairDistance());
 }
 
 // ---- clearance ------------------------------------------------------------------------------------
