@@ -230,7 +230,7 @@ bool TPolygonPour::Clashes(const TPrimitive& A, const TPrimitive& B) {
         // net (the pieces of a pour are of its polygon's).
         if (Hint.Object != &B || Hint.Plan != Side.Plan || Hint.Net != Side.Net) {
             const Coord Gap = GapOf();
-            Hint = TGapHint{&B, Gap == MaxClearance, Side.Plan, Side.Net, Gap};
+            Hint = TGapHint{&B, Side.Plan, Side.Net, Gap, Gap == MaxClearance};
         }
         return Overlaps(A, B, Hint.Gap, Side);
     }
@@ -251,7 +251,7 @@ bool TPolygonPour::Clashes(const TPrimitive& A, const TPrimitive& B) {
         return Gap == MaxClearance || Overlaps(A, B, Gap, Side);
     }
     const Coord Gap = GapOf();
-    Hint = TGapHint{&B, Gap == MaxClearance};
+    Hint = TGapHint{&B, 0, nullptr, Gap, Gap == MaxClearance};
     return Overlaps(A, B, Gap, Side);
 }
 
@@ -582,6 +582,14 @@ void TPolygonPour::PollAbort() {
 
 bool TPolygonPour::ClashesWithObstacle(const TPrimitive& Piece, Integer SkipSource, const TPrimitive* SkipObject,
                                        bool OtherNetsOnly, Integer Likely1, Integer Likely2) {
+    if (!GapHintsSized) {
+        // The obstacles are collected: the table of gaps is made for their count (its places
+        // are hints and gaps looked up, so none is lost but a lookup).
+        const auto Count = static_cast<std::size_t>(std::max<Integer>(Obstacles.Count(), 0));
+        while (GapHintBits < 20 && (std::size_t{1} << GapHintBits) < 2 * Count) ++GapHintBits;
+        GapHints.assign(std::size_t{1} << GapHintBits, TGapHint{});
+        GapHintsSized = true;
+    }
     // The pairs of this piece read its side once (Clashes).
     SidePiece = &Piece, SideKnown = false;
     const auto EndSide = platform::ScopeExit([this] { SidePiece = nullptr; });

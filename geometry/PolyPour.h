@@ -230,18 +230,20 @@ private:
     TPairSide PieceSideOf(const TPrimitive& Piece);
     // The overlap test at Gap, by the pair distances when the side says they answer it.
     static bool Overlaps(const TPrimitive& A, const TPrimitive& B, Coord Gap, const TPairSide& Side);
-    // Per obstacle (a place chosen by its address, a later one taking it over): whether its
-    // last gap looked up was MaxClearance (only the order of Clashes' two steps follows it);
-    // and, when the gaps follow from nets alone, the gap looked up under the plan Plan for a
-    // first primitive of the net Net.
+    // Per obstacle (a place chosen by its address, a later one taking it over): when the gaps
+    // follow from nets alone, the gap looked up under the plan Plan for a first primitive of
+    // the net Net; and whether its last gap looked up was MaxClearance (only the order of
+    // Clashes' two steps follows it). 1 << 12 places at first; the first clash test of a piece
+    // makes it about two places per obstacle (at most 1 << 20), the obstacles collected by then.
     struct TGapHint {
         const TPrimitive* Object = nullptr;
-        bool Largest = false;
         std::uint64_t Plan = 0;
         const TNet* Net = nullptr;
         Coord Gap = 0;
+        bool Largest = false;
     };
-    static constexpr int GapHintBits = 12;
+    int GapHintBits = 12;
+    bool GapHintsSized = false;
     std::vector<TGapHint> GapHints;
     TGapHint& GapHintOf(const TPrimitive& Object);
     // The inside test of the polygon's outline for the midpoints of the pieces of the line along
