@@ -169,14 +169,15 @@ void TFloodIndex::Index() {
         const TGrid& G = Grids[Bucket[I]];
         Integer R[4];
         if (!CellRange(G, Boxes[I], R) || R[2] < R[0] || R[3] < R[1]) continue;
-        TSpan& S = Spans[I];
+        // The span in locals: the counts' stores could otherwise alias its fields.
         const auto Columns = static_cast<std::size_t>(G.Columns);
-        S.First = G.Base + static_cast<std::size_t>(R[1]) * Columns + static_cast<std::size_t>(R[0]);
-        S.Across = static_cast<std::uint32_t>(R[2] - R[0] + 1);
-        S.Rows = static_cast<std::uint32_t>(R[3] - R[1] + 1);
-        std::uint32_t* Row = Live + S.First;
-        for (std::uint32_t Y = 0; Y < S.Rows; ++Y, Row += Columns)
-            for (std::uint32_t X = 0; X < S.Across; ++X) ++Row[X];
+        const std::size_t First = G.Base + static_cast<std::size_t>(R[1]) * Columns + static_cast<std::size_t>(R[0]);
+        const auto Across = static_cast<std::uint32_t>(R[2] - R[0] + 1);
+        const auto Rows = static_cast<std::uint32_t>(R[3] - R[1] + 1);
+        Spans[I] = TSpan{First, Across, Rows};
+        std::uint32_t* Row = Live + First;
+        for (std::uint32_t Y = 0; Y < Rows; ++Y, Row += Columns)
+            for (std::uint32_t X = 0; X < Across; ++X) ++Row[X];
     }
     // Each cell's count becomes its start, and its fill's cursor while the entries go in.
     std::uint32_t Sum = 0;
@@ -190,7 +191,7 @@ void TFloodIndex::Index() {
     Entries.assign(Sum, 0);
     std::uint32_t* const Out = Entries.data();
     for (std::size_t I = 0; I < All; ++I) {
-        const TSpan& S = Spans[I];
+        const TSpan S = Spans[I];
         if (S.Rows == 0) continue;
         const auto Columns = static_cast<std::size_t>(Grids[Bucket[I]].Columns);
         const auto K = static_cast<std::uint32_t>(I);

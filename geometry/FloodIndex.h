@@ -149,6 +149,29 @@ public:
         }
     }
 
+    // Visit for a flood whose outcome does not hang on the order of the answers (what it
+    // reaches, whichever way it goes, is what touches its start through touching objects): the
+    // objects not yet reached whose boxes meet Area, in the order of the cells, each handed to
+    // Fn as the scan meets it, and one reached by then leaves its cell on the spot. Fn(Object)
+    // or Fn(Object, K) as with Visit; IsReached is asked of the objects met before and after Fn.
+    template <class FReached, class F>
+    void VisitAnyOrder(const CoarseBox& Area, FReached&& IsReached, F&& Fn) {
+        BeginSearch();
+        TPrimitive* const* const Objs = Objects.data();
+        std::uint32_t* const Marks = Mark.data();
+        ScanCells(Area, 0, [&](std::uint32_t K, std::uint32_t M) {
+            if (M == Stamp) return true;
+            TPrimitive* const O = Objs[K];
+            if (!IsReached(O)) Hand(Fn, K);
+            if (IsReached(O)) {
+                Marks[K] = ReachedMark;
+                return false;
+            }
+            Marks[K] = Stamp;
+            return true;
+        });
+    }
+
 private:
     // One class's grid: square cells of side 1 << Shift from the corner of the class's objects,
     // Columns by Rows of them, numbered row by row from Base among all the classes' cells. Each

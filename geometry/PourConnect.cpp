@@ -87,6 +87,16 @@ bool PiecesTouch(const TPrimitive& A, const TPrimitive& B, bool BPlain) {
     return PrimitivesTouch(A, B);
 }
 
+// Whether a piece's bounding rectangle is ordered (left below right, bottom below top) and is
+// the one its box in the flood index was made of: a plain track or arc of no negative width
+// (the touch tests put a track's ends in order and validate an arc, which moves neither's
+// rectangle).
+bool BoxIsSearchArea(const TPrimitive& P) {
+    if (P.ObjectId == eTrackObject) return typeid(P) == typeid(TTrack) && static_cast<const TTrack&>(P).Width >= 0;
+    if (P.ObjectId == eArcObject) return typeid(P) == typeid(TArc) && static_cast<const TArc&>(P).Width >= 0;
+    return false;
+}
+
 // Whether the hand-over leaves the piece out: dead copper, or a track or arc no longer than
 // the polygon's least length.
 bool DropsAtHandOver(const TPrimitive& P, Coord MinLength) {
@@ -254,14 +264,15 @@ void TPolygonPour::FloodFrom(TPrimitive& Start) {
         };
         if (FloodPieces) {
             CoarseBox Area;
-            const bool Track = Next > 0 && C->ObjectId == eTrackObject && typeid(*C) == typeid(TTrack) &&
-                               static_cast<const TTrack*>(C)->Width >= 0;
-            if (!Track || !FloodPieces->SearchAreaOf(Slots[Next - 1], Area)) {
+            if (!(Next > 0 && BoxIsSearchArea(*C) && FloodPieces->SearchAreaOf(Slots[Next - 1], Area))) {
                 Coord X1, Y1, X2, Y2;
                 C->GetBoundingRect(X1, Y1, X2, Y2);
                 Area = CoarseArea(X1, Y1, X2, Y2);
             }
-            FloodPieces->Visit(
+            // What a flood reaches does not hang on the order it meets the pieces in: each
+            // piece it reaches is searched from in turn, and a piece is reached by the first
+            // flood whose reached pieces touch it, however they were met.
+            FloodPieces->VisitAnyOrder(
                 Area, [](const TPrimitive* R) { return R->TestAttributes(ReachedFlag); }, Reach);
         } else {
             Coord X1, Y1, X2, Y2;

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -146,66 +148,103 @@ TEST(FloodIndexTest, AnswersTheTreesSearchInItsOrderLessWhatIsReached) {
     Tree.Clear();
 }
 
-// A flood that reaches what overlaps the object it searches from, with VisitFetching in place
-// of Visit: the same objects are reached in the same order, flood by flood, also when some
-// objects were reached before the floods (as a seed is, outside the index).
-TEST(FloodIndexTest, AFetchingFloodReachesWhatAVisitingFloodReachesInItsOrder) {
-    std::vector<std::unique_ptr<TPrimitive>> Owned;
-    TContainer Tree(skSTree);
-    for (Coord I = 0; I < 40; ++I)
-        for (bool Vertical : {false, true}) {
+// Floods that reach what overlaps the object they search from, with VisitFetching and
+// VisitAnyOrder in place of Visit, also when some objects were reached before the floods (as a
+// seed is, outside the index): the fetching flood reaches the same objects in the same order,
+// flood by flood; the flood in any order reaches the same objects flood by flood. Over a hatch
+// of two blocks of lines and over seeded random tracks of every direction and several widths.
+TEST(FloodIndexTest, FetchingAndAnyOrderFloodsReachWhatAVisitingFloodReaches) {
+    const auto Hatch = [](std::vector<std::unique_ptr<TTrack>>& Owned) {
+        for (Coord I = 0; I < 40; ++I)
+            for (bool Vertical : {false, true}) {
+                auto T = std::make_unique<TTrack>();
+                // Two blocks of hatch lines of several lengths, apart: the floods end in several
+                // islands.
+                const Coord Shift = I < 20 ? 0 : 5000000, A = (I % 20) * 90000, B = (I % 4) * 400000,
+                            E = B + 1500000 + (I % 3) * 600000;
+                if (Vertical)
+                    T->X1 = T->X2 = A + Shift, T->Y1 = B, T->Y2 = E;
+                else
+                    T->Y1 = T->Y2 = A + 45000, T->X1 = B + Shift, T->X2 = E + Shift;
+                T->Width = 20000;
+                Owned.push_back(std::move(T));
+            }
+    };
+    const auto Scattered = [](std::vector<std::unique_ptr<TTrack>>& Owned) {
+        std::mt19937 Random(20261231);
+        std::uniform_int_distribution<Coord> Place(-3000000, 3000000), Length(0, 900000), Width(0, 60000);
+        for (int I = 0; I < 600; ++I) {
             auto T = std::make_unique<TTrack>();
-            // Two blocks of hatch lines of several lengths, apart: the floods end in several
-            // islands.
-            const Coord Shift = I < 20 ? 0 : 5000000, A = (I % 20) * 90000, B = (I % 4) * 400000,
-                        E = B + 1500000 + (I % 3) * 600000;
-            if (Vertical)
-                T->X1 = T->X2 = A + Shift, T->Y1 = B, T->Y2 = E;
-            else
-                T->Y1 = T->Y2 = A + 45000, T->X1 = B + Shift, T->X2 = E + Shift;
-            T->Width = 20000;
-            T->Layer = eTopLayer;
-            Tree.Add(T.get());
+            T->X1 = Place(Random), T->Y1 = Place(Random);
+            switch (I % 4) {
+                case 0: T->X2 = T->X1 + Length(Random), T->Y2 = T->Y1; break;
+                case 1: T->X2 = T->X1, T->Y2 = T->Y1 - Length(Random); break;
+                default: T->X2 = T->X1 + Length(Random) - 450000, T->Y2 = T->Y1 + Length(Random) - 450000;
+            }
+            T->Width = Width(Random);
             Owned.push_back(std::move(T));
         }
-    Tree.Rebuild();
-    const auto Flood = [&](bool Fetching) {
-        TFloodIndex Index;
-        EXPECT_TRUE(Index.Build(Tree, [](const TPrimitive*) { return true; }));
-        std::set<const TPrimitive*> Reached;
-        // Some objects are reached before any flood.
-        for (std::size_t I = 5; I < Owned.size(); I += 17) Reached.insert(Owned[I].get());
-        const auto IsReached = [&](const TPrimitive* P) { return Reached.count(P) > 0; };
-        std::vector<std::vector<const TPrimitive*>> Islands;
-        for (const auto& Seed : Owned) {
-            if (IsReached(Seed.get())) continue;
-            Reached.insert(Seed.get());
-            std::vector<TPrimitive*> Work{Seed.get()};
-            for (std::size_t Next = 0; Next < Work.size(); ++Next) {
-                TPrimitive* Q = Work[Next];
-                Coord X1, Y1, X2, Y2;
-                Q->GetBoundingRect(X1, Y1, X2, Y2);
-                const auto Reach = [&](TPrimitive* M) {
-                    if (M == Q || IsReached(M)) return;
-                    Coord A1, B1, A2, B2;
-                    M->GetBoundingRect(A1, B1, A2, B2);
-                    if (A1 > X2 || X1 > A2 || B1 > Y2 || Y1 > B2) return;
-                    Reached.insert(M);
-                    Work.push_back(M);
-                };
-                if (Fetching)
-                    Index.VisitFetching(CoarseArea(X1, Y1, X2, Y2), IsReached, Reach);
-                else
-                    Index.Visit(CoarseArea(X1, Y1, X2, Y2), IsReached, Reach);
-            }
-            Islands.emplace_back(Work.begin(), Work.end());
-        }
-        return Islands;
     };
-    const auto Visiting = Flood(false);
-    EXPECT_GT(Visiting.size(), 1u);
-    EXPECT_EQ(Flood(true), Visiting);
-    Tree.Clear();
+    enum class TWay { Visit, Fetching, AnyOrder };
+    for (const auto& Make : {std::function<void(std::vector<std::unique_ptr<TTrack>>&)>(Hatch),
+                             std::function<void(std::vector<std::unique_ptr<TTrack>>&)>(Scattered)}) {
+        std::vector<std::unique_ptr<TTrack>> Owned;
+        Make(Owned);
+        TContainer Tree(skSTree);
+        for (const auto& T : Owned) {
+            T->Layer = eTopLayer;
+            Tree.Add(T.get());
+        }
+        Tree.Rebuild();
+        const auto Flood = [&](TWay Way) {
+            TFloodIndex Index;
+            EXPECT_TRUE(Index.Build(Tree, [](const TPrimitive*) { return true; }));
+            std::set<const TPrimitive*> Reached;
+            // Some objects are reached before any flood.
+            for (std::size_t I = 5; I < Owned.size(); I += 17) Reached.insert(Owned[I].get());
+            const auto IsReached = [&](const TPrimitive* P) { return Reached.count(P) > 0; };
+            std::vector<std::vector<const TPrimitive*>> Islands;
+            for (const auto& Seed : Owned) {
+                if (IsReached(Seed.get())) continue;
+                Reached.insert(Seed.get());
+                std::vector<TPrimitive*> Work{Seed.get()};
+                for (std::size_t Next = 0; Next < Work.size(); ++Next) {
+                    TPrimitive* Q = Work[Next];
+                    Coord X1, Y1, X2, Y2;
+                    Q->GetBoundingRect(X1, Y1, X2, Y2);
+                    const auto Reach = [&](TPrimitive* M) {
+                        if (M == Q || IsReached(M)) return;
+                        Coord A1, B1, A2, B2;
+                        M->GetBoundingRect(A1, B1, A2, B2);
+                        if (A1 > X2 || X1 > A2 || B1 > Y2 || Y1 > B2) return;
+                        Reached.insert(M);
+                        Work.push_back(M);
+                    };
+                    const CoarseBox Area = CoarseArea(X1, Y1, X2, Y2);
+                    if (Way == TWay::Fetching)
+                        Index.VisitFetching(Area, IsReached, Reach);
+                    else if (Way == TWay::AnyOrder)
+                        Index.VisitAnyOrder(Area, IsReached, Reach);
+                    else
+                        Index.Visit(Area, IsReached, Reach);
+                }
+                Islands.emplace_back(Work.begin(), Work.end());
+            }
+            return Islands;
+        };
+        const auto Visiting = Flood(TWay::Visit);
+        EXPECT_GT(Visiting.size(), 1u);
+        EXPECT_EQ(Flood(TWay::Fetching), Visiting);
+        auto AnyOrder = Flood(TWay::AnyOrder);
+        ASSERT_EQ(AnyOrder.size(), Visiting.size());
+        for (std::size_t I = 0; I < Visiting.size(); ++I) {
+            auto Want = Visiting[I];
+            std::sort(Want.begin(), Want.end());
+            std::sort(AnyOrder[I].begin(), AnyOrder[I].end());
+            EXPECT_EQ(AnyOrder[I], Want) << "island " << I;
+        }
+        Tree.Clear();
+    }
 }
 
 // A search from an object may take the object's box in the index for its area: where the index

@@ -376,6 +376,34 @@ TEST(PourPiecesTouchTest, AnswersAsTheZeroGapTest) {
     }
 }
 
+// A flood searches from a poured arc by the box it had when the flood began: the touch test
+// validates the arc (as the pour did when it made it), which leaves its rectangle as it was,
+// whatever the angles (through 0, a whole circle, ends near 360), and the box is the area of
+// that rectangle.
+TEST(PourPiecesTouchTest, LeavesAPouredArcsRectangleAsItWas) {
+    const double Angles[][2] = {{10, 80}, {300, 45}, {0, 360}, {359.9995, 90}, {180, 0.0004}, {90, 90}};
+    for (const auto& A : Angles) {
+        TArc Arc;
+        Arc.XCenter = Org, Arc.YCenter = Org + 20 * Mil, Arc.Radius = 30 * Mil, Arc.Width = 12 * Mil;
+        Arc.StartAngle = A[0], Arc.EndAngle = A[1];
+        Arc.Layer = eTopLayer;
+        Arc.Validate();
+        Coord X1, Y1, X2, Y2;
+        Arc.GetBoundingRect(X1, Y1, X2, Y2);
+        const CoarseBox Box = Arc.GetCoarseBox();
+        EXPECT_EQ(Box, CoarseArea(X1, Y1, X2, Y2)) << A[0] << " " << A[1];
+        TTrack T;
+        T.X1 = Org - 50 * Mil, T.Y1 = Org + 20 * Mil, T.X2 = Org + 50 * Mil, T.Y2 = Org + 20 * Mil;
+        T.Width = 12 * Mil, T.Layer = eTopLayer;
+        PourPiecesTouch(T, Arc);
+        PourPiecesTouch(Arc, T);
+        Coord A1, B1, A2, B2;
+        Arc.GetBoundingRect(A1, B1, A2, B2);
+        EXPECT_TRUE(A1 == X1 && B1 == Y1 && A2 == X2 && B2 == Y2) << A[0] << " " << A[1];
+        EXPECT_EQ(Arc.GetCoarseBox(), Box);
+    }
+}
+
 TEST(BreakPointsTest, EqualKeysCountOnce) {
     TPourBreakPoints A;
     A.ByX = true;
