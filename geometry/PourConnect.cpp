@@ -297,16 +297,19 @@ void TPolygonPour::HandOver() {
     Result.Clear();
     std::vector<std::unique_ptr<TPrimitive>> SetAside;
     const bool Selected = Poly->GetSelected();
+    std::size_t Kept = 0;
     for (TPrimitive* P : Pieces) {
         P->SetSelectedBit(Selected);
         if (DropsAtHandOver(*P, Poly->MinPrimLength)) {
             SetAside.emplace_back(P);
         } else {
-            P->Polygon = nullptr;  // TPoly::AddPrimitive sets the link with the membership
+            P->Polygon = nullptr;  // TPoly::AddPieces sets the link with the membership
             P->SetInPolygon(false);
-            Poly->AddPrimitive(P);
+            Pieces[Kept++] = P;
         }
     }
+    Pieces.resize(Kept);
+    Poly->AddPieces(Pieces);
     AttachPieces();
     Poly->Validate();
 }

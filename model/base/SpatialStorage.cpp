@@ -1503,6 +1503,22 @@ void TSTree::Add(TContainedObject* Item) {
     OverflowChanged();
 }
 
+void TSTree::AddMany(std::span<TContainedObject* const> Items) {
+    TakePendingOrder();
+    for (TContainedObject* Item : Items) Overflow.Add(Item, Occupied, false);
+    OverflowChanged();
+}
+
+void AddEach(TContainer& C, std::span<TContainedObject* const> Items) {
+    if (Items.empty()) return;
+    if (!C.GetStorage()) C.CreateStorage();
+    TAbstractStorage* const Storage = C.GetStorage();
+    if (!Storage) return;
+    if (C.GetStorageKind() == skSTree) return static_cast<TSTree*>(Storage)->AddMany(Items);
+    if (C.GetStorageKind() == skQuadTree) return static_cast<TQuadTree*>(Storage)->AddMany(Items);
+    for (TContainedObject* Item : Items) Storage->Add(Item);
+}
+
 void TSTree::AddInRows(TContainedObject* Item) {
     static_assert(sizeof(Occupied) == sizeof(TContainedObject*) * TWaitList::SpareSlots,
                   "the rows hold the spare slots");
@@ -2530,7 +2546,7 @@ __attribute__((noinline)) TQuadTreeNode* TQuadTree::FileDown(unsigned XBits, uns
     return Node;
 }
 
-inline TQuadTreeNode* TQuadTree::FilingNode(Coord X1, Coord Y1, Coord X2, Coord Y2) {
+__attribute__((always_inline)) inline TQuadTreeNode* TQuadTree::FilingNode(Coord X1, Coord Y1, Coord X2, Coord Y2) {
     // The object's coarse box: its rectangle's corners rounded outward (CoordToCoarse), each
     // axis then ordered.
     const auto Any = static_cast<unsigned>(X1 | Y1 | X2 | Y2);  // at least each, unless one is below 0
@@ -2553,14 +2569,14 @@ inline TQuadTreeNode* TQuadTree::FilingNode(Coord X1, Coord Y1, Coord X2, Coord 
     return Node ? Node : FileDown(Path.XBits, Path.YBits, Depth);
 }
 
-inline TQuadTreeNode* TQuadTree::FilingNode(const TContainedObject& Item) {
+__attribute__((always_inline)) inline TQuadTreeNode* TQuadTree::FilingNode(const TContainedObject& Item) {
     Coord X1, Y1, X2, Y2;
     Item.GetBoundingRect(X1, Y1, X2, Y2);
     return FilingNode(X1, Y1, X2, Y2);
 }
 
-void TQuadTree::Add(TContainedObject* Item) {
-    if (!Item) return;
+// In line in both adds, the filing with it: a call per object is what a run's add saves.
+__attribute__((always_inline)) inline void TQuadTree::File(TContainedObject* Item) {
     if (TQuadTreeNode* Old = Item->SpatialNode) {
         Old->Objects.Remove(Item);
         Item->SpatialNode = nullptr;
@@ -2568,6 +2584,15 @@ void TQuadTree::Add(TContainedObject* Item) {
     TQuadTreeNode* Node = FilingNode(*Item);
     Node->Tree.AddInRows(Item);
     Item->SpatialNode = Node;
+}
+
+void TQuadTree::Add(TContainedObject* Item) {
+    if (Item) File(Item);
+}
+
+void TQuadTree::AddMany(std::span<TContainedObject* const> Items) {
+    for (TContainedObject* Item : Items)
+        if (Item) File(Item);
 }
 
 bool TQuadTree::RefileInPlace(const std::vector<TQuadTree*>& Trees,

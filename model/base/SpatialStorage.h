@@ -73,6 +73,8 @@ public:
 
     const void* GetList() const override { return Nodes.empty() ? nullptr : Nodes.data(); }
     void Add(TContainedObject* Item) override;
+    // Add of each of Items in turn, in one step.
+    void AddMany(std::span<TContainedObject* const> Items);
     void Remove(TContainedObject* Item) override;
     using TMarkTest = bool (*)(const TContainedObject& Object);
     // Remove of every object held that Marked accepts, in one pass over the waiting list and
@@ -351,6 +353,9 @@ public:
     // Remove of each of Items in turn, the objects of one node taken out of its tree together
     // (TSTree::RemoveMarked): the same state.
     void RemoveMany(std::span<TContainedObject* const> Items);
+    // Add of each of Items in turn (nil ones skipped): the same state, without a call through
+    // the storage's table per object (a run of a board's batch add).
+    void AddMany(std::span<TContainedObject* const> Items);
     void Clear() override;
     // Frees the nodes and their containers without the walk that clears each object's
     // SpatialNode: the objects go too.
@@ -405,6 +410,8 @@ private:
     // The node an Add files the object in under its present box, made where missing; the
     // second for an object of that bounding rectangle.
     TQuadTreeNode* FilingNode(const TContainedObject& Item);
+    // Add of an object that is not nil.
+    void File(TContainedObject* Item);
     TQuadTreeNode* FilingNode(Coord X1, Coord Y1, Coord X2, Coord Y2);
     mutable std::vector<TFlatNode> Flat;
     mutable bool FlatStale = true;
@@ -652,6 +659,10 @@ void TSTree::ForEachInSearchOrder(F&& Fn) const {
     for (Integer I = 0; I < N; ++I)
         if (TContainedObject* O = Overflow.Data()[I]) Fn(O, O->GetCoarseBox());
 }
+
+// Add of each of Items to C in turn: a k-d tree or a quad tree takes them in one step, without a
+// call through the storage's table per object.
+void AddEach(TContainer& C, std::span<TContainedObject* const> Items);
 
 // Calls Fn(Object) for every object of C whose coarse box meets the area, in the order a
 // TContainerIterator with that area gives them, until Fn answers true; then answers true.

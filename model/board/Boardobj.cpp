@@ -438,6 +438,14 @@ void TBoard::RebuildSpatialIndexes(const std::vector<TPrimitive*>& Members, cons
 
 namespace {
 
+// Whether Object is exactly a T: by the class records' addresses first, which one class has
+// once in the library, so that the common answer takes no call; the full comparison else.
+template <class T>
+bool IsExactly(const TPrimitive& Object) {
+    const std::type_info& Class = typeid(Object);
+    return &Class == &typeid(T) || Class == typeid(T);
+}
+
 // TakeMembershipSnapshot of each object of a run joined in whole steps, whose classes (plain
 // tracks, arcs and connection lines) keep the primitive's own memberships: read without a call
 // through the object's table.
@@ -450,6 +458,17 @@ void AppendPlainSnapshots(std::span<TPrimitive* const> Run, std::vector<TPrimiti
         M.InPolygon = P->TPrimitive::GetInPolygon();
         M.InDimension = P->TPrimitive::GetInDimension();
         M.InCoordinate = P->TPrimitive::GetInCoordinate();
+    }
+}
+
+// Files a run of objects of one layer in that layer's area index, as an Add of each in turn.
+void AddRunToIndex(TContainer& Index, std::span<TPrimitive* const> Run) {
+    constexpr std::size_t Chunk = 256;
+    TContainedObject* Items[Chunk];
+    for (std::size_t I = 0; I < Run.size(); I += Chunk) {
+        const std::size_t N = std::min(Chunk, Run.size() - I);
+        for (std::size_t K = 0; K < N; ++K) Items[K] = Run[I + K];
+        AddEach(Index, {Items, N});
     }
 }
 
@@ -478,13 +497,12 @@ namespace {
 // second check of unchanged fields gives them as they are. A text's check lays out its extent
 // from more than its fields, and classes made from these may check more.
 bool ValidatesOwnFieldsOnly(const TPrimitive& Object) {
-    const std::type_info& Class = typeid(Object);
     switch (Object.ObjectId) {
-        case eArcObject: return Class == typeid(TArc);
-        case eTrackObject: return Class == typeid(TTrack);
-        case eFillObject: return Class == typeid(TFill);
-        case ePadObject: return Class == typeid(TPad);
-        case eViaObject: return Class == typeid(TVia);
+        case eArcObject: return IsExactly<TArc>(Object);
+        case eTrackObject: return IsExactly<TTrack>(Object);
+        case eFillObject: return IsExactly<TFill>(Object);
+        case ePadObject: return IsExactly<TPad>(Object);
+        case eViaObject: return IsExactly<TVia>(Object);
         default: return false;
     }
 }
@@ -539,8 +557,8 @@ void TBoard::AddPrimitives(std::span<TPrimitive* const> Objects) {
     const auto JoinPourPieces = [this, &Added](std::span<TPrimitive* const> Run) -> std::size_t {
         TPrimitive* const First = Run.empty() ? nullptr : Run.front();
         const auto PlainPiece = [](const TPrimitive* P) {
-            return (P->ObjectId == eTrackObject && typeid(*P) == typeid(TTrack)) ||
-                   (P->ObjectId == eArcObject && typeid(*P) == typeid(TArc));
+            return (P->ObjectId == eTrackObject && IsExactly<TTrack>(*P)) ||
+                   (P->ObjectId == eArcObject && IsExactly<TArc>(*P));
         };
         if (!First || !PlainPiece(First)) return 0;
         if (FilingWalk || !DeferredSpatialObjects.empty() || SpatialFilingDeferrals > 0) return 0;
@@ -576,8 +594,7 @@ void TBoard::AddPrimitives(std::span<TPrimitive* const> Objects) {
         if (AreEventsSuspended())
             for (TPrimitive* P : Pieces) NoteListStart(P->ObjectId == eTrackObject ? TrackHead : ArcHead);
         for (TPrimitive* P : Pieces) Link(P, P->ObjectId == eTrackObject ? TrackHead : ArcHead);
-        if (TContainer* Index = GetSpatialIndex(PieceLayer))
-            for (TPrimitive* P : Pieces) Index->Add(P);
+        if (TContainer* Index = GetSpatialIndex(PieceLayer)) AddRunToIndex(*Index, Pieces);
         TOwnerServices& Owners = OwnerServices();
         TPrimitive* const Polygon = Owners.AsPrimitive(TOwnerKind::Polygon, PolyLink);
         const bool ToPolygon = Polygon && Polygon->GetInBoard();
@@ -621,17 +638,16 @@ void TBoard::AddPrimitives(std::span<TPrimitive* const> Objects) {
 std::size_t TBoard::JoinConnectionLines(std::span<TPrimitive* const> Objects,
                                         std::vector<TPrimitiveMembership>& Added) {
     TPrimitive* const First = Objects.empty() ? nullptr : Objects.front();
-    if (!First || First->ObjectId != eConnectionObject || typeid(*First) != typeid(TConnection)) return 0;
+    if (!First || First->ObjectId != eConnectionObject || !IsExactly<TConnection>(*First)) return 0;
     // A filing waiting or deferred, or a footprint to keep in step, goes object by object.
     if (FilingWalk || !DeferredSpatialObjects.empty() || SpatialFilingDeferrals > 0) return 0;
     if (Document && GetDocumentKind() == 1 && !Document->IsFootprintTransferring()) return 0;
     void* const NetLink = First->Net;
     const TLayer LineLayer = First->Layer;
     const auto Fits = [&](const TPrimitive* P) {
-        return P && P->ObjectId == eConnectionObject && typeid(*P) == typeid(TConnection) &&
-               !P->TPrimitive::GetInBoard() && !static_cast<const TConnection*>(P)->TConnection::IsDegenerate() &&
-               P->Net == NetLink && P->Layer == LineLayer && !P->Component && !P->Polygon && !P->Coordinate &&
-               !P->Dimension;
+        return P && P->ObjectId == eConnectionObject && IsExactly<TConnection>(*P) && !P->TPrimitive::GetInBoard() &&
+               !static_cast<const TConnection*>(P)->TConnection::IsDegenerate() && P->Net == NetLink &&
+               P->Layer == LineLayer && !P->Component && !P->Polygon && !P->Coordinate && !P->Dimension;
     };
     // The run ends before an object that does not fit, or one met twice (in the board by then).
     std::size_t Count = 0;
@@ -650,12 +666,11 @@ std::size_t TBoard::JoinConnectionLines(std::span<TPrimitive* const> Objects,
         }
     }
     if (IsSpatiallyIndexed(*First))
-        if (TContainer* Index = GetSpatialIndex(LineLayer))
-            for (TPrimitive* P : Lines) Index->Add(P);
-    if (TPrimitive* Owner =
-            IsObjectReference(NetLink) ? OwnerServices().AsPrimitive(TOwnerKind::Net, NetLink) : nullptr;
+        if (TContainer* Index = GetSpatialIndex(LineLayer)) AddRunToIndex(*Index, Lines);
+    TOwnerServices& Owners = OwnerServices();
+    if (TPrimitive* Owner = IsObjectReference(NetLink) ? Owners.AsPrimitive(TOwnerKind::Net, NetLink) : nullptr;
         Owner && Owner->GetInBoard())
-        for (TPrimitive* P : Lines) OwnerServices().AddToOwner(TOwnerKind::Net, NetLink, P);
+        for (TPrimitive* P : Lines) Owners.AddToOwner(TOwnerKind::Net, NetLink, P);
     First->TPrimitive::AttachToLayers();
     AppendPlainSnapshots(Lines, Added);
     return Count;

@@ -2,6 +2,7 @@
 
 #include "geometry/plane/BaseGeometry.h"
 #include "model/base/ServerHelpers.h"
+#include "model/base/SpatialStorage.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/PadCache.h"
@@ -416,6 +417,22 @@ void TPoly::AddPrimitive(TPrimitive* P) {
     TGroup::AddPrimitive(P);
     P->Polygon = this;
     P->SetInPolygon(true);
+}
+
+void TPoly::AddPieces(std::span<TPrimitive* const> Pieces) {
+    if (typeid(*this) != typeid(TPoly)) {
+        for (TPrimitive* P : Pieces) AddPrimitive(P);
+        return;
+    }
+    std::vector<TContainedObject*> Taken;
+    Taken.reserve(Pieces.size());
+    for (TPrimitive* P : Pieces) {
+        if (!P || P->GetInPolygon()) continue;
+        if (P != this) Taken.push_back(P);  // as TGroup::AddPrimitive takes it
+        P->Polygon = this;
+        P->SetInPolygon(true);
+    }
+    AddEach(*Children, Taken);
 }
 
 void TPoly::RemovePrimitive(TPrimitive* P) {

@@ -127,6 +127,9 @@ public:
     void GetDescription(std::string& Text) const override;
     void AddPrimitive(TPrimitive* P) override;
     void RemovePrimitive(TPrimitive* P) override;
+    // AddPrimitive of each of Pieces in turn (a pour's hand-over of its copper); the child
+    // container takes them in one step where the polygon is of this class itself.
+    void AddPieces(std::span<TPrimitive* const> Pieces);
     // ---- its own virtual operation ----------------------------------------------------------------
     // False for nil; true when P's reference point lies inside the outline or P touches an
     // outline segment.

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace trazelle {
@@ -192,6 +193,49 @@ TEST_F(PolyTest, ChildrenAreLinkedAndReplicated) {
     EXPECT_EQ(P.ChildCount(), 0);
     delete T;
     Copy->FreeAllPrimitives();
+}
+
+// A pour's hand-over gives the polygon its pieces at once: the same children in the same order
+// and the same links as adds one by one; a piece of another polygon, one named twice and nil
+// are left out as AddPrimitive leaves them.
+TEST_F(PolyTest, PiecesAddedAtOnceAreTheChildrenAddsOneByOneMake) {
+    std::vector<std::unique_ptr<TTrack>> Single, Many;
+    TPoly One, Batch, Other;  // gone first: their containers hold the tracks, never own them
+    for (int I = 0; I < 300; ++I) {
+        const Coord X = (I * 7919 % 300) * Mil, Y = (I * 104729 % 200) * Mil;
+        for (auto* List : {&Single, &Many}) {
+            auto T = std::make_unique<TTrack>();
+            T->X1 = X, T->Y1 = Y, T->X2 = X + (I % 5) * Mil, T->Y2 = Y + (I % 3) * Mil;
+            List->push_back(std::move(T));
+        }
+    }
+    Other.AddPrimitive(Single[7].get());
+    Other.AddPrimitive(Many[7].get());
+    std::vector<TPrimitive*> Named;
+    for (std::size_t I = 0; I < Many.size(); ++I) {
+        One.AddPrimitive(Single[I].get());
+        Named.push_back(Many[I].get());
+        if (I == 40) {
+            One.AddPrimitive(Single[I].get());
+            Named.push_back(Many[I].get());
+            One.AddPrimitive(nullptr);
+            Named.push_back(nullptr);
+        }
+    }
+    Batch.AddPieces(Named);
+    ASSERT_EQ(Batch.ChildCount(), 299);
+    ASSERT_EQ(One.ChildCount(), Batch.ChildCount());
+    const auto Place = [](const std::vector<std::unique_ptr<TTrack>>& List, const TPrimitive* P) {
+        for (std::size_t I = 0; I < List.size(); ++I)
+            if (List[I].get() == P) return static_cast<int>(I);
+        return -1;
+    };
+    for (Integer K = 0; K < One.ChildCount(); ++K)
+        EXPECT_EQ(Place(Single, One.ChildAt(K)), Place(Many, Batch.ChildAt(K))) << K;
+    for (std::size_t I = 0; I < Many.size(); ++I) {
+        EXPECT_EQ(Many[I]->Polygon, I == 7 ? &Other : &Batch) << I;
+        EXPECT_TRUE(Many[I]->GetInPolygon()) << I;
+    }
 }
 
 TEST_F(PolyTest, SnapshotRestoresTheOutline) {

@@ -1,6 +1,7 @@
 // A quad tree that gives up many objects at once (TQuadTree::RemoveMany) holds, walks and answers
 // exactly as one that gave them up one by one: objects in built trees and in waiting lists,
-// objects named twice, objects of no tree or of another tree, and whole nodes emptied.
+// objects named twice, objects of no tree or of another tree, and whole nodes emptied. So does
+// a container that takes many at once (AddEach), of every storage kind.
 #include "QuadTreeBoxes.h"
 #include "model/base/SpatialStorage.h"
 
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace trazelle {
@@ -113,6 +115,54 @@ TEST(QuadTreeRemoveMany, AfterARefileInPlaceLeavesTheTreeAsRemovalsOneByOneDo) {
     ByIndex(TreeOf(One).GetRoot(), A), ByIndex(TreeOf(Batch).GetRoot(), B);
     EXPECT_EQ(A, B);
     One.Clear(), Batch.Clear();
+}
+
+// The objects a batch add names: new ones, ones filed already (some moved since, so that they
+// go to another node), one named twice and nil entries where the storage skips them.
+TEST(ContainerAddEach, LeavesTheStorageAsAddsOneByOneDo) {
+    for (const Byte Kind : {skQuadTree, skSTree, skArray, skLinkedList, skFlatSpatial}) {
+        SCOPED_TRACE("kind " + std::to_string(Kind));
+        const bool Tree = Kind == skQuadTree || Kind == skSTree;
+        auto Single = MakeBoxes(3000, 21), Many = MakeBoxes(3000, 21);
+        TContainer One(Kind), Batch(Kind);
+        for (std::size_t I = 0; I < 2000; ++I) One.Add(Single[I].get()), Batch.Add(Many[I].get());
+        // Built node trees, and in the quad tree lists that stand for their tree order.
+        ASSERT_EQ(Answer(One, 0, 0, MaxCoord, MaxCoord), Answer(Batch, 0, 0, MaxCoord, MaxCoord));
+        if (Kind == skQuadTree) {
+            const auto KeepAll = [](const TContainedObject&, std::size_t) { return true; };
+            ASSERT_TRUE(TQuadTree::RefileInPlace({&TreeOf(One)}, KeepAll));
+            ASSERT_TRUE(TQuadTree::RefileInPlace({&TreeOf(Batch)}, KeepAll));
+        }
+        std::vector<TContainedObject*> Named;
+        for (std::size_t I = 1000; I < Single.size(); ++I) {
+            const bool Again = I < 2000 && I % 10 == 0;
+            if (I < 2000 && !Again) continue;
+            if (Again && Tree && I % 20 == 0) {
+                // Filed already and moved since: a quad tree files it again where it lies now.
+                for (TBox* B : {Single[I].get(), Many[I].get()}) B->X1 += 3000000, B->X2 += 3000000;
+            }
+            Named.push_back(Many[I].get());
+            if (I == 2500) Named.push_back(Many[I].get());
+            if (Tree && I % 700 == 0) Named.push_back(nullptr);
+        }
+        for (TContainedObject* O : Named) {
+            const std::size_t I = O ? static_cast<std::size_t>(static_cast<TBox*>(O)->Id) : 0;
+            One.Add(O ? Single[I].get() : nullptr);
+        }
+        AddEach(Batch, Named);
+        EXPECT_EQ(One.Count(), Batch.Count());
+        for (const auto& Area :
+             {std::array<Coord, 4>{-MaxCoord, -MaxCoord, MaxCoord, MaxCoord},
+              std::array<Coord, 4>{5000000, 1000000, 9000000, 30000000}, std::array<Coord, 4>{0, 0, 40000000, 2000000}})
+            EXPECT_EQ(Answer(One, Area[0], Area[1], Area[2], Area[3]),
+                      Answer(Batch, Area[0], Area[1], Area[2], Area[3]));
+        if (Kind == skQuadTree) {
+            std::vector<int> A, B;
+            ByIndex(TreeOf(One).GetRoot(), A), ByIndex(TreeOf(Batch).GetRoot(), B);
+            EXPECT_EQ(A, B);
+        }
+        One.Clear(), Batch.Clear();
+    }
 }
 
 }  // namespace
