@@ -373,8 +373,6 @@ void ComputeArcEndPoints(TRealArc& Arc) {
 
 namespace {
 
-TRealRect ComputeArcBoundingRect(TRealArc& Arc);
-
 // The boxes of the arcs met last, by the bits of centre, radius and angles: a pair test turns
 // both of its arcs into end points and boxes anew, and the same arcs meet many others.
 struct TArcBoxEntry {
@@ -401,15 +399,13 @@ TRealRect ArcBoundingRect(TRealArc& Arc) {
         std::memcpy(E.In, In, sizeof In);
         E.Valid = true;
         E.Out = Arc;
-        E.Box = ComputeArcBoundingRect(E.Out);
+        E.Box = ArcBoundingRectUncached(E.Out);
     }
     Arc = E.Out;
     return E.Box;
 }
 
-namespace {
-
-TRealRect ComputeArcBoundingRect(TRealArc& Arc) {
+TRealRect ArcBoundingRectUncached(TRealArc& Arc) {
     ComputeArcEndPoints(Arc);
     if (Arc.StartAngle == Arc.EndAngle) return {Arc.EndX, Arc.EndY, Arc.EndX, Arc.EndY};
     TRealRect Box = OrderRealRect({Arc.StartX, Arc.StartY, Arc.EndX, Arc.EndY});
@@ -433,8 +429,6 @@ TRealRect ComputeArcBoundingRect(TRealArc& Arc) {
     }
     return Box;
 }
-
-}  // namespace
 
 Integer ArcArcIntersection(const TRealArc& A, const TRealArc& B, const TRealRect& BoxA, const TRealRect& BoxB,
                            TRealPoint& P1, TRealPoint& P2) {

@@ -132,6 +132,9 @@ Integer LineCircleIntersection(const TRealCircle& Circle, const TRealSegment& Se
 Integer CircleCircleIntersection(const TRealCircle& C1, const TRealCircle& C2, TRealPoint& P1, TRealPoint& P2);
 void ComputeArcEndPoints(TRealArc& Arc);
 TRealRect ArcBoundingRect(TRealArc& Arc);
+// The same box and end points, made anew without the memo of the arcs met last: for a caller
+// that keeps the box itself.
+TRealRect ArcBoundingRectUncached(TRealArc& Arc);
 Integer ArcArcIntersection(const TRealArc& A, const TRealArc& B, const TRealRect& BoxA, const TRealRect& BoxB,
                            TRealPoint& P1, TRealPoint& P2);
 Integer ArcSegmentIntersection(TRealArc Arc, const TRealSegment& Seg, TRealPoint& P1, TRealPoint& P2);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace trazelle {
 
@@ -201,18 +202,32 @@ void TArc::CopyTo(TPrimitive& Dest, bool Flag) const {
 }
 
 void TArc::GetBoundingRect(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const {
-    TRealArc A;
-    A.CX = XCenter;
-    A.CY = YCenter;
-    A.R = Radius;
-    A.StartAngle = StartAngle;
-    A.EndAngle = EndAngle;
-    const TRealRect R = ArcBoundingRect(A);
-    const double H = Width * 0.5;
-    X1 = RoundToInt(R.X1 - H);
-    Y1 = RoundToInt(R.Y1 - H);
-    X2 = RoundToInt(R.X2 + H);
-    Y2 = RoundToInt(R.Y2 + H);
+    std::uint64_t StartBits, EndBits;
+    std::memcpy(&StartBits, &StartAngle, sizeof StartBits);
+    std::memcpy(&EndBits, &EndAngle, sizeof EndBits);
+    TBoxMemo& M = BoxMemo;
+    if (!M.Valid || M.StartBits != StartBits || M.EndBits != EndBits || M.XCenter != XCenter ||
+        M.YCenter != YCenter || M.Radius != Radius || M.Width != Width) {
+        TRealArc A;
+        A.CX = XCenter;
+        A.CY = YCenter;
+        A.R = Radius;
+        A.StartAngle = StartAngle;
+        A.EndAngle = EndAngle;
+        // Not through the shared memo of arc boxes: this arc keeps its own.
+        const TRealRect R = ArcBoundingRectUncached(A);
+        const double H = Width * 0.5;
+        M = {StartBits, EndBits,
+             XCenter,   YCenter,
+             Radius,    Width,
+             RoundToInt(R.X1 - H), RoundToInt(R.Y1 - H),
+             RoundToInt(R.X2 + H), RoundToInt(R.Y2 + H),
+             true};
+    }
+    X1 = M.X1;
+    Y1 = M.Y1;
+    X2 = M.X2;
+    Y2 = M.Y2;
 }
 
 TPoint TArc::PointAtAngle(double Angle) const {

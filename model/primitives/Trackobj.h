@@ -10,6 +10,7 @@
 
 #include "model/primitives/Primitives.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -111,6 +112,19 @@ protected:
     void WriteState(TStateImage& Image) const override;
     void ReadState(const TStateImage& Image, std::size_t& Pos) override;
     std::unique_ptr<TPrimitive> CreateSameKind() const override { return std::make_unique<TArc>(); }
+
+private:
+    // The box last answered and the fields it was made from (the angles by their bits). The
+    // area indexes, the pour and the nets ask an arc's box many times between its changes; the
+    // fields are written from many places, so the box is kept by what it was made from rather
+    // than dropped by each writer, and any change of them shows in the compare.
+    struct TBoxMemo {
+        std::uint64_t StartBits = 0, EndBits = 0;
+        Coord XCenter = 0, YCenter = 0, Radius = 0, Width = 0;
+        Coord X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+        bool Valid = false;
+    };
+    mutable TBoxMemo BoxMemo;
 };
 
 }  // namespace trazelle

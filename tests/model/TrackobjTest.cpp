@@ -1,6 +1,7 @@
 #include "model/primitives/Trackobj.h"
 
 #include "TestPrimitives.h"
+#include "geometry/plane/BaseGeometry.h"
 #include "model/board/Boardobj.h"
 #include "model/robots/Events.h"
 #include "services/server/PropertyDialogs.h"
@@ -8,9 +9,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace trazelle {
@@ -370,6 +373,90 @@ TEST(ArcTest, BoundingRectAcrossZeroDegrees) {
     EXPECT_EQ(S[0].ArcHalfWidth, 50);
     EXPECT_EQ(S[0].X2, 270);
     EXPECT_EQ(S[0].BoxX1, -1050);
+}
+
+// The arc keeps the box it last answered by the fields it was made from. Against the shared
+// routine of arc boxes, grown by half the width and rounded: one arc takes every case in turn
+// (so a kept box must give way to each change), and from each case every field is changed
+// alone. The angles: random ones of any sign and size, full circles, zero sweeps, sweeps
+// through 0, on the axes and a hair either side of them, signed zeros and non-finite ones.
+TEST(ArcTest, KeptBoxIsTheSharedRoutinesBox) {
+    struct TBox {
+        Coord X1, Y1, X2, Y2;
+        bool operator==(const TBox&) const = default;
+    };
+    auto Shared = [](const TArc& A) {
+        TRealArc R;
+        R.CX = A.XCenter, R.CY = A.YCenter, R.R = A.Radius, R.StartAngle = A.StartAngle, R.EndAngle = A.EndAngle;
+        const TRealRect B = ArcBoundingRect(R);
+        const double H = A.Width * 0.5;
+        return TBox{RoundToInt(B.X1 - H), RoundToInt(B.Y1 - H), RoundToInt(B.X2 + H), RoundToInt(B.Y2 + H)};
+    };
+    auto Kept = [](const TArc& A) {
+        TBox B{};
+        A.GetBoundingRect(B.X1, B.Y1, B.X2, B.Y2);
+        return B;
+    };
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    const double Inf = std::numeric_limits<double>::infinity();
+    std::vector<double> Angles = {0, -0.0, 360, -360, 720, 45, 1e300, -1e300, NaN, Inf, -Inf};
+    for (const double Axis : {0.0, 90.0, 180.0, 270.0, 360.0})
+        for (const double Near : {Axis, std::nextafter(Axis, -1e9), std::nextafter(Axis, 1e9), Axis - 1e-9,
+                                  Axis + 1e-9, Axis - 0.0005, Axis + 0.0005})
+            Angles.push_back(Near);
+    std::mt19937_64 Rng(80);
+    std::uniform_real_distribution<double> AnyAngle(-800, 800);
+    std::uniform_int_distribution<Coord> AnyCoord(-2000000000, 2000000000), AnyRadius(0, 50000000),
+        AnyWidth(0, 5000000);
+    struct TCase {
+        Coord CX, CY, R, W;
+        double Start, End;
+    };
+    std::vector<TCase> Cases;
+    for (const double S : Angles)
+        for (const double E : Angles) Cases.push_back({1000, -2000, 700000, 100, S, E});
+    for (int I = 0; I < 4000; ++I) {
+        const double S = AnyAngle(Rng);
+        // A quarter of them zero sweeps or full turns from a random start.
+        const double E = I % 8 == 0 ? S : I % 8 == 1 ? S + 360 : I % 8 == 2 ? S - 360 : AnyAngle(Rng);
+        Cases.push_back({AnyCoord(Rng) / 2, AnyCoord(Rng) / 2, AnyRadius(Rng), AnyWidth(Rng), S, E});
+    }
+    Cases.push_back({0, 0, 0, 0, 10, 20});  // no radius, no width
+
+    TArc A;
+    auto Set = [&](const TCase& C) {
+        A.XCenter = C.CX, A.YCenter = C.CY, A.Radius = C.R, A.Width = C.W, A.StartAngle = C.Start, A.EndAngle = C.End;
+    };
+    for (const TCase& C : Cases) {
+        Set(C);
+        ASSERT_EQ(Kept(A), Shared(A)) << C.Start << " " << C.End << " r " << C.R;
+        ASSERT_EQ(Kept(A), Shared(A)) << "asked again";
+        // Each field changed alone, the others as they were.
+        const std::function<void()> Changes[] = {
+            [&] { A.XCenter += 1; },           [&] { A.YCenter -= 1; },         [&] { A.Radius += 7; },
+            [&] { A.Width += 2; },             [&] { A.StartAngle += 90.5; },   [&] { A.EndAngle -= 90.5; },
+            [&] { A.StartAngle = -A.StartAngle; }, [&] { A.EndAngle = std::nextafter(A.EndAngle, 1e9); },
+        };
+        for (const auto& Change : Changes) {
+            Set(C);
+            ASSERT_EQ(Kept(A), Shared(A));
+            Change();
+            ASSERT_EQ(Kept(A), Shared(A)) << C.Start << " " << C.End << " changed";
+        }
+    }
+    // The box of a validated arc, and after the moves that rewrite its fields.
+    auto V = MakeArc(300, 400, 5000, 350, 10, 20);
+    EXPECT_EQ(Kept(*V), Shared(*V));
+    V->MoveByXY(-70, 90);
+    EXPECT_EQ(Kept(*V), Shared(*V));
+    V->RotateAroundXY(0, 0, 90);
+    EXPECT_EQ(Kept(*V), Shared(*V));
+    V->Mirror(0, 0);
+    EXPECT_EQ(Kept(*V), Shared(*V));
+    // A copy's box is its own fields'.
+    auto Other = MakeArc(0, 0, 10, 0, 90);
+    V->CopyTo(*Other, false);
+    EXPECT_EQ(Kept(*Other), Shared(*V));
 }
 
 TEST(ArcTest, SnapPoints) {
