@@ -4,6 +4,8 @@
 #include "tools/nets/NetAnalyzer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <random>
 #include <set>
 
@@ -257,6 +259,130 @@ TEST_F(ConnectivityTest, PrimitivesTouchAnswersAsTheDistanceRoutines) {
     EXPECT_FALSE(A.PrimitivesTouch(*All[0], *All[14]));
     EXPECT_FALSE(A.PrimitivesTouch(*Negative, *NegativeV));
     EXPECT_GT(Touching, 40);
+}
+
+// Tracks along one axis are answered in integers where that is sure, and by the routine at the
+// edge: seeded pairs, horizontal and vertical, both ways round, whose offset across and gap
+// along lie a few units about the half widths (odd, nil and negative widths, the nearest ends'
+// distance a right triangle's long side), on one layer and on two, answer as the routine does.
+TEST_F(ConnectivityTest, ParallelTracksTouchAsTheTrackRoutineMeasuresThem) {
+    TNet* N = AddNet();
+    TNetAnalyzer A(N);
+    std::mt19937 Random(20261231);
+    const auto Pick = [&](int Low, int High) { return std::uniform_int_distribution<int>(Low, High)(Random); };
+    const auto Make = [&](bool Vertical, Coord Across, Coord From, Coord To, Coord Width, TLayer L) {
+        TTrack* T = Vertical ? Track(N, Across, From, Across, To, 0, L) : Track(N, From, Across, To, Across, 0, L);
+        T->Width = Width;
+        return T;
+    };
+    int Touching = 0, Apart = 0;
+    for (int I = 0; I < 4000; ++I) {
+        const bool Vertical = Pick(0, 1) == 1;
+        const Coord WA = Pick(-3, 40) * (Pick(0, 3) == 0 ? 1 : 1001), WB = Pick(-3, 40) * (Pick(0, 3) == 0 ? 1 : 999);
+        const std::int64_t Half = std::int64_t{WA / 2} + WB / 2;
+        // Offset and gap: one of them about the half widths and the other nil or less, or both
+        // sides of a right triangle (3, 4, 5) scaled to the half widths.
+        Coord Across = 0, Along = 0;
+        switch (Pick(0, 2)) {
+            case 0: Across = static_cast<Coord>(Half) + Pick(-3, 3), Along = -Pick(0, 50); break;
+            case 1: Across = Pick(0, 3), Along = static_cast<Coord>(Half) + Pick(-3, 3); break;
+            default: {
+                const Coord K = static_cast<Coord>(std::max<std::int64_t>(Half, 5) / 5);
+                Across = 3 * K + Pick(-2, 2), Along = 4 * K + Pick(-2, 2);
+            }
+        }
+        const Coord Base = Pick(-1000, 1000) * 100;
+        const Coord LengthA = Pick(1, 3000), LengthB = Pick(1, 3000);
+        TTrack* First = Pick(0, 1) ? Make(Vertical, Base, Base, Base + LengthA, WA, eTopLayer)
+                                   : Make(Vertical, Base, Base + LengthA, Base, WA, eTopLayer);
+        const Coord Start = Base + LengthA + Along;
+        const TLayer L = Pick(0, 9) == 0 ? eBottomLayer : eTopLayer;
+        TTrack* Second = Pick(0, 1) ? Make(Vertical, Base + Across, Start, Start + LengthB, WB, L)
+                                    : Make(Vertical, Base + Across, Start + LengthB, Start, WB, L);
+        for (const auto& [X, Y] : {std::pair{First, Second}, std::pair{Second, First}}) {
+            const bool Expected = X->Layer == Y->Layer && TrackTrackDistance(X, Y) == 0;
+            const bool Touch = A.PrimitivesTouch(*X, *Y);
+            EXPECT_EQ(Touch, Expected) << "widths " << WA << " " << WB << " across " << Across << " along " << Along;
+            (Touch ? Touching : Apart) += 1;
+        }
+    }
+    EXPECT_GT(Touching, 1000);
+    EXPECT_GT(Apart, 1000);
+}
+
+// A net large enough to keep its pads' measures while it is grouped groups its tracks with its
+// pads as the pad routine measures each pair outside that: pads of each shape (round, square,
+// octagonal, a turned oblong, surface pads, one with copper on the bottom layer only), each
+// with tracks on the top and bottom layers coming at it from eight sides to a few units short
+// of its edge and past it, beside thousands of loose tracks far off.
+TEST_F(ConnectivityTest, ALargeNetGroupsItsPadsAsThePadRoutineMeasuresThem) {
+    TNet* N = AddNet();
+    const Coord M = Mil;
+    std::vector<TPad*> Pads;
+    for (int I = 0; I < 8; ++I) {
+        TPad* P = Pad(N, I * 500 * M, 0, std::to_string(I + 1), I == 5 || I == 6 ? eTopLayer : eMultiLayer, 60);
+        Pads.push_back(P);
+    }
+    for (auto& S : Pads[1]->StackShape) S = PadShape::Rectangular;
+    for (auto& S : Pads[2]->StackShape) S = PadShape::Octagonal;
+    for (auto& S : Pads[3]->StackYSize) S = 30 * M;
+    Pads[3]->Rotation = 90;
+    Pads[6]->StackShape[eTopLayer] = PadShape::Rectangular;
+    Pads[7]->SetPadStackMode(PadStackFull);
+    for (Integer L = eTopLayer; L < eBottomLayer; ++L) Pads[7]->StackXSize[L] = Pads[7]->StackYSize[L] = 0;
+    std::vector<TPrimitive*> Near(Pads.begin(), Pads.end());
+    const double Diagonal = std::sqrt(0.5);
+    for (TPad* P : Pads)
+        for (int Side = 0; Side < 8; ++Side) {
+            const double DX = Side % 2 == 0 ? (Side == 0 ? 1 : Side == 4 ? -1 : 0) : (Side < 4 ? Diagonal : -Diagonal);
+            const double DY = Side % 2 == 0 ? (Side == 2   ? 1
+                                               : Side == 6 ? -1
+                                                           : 0)
+                                            : (Side == 1 || Side == 7 ? Diagonal : -Diagonal);
+            for (const Coord Short : {-2 * M, -1, 0, 1, 2, M / 2, 2 * M})
+                for (const TLayer L : {eTopLayer, eBottomLayer}) {
+                    // The track's end its half width and Short beyond the pad's reach (30 mil).
+                    const double From = 30.0 * M + 5.0 * M + Short + (L == eBottomLayer ? 3 * M : 0);
+                    const double To = From + 100.0 * M + std::abs(Short) * 10.0;
+                    Near.push_back(Track(N, P->X + static_cast<Coord>(DX * From), P->Y + static_cast<Coord>(DY * From),
+                                         P->X + static_cast<Coord>(DX * To), P->Y + static_cast<Coord>(DY * To), 10,
+                                         L));
+                }
+        }
+    for (int I = 0; I < 4100; ++I)
+        Track(N, (I % 100) * 40 * M, 2000 * M + (I / 100) * 40 * M, (I % 100) * 40 * M + 20 * M,
+              2000 * M + (I / 100) * 40 * M);
+    ASSERT_GE(N->ChildCount(), 4096);
+    // The groups the pad routine's pairs make (the other pairs as the analyser answers them).
+    std::vector<std::size_t> Root(Near.size());
+    for (std::size_t I = 0; I < Root.size(); ++I) Root[I] = I;
+    const auto Find = [&](std::size_t I) {
+        while (Root[I] != I) I = Root[I] = Root[Root[I]];
+        return I;
+    };
+    TNetAnalyzer Measure(N);
+    for (std::size_t I = 0; I < Near.size(); ++I)
+        for (std::size_t J = I + 1; J < Near.size(); ++J) {
+            const bool PadPair = Near[I]->ObjectId == ePadObject || Near[J]->ObjectId == ePadObject;
+            if (PadPair ? PrimitiveDistanceBelow(Near[I], Near[J], 1) == 0
+                        : Measure.PrimitivesTouch(*Near[I], *Near[J]))
+                Root[Find(I)] = Find(J);
+        }
+    TNetAnalyzer A(N);
+    A.AnalyzeConnectivity();
+    std::map<const TPrimitive*, std::size_t> GroupOf;
+    for (std::size_t G = 0; G < A.SubGraphs.size(); ++G)
+        for (const TPrimitive* P : A.SubGraphs[G]->Members) GroupOf[P] = G;
+    int Joined = 0;
+    for (std::size_t I = 0; I < Near.size(); ++I)
+        for (std::size_t J = I + 1; J < Near.size(); ++J) {
+            const bool Expected = Find(I) == Find(J);
+            EXPECT_EQ(GroupOf.at(Near[I]) == GroupOf.at(Near[J]), Expected) << I << " " << J;
+            Joined += Expected && (Near[I]->ObjectId == ePadObject || Near[J]->ObjectId == ePadObject);
+        }
+    // Tracks both touch and miss their pads.
+    EXPECT_GT(Joined, 40);
+    EXPECT_LT(Joined, 8 * 8 * 14);
 }
 
 // Through-hole pads round on the top layer are answered without the pad routine where their

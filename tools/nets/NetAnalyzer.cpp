@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
@@ -99,10 +100,12 @@ std::int16_t ChildClass(const TPrimitive* P) {
 constexpr std::size_t WalkAhead = 8;
 
 // ForEachChild of a group whose children lie all over memory: in an array, the child a few
-// places ahead is fetched meanwhile.
+// places ahead is fetched meanwhile. A tree (a polygon's pour pieces) is walked leaf by leaf, as
+// ForEachChild walks it, not asked for each child by its place.
 template <class F>
 void ForEachChildFetching(const TGroup& G, F&& Proc) {
     const TContainer& C = *G.GetChildren();
+    if (C.GetStorageKind() == skSTree) return G.ForEachChild(Proc);
     void* const* Slots = nullptr;
     Integer Held = 0;
     if (C.GetStorageKind() == skArray && C.GetStorage()) {
@@ -310,20 +313,43 @@ TNetAnalyzer::~TNetAnalyzer() {
 }
 
 namespace {
-// Whether a horizontal and a vertical track on one layer cross (share a point of their centre
-// lines), each exactly a track: their distance is then nil, and they touch unless their half
-// widths add up below nil (the routine's clearance of a nil distance). Otherwise unknown: the
-// routine decides.
-bool AxisTracksCross(const TPrimitive& A, const TPrimitive& B) {
-    if (A.Layer != B.Layer || typeid(A) != typeid(TTrack) || typeid(B) != typeid(TTrack)) return false;
-    const auto& TA = static_cast<const TTrack&>(A);
-    const auto& TB = static_cast<const TTrack&>(B);
+// What the track routine answers for two tracks on one layer, each exactly a track, where the
+// integers decide it for sure: Touch or Apart, else Unknown (the routine decides). The routine
+// measures the distance of the centre lines to within a unit (axis-parallel ones exactly), and
+// its clearance of nil is a distance no more than the half widths.
+// - A horizontal and a vertical one that cross (share a point of their centre lines) are at
+//   nil: they touch unless their half widths add up below nil.
+// - Two along one axis (both horizontal or both vertical) are as far apart as their offset
+//   across where their spans along the axis overlap, else as their nearest ends: a distance
+//   whose square is at most the half widths' square touches, and one more than a unit beyond
+//   the half widths is apart; at the edge, the routine.
+enum class TKnownTouch { Unknown, Apart, Touch };
+TKnownTouch KnownTracksTouch(const TTrack& A, const TTrack& B) {
+    const std::int64_t HalfWidths = std::int64_t{A.Width / 2} + B.Width / 2;
     const auto Cross = [](const TTrack& H, const TTrack& V) {
         if (H.Y1 != H.Y2 || V.X1 != V.X2) return false;
         return std::min(H.X1, H.X2) <= V.X1 && V.X1 <= std::max(H.X1, H.X2) && std::min(V.Y1, V.Y2) <= H.Y1 &&
                H.Y1 <= std::max(V.Y1, V.Y2);
     };
-    return Cross(TA, TB) || Cross(TB, TA);
+    if (Cross(A, B) || Cross(B, A)) return HalfWidths >= 0 ? TKnownTouch::Touch : TKnownTouch::Apart;
+    Coord AL, AH, BL, BH, AC, BC;  // the spans along the axis and the places across
+    if (A.Y1 == A.Y2 && B.Y1 == B.Y2 && A.X1 != A.X2 && B.X1 != B.X2) {
+        AL = std::min(A.X1, A.X2), AH = std::max(A.X1, A.X2), AC = A.Y1;
+        BL = std::min(B.X1, B.X2), BH = std::max(B.X1, B.X2), BC = B.Y1;
+    } else if (A.X1 == A.X2 && B.X1 == B.X2 && A.Y1 != A.Y2 && B.Y1 != B.Y2) {
+        AL = std::min(A.Y1, A.Y2), AH = std::max(A.Y1, A.Y2), AC = A.X1;
+        BL = std::min(B.Y1, B.Y2), BH = std::max(B.Y1, B.Y2), BC = B.X1;
+    } else {
+        return TKnownTouch::Unknown;
+    }
+    // Half widths of a billion units or more are left to the routine: the squares below fit.
+    if (HalfWidths < 0 || HalfWidths >= std::int64_t{1} << 30) return TKnownTouch::Unknown;
+    const std::int64_t Across = std::abs(std::int64_t{AC} - BC);
+    const std::int64_t Along = std::max<std::int64_t>({0, std::int64_t{BL} - AH, std::int64_t{AL} - BH});
+    // Either part alone is no more than the distance.
+    if (std::max(Across, Along) > HalfWidths + 1) return TKnownTouch::Apart;
+    if (Across * Across + Along * Along <= HalfWidths * HalfWidths) return TKnownTouch::Touch;
+    return TKnownTouch::Unknown;
 }
 
 // What the pad routine answers for two through-hole pads, worked out as it does, where that is
@@ -334,7 +360,6 @@ bool AxisTracksCross(const TPrimitive& A, const TPrimitive& B) {
 // layers are not measured. Beyond nil, two pads of simple stacks (one shape and size on every
 // layer) are apart: the routine measures no other layer then. Unknown (the routine is to
 // decide) otherwise.
-enum class TKnownTouch { Unknown, Apart, Touch };
 TKnownTouch KnownPadTouch(const TPrimitive& P1, const TPrimitive& P2) {
     if (typeid(P1) != typeid(TPad) || typeid(P2) != typeid(TPad)) return TKnownTouch::Unknown;
     const auto& A = static_cast<const TPad&>(P1);
@@ -364,13 +389,14 @@ bool TNetAnalyzer::PrimitivesTouch(const TPrimitive& A, const TPrimitive& B) {
     if (A.ObjectId == eRuleObject || B.ObjectId == eRuleObject) return false;
     // Two tracks (most pairs of a poured net): the distance's own layer test and routine,
     // without its dispatch (two tracks share a layer when they lie on one or either lies on
-    // the multi-layer or the keep-out layer). A hatch's crossing lines need no routine.
+    // the multi-layer or the keep-out layer). A hatch's crossing and side-by-side lines mostly
+    // need no routine.
     if (A.ObjectId == eTrackObject && B.ObjectId == eTrackObject) {
-        if (AxisTracksCross(A, B)) {
-            const std::int64_t HalfWidths =
-                std::int64_t{static_cast<const TTrack&>(A).Width / 2} + static_cast<const TTrack&>(B).Width / 2;
-            return HalfWidths >= 0;
-        }
+        if (A.Layer == B.Layer && typeid(A) == typeid(TTrack) && typeid(B) == typeid(TTrack))
+            if (const TKnownTouch Known =
+                    KnownTracksTouch(static_cast<const TTrack&>(A), static_cast<const TTrack&>(B));
+                Known != TKnownTouch::Unknown)
+                return Known == TKnownTouch::Touch;
         const auto Spans = [](Integer L) { return L == eKeepOutLayer || L == eMultiLayer; };
         if (A.Layer != B.Layer && !Spans(A.Layer) && !Spans(B.Layer)) return false;
         return TrackTrackDistance(&A, &B) == 0;
@@ -679,6 +705,13 @@ std::vector<char> LoneChildren(const std::vector<TPrimitive*>& Objects, const st
 }
 }  // namespace
 
+namespace {
+// A net of this many children or more keeps its pads' measures while it is grouped (the table
+// kept costs more than it spares on a small net), in a table sized for about this many pads.
+constexpr Integer PadsFixedFromChildren = 4096;
+constexpr std::size_t PadsFixedTable = 1024;
+}  // namespace
+
 void TNetAnalyzer::BuildSubGraphs() {
     if (!Net || !Net->Board) return;
     TBoard& Board = *Net->Board;
@@ -709,6 +742,11 @@ void TNetAnalyzer::BuildSubGraphs() {
         GrowBoxesCurrent = false;
         GrowSlots.clear();
     });
+    // Outside path mode the grouping edits no pad and no layer stack (it reads the copper and
+    // marks it): a large net's tracks are measured against its pads with what each track's
+    // layer holds of each pad kept, as a pour's cut measures them, with the same answers.
+    std::optional<TPadsStandFixed> PadsFixed;
+    if (!PathMode && Net->ChildCount() >= PadsFixedFromChildren) PadsFixed.emplace(PadsFixedTable);
     if (ChildrenOrdered && !PathMode) {
         // The children in tree order (their child order now) with their boxes and classes,
         // their marks cleared: the seeds are taken in that order, and one the flood has reached
@@ -810,24 +848,18 @@ void TNetAnalyzer::NumberPolygonRegions(TPrimitive& Polygon) {
     if (NumberedPolygons && !NumberedPolygons->insert(&Polygon).second) return;
     TContainer& Children = *G.GetChildren();
     // The children in child order (the order of ForEachChild), read in one pass that asks for
-    // the memory of the objects a few places ahead: the list's slots first, then the objects.
+    // the memory of the objects a few places ahead (a tree of pour pieces walked leaf by leaf).
     std::vector<TPrimitive*> Seeds;
     const Integer Count = Children.Count();
     Seeds.reserve(static_cast<std::size_t>(Count));
-    for (Integer I = 0; I < Count; ++I) Seeds.push_back(static_cast<TPrimitive*>(Children.GetItem(I)));
     constexpr std::size_t Ahead = 8;
-    std::size_t Kept = 0;
     // The marks stay until the polygon is poured again: a polygon numbered since its pour has
     // nothing to number, and its children need no spatial index (every net's analysis asks).
     bool AllNumbered = true;
-    for (std::size_t I = 0; I < Seeds.size(); ++I) {
-        if (I + Ahead < Seeds.size() && Seeds[I + Ahead]) __builtin_prefetch(Seeds[I + Ahead]);
-        TPrimitive* C = Seeds[I];
-        if (!C || !InObjectSet(GroupChildObjects, C->ObjectId)) continue;
+    ForEachChildFetching(G, [&](TPrimitive* C) {
         if (!C->TestAttributes(ScratchMark)) AllNumbered = false;
-        Seeds[Kept++] = C;
-    }
-    Seeds.resize(Kept);
+        Seeds.push_back(C);
+    });
     if (AllNumbered) return;
     const Byte OldKind = Children.GetStorageKind();
     Children.SetStorageKind(skSTree);
