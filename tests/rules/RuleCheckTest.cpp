@@ -365,7 +365,8 @@ TEST_F(RuleCheckTest, TheNetsOnlyGapPlanStandsWhileGapsFollowFromNets) {
     TArc Arc;
     MakePourPieces(*Board, *Add(new TPoly), Gnd, {&Piece, &Arc});
     Arc.XCenter = 50 * Mil, Arc.Radius = 20 * Mil, Arc.EndAngle = 90;
-    const std::vector<TPrimitive*> Objects{Track(0, 0, 100 * Mil, 0, Gnd), Track(0, 100 * Mil, 100 * Mil, 100 * Mil, Vcc),
+    const std::vector<TPrimitive*> Objects{Track(0, 0, 100 * Mil, 0, Gnd),
+                                           Track(0, 100 * Mil, 100 * Mil, 100 * Mil, Vcc),
                                            FreePad("1", 0, 300 * Mil, eMultiLayer, Vcc), Via(0, 500 * Mil, Vcc),
                                            Track(0, 400 * Mil, 100 * Mil, 400 * Mil)};
     TClearanceConstraint* Scoped = Clearance(12 * Mil, "InNetClass('Power')", "All");
@@ -388,10 +389,9 @@ TEST_F(RuleCheckTest, TheNetsOnlyGapPlanStandsWhileGapsFollowFromNets) {
     }
     EXPECT_EQ(Choice.ClearanceGap(Piece, *Objects[1]), 12 * Mil);
     EXPECT_EQ(Choice.NetsOnlyGapPlan(*Board), Plan);
-    const std::vector<std::function<void()>> Edits{[&] { Scoped->Gap = 20 * Mil; },
-                                                   [&] { Scoped->NetScope = nsAnyNet; },
-                                                   [&] { Rest->SetRuleEnabled(false); },
-                                                   [&] { Clearance(5 * Mil, "All", "InNet('VCC')"); }};
+    const std::vector<std::function<void()>> Edits{
+        [&] { Scoped->Gap = 20 * Mil; }, [&] { Scoped->NetScope = nsAnyNet; }, [&] { Rest->SetRuleEnabled(false); },
+        [&] { Clearance(5 * Mil, "All", "InNet('VCC')"); }};
     std::uint64_t Last = Plan;
     for (std::size_t E = 0; E < Edits.size(); ++E) {
         Edits[E]();
