@@ -1,5 +1,6 @@
 #include "autoroute/RouterMemory.h"
 
+#include "model/base/PrimitivePool.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
@@ -128,17 +129,44 @@ void TBlockPool::ReleasePoolBlock(void* Block) {
 
 // ---- Private heaps -----------------------------------------------------------------------------
 
+TRouterHeap::~TRouterHeap() {
+    for (const TChunk& C : Chunks) FreeChunk(C);
+}
+
+TRouterHeap::TChunk TRouterHeap::NewChunk(std::size_t AtLeast) const {
+#ifndef TRAZELLE_POOL_ASAN
+    if (OnHugePages) {
+        const std::size_t Bytes = platform::WholeHugePages(std::max(HugePageSize, AtLeast));
+        if (Bytes < AtLeast) throw std::bad_alloc();
+        return {static_cast<std::byte*>(MapHugePages(Bytes)), Bytes, 0};
+    }
+#endif
+    const std::size_t Bytes = std::max(ChunkSize, AtLeast);
+    return {static_cast<std::byte*>(::operator new(Bytes)), Bytes, 0};
+}
+
+void TRouterHeap::FreeChunk(const TChunk& C) const noexcept {
+#ifndef TRAZELLE_POOL_ASAN
+    if (OnHugePages) {
+        UnmapHugePages(C.Memory, C.Size);
+        return;
+    }
+#endif
+    ::operator delete(C.Memory);
+}
+
 void* TRouterHeap::Take(std::size_t Size, bool Fill) {
     constexpr std::size_t Align = alignof(std::max_align_t);
     const std::size_t Rounded = std::max<std::size_t>((Size + Align - 1) & ~(Align - 1), Align);
     if (Chunks.empty() || Chunks.back().Size - Chunks.back().Used < Rounded) {
-        const std::size_t ChunkBytes = std::max(ChunkSize, Rounded);
         // each block is zero-filled as it is handed out: a heap that uses little of its chunk
         // (a search's queue) does not write the whole chunk
-        Chunks.push_back({std::make_unique_for_overwrite<std::byte[]>(ChunkBytes), ChunkBytes, 0});
+        // (room first: a chunk taken is never lost to a failed append)
+        if (Chunks.size() == Chunks.capacity()) Chunks.reserve(2 * Chunks.size() + 4);
+        Chunks.push_back(NewChunk(Rounded));
     }
     auto& C = Chunks.back();
-    void* Block = C.Memory.get() + C.Used;
+    void* Block = C.Memory + C.Used;
     if (Fill) std::memset(Block, 0, Rounded);
     C.Used += Rounded;
     InUse += Rounded;
@@ -152,8 +180,8 @@ std::vector<std::unique_ptr<TRouterHeap>>& OpenHeaps() {
 }
 }  // namespace
 
-TRouterHeap* CreateRouterHeap() {
-    OpenHeaps().push_back(std::make_unique<TRouterHeap>());
+TRouterHeap* CreateRouterHeap(bool OnHugePages) {
+    OpenHeaps().push_back(std::make_unique<TRouterHeap>(OnHugePages));
     return OpenHeaps().back().get();
 }
 

@@ -115,9 +115,16 @@ private:
 
 // An arena that grows on demand: zero-filled blocks, all freed together with the heap. An
 // exhausted heap raises std::bad_alloc rather than answering nothing.
+//
+// A heap on huge pages takes its chunks as whole 2 MB pages mapped apart (platform/core/
+// HugePages; the ordinary heap under the address sanitizer): for a large heap that lives long
+// and is walked at random: the map's, whose graph a search follows pointer by pointer over
+// megabytes, on a few translations where 4 KB pages take well over a thousand.
 class TRouterHeap {
 public:
     TRouterHeap() = default;
+    explicit TRouterHeap(bool AOnHugePages) : OnHugePages(AOnHugePages) {}
+    ~TRouterHeap();
     TRouterHeap(const TRouterHeap&) = delete;
     TRouterHeap& operator=(const TRouterHeap&) = delete;
 
@@ -125,21 +132,25 @@ public:
     // A block left as it lies in the chunk: for what the caller writes before it reads it.
     void* AllocateUnfilled(std::size_t Size) { return Take(Size, false); }
     std::size_t BytesInUse() const { return InUse; }
+    bool IsOnHugePages() const { return OnHugePages; }
 
 private:
     static constexpr std::size_t ChunkSize = 1 << 20;
     struct TChunk {
-        std::unique_ptr<std::byte[]> Memory;
+        std::byte* Memory = nullptr;
         std::size_t Size = 0;
         std::size_t Used = 0;
     };
     std::vector<TChunk> Chunks;
     std::size_t InUse = 0;
+    bool OnHugePages = false;
     void* Take(std::size_t Size, bool Fill);
+    TChunk NewChunk(std::size_t AtLeast) const;
+    void FreeChunk(const TChunk& C) const noexcept;
 };
 
-// Opens a heap and records it in the list of open heaps.
-TRouterHeap* CreateRouterHeap();
+// Opens a heap (on huge pages, or ordinary ones) and records it in the list of open heaps.
+TRouterHeap* CreateRouterHeap(bool OnHugePages = false);
 // Destroys the heap with every block in it and sets the variable to nil; a heap that is not
 // open (or nil) changes nothing.
 void DestroyRouterHeap(TRouterHeap*& Heap);

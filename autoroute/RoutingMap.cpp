@@ -167,7 +167,8 @@ void TRoutingMap::BuildCells() {
 
 TRouterHeap* TRoutingMap::EnsureHeap() {
     static std::atomic<std::uint64_t> LastGeneration{0};
-    if (!MapHeap) MapHeap = CreateRouterHeap(), MapHeapGeneration = ++LastGeneration;
+    // (the graph a search walks at random: on huge pages)
+    if (!MapHeap) MapHeap = CreateRouterHeap(true), MapHeapGeneration = ++LastGeneration;
     return MapHeap;
 }
 

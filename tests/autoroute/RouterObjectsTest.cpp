@@ -3,6 +3,8 @@
 #include "RouterBoard.h"
 #include "autoroute/RouterMemory.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
@@ -86,17 +88,27 @@ TEST(RouterMemory, PoolReusesReleasedBlocksAndIgnoresStrangers) {
 }
 
 TEST(RouterMemory, HeapBlocksAreZeroAndFreedTogether) {
-    TRouterHeap* Heap = CreateRouterHeap();
-    const Integer Open = OpenRouterHeapCount();
-    auto* P = static_cast<unsigned char*>(AllocRouterBlock(Heap, 100));
-    for (int I = 0; I < 100; ++I) ASSERT_EQ(P[I], 0);
-    auto* Big = static_cast<unsigned char*>(AllocRouterBlock(Heap, 3 << 20));  // beyond one chunk
-    Big[(3 << 20) - 1] = 1;
-    EXPECT_NE(static_cast<void*>(P), static_cast<void*>(Big));
-    DestroyRouterHeap(Heap);
-    EXPECT_EQ(Heap, nullptr);
-    EXPECT_EQ(OpenRouterHeapCount(), Open - 1);
-    DestroyRouterHeap(Heap);  // nil: nothing
+    // an ordinary heap and one on huge pages (the map's) hand out the same blocks
+    for (const bool Huge : {false, true}) {
+        SCOPED_TRACE(Huge ? "huge pages" : "ordinary pages");
+        TRouterHeap* Heap = CreateRouterHeap(Huge);
+        EXPECT_EQ(Heap->IsOnHugePages(), Huge);
+        const Integer Open = OpenRouterHeapCount();
+        auto* P = static_cast<unsigned char*>(AllocRouterBlock(Heap, 100));
+        for (int I = 0; I < 100; ++I) ASSERT_EQ(P[I], 0);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(P) % alignof(std::max_align_t), 0u);
+        // beyond one chunk of either kind, then a small block in a chunk after it
+        auto* Big = static_cast<unsigned char*>(AllocRouterBlock(Heap, 5 << 20));
+        Big[0] = Big[(5 << 20) - 1] = 1;
+        auto* After = static_cast<unsigned char*>(AllocRouterBlock(Heap, (2 << 20) - 64));
+        After[(2 << 20) - 65] = 1;
+        EXPECT_GE(Heap->BytesInUse(), std::size_t(7) << 20);
+        EXPECT_NE(static_cast<void*>(P), static_cast<void*>(Big));
+        DestroyRouterHeap(Heap);
+        EXPECT_EQ(Heap, nullptr);
+        EXPECT_EQ(OpenRouterHeapCount(), Open - 1);
+        DestroyRouterHeap(Heap);  // nil: nothing
+    }
     EXPECT_THROW(AllocRouterBlock(nullptr, 8), std::bad_alloc);
 }
 
