@@ -681,22 +681,24 @@ void TPolygonPour::CutPieces(TContainer& Container) {
             BreakPoints.Clear();
             BreakPoints.ByX = std::abs(double(Q.Y2) - Q.Y1) < std::abs(double(Q.X2) - Q.X1);
             BreakPoints.Add(Q.X1, Q.Y1);
+            // A crossing with a line along an axis lies on the line's own coordinate across it:
+            // a track whose span across the line leaves that coordinate out meets no point of it.
+            const bool Level = Q.Y1 == Q.Y2, Upright = !Level && Q.X1 == Q.X2;
             CrossingsOf(Q, X1, Y1, X2, Y2, [&](TPrimitive* P) {
                 if (P == QP || (QSource != 0 && SourceField(*P) == QSource)) return;
                 if (IsTrack(*P)) {
                     const TTrack& T = static_cast<const TTrack&>(*P);
+                    if (Level && (Q.Y1 < std::min(T.Y1, T.Y2) || Q.Y1 > std::max(T.Y1, T.Y2))) return;
+                    if (Upright && (Q.X1 < std::min(T.X1, T.X2) || Q.X1 > std::max(T.X1, T.X2))) return;
                     if (ShareEnd(Q, T)) return;
                     Coord X, Y;
                     if (IntSegmentsIntersect(Q.X1, Q.Y1, Q.X2, Q.Y2, T.X1, T.Y1, T.X2, T.Y2, X, Y))
                         BreakPoints.Add(X, Y, SourceField(*P));
                 } else {
-                    double A1, A2;
                     TRealPoint P1, P2;
-                    Integer Count = 0;
-                    if (ArcTrackCrossings(static_cast<const TArc&>(*P), Q, A1, A2, P1, P2, Count)) {
-                        if (Count >= 1) BreakPoints.Add(P1.X, P1.Y, SourceField(*P));
-                        if (Count >= 2) BreakPoints.Add(P2.X, P2.Y, SourceField(*P));
-                    }
+                    const Integer Count = ArcTrackCrossingPoints(static_cast<const TArc&>(*P), Q, P1, P2);
+                    if (Count >= 1) BreakPoints.Add(P1.X, P1.Y, SourceField(*P));
+                    if (Count >= 2) BreakPoints.Add(P2.X, P2.Y, SourceField(*P));
                 }
             });
             BreakPoints.Add(Q.X2, Q.Y2);
