@@ -58,6 +58,17 @@ void ForEachInArea(TContainer& C, Coord X1, Coord Y1, Coord X2, Coord Y2, F&& Fn
     });
 }
 
+// A copy of a track or an arc whose kind is exactly TTrack or TArc, as Replicate(false) makes it.
+template <class T, class TFields>
+std::unique_ptr<T> CopyOfPlainKind(const T& Of) {
+    auto Copy = std::make_unique<T>();
+    Of.TPrimitive::CopyTo(*Copy, false);
+    static_cast<TFields&>(*Copy) = Of;
+    return Copy;
+}
+std::unique_ptr<TTrack> CopyOfPlain(const TTrack& T) { return CopyOfPlainKind<TTrack, TTrackFields>(T); }
+std::unique_ptr<TArc> CopyOfPlain(const TArc& A) { return CopyOfPlainKind<TArc, TArcFields>(A); }
+
 bool ShareEnd(const TTrack& A, const TTrack& B) {
     return (A.X1 == B.X1 && A.Y1 == B.Y1) || (A.X1 == B.X2 && A.Y1 == B.Y2) || (A.X2 == B.X1 && A.Y2 == B.Y1) ||
            (A.X2 == B.X2 && A.Y2 == B.Y2);
@@ -596,7 +607,16 @@ std::vector<TPrimitive*> TPolygonPour::ResultPieces() const {
 }
 
 void TPolygonPour::AddToResult(const TPrimitive& Template, Integer Source) {
-    std::unique_ptr<TPrimitive> Copy = Template.Replicate(false);
+    // The templates are a plain track and a plain arc: their copy is what Replicate makes (a
+    // new piece of the kind, the primitive's fields, then the kind's), without its two
+    // dispatches and the kind's test.
+    std::unique_ptr<TPrimitive> Copy;
+    if (&Template == TemplateTrack.get())
+        Copy = CopyOfPlain(*TemplateTrack);
+    else if (&Template == TemplateArc.get())
+        Copy = CopyOfPlain(*TemplateArc);
+    else
+        Copy = Template.Replicate(false);
     Copy->Tag = 0;
     SourceField(*Copy) = KeepCutSources ? Source : 0;
     if (Poly->Board) ViewServices().Notify(*Poly->Board, *Copy, TViewNotice::Show, 0, 0);
