@@ -669,15 +669,33 @@ void TPolygonPour::CutPieces(TContainer& Container) {
     // of one key on such a line lie at the same place (a crossing takes the line's own
     // coordinate across it), so the order picks only which obstacle number a point keeps, and
     // that picks only which obstacle a piece is tested against first. (The outline pass keeps
-    // the numbers in its copper, so it walks the tree.)
-    const bool Sweeps = &Container == &HatchLines && !KeepCutSources && OutlinePieces.GetStorageKind() == skSTree &&
-                        OutlinePieces.GetStorage();
+    // the numbers in its copper, so it takes the tree's order.)
+    const bool InTree = OutlinePieces.GetStorageKind() == skSTree && OutlinePieces.GetStorage();
+    const bool Sweeps = &Container == &HatchLines && !KeepCutSources && InTree;
     TPourAxisSweep Sweep[2];
     bool SweepBuilt[2] = {false, false};
+    // Other pieces (the outline pass's, each against the others, and lines off the axes) find
+    // theirs in cells over the tree's pieces, which answer what the tree's search answers in
+    // its order: the order decides which of two cut points of one key a line off the axes
+    // keeps, and the angles' order past the most an arc takes.
+    TPourTreeCells Cells;
+    bool CellsBuilt = false;
+    const auto InArea = [&](Coord X1, Coord Y1, Coord X2, Coord Y2, auto&& Fn) {
+        if (!InTree) {
+            ForEachInArea(OutlinePieces, X1, Y1, X2, Y2, Fn);
+            return;
+        }
+        if (!CellsBuilt) {
+            if (OutlinePieces.NeedsRebuild()) OutlinePieces.Rebuild();
+            Cells.Build(*static_cast<const TSTree*>(OutlinePieces.GetStorage()));
+            CellsBuilt = true;
+        }
+        Cells.ForEachMeeting(CoarseArea(X1, Y1, X2, Y2), [&Fn](TContainedObject* O) { Fn(static_cast<TPrimitive*>(O)); });
+    };
     const auto CrossingsOf = [&](const TTrack& Q, Coord X1, Coord Y1, Coord X2, Coord Y2, auto&& Fn) {
         const int Axis = Q.Y1 == Q.Y2 ? 0 : Q.X1 == Q.X2 ? 1 : -1;
         if (!Sweeps || Axis < 0) {
-            ForEachInArea(OutlinePieces, X1, Y1, X2, Y2, Fn);
+            InArea(X1, Y1, X2, Y2, Fn);
             return;
         }
         if (!SweepBuilt[Axis]) {
@@ -738,7 +756,7 @@ void TPolygonPour::CutPieces(TContainer& Container) {
             if (Start > End) End += 360;
             CutAngles.clear();
             CutAngles.push_back({Start, 0});
-            ForEachInArea(OutlinePieces, X1, Y1, X2, Y2, [&](TPrimitive* P) {
+            InArea(X1, Y1, X2, Y2, [&](TPrimitive* P) {
                 if (P == QP || (QSource != 0 && SourceField(*P) == QSource)) return;
                 double A1, A2;
                 TRealPoint P1, P2;
