@@ -690,7 +690,8 @@ void TPolygonPour::CutPieces(TContainer& Container) {
             Cells.Build(*static_cast<const TSTree*>(OutlinePieces.GetStorage()));
             CellsBuilt = true;
         }
-        Cells.ForEachMeeting(CoarseArea(X1, Y1, X2, Y2), [&Fn](TContainedObject* O) { Fn(static_cast<TPrimitive*>(O)); });
+        Cells.ForEachMeeting(CoarseArea(X1, Y1, X2, Y2),
+                             [&Fn](TContainedObject* O) { Fn(static_cast<TPrimitive*>(O)); });
     };
     const auto CrossingsOf = [&](const TTrack& Q, Coord X1, Coord Y1, Coord X2, Coord Y2, auto&& Fn) {
         const int Axis = Q.Y1 == Q.Y2 ? 0 : Q.X1 == Q.X2 ? 1 : -1;

@@ -227,8 +227,8 @@ TEST(TrackArcIntersectTest, AxisTracksMeetArcsAsTheGeneralRoutine) {
         return static_cast<std::int64_t>((Seed >> 20) % static_cast<std::uint64_t>(Range));
     };
     const auto Around = [&Next](std::int64_t V, std::int64_t Spread) { return V - Spread + Next(2 * Spread + 1); };
-    const double Spans[][2] = {{0, 360}, {0, 90}, {90, 180}, {270, 360}, {300, 60}, {45.5, 200.25}, {0, 0.0005},
-                               {359.9995, 360}, {180, 0}, {360, 90}};
+    const double Spans[][2] = {{0, 360},       {0, 90},     {90, 180},       {270, 360}, {300, 60},
+                               {45.5, 200.25}, {0, 0.0005}, {359.9995, 360}, {180, 0},   {360, 90}};
     const auto Same = [](const TRealPoint& A, const TRealPoint& B) { return A.X == B.X && A.Y == B.Y; };
     int Met[3] = {0, 0, 0};
     for (int I = 0; I < 60000; ++I) {
@@ -264,8 +264,8 @@ TEST(TrackArcIntersectTest, AxisTracksMeetArcsAsTheGeneralRoutine) {
         if (G.EndAngle == 360 && G.StartAngle > 0 && G.StartAngle < 360) G.EndAngle = 0;
         TRealPoint W1{-1, -1}, W2{-1, -1};
         double WA1 = -1, WA2 = -1;
-        const Integer Want = ArcSegmentIntersection(G, {double(T->X1), double(T->Y1), double(T->X2), double(T->Y2)},
-                                                    W1, W2, WA1, WA2);
+        const Integer Want =
+            ArcSegmentIntersection(G, {double(T->X1), double(T->Y1), double(T->X2), double(T->Y2)}, W1, W2, WA1, WA2);
         TRealPoint P1{-1, -1}, P2{-1, -1};
         double A1 = -1, A2 = -1;
         Integer Count = -1;
