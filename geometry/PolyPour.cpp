@@ -58,6 +58,17 @@ void ForEachInArea(TContainer& C, Coord X1, Coord Y1, Coord X2, Coord Y2, F&& Fn
     });
 }
 
+// A copy of a track or an arc whose kind is exactly TTrack or TArc, as Replicate(false) makes it.
+template <class T, class TFields>
+std::unique_ptr<T> CopyOfPlainKind(const T& Of) {
+    auto Copy = std::make_unique<T>();
+    Of.TPrimitive::CopyTo(*Copy, false);
+    static_cast<TFields&>(*Copy) = Of;
+    return Copy;
+}
+std::unique_ptr<TTrack> CopyOfPlain(const TTrack& T) { return CopyOfPlainKind<TTrack, TTrackFields>(T); }
+std::unique_ptr<TArc> CopyOfPlain(const TArc& A) { return CopyOfPlainKind<TArc, TArcFields>(A); }
+
 bool ShareEnd(const TTrack& A, const TTrack& B) {
     return (A.X1 == B.X1 && A.Y1 == B.Y1) || (A.X1 == B.X2 && A.Y1 == B.Y2) || (A.X2 == B.X1 && A.Y2 == B.Y1) ||
            (A.X2 == B.X2 && A.Y2 == B.Y2);
@@ -648,7 +659,16 @@ std::vector<TPrimitive*> TPolygonPour::ResultPieces() const {
 }
 
 void TPolygonPour::AddToResult(const TPrimitive& Template, Integer Source) {
-    std::unique_ptr<TPrimitive> Copy = Template.Replicate(false);
+    // The templates are a plain track and a plain arc: their copy is what Replicate makes (a
+    // new piece of the kind, the primitive's fields, then the kind's), without its two
+    // dispatches and the kind's test.
+    std::unique_ptr<TPrimitive> Copy;
+    if (&Template == TemplateTrack.get())
+        Copy = CopyOfPlain(*TemplateTrack);
+    else if (&Template == TemplateArc.get())
+        Copy = CopyOfPlain(*TemplateArc);
+    else
+        Copy = Template.Replicate(false);
     Copy->Tag = 0;
     SourceField(*Copy) = KeepCutSources ? Source : 0;
     if (Poly->Board) ViewServices().Notify(*Poly->Board, *Copy, TViewNotice::Show, 0, 0);
@@ -701,15 +721,34 @@ void TPolygonPour::CutPieces(TContainer& Container) {
     // of one key on such a line lie at the same place (a crossing takes the line's own
     // coordinate across it), so the order picks only which obstacle number a point keeps, and
     // that picks only which obstacle a piece is tested against first. (The outline pass keeps
-    // the numbers in its copper, so it walks the tree.)
-    const bool Sweeps = &Container == &HatchLines && !KeepCutSources && OutlinePieces.GetStorageKind() == skSTree &&
-                        OutlinePieces.GetStorage();
+    // the numbers in its copper, so it takes the tree's order.)
+    const bool InTree = OutlinePieces.GetStorageKind() == skSTree && OutlinePieces.GetStorage();
+    const bool Sweeps = &Container == &HatchLines && !KeepCutSources && InTree;
     TPourAxisSweep Sweep[2];
     bool SweepBuilt[2] = {false, false};
+    // Other pieces (the outline pass's, each against the others, and lines off the axes) find
+    // theirs in cells over the tree's pieces, which answer what the tree's search answers in
+    // its order: the order decides which of two cut points of one key a line off the axes
+    // keeps, and the angles' order past the most an arc takes.
+    TPourTreeCells Cells;
+    bool CellsBuilt = false;
+    const auto InArea = [&](Coord X1, Coord Y1, Coord X2, Coord Y2, auto&& Fn) {
+        if (!InTree) {
+            ForEachInArea(OutlinePieces, X1, Y1, X2, Y2, Fn);
+            return;
+        }
+        if (!CellsBuilt) {
+            if (OutlinePieces.NeedsRebuild()) OutlinePieces.Rebuild();
+            Cells.Build(*static_cast<const TSTree*>(OutlinePieces.GetStorage()));
+            CellsBuilt = true;
+        }
+        Cells.ForEachMeeting(CoarseArea(X1, Y1, X2, Y2),
+                             [&Fn](TContainedObject* O) { Fn(static_cast<TPrimitive*>(O)); });
+    };
     const auto CrossingsOf = [&](const TTrack& Q, Coord X1, Coord Y1, Coord X2, Coord Y2, auto&& Fn) {
         const int Axis = Q.Y1 == Q.Y2 ? 0 : Q.X1 == Q.X2 ? 1 : -1;
         if (!Sweeps || Axis < 0) {
-            ForEachInArea(OutlinePieces, X1, Y1, X2, Y2, Fn);
+            InArea(X1, Y1, X2, Y2, Fn);
             return;
         }
         if (!SweepBuilt[Axis]) {
@@ -733,22 +772,24 @@ void TPolygonPour::CutPieces(TContainer& Container) {
             BreakPoints.Clear();
             BreakPoints.ByX = std::abs(double(Q.Y2) - Q.Y1) < std::abs(double(Q.X2) - Q.X1);
             BreakPoints.Add(Q.X1, Q.Y1);
+            // A crossing with a line along an axis lies on the line's own coordinate across it:
+            // a track whose span across the line leaves that coordinate out meets no point of it.
+            const bool Level = Q.Y1 == Q.Y2, Upright = !Level && Q.X1 == Q.X2;
             CrossingsOf(Q, X1, Y1, X2, Y2, [&](TPrimitive* P) {
                 if (P == QP || (QSource != 0 && SourceField(*P) == QSource)) return;
                 if (IsTrack(*P)) {
                     const TTrack& T = static_cast<const TTrack&>(*P);
+                    if (Level && (Q.Y1 < std::min(T.Y1, T.Y2) || Q.Y1 > std::max(T.Y1, T.Y2))) return;
+                    if (Upright && (Q.X1 < std::min(T.X1, T.X2) || Q.X1 > std::max(T.X1, T.X2))) return;
                     if (ShareEnd(Q, T)) return;
                     Coord X, Y;
                     if (IntSegmentsIntersect(Q.X1, Q.Y1, Q.X2, Q.Y2, T.X1, T.Y1, T.X2, T.Y2, X, Y))
                         BreakPoints.Add(X, Y, SourceField(*P));
                 } else {
-                    double A1, A2;
                     TRealPoint P1, P2;
-                    Integer Count = 0;
-                    if (ArcTrackCrossings(static_cast<const TArc&>(*P), Q, A1, A2, P1, P2, Count)) {
-                        if (Count >= 1) BreakPoints.Add(P1.X, P1.Y, SourceField(*P));
-                        if (Count >= 2) BreakPoints.Add(P2.X, P2.Y, SourceField(*P));
-                    }
+                    const Integer Count = ArcTrackCrossingPoints(static_cast<const TArc&>(*P), Q, P1, P2);
+                    if (Count >= 1) BreakPoints.Add(P1.X, P1.Y, SourceField(*P));
+                    if (Count >= 2) BreakPoints.Add(P2.X, P2.Y, SourceField(*P));
                 }
             });
             BreakPoints.Add(Q.X2, Q.Y2);
@@ -768,7 +809,7 @@ void TPolygonPour::CutPieces(TContainer& Container) {
             if (Start > End) End += 360;
             CutAngles.clear();
             CutAngles.push_back({Start, 0});
-            ForEachInArea(OutlinePieces, X1, Y1, X2, Y2, [&](TPrimitive* P) {
+            InArea(X1, Y1, X2, Y2, [&](TPrimitive* P) {
                 if (P == QP || (QSource != 0 && SourceField(*P) == QSource)) return;
                 double A1, A2;
                 TRealPoint P1, P2;

@@ -4,6 +4,7 @@
 #include "model/primitives/Trackobj.h"
 #include "services/geometry/PrimitiveCrossings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace trazelle {
@@ -50,6 +51,83 @@ Integer SharedCircleCrossings(const TRealArc& A, const TRealArc& B, TRealPoint& 
     return Count;
 }
 
+// The general routine (the circle's crossings with the segment's line, kept on the segment and
+// in the arc's span) for a track along an axis, step by step with the same doubles: the line's
+// unit direction is exactly (+-1, 0) or (0, +-1), so its products and sums reduce to the terms
+// below; only the distance tests that cannot fail or pass (told by the squares, far from the
+// tolerance) skip their square root. The angles of the points are measured when Angles asks or
+// the arc is no whole circle. False, and nothing written, for a track of no length, an arc of
+// no radius or one whose angles are no numbers in range: the general routine answers those.
+bool AxisTrackMeetsArc(const TArc& A, const TTrack& T, TRealPoint& Point1, TRealPoint& Point2, double& Angle1,
+                       double& Angle2, Integer& Count, bool Angles) {
+    const bool Level = T.Y1 == T.Y2;
+    if (!(Level || T.X1 == T.X2) || (T.X1 == T.X2 && T.Y1 == T.Y2) || !(A.Radius > 0)) return false;
+    const double CX = A.XCenter, CY = A.YCenter, R = A.Radius;
+    // A1 and A2: the ends' coordinates along the line; Across: the line's own coordinate across
+    // it; CA and CB: the centre's. The general routine's unit direction is (S, 0) or (0, S).
+    const double X1 = T.X1, Y1 = T.Y1, X2 = T.X2, Y2 = T.Y2;
+    const double A1 = Level ? X1 : Y1, A2 = Level ? X2 : Y2, Across = Level ? Y1 : X1;
+    const double CA = Level ? CX : CY, CB = Level ? CY : CX;
+    const double H = CB - Across;
+    // A line 100 or more beyond the circle: no crossing (the square of H exceeds R's by far more
+    // than their rounding) and no end within 100 of the circle.
+    if (std::fabs(H) >= R + GeometryTolerance) {
+        Count = 0;
+        return true;
+    }
+    const TRealArc Arc = RealArcOf(A);
+    if (!(Arc.StartAngle >= 0 && Arc.StartAngle <= 360 && Arc.EndAngle >= 0 && Arc.EndAngle <= 360)) return false;
+    // |R - |C E|| < 100 for an end E: certainly not when |C E| >= R + 100, which its larger
+    // coordinate difference already shows.
+    const auto OnCircle = [&](double EX, double EY) {
+        const double DX = EX - CX, DY = EY - CY;
+        if (std::max(std::fabs(DX), std::fabs(DY)) >= R + GeometryTolerance) return false;
+        return std::fabs(R - std::hypot(DX, DY)) < GeometryTolerance;
+    };
+    TRealPoint Found[2];
+    Integer N = 0;
+    if (OnCircle(X1, Y1)) Found[N++] = {X1, Y1};
+    if (OnCircle(X2, Y2)) Found[N++] = {X2, Y2};
+    if (N < 2) {
+        const double S = A1 > A2 ? 1.0 : -1.0;
+        const double Q = R * R - H * H;
+        if (Q >= 0) {
+            const double V = S * (CA - A1);
+            const auto Point = [&](double Along) {
+                return Level ? TRealPoint{Along, Across} : TRealPoint{Across, Along};
+            };
+            if (std::fabs(Q) < GeometryTolerance) {
+                Found[0] = Point(A1 + V * S);
+                N = 1;
+            } else {
+                const double Root = std::sqrt(Q);
+                Found[0] = Point(A1 + (V - Root) * S);
+                Found[1] = Point(A1 + (V + Root) * S);
+                N = 2;
+            }
+        }
+    }
+    const bool Whole = Arc.StartAngle == 0 && Arc.EndAngle == 360;
+    const TRealRect Box = OrderRealRect({X1, Y1, X2, Y2});
+    const double Reach = R + GeometryTolerance, Sure = R + GeometryTolerance / 2;
+    Count = 0;
+    for (Integer I = 0; I < N; ++I) {
+        const TRealPoint& P = Found[I];
+        if (!PointInRealRect(Box, P)) continue;
+        const double DX = CX - P.X, DY = CY - P.Y;
+        if (!(DX * DX + DY * DY <= Sure * Sure) && !(std::hypot(DX, DY) <= Reach)) continue;
+        double Angle = 0;
+        if (Angles || !Whole) {
+            Angle = AngleOfPoint(P.X, P.Y, CX, CY);
+            if (!IsAngleInArc(Arc.StartAngle, Arc.EndAngle, Angle)) continue;
+        }
+        (Count == 0 ? Point1 : Point2) = P;
+        (Count == 0 ? Angle1 : Angle2) = Angle;
+        ++Count;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool TrackTrackCrossing(const TTrack& T1, const TTrack& T2, TRealPoint& Point1, Integer& Count) {
@@ -61,8 +139,16 @@ bool TrackTrackCrossing(const TTrack& T1, const TTrack& T2, TRealPoint& Point1, 
 
 bool ArcTrackCrossings(const TArc& A, const TTrack& T, double& Angle1, double& Angle2, TRealPoint& Point1,
                        TRealPoint& Point2, Integer& Count) {
+    if (AxisTrackMeetsArc(A, T, Point1, Point2, Angle1, Angle2, Count, true)) return Count > 0;
     Count = ArcSegmentIntersection(RealArcOf(A), SegmentOf(T), Point1, Point2, Angle1, Angle2);
     return Count > 0;
+}
+
+Integer ArcTrackCrossingPoints(const TArc& A, const TTrack& T, TRealPoint& Point1, TRealPoint& Point2) {
+    double Angle1 = 0, Angle2 = 0;
+    Integer Count = 0;
+    if (AxisTrackMeetsArc(A, T, Point1, Point2, Angle1, Angle2, Count, false)) return Count;
+    return ArcSegmentIntersection(RealArcOf(A), SegmentOf(T), Point1, Point2, Angle1, Angle2);
 }
 
 bool ArcArcCrossings(const TArc& A1, const TArc& A2, double& Angle1, double& Angle2, TRealPoint& Point1,

@@ -21,6 +21,10 @@ bool TrackTrackCrossing(const TTrack& T1, const TTrack& T2, TRealPoint& Point1, 
 // arc's centre.
 bool ArcTrackCrossings(const TArc& A, const TTrack& T, double& Angle1, double& Angle2, TRealPoint& Point1,
                        TRealPoint& Point2, Integer& Count);
+// The points ArcTrackCrossings finds (the same doubles, in the same order) without their
+// angles: the count, 0 to 2. A track along an axis against an arc of a whole circle needs no
+// angle, so none is measured.
+Integer ArcTrackCrossingPoints(const TArc& A, const TTrack& T, TRealPoint& Point1, TRealPoint& Point2);
 // Up to two points where the arcs meet, each with its angle about the first arc's centre.
 // Two arcs of one circle meet at the ends of each that lie on the other.
 bool ArcArcCrossings(const TArc& A1, const TArc& A2, double& Angle1, double& Angle2, TRealPoint& Point1,

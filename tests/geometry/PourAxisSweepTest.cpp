@@ -76,5 +76,66 @@ TEST(PourAxisSweepTest, MeetsWhatTheTreeMeetsForLinesInAnyOrder) {
     }
 }
 
+// The cells answer every area with exactly the pieces of the tree's search, in its order:
+// seeded tracks and arcs (coinciding ones, board-long ones over many cells, one far off), areas
+// of points, short and long lines, boxes, areas that reach past the pieces or lie beside them.
+TEST(PourAxisSweepTest, CellsAnswerAsTheTreeInItsOrder) {
+    std::vector<std::unique_ptr<TPrimitive>> Owned;
+    TContainer Tree(skSTree);
+    std::mt19937 Random(23);
+    const auto Uniform = [&Random](Coord Low, Coord High) {
+        return std::uniform_int_distribution<Coord>(Low, High)(Random);
+    };
+    const auto AddTrack = [&](Coord X1, Coord Y1, Coord X2, Coord Y2) {
+        auto T = std::make_unique<TTrack>();
+        T->X1 = X1, T->Y1 = Y1, T->X2 = X2, T->Y2 = Y2, T->Width = 100000;
+        Tree.Add(T.get());
+        Owned.push_back(std::move(T));
+    };
+    for (int I = 0; I < 1500; ++I) {
+        const Coord X = Uniform(0, 60000000), Y = Uniform(0, 60000000);
+        AddTrack(X, Y, X + Uniform(-1500000, 1500000), Y + Uniform(-1500000, 1500000));
+    }
+    for (int I = 0; I < 300; ++I) {
+        auto A = std::make_unique<TArc>();
+        A->XCenter = Uniform(0, 60000000), A->YCenter = Uniform(0, 60000000);
+        A->Radius = Uniform(100000, 900000), A->Width = 100000;
+        A->StartAngle = 0, A->EndAngle = 360;
+        A->Validate();
+        Tree.Add(A.get());
+        Owned.push_back(std::move(A));
+    }
+    for (Coord V : {0, 30000000, 60000000}) AddTrack(-1000000, V, 61000000, V), AddTrack(V, -1000000, V, 61000000);
+    for (int I = 0; I < 3; ++I) AddTrack(5000000, 5000000, 5000000, 5200000);
+    AddTrack(900000000, 900000000, 900100000, 900000000);
+    Tree.Rebuild();
+    const auto* Storage = static_cast<const TSTree*>(Tree.GetStorage());
+    TPourTreeCells Cells;
+    Cells.Build(*Storage);
+    for (int I = 0; I < 3000; ++I) {
+        const Coord X = Uniform(-5000000, 65000000), Y = Uniform(-5000000, 65000000);
+        const Coord Span = I % 4 == 0 ? 0 : I % 4 == 1 ? 2000000 : I % 4 == 2 ? 70000000 : 10000000;
+        const Coord W = I % 3 == 0 ? 0 : Uniform(0, Span), H = I % 3 == 1 ? 0 : Uniform(0, Span);
+        const CoarseBox Area = I == 0 ? WholeCoarseRange : CoarseArea(X, Y, X + W, Y + H);
+        std::vector<const TContainedObject*> Expected, Got;
+        Storage->QueryUntil(Area, [&](TContainedObject* O) {
+            Expected.push_back(O);
+            return false;
+        });
+        Cells.ForEachMeeting(Area, [&](TContainedObject* O) { Got.push_back(O); });
+        ASSERT_EQ(Got, Expected) << "area " << I;
+    }
+    // A tree of nothing answers nothing.
+    TContainer Empty(skSTree);
+    Empty.Rebuild();
+    if (const auto* E = static_cast<const TSTree*>(Empty.GetStorage())) {
+        TPourTreeCells None;
+        None.Build(*E);
+        int Met = 0;
+        None.ForEachMeeting(WholeCoarseRange, [&Met](TContainedObject*) { ++Met; });
+        EXPECT_EQ(Met, 0);
+    }
+}
+
 }  // namespace
 }  // namespace trazelle

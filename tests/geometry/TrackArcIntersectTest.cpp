@@ -1,5 +1,6 @@
 #include "geometry/TrackArcIntersect.h"
 
+#include "geometry/plane/BaseGeometry.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -210,6 +212,75 @@ TEST(TrackArcIntersectTest, ArcWithArc) {
     auto Side = Arc(0, 0, 1000, 90, 270);
     R = Cross(Upper.get(), Side.get());
     EXPECT_TRUE(Has(R, -1000, 0, 180));
+}
+
+// The crossings of a track along an axis and an arc, taken apart from the general routine, give
+// its answers to the last bit: the count, the points in its order and their angles (and the
+// points alone without angles). Seeded arcs (whole circles, quarters, spans through 0 and from
+// or to 360, radii of 0 and 1) against level and upright tracks either way round: through the
+// centre, near the tangents (within the tolerance or just past it), with ends on the circle or
+// within 100 of it, short of it and beyond it, at small and at board-sized coordinates.
+TEST(TrackArcIntersectTest, AxisTracksMeetArcsAsTheGeneralRoutine) {
+    std::uint64_t Seed = 987654321;
+    const auto Next = [&Seed](std::int64_t Range) {
+        Seed = Seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::int64_t>((Seed >> 20) % static_cast<std::uint64_t>(Range));
+    };
+    const auto Around = [&Next](std::int64_t V, std::int64_t Spread) { return V - Spread + Next(2 * Spread + 1); };
+    const double Spans[][2] = {{0, 360},       {0, 90},     {90, 180},       {270, 360}, {300, 60},
+                               {45.5, 200.25}, {0, 0.0005}, {359.9995, 360}, {180, 0},   {360, 90}};
+    const auto Same = [](const TRealPoint& A, const TRealPoint& B) { return A.X == B.X && A.Y == B.Y; };
+    int Met[3] = {0, 0, 0};
+    for (int I = 0; I < 60000; ++I) {
+        const bool Large = I % 2 == 1;
+        const std::int64_t Scale = Large ? 900000000 : 20000;
+        const Coord CX = Coord(Around(0, Scale)), CY = Coord(Around(0, Scale));
+        const Coord R = I % 97 == 0 ? Coord(I % 2) : Coord(1 + Next(Large ? 50000000 : 8000));
+        const double* Span = Spans[Next(std::size(Spans))];
+        double Start = Span[0], End = Span[1];
+        if (Next(4) == 0) Start = double(Next(360000)) / 1000, End = double(Next(360000)) / 1000;
+        auto A = Arc(CX, CY, R, Start, End);
+        // Across the line: through the centre, near a tangent, or anywhere about the circle.
+        const std::int64_t Across = Next(3) == 0   ? 0
+                                    : Next(2) == 0 ? (Next(2) ? R : -R) + Around(0, 150)
+                                                   : Around(0, std::int64_t(R) + 300);
+        // Along it: ends on the circle (as far as rounding lets), near it, or anywhere.
+        const auto EndAlong = [&]() -> std::int64_t {
+            const double Half = std::sqrt(std::max(0.0, double(R) * R - double(Across) * Across));
+            switch (Next(3)) {
+                case 0: return std::llround(Next(2) ? Half : -Half) + Around(0, 120);
+                case 1: return Around(0, std::int64_t(R) + 300);
+                default: return Next(2) ? std::int64_t(R) * 3 + 10 : -std::int64_t(R) * 3 - 10;
+            }
+        };
+        const std::int64_t E1 = EndAlong(), E2 = Next(8) == 0 ? E1 : EndAlong();
+        const bool Level = Next(2) == 0;
+        auto T = Level ? Track(Coord(CX + E1), Coord(CY + Across), Coord(CX + E2), Coord(CY + Across))
+                       : Track(Coord(CX + Across), Coord(CY + E1), Coord(CX + Across), Coord(CY + E2));
+
+        TRealArc G;
+        G.CX = A->XCenter, G.CY = A->YCenter, G.R = A->Radius;
+        G.StartAngle = NormalizedAngle(A->StartAngle), G.EndAngle = NormalizedAngle(A->EndAngle);
+        if (G.EndAngle == 360 && G.StartAngle > 0 && G.StartAngle < 360) G.EndAngle = 0;
+        TRealPoint W1{-1, -1}, W2{-1, -1};
+        double WA1 = -1, WA2 = -1;
+        const Integer Want =
+            ArcSegmentIntersection(G, {double(T->X1), double(T->Y1), double(T->X2), double(T->Y2)}, W1, W2, WA1, WA2);
+        TRealPoint P1{-1, -1}, P2{-1, -1};
+        double A1 = -1, A2 = -1;
+        Integer Count = -1;
+        ArcTrackCrossings(*A, *T, A1, A2, P1, P2, Count);
+        ASSERT_EQ(Count, Want) << "case " << I;
+        if (Want >= 1) ASSERT_TRUE(Same(P1, W1) && A1 == WA1) << "case " << I;
+        if (Want >= 2) ASSERT_TRUE(Same(P2, W2) && A2 == WA2) << "case " << I;
+        TRealPoint Q1{-1, -1}, Q2{-1, -1};
+        ASSERT_EQ(ArcTrackCrossingPoints(*A, *T, Q1, Q2), Want) << "case " << I;
+        if (Want >= 1) ASSERT_TRUE(Same(Q1, W1)) << "case " << I;
+        if (Want >= 2) ASSERT_TRUE(Same(Q2, W2)) << "case " << I;
+        ++Met[Want];
+    }
+    // The seeds reach every count often.
+    for (const int M : Met) EXPECT_GT(M, 3000);
 }
 
 TEST(TrackArcIntersectTest, OtherKindsAndNilGiveFalseAndWriteNothing) {
