@@ -206,8 +206,8 @@ void TArc::GetBoundingRect(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const {
     std::memcpy(&StartBits, &StartAngle, sizeof StartBits);
     std::memcpy(&EndBits, &EndAngle, sizeof EndBits);
     TBoxMemo& M = BoxMemo;
-    if (!M.Valid || M.StartBits != StartBits || M.EndBits != EndBits || M.XCenter != XCenter ||
-        M.YCenter != YCenter || M.Radius != Radius || M.Width != Width) {
+    if (!M.Valid || M.StartBits != StartBits || M.EndBits != EndBits || M.XCenter != XCenter || M.YCenter != YCenter ||
+        M.Radius != Radius || M.Width != Width) {
         TRealArc A;
         A.CX = XCenter;
         A.CY = YCenter;
@@ -217,11 +217,16 @@ void TArc::GetBoundingRect(Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) const {
         // Not through the shared memo of arc boxes: this arc keeps its own.
         const TRealRect R = ArcBoundingRectUncached(A);
         const double H = Width * 0.5;
-        M = {StartBits, EndBits,
-             XCenter,   YCenter,
-             Radius,    Width,
-             RoundToInt(R.X1 - H), RoundToInt(R.Y1 - H),
-             RoundToInt(R.X2 + H), RoundToInt(R.Y2 + H),
+        M = {StartBits,
+             EndBits,
+             XCenter,
+             YCenter,
+             Radius,
+             Width,
+             RoundToInt(R.X1 - H),
+             RoundToInt(R.Y1 - H),
+             RoundToInt(R.X2 + H),
+             RoundToInt(R.Y2 + H),
              true};
     }
     X1 = M.X1;

@@ -401,8 +401,8 @@ TEST(ArcTest, KeptBoxIsTheSharedRoutinesBox) {
     const double Inf = std::numeric_limits<double>::infinity();
     std::vector<double> Angles = {0, -0.0, 360, -360, 720, 45, 1e300, -1e300, NaN, Inf, -Inf};
     for (const double Axis : {0.0, 90.0, 180.0, 270.0, 360.0})
-        for (const double Near : {Axis, std::nextafter(Axis, -1e9), std::nextafter(Axis, 1e9), Axis - 1e-9,
-                                  Axis + 1e-9, Axis - 0.0005, Axis + 0.0005})
+        for (const double Near : {Axis, std::nextafter(Axis, -1e9), std::nextafter(Axis, 1e9), Axis - 1e-9, Axis + 1e-9,
+                                  Axis - 0.0005, Axis + 0.0005})
             Angles.push_back(Near);
     std::mt19937_64 Rng(80);
     std::uniform_real_distribution<double> AnyAngle(-800, 800);
@@ -433,9 +433,14 @@ TEST(ArcTest, KeptBoxIsTheSharedRoutinesBox) {
         ASSERT_EQ(Kept(A), Shared(A)) << "asked again";
         // Each field changed alone, the others as they were.
         const std::function<void()> Changes[] = {
-            [&] { A.XCenter += 1; },           [&] { A.YCenter -= 1; },         [&] { A.Radius += 7; },
-            [&] { A.Width += 2; },             [&] { A.StartAngle += 90.5; },   [&] { A.EndAngle -= 90.5; },
-            [&] { A.StartAngle = -A.StartAngle; }, [&] { A.EndAngle = std::nextafter(A.EndAngle, 1e9); },
+            [&] { A.XCenter += 1; },
+            [&] { A.YCenter -= 1; },
+            [&] { A.Radius += 7; },
+            [&] { A.Width += 2; },
+            [&] { A.StartAngle += 90.5; },
+            [&] { A.EndAngle -= 90.5; },
+            [&] { A.StartAngle = -A.StartAngle; },
+            [&] { A.EndAngle = std::nextafter(A.EndAngle, 1e9); },
         };
         for (const auto& Change : Changes) {
             Set(C);
