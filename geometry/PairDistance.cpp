@@ -4,7 +4,6 @@
 #include "geometry/plane/DistanceGeometry.h"
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
-#include "model/primitives/ExactCast.h"
 #include "model/primitives/Padobj.h"
 
 #include <algorithm>
@@ -29,9 +28,12 @@ bool IsKeepOutOrMulti(Integer L) { return L == eKeepOutLayer || L == eMultiLayer
 // The kind behind an object id. The id is set by each constructor, but a primitive of another
 // class may carry the id of a kind it is not (test doubles, damaged objects): those are
 // refused rather than read as the kind.
+// In line here: the distances ask it on every pair, and the shared ExactlyOrCast is a call.
 template <class T>
-const T* As(const TPrimitive* P, TObjectId Id) {
-    return P && P->ObjectId == Id ? ExactlyOrCast<T>(P) : nullptr;
+[[gnu::always_inline]] inline const T* As(const TPrimitive* P, TObjectId Id) {
+    if (!P || P->ObjectId != Id) return nullptr;
+    if (typeid(*P) == typeid(T)) return static_cast<const T*>(P);
+    return dynamic_cast<const T*>(P);
 }
 const TRectangularPrimitive* AsRect(const TPrimitive* P) {
     if (!P || (P->ObjectId != eFillObject && P->ObjectId != eTextObject)) return nullptr;
@@ -1150,15 +1152,16 @@ struct TLineTowards {
         return Least - Half;
     }
 };
+TLineTowards LineTowardsOf(double AX, double AY, double BX, double BY, double Width, double CX, double CY);
+TLineTowards LineTowards(const TTrack& T, double CX, double CY) {
+    return LineTowardsOf(T.X1, T.Y1, T.X2, T.Y2, T.Width, CX, CY);
+}
 TLineTowards LineTowards(const TPrimitive* P, double CX, double CY) {
-    double AX, AY, BX, BY, Width;
-    if (const TTrack* T = As<TTrack>(P, eTrackObject)) {
-        AX = T->X1, AY = T->Y1, BX = T->X2, BY = T->Y2, Width = T->Width;
-    } else if (const TVia* V = As<TVia>(P, eViaObject)) {
-        AX = BX = V->X, AY = BY = V->Y, Width = V->Diameter;
-    } else {
-        return {};
-    }
+    if (const TTrack* T = As<TTrack>(P, eTrackObject)) return LineTowards(*T, CX, CY);
+    if (const TVia* V = As<TVia>(P, eViaObject)) return LineTowardsOf(V->X, V->Y, V->X, V->Y, V->Diameter, CX, CY);
+    return {};
+}
+TLineTowards LineTowardsOf(double AX, double AY, double BX, double BY, double Width, double CX, double CY) {
     const double DX = BX - AX, DY = BY - AY, L = DX * DX + DY * DY;
     const double T = L > 0 ? std::clamp(((CX - AX) * DX + (CY - AY) * DY) / L, 0.0, 1.0) : 0.0;
     TLineTowards W;
@@ -1184,9 +1187,10 @@ constexpr double PartApartAlong = 64;
 // distances of the track's start to its edges, which it also takes, come no nearer than
 // those); only the edges that may come below Limit along the direction are measured. Parts
 // nearer the track, rectangles of no width and quads with an edge of no length are measured
-// whole.
+// whole. Once an edge's distance comes to StopAt or below, the edges left are not measured (the
+// answer is then some distance no greater than StopAt).
 Integer TrackPartDistance(const TTrack& T, const TLineTowards& Towards, const TFillShape& S, bool PointEdge,
-                          double Limit) {
+                          double Limit, double StopAt) {
     const Coord X1 = T.X1, Y1 = T.Y1, X2 = T.X2, Y2 = T.Y2;
     auto Whole = [&] {
         return S.IsQuad ? IntSegmentQuadDistance(X1, Y1, X2, Y2, S.Quad)
@@ -1195,6 +1199,7 @@ Integer TrackPartDistance(const TTrack& T, const TLineTowards& Towards, const TF
     Integer D = NoDistance;
     bool Measured = false;
     auto Edge = [&](double Gap, auto&& Measure) {
+        if (Measured && D <= StopAt) return;
         if (Gap >= std::min(Limit, static_cast<double>(D)) + BoundSlack) return;
         D = std::min(D, Measure());
         Measured = true;
@@ -1344,15 +1349,22 @@ struct TPartBounds {
 
 // The lesser of Result and the distance of P to the octagonal pad's parts in S, taken from the
 // cache on one layer (each measured as a fill of its shape). Kept apart from PadDistance, which
-// other pads pass through.
+// other pads pass through. KnownTrack is P when the caller knows it to be a track (nil when it
+// does not tell). Once the answer comes to Enough or below, the parts left are not measured: the
+// answer is then some distance no greater than Enough (for a caller that asks only whether the
+// distance comes to Enough; at 0, the default, the answer is always exact).
 [[gnu::noinline]] Integer CachedPartsDistance(const TPrimitive* P, const TPad& Pad, const TSubstituteRecord& R,
                                               const TOctagonParts& Parts, const TFill& Gate, TPartBounds& Lazy,
-                                              Integer Result, TLayerRelation Relation) {
+                                              Integer Result, TLayerRelation Relation,
+                                              const TTrack* KnownTrack = nullptr, Integer Enough = 0) {
     // The parts share the layer, and so the layer rule, of Gate (a fill on their layer).
     // Each part's corners bound it along the line from the primitive towards the pad: the
     // nearest part by that bound goes first, and its answer leaves few others in.
     if (!Lazy.Made) {
-        Lazy.HasBox = CopperBoxOf(P, Lazy.Box);
+        if (KnownTrack)
+            Lazy.Box = BoxOf(*KnownTrack), Lazy.HasBox = true;
+        else
+            Lazy.HasBox = CopperBoxOf(P, Lazy.Box);
         Lazy.Made = true;
     }
     const TCopperBox* Box = Lazy.HasBox ? &Lazy.Box : nullptr;
@@ -1363,7 +1375,7 @@ struct TPartBounds {
         if (BoxGapSquared(*Box, WholeBoxOf(Parts)) >= Reach * Reach) return Result;
     }
     if (!Lazy.LineMade) {
-        Lazy.Line = LineTowards(P, Pad.X, Pad.Y);
+        Lazy.Line = KnownTrack ? LineTowards(*KnownTrack, Pad.X, Pad.Y) : LineTowards(P, Pad.X, Pad.Y);
         Lazy.LineMade = true;
     }
     const TLineTowards& Towards = Lazy.Line;
@@ -1376,7 +1388,8 @@ struct TPartBounds {
         }
     // A track meets all the parts or none by layer: as it relates to the first (the relation
     // the caller found for it).
-    const TTrack* Track = Towards.Valid ? As<TTrack>(P, eTrackObject) : nullptr;
+    const TTrack* Track = !Towards.Valid ? nullptr : KnownTrack ? KnownTrack : As<TTrack>(P, eTrackObject);
+    const Integer Floor = std::max<Integer>(Enough, 0);
     const bool TrackMeets = Track && Relation.Share && Relation.Touch;
     auto Measure = [&](Integer I) {
         const double Reach = static_cast<double>(Result) + BoundSlack;
@@ -1391,12 +1404,15 @@ struct TPartBounds {
             Result = std::min(Result, DistanceToFillShape(P, Gate, Shape));
         } else if (TrackMeets) {
             const double Limit = static_cast<double>(Result) + Towards.Half;
-            const Integer D = TrackPartDistance(*Track, Towards, Shape, (Parts.PointEdgeMask >> I) & 1, Limit);
+            // A distance at most StopAt leaves a clearance at most Floor (Clearance takes half
+            // the width off), which ends the search.
+            const double StopAt = static_cast<double>(Floor + static_cast<std::int64_t>(Track->Width) / 2);
+            const Integer D = TrackPartDistance(*Track, Towards, Shape, (Parts.PointEdgeMask >> I) & 1, Limit, StopAt);
             Result = std::min(Result, Clearance(D, Track->Width));
         }
     };
     Measure(First);
-    for (Integer I = 0; I < 6 && Result > 0; ++I)
+    for (Integer I = 0; I < 6 && Result > Floor; ++I)
         if (I != First) Measure(I);
     return Result;
 }
@@ -1623,15 +1639,24 @@ Integer SubstituteDistance(const TMeasuredKind& K, TPadSubstitutes& S, Integer I
     return FillShapesDistance(FillShapeOf(*K.Rect), F);
 }
 
+// RecordDistance of a track (the pour's pieces, measured against the pads they were cut at).
+Integer TrackRecordDistance(const TTrack& T, const TSubstituteRecord& R, TLayerRelation Relation) {
+    if (!Relation.Share) return NoDistance;
+    const Coord* G = R.G;
+    if (R.Kind == TSubstituteRecord::Via)
+        return Clearance(IntPointSegmentDistance(G[0], G[1], T.X1, T.Y1, T.X2, T.Y2), T.Width, G[2]);
+    if (!Relation.Touch) return NoDistance;
+    if (R.Kind == TSubstituteRecord::Track)
+        return Clearance(IntSegmentSegmentDistance(T.X1, T.Y1, T.X2, T.Y2, G[0], G[1], G[2], G[3]), T.Width, G[4]);
+    return TrackShapeDistance(T, R.Shape);
+}
+
 // SubstituteDistance for the substitute a record of a via, a track or a fill stands for.
 Integer RecordDistance(const TMeasuredKind& K, const TSubstituteRecord& R, TLayerRelation Relation) {
+    if (K.Track) return TrackRecordDistance(*K.Track, R, Relation);
     if (!Relation.Share) return NoDistance;
     const Coord* G = R.G;
     if (R.Kind == TSubstituteRecord::Via) {
-        if (K.Track) {
-            const TTrack& T = *K.Track;
-            return Clearance(IntPointSegmentDistance(G[0], G[1], T.X1, T.Y1, T.X2, T.Y2), T.Width, G[2]);
-        }
         if (K.Arc) return Clearance(IntPointArcDistance(G[0], G[1], IntArcOf(*K.Arc)), K.Arc->Width, G[2]);
         if (K.Via) return Clearance(IntDistance(K.Via->X, K.Via->Y, G[0], G[1]), K.Via->Diameter, G[2]);
         return PointShapeDistance(G[0], G[1], G[2], FillShapeOf(*K.Rect));
@@ -1641,10 +1666,6 @@ Integer RecordDistance(const TMeasuredKind& K, const TSubstituteRecord& R, TLaye
             return Clearance(IntPointSegmentDistance(K.Via->X, K.Via->Y, G[0], G[1], G[2], G[3]), G[4],
                              K.Via->Diameter);
         if (!Relation.Touch) return NoDistance;
-        if (K.Track) {
-            const TTrack& A = *K.Track;
-            return Clearance(IntSegmentSegmentDistance(A.X1, A.Y1, A.X2, A.Y2, G[0], G[1], G[2], G[3]), A.Width, G[4]);
-        }
         if (K.Arc)
             return Clearance(IntSegmentArcDistance(G[0], G[1], G[2], G[3], IntArcOf(*K.Arc)), G[4], K.Arc->Width);
         return SegmentShapeDistance(G[0], G[1], G[2], G[3], G[4], FillShapeOf(*K.Rect));
@@ -1652,7 +1673,6 @@ Integer RecordDistance(const TMeasuredKind& K, const TSubstituteRecord& R, TLaye
     const TFillShape& F = R.Shape;
     if (K.Via) return ViaShapeDistance(*K.Via, F);
     if (!Relation.Touch) return NoDistance;
-    if (K.Track) return TrackShapeDistance(*K.Track, F);
     if (K.Arc) return ArcShapeDistance(*K.Arc, F);
     return FillShapesDistance(FillShapeOf(*K.Rect), F);
 }
@@ -1706,21 +1726,21 @@ TTrackOnPad& TrackOnPadOf(TSubstituteHome& H, const TTrack& T, const TPad& Pad, 
 
 // What PadDistanceBelow(T, Pad, Limit) answers for a track on a signal layer of a board while
 // the pads stand fixed (Limit above 0), read from the pair's place: false (D untouched) where
-// the place sends the pair the general way.
-bool FixedPadDistance(TSubstituteHome& H, const TTrack& T, const TPad& Pad, Integer Limit, Integer& D) {
+// the place sends the pair the general way. An answer at or below Enough may stand for any other
+// such (see CachedPartsDistance); at 0 every answer is exact.
+bool FixedPadDistance(TSubstituteHome& H, const TTrack& T, const TPad& Pad, Integer Limit, Integer& D,
+                      Integer Enough = 0) {
     const TTrackOnPad& E = TrackOnPadOf(H, T, Pad, *T.Board);
     if (E.State == TTrackOnPad::Nothing) return D = Limit, true;
     if (E.State != TTrackOnPad::Record) return false;
     TSubstituteRecord& R = H.Records[E.Place];
     const TLayerRelation Relation{E.Share, E.Touch};
-    TMeasuredKind Kind;
-    Kind.Track = &T;
     switch (R.Kind) {
         case TSubstituteRecord::Via:
         case TSubstituteRecord::Track:
             // The box bound passes over only pairs whose distance comes to no less than the
             // limit; a point's or a segment's distance to the track costs less than the bound.
-            return D = std::min(Limit, RecordDistance(Kind, R, Relation)), true;
+            return D = std::min(Limit, TrackRecordDistance(T, R, Relation)), true;
         case TSubstituteRecord::Fill: {
             // The bound of the walk's first substitute (MayLower), then the fill.
             bool May;
@@ -1730,12 +1750,13 @@ bool FixedPadDistance(TSubstituteHome& H, const TTrack& T, const TPad& Pad, Inte
             } else {
                 May = !CannotComeCloser(CircleAround(&T), R.Circle, Limit);
             }
-            return D = May ? std::min(Limit, RecordDistance(Kind, R, Relation)) : Limit, true;
+            return D = May ? std::min(Limit, TrackRecordDistance(T, R, Relation)) : Limit, true;
         }
         case TSubstituteRecord::Parts:
             if (const TOctagonParts* Parts = PartsOfRecord(R, Pad, T.Layer)) {
                 TPartBounds Bounds;
-                return D = CachedPartsDistance(&T, Pad, R, *Parts, GateFill(T.Layer), Bounds, Limit, Relation), true;
+                D = CachedPartsDistance(&T, Pad, R, *Parts, GateFill(T.Layer), Bounds, Limit, Relation, &T, Enough);
+                return true;
             }
             return false;
         default: return false;
@@ -2011,28 +2032,40 @@ Integer PadDistance(const TPrimitive* P1, const TPrimitive* P2) { return PadDist
 
 Integer PadPadDistance(const TPrimitive* P1, const TPrimitive* P2) { return PadPadDistanceBelow(P1, P2, NoDistance); }
 
+namespace {
+// A track on a signal layer and a pad while the pads stand fixed (the pour's pairs): the pair's
+// place answers what PadDistanceBelow would (Limit above 0 and at most NoDistance), which also
+// holds the layer test (a pad the track's layer meets lies on that layer or on the keep-out or
+// multi-layer, so the two share a layer). False for other pairs and where the place sends the
+// pair the general way.
+[[gnu::always_inline]] inline bool FixedPairDistance(const TPrimitive& P1, const TPrimitive& P2, Integer Limit,
+                                                     Integer& D, Integer Enough) {
+    TSubstituteHome& H = SubstituteHome();
+    if (H.FixedScopes <= 0) return false;
+    const bool PadFirst = P1.ObjectId == ePadObject;
+    const TPrimitive& P = PadFirst ? P2 : P1;
+    const TPrimitive& Q = PadFirst ? P1 : P2;
+    if (Q.ObjectId != ePadObject || P.ObjectId != eTrackObject || !IsSignalLayer(P.Layer) || !P.Board) return false;
+    const TTrack* T = As<TTrack>(&P, eTrackObject);
+    const TPad* Pad = As<TPad>(&Q, ePadObject);
+    return T && Pad && FixedPadDistance(H, *T, *Pad, Limit, D, Enough);
+}
+}  // namespace
+
 Integer PrimitiveDistanceBelow(const TPrimitive* P1, const TPrimitive* P2, Integer Limit) {
     // Every distance is at least 0.
     if (Limit <= 0) return Limit;
     Limit = std::min(Limit, NoDistance);
     if (!P1 || !P2) return Limit;
-    // A track on a signal layer and a pad while the pads stand fixed (the pour's pairs): the
-    // pair's place answers what PadDistanceBelow would, which also holds the layer test (a pad
-    // the track's layer meets lies on that layer or on the keep-out or multi-layer, so the two
-    // share a layer).
-    if (const TSubstituteHome& H = SubstituteHome(); H.FixedScopes > 0) {
-        const bool PadFirst = P1->ObjectId == ePadObject;
-        const TPrimitive* P = PadFirst ? P2 : P1;
-        const TPrimitive* Q = PadFirst ? P1 : P2;
-        if (Q->ObjectId == ePadObject && P->ObjectId == eTrackObject && IsSignalLayer(P->Layer) && P->Board) {
-            const TTrack* T = As<TTrack>(P, eTrackObject);
-            const TPad* Pad = As<TPad>(Q, ePadObject);
-            Integer D;
-            if (T && Pad && FixedPadDistance(const_cast<TSubstituteHome&>(H), *T, *Pad, Limit, D)) return D;
-        }
-    }
-    if (!PrimitivesShareLayer(P1, P2)) return Limit;
+    if (Integer D; FixedPairDistance(*P1, *P2, Limit, D, 0)) return D;
     const TDistanceFunction F = GetDistanceFunction(P1->ObjectId, P2->ObjectId);
+    // These routines make a layer test of their own that passes only pairs sharing a layer
+    // (LayersCanTouch, or the via's test of the other's layer, which is the shared-layer test of
+    // a via and a primitive that is none), answering NoDistance for the others: for them that
+    // test decides alike.
+    const bool OwnLayerTest =
+        F == TrackTrackDistance || F == ArcTrackDistance || F == ArcArcDistance || F == ViaTrackDistance;
+    if (!OwnLayerTest && !PrimitivesShareLayer(P1, P2)) return Limit;
     if (!F) return Limit;
     if (F == PadDistance) return std::min(PadDistanceBelow(P1, P2, Limit), Limit);
     if (F == PadPadDistance) return std::min(PadPadDistanceBelow(P1, P2, Limit), Limit);
@@ -2042,7 +2075,12 @@ Integer PrimitiveDistanceBelow(const TPrimitive* P1, const TPrimitive* P2, Integ
 bool PrimitivesWithinGap(const TPrimitive& A, const TPrimitive& B, Coord Gap) {
     const_cast<TPrimitive&>(A).Validate();
     const_cast<TPrimitive&>(B).Validate();
-    return WithinClearanceGap(PrimitiveDistanceBelow(&A, &B, ClearanceTestLimit(Gap)), Gap);
+    const Integer Limit = std::min<Integer>(ClearanceTestLimit(Gap), NoDistance);
+    // No distance is below 0, so the two are within the gap exactly when their distance comes to
+    // Enough or below: a measurement may stop as soon as it knows that.
+    const Integer Enough = std::max<Coord>(ReducedClearanceGap(Gap), 0);
+    if (Integer D; FixedPairDistance(A, B, Limit, D, Enough)) return WithinClearanceGap(D, Gap);
+    return WithinClearanceGap(PrimitiveDistanceBelow(&A, &B, Limit), Gap);
 }
 
 }  // namespace trazelle

@@ -218,7 +218,8 @@ TPolygonPour::TPairSide TPolygonPour::PieceSideOf(const TPrimitive& Piece) {
     return Kept.Side;
 }
 
-bool TPolygonPour::Overlaps(const TPrimitive& A, const TPrimitive& B, Coord Gap, const TPairSide& Side) {
+[[gnu::always_inline]] inline bool TPolygonPour::Overlaps(const TPrimitive& A, const TPrimitive& B, Coord Gap,
+                                                          const TPairSide& Side) {
     if (Side.ByPairDistance && MeasuredByPairDistance(A.ObjectId) && MeasuredByPairDistance(B.ObjectId))
         return PrimitivesWithinGap(A, B, Gap);
     return PrimitivesOverlapWithClearance(A, B, Gap);

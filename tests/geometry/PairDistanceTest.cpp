@@ -1192,6 +1192,96 @@ TEST_F(PairDistanceTest, TracksAgainstPadsStandingFixedAnswerAsOutside) {
     Run("outside again");
 }
 
+// The clearance test at a gap while the pads stand fixed may stop measuring once it knows the
+// answer (an octagon's parts and edges left unmeasured): it decides as the distance measured
+// outside does, at gaps about each distance, for tracks along the axes and slanted, beside and
+// over pads of every shape, turned or not; and the exact distances that follow are unchanged.
+TEST_F(PairDistanceTest, WithinGapWhilePadsStandFixedDecidesAsTheDistance) {
+    std::mt19937 Rng(5150);
+    auto Uni = [&Rng](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(Rng); };
+    const TShapeKind Shapes[] = {PadShape::Octagonal, PadShape::Round, PadShape::Rectangular, PadShape::Octagonal};
+    const double Turns[] = {0, 45, 90, 30.5};
+    std::vector<std::unique_ptr<TPad>> Pads;
+    for (int I = 0; I < 96; ++I) {
+        const Coord SX = Uni(20, 80) * Mil, SY = I % 3 == 0 ? SX : Uni(20, 80) * Mil;
+        Pads.push_back(Pad((I % 12) * 200 * Mil, (I / 12) * 200 * Mil, Shapes[I % 4], SX, SY, Turns[(I / 4) % 4],
+                           I % 5 == 0 ? eTopLayer : eMultiLayer));
+    }
+    struct TPair {
+        PrimPtr Track;
+        const TPad* Pad;
+        Integer D;
+    };
+    std::vector<TPair> Pairs;
+    for (const auto& P : Pads) {
+        const Coord Reach = std::max(P->GetXSizeOnLayer(eTopLayer), P->GetYSizeOnLayer(eTopLayer)) / 2;
+        for (int J = 0; J < 24; ++J) {
+            const Coord W = Uni(0, 20) * Mil, Off = Uni(-Reach - 30 * Mil, Reach + 30 * Mil);
+            const Coord A = Uni(-90, 10) * Mil, B = Uni(-10, 90) * Mil;
+            PrimPtr T;
+            switch (J % 4) {
+                case 0: T = Track(P->X + A, P->Y + Off, P->X + B, P->Y + Off, W); break;
+                case 1: T = Track(P->X + Off, P->Y + B, P->X + Off, P->Y + A, W); break;
+                case 2: T = Track(P->X + A, P->Y + Off + A, P->X + B, P->Y + Off + B, W); break;
+                default: T = Track(P->X + A, P->Y + Off, P->X + B, P->Y + Off + Uni(-30, 30) * Mil, W); break;
+            }
+            T->Validate();
+            const Integer D = PrimitiveDistance(T.get(), P.get());
+            Pairs.push_back({std::move(T), P.get(), D});
+        }
+    }
+    int Touching = 0, Near = 0;
+    for (const TPair& Q : Pairs) Touching += Q.D == 0, Near += Q.D > 0 && Q.D < 40 * Mil;
+    EXPECT_GT(Touching, 300);
+    EXPECT_GT(Near, 600);
+    const TPadsStandFixed Fixed;
+    for (int Pass = 0; Pass < 2; ++Pass)
+        for (std::size_t I = 0; I < Pairs.size(); ++I) {
+            const TPair& Q = Pairs[I];
+            for (const Coord Gap :
+                 {Coord{0}, Coord{1}, Coord{20}, Coord{21}, Q.D - 1, Q.D + 19, Q.D + 20, Q.D + 21, Q.D + 40 * Mil}) {
+                ASSERT_EQ(PrimitivesWithinGap(*Q.Track, *Q.Pad, Gap), WithinClearanceGap(Q.D, Gap))
+                    << "pass " << Pass << ", pair " << I << ", gap " << Gap;
+                ASSERT_EQ(PrimitivesWithinGap(*Q.Pad, *Q.Track, Gap), WithinClearanceGap(Q.D, Gap))
+                    << "pad first, pass " << Pass << ", pair " << I << ", gap " << Gap;
+            }
+            ASSERT_EQ(PrimitiveDistanceBelow(Q.Track.get(), Q.Pad, NoDistance), Q.D) << "pair " << I;
+        }
+}
+
+// Pairs whose routine makes its own layer test (tracks, arcs and a via against a track) answer
+// below a limit as the shared-layer test and the routine together do, on every pairing of
+// signal layers, layers the stack lacks, the keep-out, multi- and a non-copper layer, and vias
+// of three spans.
+TEST_F(PairDistanceTest, OwnLayerTestsAnswerAsTheSharedLayerTest) {
+    const TLayer Layers[] = {eTopLayer,     eBottomLayer, eMidLayer1, TLayer(eMidLayer1 + 5),
+                             eKeepOutLayer, eMultiLayer,  eTopOverlay};
+    std::vector<PrimPtr> Objects;
+    for (const TLayer L : Layers) {
+        Objects.push_back(Track(0, 0, 40 * Mil, 3 * Mil, 8 * Mil, L));
+        Objects.push_back(Arc(20 * Mil, 30 * Mil, 20 * Mil, 200, 340, 6 * Mil, L));
+    }
+    Objects.push_back(Via(10 * Mil, 15 * Mil, 20 * Mil));
+    Objects.push_back(Via(10 * Mil, 15 * Mil, 20 * Mil, eTopLayer, eMidLayer1));
+    Objects.push_back(Via(10 * Mil, 15 * Mil, 20 * Mil, eMidLayer1, eBottomLayer));
+    int Shared = 0, Apart = 0;
+    for (const PrimPtr& A : Objects)
+        for (const PrimPtr& B : Objects) {
+            const TDistanceFunction F = GetDistanceFunction(A->ObjectId, B->ObjectId);
+            if (!F || A->ObjectId == eViaObject && B->ObjectId == eViaObject) continue;
+            const bool Share = PrimitivesShareLayer(A.get(), B.get());
+            (Share ? Shared : Apart)++;
+            for (const Integer Limit : {Integer{1}, 5 * Mil, NoDistance}) {
+                const Integer Want = Share ? std::min(F(A.get(), B.get()), Limit) : Limit;
+                ASSERT_EQ(PrimitiveDistanceBelow(A.get(), B.get(), Limit), Want)
+                    << int(A->ObjectId) << " on " << int(A->Layer) << " against " << int(B->ObjectId) << " on "
+                    << int(B->Layer) << ", limit " << Limit;
+            }
+        }
+    EXPECT_GT(Shared, 60);
+    EXPECT_GT(Apart, 60);
+}
+
 TEST_F(PairDistanceTest, KeptSubstitutesOfManyPadsAnswerAsTheirSubstitutes) {
     // More pads than the kept table's first size, each of every shape in turn, measured against
     // a track beside it twice (the second time from what was kept), then moved and measured
