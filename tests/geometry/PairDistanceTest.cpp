@@ -1268,7 +1268,7 @@ TEST_F(PairDistanceTest, OwnLayerTestsAnswerAsTheSharedLayerTest) {
     for (const PrimPtr& A : Objects)
         for (const PrimPtr& B : Objects) {
             const TDistanceFunction F = GetDistanceFunction(A->ObjectId, B->ObjectId);
-            if (!F || A->ObjectId == eViaObject && B->ObjectId == eViaObject) continue;
+            if (!F || (A->ObjectId == eViaObject && B->ObjectId == eViaObject)) continue;
             const bool Share = PrimitivesShareLayer(A.get(), B.get());
             (Share ? Shared : Apart)++;
             for (const Integer Limit : {Integer{1}, 5 * Mil, NoDistance}) {
