@@ -88,8 +88,7 @@ inline bool AxisSegmentsIntersect(Coord QX1, Coord QY1, Coord QX2, Coord QY2, Co
         if (!BAtA(TY1, TX1, TY2, TX2, QY1, CX)) return false;
         CY = QY1;
     }
-    if (!InSpan(CX, QX1, QX2) || !InSpan(CY, QY1, QY2) || !InSpan(CX, TX1, TX2) || !InSpan(CY, TY1, TY2))
-        return false;
+    if (!InSpan(CX, QX1, QX2) || !InSpan(CY, QY1, QY2) || !InSpan(CX, TX1, TX2) || !InSpan(CY, TY1, TY2)) return false;
     X = CX, Y = CY;
     return true;
 }

@@ -433,7 +433,8 @@ struct TInsertedPoints {
     void Add(double X, double Y, Integer Source) {
         const auto Key = [this](const TEntry& E) { return ByX ? E.Point.X : E.Point.Y; };
         const double K = ByX ? X : Y;
-        auto It = std::lower_bound(Points.begin(), Points.end(), K, [&](const TEntry& E, double V) { return Key(E) < V; });
+        auto It =
+            std::lower_bound(Points.begin(), Points.end(), K, [&](const TEntry& E, double V) { return Key(E) < V; });
         if (It != Points.end() && Key(*It) == K) return;
         Points.insert(It, TEntry{TRealPoint{X, Y}, Source});
     }

@@ -4,9 +4,9 @@
 #include "geometry/plane/DistanceGeometry.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
-#include <climits>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
@@ -21,9 +21,9 @@ bool SameBits(double A, double B) { return std::memcmp(&A, &B, sizeof A) == 0; }
 
 TEST(PourAxisCutsTest, RoundsAsRoundClamped) {
     const double Inf = std::numeric_limits<double>::infinity();
-    std::vector<double> Values = {0.0,         -0.0,         0.5,          1.5,          -0.5,        -2.5,
-                                  2.4999999,   1e-300,       Inf,          -Inf,         std::nan(""), 999990000.0,
-                                  999990000.4, 999990000.5,  999990001.0,  -999990000.5, -999990001,  2147483647.0,
+    std::vector<double> Values = {0.0,          -0.0,          0.5,         1.5,          -0.5,         -2.5,
+                                  2.4999999,    1e-300,        Inf,         -Inf,         std::nan(""), 999990000.0,
+                                  999990000.4,  999990000.5,   999990001.0, -999990000.5, -999990001,   2147483647.0,
                                   2147483648.5, -2147483649.0, 4e18,        -1e300};
     std::mt19937_64 Random(11);
     for (int I = 0; I < 20000; ++I) {
@@ -36,12 +36,14 @@ TEST(PourAxisCutsTest, RoundsAsRoundClamped) {
     }
     for (const double V : Values) ASSERT_EQ(PourRound(V), RoundClamped(V)) << V;
     // Midpoints: odd and even sums of either sign, about the limit and at the ends of the range.
-    const Coord Ends[] = {0, 1, -1, 2, -3, 999990000, 999990001, -999990001, 1999980001, -1999980001,
-                          2147483647, -2147483647 - 1};
+    const Coord Ends[] = {0,         1,          -1,         2,           -3,         999990000,
+                          999990001, -999990001, 1999980001, -1999980001, 2147483647, -2147483647 - 1};
     const auto Fit = [](std::int64_t V) { return Coord(std::clamp<std::int64_t>(V, INT32_MIN, INT32_MAX)); };
     std::vector<std::pair<Coord, Coord>> Pairs;
     for (const Coord A : Ends)
-        for (const Coord B : Ends) Pairs.push_back({A, B}), Pairs.push_back({A, Fit(-std::int64_t(B))}), Pairs.push_back({A, Fit(std::int64_t(B) - 1)});
+        for (const Coord B : Ends)
+            Pairs.push_back({A, B}), Pairs.push_back({A, Fit(-std::int64_t(B))}),
+                Pairs.push_back({A, Fit(std::int64_t(B) - 1)});
     for (int I = 0; I < 20000; ++I) {
         const Coord A = Coord(std::int32_t(Random()));
         const Coord B = I % 2 ? Coord(std::int32_t(Random())) : Fit(std::int64_t(A) + int(Random() % 7) - 3);
@@ -64,7 +66,9 @@ TEST(PourAxisCutsTest, AxisLinesMeetSegmentsAsTheSegmentRoutine) {
         const int Kind = I % 4;
         const std::int64_t Scale = Kind == 3 ? 1 : Kind == 2 ? 99991 : 7;
         const std::int64_t Span = Kind == 3 ? 2147483000 : 12;
-        const auto C = [&](std::int64_t V) { return Coord(std::clamp<std::int64_t>(V * Scale, -2147483647, 2147483647)); };
+        const auto C = [&](std::int64_t V) {
+            return Coord(std::clamp<std::int64_t>(V * Scale, -2147483647, 2147483647));
+        };
         const std::int64_t At = In(-Span, Span), Q1 = In(-Span, Span), Q2 = Random() % 9 == 0 ? Q1 : In(-Span, Span);
         const bool Level = Random() % 2 == 0;
         const Coord QX1 = Level ? C(Q1) : C(At), QY1 = Level ? C(At) : C(Q1);
@@ -100,7 +104,9 @@ TEST(PourAxisCutsTest, AxisLinesMeetSegmentsAsTheSegmentRoutine) {
 TEST(PourAxisCutsTest, CutLengthIsRealDistance) {
     std::mt19937_64 Random(3);
     for (int I = 0; I < 50000; ++I) {
-        const auto V = [&Random] { return (double(Random() % 4000001) - 2000000) * (Random() % 3 == 0 ? 0.37 : 250.0); };
+        const auto V = [&Random] {
+            return (double(Random() % 4000001) - 2000000) * (Random() % 3 == 0 ? 0.37 : 250.0);
+        };
         TRealPoint A{V(), V()}, B{V(), V()};
         if (I % 3 == 0) B.Y = A.Y;
         if (I % 3 == 1) B.X = A.X;
