@@ -2,6 +2,7 @@
 
 #include "geometry/Outliners.h"
 #include "geometry/PairDistance.h"
+#include "geometry/PourAxisCuts.h"
 #include "geometry/PourAxisSweep.h"
 #include "geometry/TrackArcIntersect.h"
 #include "geometry/plane/DistanceGeometry.h"
@@ -78,13 +79,25 @@ bool ShareEnd(const TTrack& A, const TTrack& B) {
 
 // ---------------------------------------------------------------------------------------------
 
-void TPourBreakPoints::Add(double X, double Y, Integer Source) {
-    const bool OnX = ByX;
-    const auto Key = [OnX](const TEntry& E) { return OnX ? E.Point.X : E.Point.Y; };
-    const double K = OnX ? X : Y;
-    auto It = std::lower_bound(Points.begin(), Points.end(), K, [&](const TEntry& E, double V) { return Key(E) < V; });
-    if (It != Points.end() && Key(*It) == K) return;
-    Points.insert(It, TEntry{TRealPoint{X, Y}, Source});
+void TPourBreakPoints::Sort() const {
+    TKey* const K = Keys.data();
+    const std::size_t N = Keys.size();
+    if (N <= 24) {
+        // By insertion, which keeps equal keys in the order they came.
+        for (std::size_t I = 1; I < N; ++I) {
+            const TKey V = K[I];
+            std::size_t J = I;
+            for (; J > 0 && V.Key < K[J - 1].Key; --J) K[J] = K[J - 1];
+            K[J] = V;
+        }
+    } else {
+        std::sort(K, K + N,
+                  [](const TKey& A, const TKey& B) { return A.Key < B.Key || (A.Key == B.Key && A.Added < B.Added); });
+    }
+    Kept.clear();
+    for (std::size_t I = 0; I < N; ++I)
+        if (I == 0 || K[I].Key != K[I - 1].Key) Kept.push_back(Points[K[I].Added]);
+    Ordered = true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -178,8 +191,7 @@ void TPolygonPour::AddOutlineArcSplit(Coord XCenter, Coord YCenter, Coord Radius
 
 bool TPolygonPour::RejectTrackPiece(const TTrack& T) {
     if (T.GetPolygonOutline()) return false;
-    const Coord CX = RoundClamped((double(T.X1) + double(T.X2)) / 2);
-    const Coord CY = RoundClamped((double(T.Y1) + double(T.Y2)) / 2);
+    const Coord CX = PourMidpoint(T.X1, T.X2), CY = PourMidpoint(T.Y1, T.Y2);
     // On the line being cut, the terms of the test that can count there alone.
     if (bool Inside; LineInside.Answer(Poly->GetSegments(), CX, CY, Inside)) return !Inside;
     return !Poly->IsPointInside(CX, CY);
@@ -678,7 +690,7 @@ void TPolygonPour::AddToResult(const TPrimitive& Template, Integer Source) {
 
 void TPolygonPour::EmitTrack(const TTrack& Q, const TRealPoint& A, const TRealPoint& B, Integer Cut1, Integer Cut2) {
     TTrack& T = *TemplateTrack;
-    T.X1 = RoundClamped(A.X), T.Y1 = RoundClamped(A.Y), T.X2 = RoundClamped(B.X), T.Y2 = RoundClamped(B.Y);
+    T.X1 = PourRound(A.X), T.Y1 = PourRound(A.Y), T.X2 = PourRound(B.X), T.Y2 = PourRound(B.Y);
     T.SetPolygonOutline(Q.GetPolygonOutline());
     // The scopes of the rules may read the piece's place: the previous piece's results go.
     T.ForgetQueryResults();
@@ -784,7 +796,8 @@ void TPolygonPour::CutPieces(TContainer& Container) {
                     if (Upright && (Q.X1 < std::min(T.X1, T.X2) || Q.X1 > std::max(T.X1, T.X2))) return;
                     if (ShareEnd(Q, T)) return;
                     Coord X, Y;
-                    if (IntSegmentsIntersect(Q.X1, Q.Y1, Q.X2, Q.Y2, T.X1, T.Y1, T.X2, T.Y2, X, Y))
+                    if (Level || Upright ? AxisSegmentsIntersect(Q.X1, Q.Y1, Q.X2, Q.Y2, T.X1, T.Y1, T.X2, T.Y2, X, Y)
+                                         : IntSegmentsIntersect(Q.X1, Q.Y1, Q.X2, Q.Y2, T.X1, T.Y1, T.X2, T.Y2, X, Y))
                         BreakPoints.Add(X, Y, SourceField(*P));
                 } else {
                     TRealPoint P1, P2;
@@ -801,7 +814,7 @@ void TPolygonPour::CutPieces(TContainer& Container) {
             for (Integer I = 0; I + 1 < BreakPoints.Count(); ++I) {
                 const TRealPoint& A = BreakPoints[I];
                 const TRealPoint& B = BreakPoints[I + 1];
-                if (RealDistance(A, B) > Poly->MinPrimLength)
+                if (CutLength(A, B) > Poly->MinPrimLength)
                     EmitTrack(Q, A, B, BreakPoints.SourceAt(I), BreakPoints.SourceAt(I + 1));
             }
         } else {

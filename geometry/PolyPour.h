@@ -45,24 +45,55 @@ public:
 };
 
 // The cut points of one track, sorted by X (ByX) or by Y; a point whose key equals that of a
-// point already present is discarded. Each point keeps the obstacle number of the piece that
-// cut there (0 for none).
+// point added before is discarded. Each point keeps the obstacle number of the piece that cut
+// there (0 for none). The points are taken as they come and put in order once, when they are
+// first read (a line gathers dozens in no order: one sort costs less than an insertion each).
 class TPourBreakPoints {
 public:
-    void Clear() { Points.clear(); }
-    void Add(double X, double Y, Integer Source = 0);
-    Integer Count() const { return static_cast<Integer>(Points.size()); }
-    const TRealPoint& operator[](Integer I) const { return Points[static_cast<std::size_t>(I)].Point; }
-    Integer SourceAt(Integer I) const { return Points[static_cast<std::size_t>(I)].Source; }
+    void Clear() {
+        Points.clear();
+        Keys.clear();
+        Kept.clear();
+        Ordered = true;
+    }
+    void Add(double X, double Y, Integer Source = 0) {
+        Keys.push_back({ByX ? X : Y, static_cast<std::uint32_t>(Keys.size())});
+        Points.push_back({TRealPoint{X, Y}, Source});
+        Ordered = false;
+    }
+    Integer Count() const {
+        Order();
+        return static_cast<Integer>(Kept.size());
+    }
+    const TRealPoint& operator[](Integer I) const {
+        Order();
+        return Kept[static_cast<std::size_t>(I)].Point;
+    }
+    Integer SourceAt(Integer I) const {
+        Order();
+        return Kept[static_cast<std::size_t>(I)].Source;
+    }
     bool ByX = true;
 
 private:
-    // A point with its source, side by side: one insertion per point (a line has a dozen).
     struct TEntry {
         TRealPoint Point;
         Integer Source;
     };
-    std::vector<TEntry> Points;
+    // A point's key and its place among the points added (the earlier of two equal keys stays).
+    struct TKey {
+        double Key;
+        std::uint32_t Added;
+    };
+    // Kept: the points by key, the first added of each key alone.
+    void Order() const {
+        if (!Ordered) Sort();
+    }
+    void Sort() const;
+    std::vector<TEntry> Points;  // as added
+    mutable std::vector<TKey> Keys;  // as added, then by key
+    mutable std::vector<TEntry> Kept;
+    mutable bool Ordered = true;
 };
 
 // A cut angle of one arc with the obstacle number of the piece that cut there (0 for none).

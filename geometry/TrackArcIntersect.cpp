@@ -51,6 +51,17 @@ Integer SharedCircleCrossings(const TRealArc& A, const TRealArc& B, TRealPoint& 
     return Count;
 }
 
+// Whether the span from Start to End (in [0, 360], passing 0 when Start > End) holds, with
+// IsAngleInArc's tolerance, every direction AngleOfPoint may give for a point off the centre
+// by (DX, DY) with DX != 0: the closed quarter the offsets' signs name (AngleOfPoint answers
+// within a rounding of it). False tells nothing: the angle is then to be measured.
+bool SpanHoldsQuadrantOf(double Start, double End, double DX, double DY) {
+    if (DX == 0) return false;
+    const double Low = DY >= 0 ? (DX > 0 ? 0 : 90) : (DX < 0 ? 180 : 270);
+    const double High = Low + 90;
+    return Start <= End ? Start <= Low && High <= End : High <= End || Low >= Start;
+}
+
 // The general routine (the circle's crossings with the segment's line, kept on the segment and
 // in the arc's span) for a track along an axis, step by step with the same doubles: the line's
 // unit direction is exactly (+-1, 0) or (0, +-1), so its products and sums reduce to the terms
@@ -117,9 +128,12 @@ bool AxisTrackMeetsArc(const TArc& A, const TTrack& T, TRealPoint& Point1, TReal
         const double DX = CX - P.X, DY = CY - P.Y;
         if (!(DX * DX + DY * DY <= Sure * Sure) && !(std::hypot(DX, DY) <= Reach)) continue;
         double Angle = 0;
-        if (Angles || !Whole) {
+        if (Angles) {
             Angle = AngleOfPoint(P.X, P.Y, CX, CY);
             if (!IsAngleInArc(Arc.StartAngle, Arc.EndAngle, Angle)) continue;
+        } else if (!Whole && !SpanHoldsQuadrantOf(Arc.StartAngle, Arc.EndAngle, P.X - CX, P.Y - CY) &&
+                   !IsAngleInArc(Arc.StartAngle, Arc.EndAngle, AngleOfPoint(P.X, P.Y, CX, CY))) {
+            continue;
         }
         (Count == 0 ? Point1 : Point2) = P;
         (Count == 0 ? Angle1 : Angle2) = Angle;

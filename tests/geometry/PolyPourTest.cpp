@@ -13,9 +13,12 @@
 #include "services/rules/PrimitiveOverlap.h"
 #include "services/server/ViewServices.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -416,6 +419,54 @@ TEST(BreakPointsTest, EqualKeysCountOnce) {
     // Each point keeps the number of the piece that cut there first.
     EXPECT_EQ(A.SourceAt(0), 3);
     EXPECT_EQ(A.SourceAt(1), 7);
+}
+
+// The points of a track as they were kept before: each put in its place by key at once, a key
+// met before dropped.
+struct TInsertedPoints {
+    struct TEntry {
+        TRealPoint Point;
+        Integer Source;
+    };
+    bool ByX = true;
+    std::vector<TEntry> Points;
+    void Add(double X, double Y, Integer Source) {
+        const auto Key = [this](const TEntry& E) { return ByX ? E.Point.X : E.Point.Y; };
+        const double K = ByX ? X : Y;
+        auto It =
+            std::lower_bound(Points.begin(), Points.end(), K, [&](const TEntry& E, double V) { return Key(E) < V; });
+        if (It != Points.end() && Key(*It) == K) return;
+        Points.insert(It, TEntry{TRealPoint{X, Y}, Source});
+    }
+};
+
+TEST(BreakPointsTest, KeepWhatInsertionInOrderKept) {
+    std::mt19937_64 Random(17);
+    TPourBreakPoints A;
+    for (int Round = 0; Round < 3000; ++Round) {
+        // Few and many points (either side of the way the sort is chosen), keys often equal,
+        // -0 beside 0, some points on the line and some beside it.
+        const int N = Round % 10 == 0 ? int(Random() % 300) : int(Random() % 40);
+        const int Keys = 1 + int(Random() % 60);
+        TInsertedPoints Want;
+        Want.ByX = A.ByX = Round % 2 == 0;
+        A.Clear();
+        for (int I = 0; I < N; ++I) {
+            double K = double(int(Random() % std::uint64_t(Keys)) - Keys / 2) * (Round % 3 == 0 ? 0.25 : 10007.0);
+            if (K == 0 && Random() % 2 == 0) K = -0.0;
+            const double Other = double(Random() % 5);
+            const double X = Want.ByX ? K : Other, Y = Want.ByX ? Other : K;
+            const Integer Source = Integer(Random() % 1000);
+            Want.Add(X, Y, Source);
+            A.Add(X, Y, Source);
+        }
+        ASSERT_EQ(A.Count(), Integer(Want.Points.size())) << "round " << Round;
+        for (Integer I = 0; I < A.Count(); ++I) {
+            const auto& W = Want.Points[std::size_t(I)];
+            ASSERT_TRUE(std::memcmp(&A[I], &W.Point, sizeof W.Point) == 0 && A.SourceAt(I) == W.Source)
+                << "round " << Round << ", point " << I;
+        }
+    }
 }
 
 }  // namespace
