@@ -63,6 +63,22 @@ void TFloodIndex::Build(std::vector<TPrimitive*> InOrder, std::vector<CoarseBox>
     Index();
 }
 
+void TFloodIndex::Build(std::vector<TPrimitive*> InOrder, std::vector<CoarseBox> BoxesInOrder) {
+    Clear();
+    Objects = std::move(InOrder);
+    Boxes = std::move(BoxesInOrder);
+    Dense.assign(1, 0);
+    BucketCount = 1;
+    Bucket.assign(Objects.size(), 0);
+    Index();
+}
+
+std::vector<TPrimitive*> TFloodIndex::ReleaseObjects() {
+    std::vector<TPrimitive*> Out = std::move(Objects);
+    Clear();
+    return Out;
+}
+
 namespace {
 
 // The side (a shift) of one class's square cells over the boxes of its objects (Of, numbers of

@@ -64,7 +64,11 @@ public:
     // Object(K) and KnownReached(K) speak of it.
     void Build(std::vector<TPrimitive*> InOrder, std::vector<CoarseBox> BoxesInOrder,
                const std::vector<std::int16_t>& Classes, Integer Buckets);
+    // The same with every object kept, all of one class (class 0).
+    void Build(std::vector<TPrimitive*> InOrder, std::vector<CoarseBox> BoxesInOrder);
     void Clear();
+    // Hands the objects over in their order (the index is empty after it).
+    std::vector<TPrimitive*> ReleaseObjects();
     bool Empty() const { return Objects.empty(); }
     std::size_t Size() const { return Objects.size(); }
     TPrimitive* Object(std::size_t K) const { return Objects[K]; }
@@ -164,6 +168,26 @@ public:
             TPrimitive* const O = Objs[K];
             if (!IsReached(O)) Hand(Fn, K);
             if (IsReached(O)) {
+                Marks[K] = ReachedMark;
+                return false;
+            }
+            Marks[K] = Stamp;
+            return true;
+        });
+    }
+
+    // VisitAnyOrder for a flood that tells the index itself what it reaches, so that no object
+    // is read to know it: Fn(K) for the place K of each object not yet reached whose box meets
+    // Area, in the order of the cells, as the scan meets it; an answer true marks the object
+    // reached (it leaves its cell on the spot, and no later search meets it). Every object
+    // reached is one Fn answered true for.
+    template <class F>
+    void ReachAnyOrder(const CoarseBox& Area, F&& Fn) {
+        BeginSearch();
+        std::uint32_t* const Marks = Mark.data();
+        ScanCells(Area, 0, [&](std::uint32_t K, std::uint32_t M) {
+            if (M == Stamp) return true;
+            if (Fn(K)) {
                 Marks[K] = ReachedMark;
                 return false;
             }

@@ -36,7 +36,6 @@ class TPad;
 class TVia;
 class TPrimitive;
 class TPrimitiveOutliner;
-class TFloodIndex;
 
 // A pour asked for while another pour is running (a nested command from a dispatched message).
 class EPourError : public platform::Exception {
@@ -152,7 +151,6 @@ public:
     void ConnectToPads();
     void TrySpoke(const TPad& Pad, Coord Width, Coord X1, Coord Y1, Coord X2, Coord Y2);
     void RemoveDeadCopper();
-    void FloodFrom(TPrimitive& Start);
     void HandOver();
     // The polygon's children join the board in child order, HandOverRun at a time.
     void AttachPieces();
@@ -220,9 +218,6 @@ protected:
     // outline it came from) while KeepCutSources is set, else 0.
     void AddToResult(const TPrimitive& Template, Integer Source = 0);
 
-    // The pieces not yet reached while the dead copper is sought; nil otherwise.
-    TFloodIndex* FloodPieces = nullptr;
-    std::vector<TPrimitive*> FloodWork;  // the pieces one flood has reached, kept between floods
     // Result's pieces in the order the dead copper's search gave them, for the hand-over (set
     // when HandOverInOrder is).
     std::vector<TPrimitive*> HandOverOrder;

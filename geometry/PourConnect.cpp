@@ -35,9 +35,30 @@ bool PrimitivesTouch(const TPrimitive& A, const TPrimitive& B) {
 // Whether a track's ends stand as TTrack::Validate leaves them (which the touch test calls).
 bool EndsInOrder(const TTrack& T) { return T.X1 < T.X2 || (T.X1 == T.X2 && T.Y1 <= T.Y2); }
 
+// Whether the object is a plain track (not of a kind of its own), which PiecesTouch may answer for.
+bool IsPlainTrack(const TPrimitive& P) { return P.ObjectId == eTrackObject && typeid(P) == typeid(TTrack); }
+
+// What the touch shortcut reads of a plain track: its ends, half width and layer, and whether
+// the shortcut may answer for it at all (Sure: a positive width on a signal layer, its ends as
+// TTrack::Validate leaves them, so that the test's validation would have nothing to do).
+struct TTouchTrack {
+    Coord X1 = 0, Y1 = 0, X2 = 0, Y2 = 0, HalfWidth = 0;
+    Integer Layer = 0;
+    bool Sure = false;
+};
+
+TTouchTrack TouchTrackOf(const TTrack& T) {
+    return TTouchTrack{
+        T.X1, T.Y1, T.X2, T.Y2, T.Width / 2, T.Layer, T.Width > 0 && EndsInOrder(T) && IsSignalLayer(T.Layer)};
+}
+// The same for any piece: none the shortcut answers for but a plain track.
+TTouchTrack TouchTrackOf(const TPrimitive& P) {
+    return IsPlainTrack(P) ? TouchTrackOf(static_cast<const TTrack&>(P)) : TTouchTrack{};
+}
+
 // Whether the centre lines of two tracks meet, answered for axis-parallel lines only (exact
 // integer comparisons); false for any other pair, which the full test decides.
-bool AxisCentreLinesMeet(const TTrack& A, const TTrack& B) {
+[[gnu::always_inline]] inline bool AxisCentreLinesMeet(const TTouchTrack& A, const TTouchTrack& B) {
     const auto Within = [](Coord V, Coord E1, Coord E2) { return std::min(E1, E2) <= V && V <= std::max(E1, E2); };
     const auto Overlap = [](Coord A1, Coord A2, Coord B1, Coord B2) {
         return std::max(std::min(A1, A2), std::min(B1, B2)) <= std::min(std::max(A1, A2), std::max(B1, B2));
@@ -57,32 +78,37 @@ bool AxisCentreLinesMeet(const TTrack& A, const TTrack& B) {
 constexpr std::int64_t SureTouchMargin = 256;
 constexpr std::int64_t SureMissMargin = 16;
 
-// PrimitivesTouch for the pour's pieces. Two tracks of positive width on one signal layer touch
-// when their centre lines come closer than half their widths together, and not when the lines
-// lie farther apart than that (the zero-gap test measures the same distance of the lines):
-// most pairs a flood over a hatch tries are such (crossing hatch lines, pieces of one line end
-// to end, a line's end on an obstacle's outline), and they are answered here without the
-// test's rule service, layer checks and distance dispatch. A pair near the edge of the reach
-// goes to the test, and so does a track of a kind of its own or whose ends the test would put
-// in order first (TTrack::Validate), so that nothing the test does to the pieces is left
-// undone. Arcs go to the test: their distance routines cost about what the whole test does.
-// Whether the object is a plain track (not of a kind of its own), which PiecesTouch may answer for.
-bool IsPlainTrack(const TPrimitive& P) { return P.ObjectId == eTrackObject && typeid(P) == typeid(TTrack); }
+enum class TSureTouch : std::int8_t { Apart, Touch, Unsure };
 
-// BPlain: IsPlainTrack(B), known to the caller (a flood asks it once per piece searched from).
+// The touch test's answer for two plain tracks where it is sure. Two tracks of positive width
+// on one signal layer touch when their centre lines come closer than half their widths
+// together, and not when the lines lie farther apart than that (the zero-gap test measures the
+// same distance of the lines): most pairs a flood over a hatch tries are such (crossing hatch
+// lines, pieces of one line end to end, a line's end on an obstacle's outline), and they are
+// answered here without the test's rule service, layer checks and distance dispatch. A pair
+// near the edge of the reach is left to the test, and so is a track the shortcut may not answer
+// for (a kind of its own, or whose ends the test would put in order first), so that nothing
+// the test does to the pieces is left undone. Arcs go to the test: their distance routines cost
+// about what the whole test does.
+[[gnu::always_inline]] inline TSureTouch SureTouch(const TTouchTrack& A, const TTouchTrack& B) {
+    if (!A.Sure || !B.Sure || A.Layer != B.Layer) return TSureTouch::Unsure;
+    const std::int64_t Reach = std::int64_t(A.HalfWidth) + B.HalfWidth;
+    // Meeting centre lines touch only where the reach is more than the routines' slack
+    // (hairline widths go to the test).
+    if (Reach >= SureTouchMargin && AxisCentreLinesMeet(A, B)) return TSureTouch::Touch;
+    const std::int64_t D = IntSegmentSegmentDistance(A.X1, A.Y1, A.X2, A.Y2, B.X1, B.Y1, B.X2, B.Y2);
+    if (D + SureTouchMargin <= Reach) return TSureTouch::Touch;
+    if (D > Reach + SureMissMargin) return TSureTouch::Apart;
+    return TSureTouch::Unsure;
+}
+
+// PrimitivesTouch for the pour's pieces, answered by SureTouch where it is sure. BPlain:
+// IsPlainTrack(B), known to the caller.
 bool PiecesTouch(const TPrimitive& A, const TPrimitive& B, bool BPlain) {
-    if (BPlain && A.Layer == B.Layer && IsSignalLayer(A.Layer) && IsPlainTrack(A)) {
-        const auto& TA = static_cast<const TTrack&>(A);
-        const auto& TB = static_cast<const TTrack&>(B);
-        if (TA.Width > 0 && TB.Width > 0 && EndsInOrder(TA) && EndsInOrder(TB)) {
-            const std::int64_t Reach = std::int64_t(TA.Width / 2) + TB.Width / 2;
-            // Meeting centre lines touch only where the reach is more than the routines' slack
-            // (hairline widths go to the test).
-            if (Reach >= SureTouchMargin && AxisCentreLinesMeet(TA, TB)) return true;
-            const std::int64_t D = IntSegmentSegmentDistance(TA.X1, TA.Y1, TA.X2, TA.Y2, TB.X1, TB.Y1, TB.X2, TB.Y2);
-            if (D + SureTouchMargin <= Reach) return true;
-            if (D > Reach + SureMissMargin) return false;
-        }
+    if (BPlain && IsPlainTrack(A)) {
+        const TSureTouch S =
+            SureTouch(TouchTrackOf(static_cast<const TTrack&>(A)), TouchTrackOf(static_cast<const TTrack&>(B)));
+        if (S != TSureTouch::Unsure) return S == TSureTouch::Touch;
     }
     return PrimitivesTouch(A, B);
 }
@@ -96,6 +122,85 @@ bool BoxIsSearchArea(const TPrimitive& P) {
     if (P.ObjectId == eArcObject) return typeid(P) == typeid(TArc) && static_cast<const TArc&>(P).Width >= 0;
     return false;
 }
+
+// What the dead copper's flood reads of a piece it may reach: the touch shortcut's view of it
+// and whether a search from it may take its box in the index.
+struct TFloodPiece {
+    TTouchTrack Track;
+    bool BoxIsArea = false;
+};
+
+TFloodPiece FloodPieceOf(const TPrimitive& P) { return TFloodPiece{TouchTrackOf(P), BoxIsSearchArea(P)}; }
+
+// The area a search from the object takes: its bounding rectangle's.
+CoarseBox RectangleArea(const TPrimitive& P) {
+    Coord X1, Y1, X2, Y2;
+    P.GetBoundingRect(X1, Y1, X2, Y2);
+    return CoarseArea(X1, Y1, X2, Y2);
+}
+
+// The pieces' boxes as a tree of them holds them, latest first (the order a tree gathers them
+// in). Out of line, so that the box's steps stay in line in its loop.
+[[gnu::noinline]] std::vector<CoarseBox> BoxesLatestFirst(const std::vector<TPrimitive*>& Pieces) {
+    std::vector<CoarseBox> Boxes;
+    Boxes.reserve(Pieces.size());
+    for (auto P = Pieces.rbegin(); P != Pieces.rend(); ++P) Boxes.push_back((*P)->GetCoarseBox());
+    return Boxes;
+}
+
+// The dead copper's floods over a pour's pieces, by their places in the index (the pieces in
+// the order of a tree of them). A flood reaches what touches its start through touching
+// pieces; a piece belongs to the first flood that reaches it. What a flood reaches does not
+// hang on the order it meets the pieces in (each piece it reaches is searched from in turn),
+// so the index hands them in the order of its cells; the pieces a search meets are those of
+// the tree's search, so each pair the test is asked of is asked as the tree's search would
+// have it asked, and the test's own edits (a track's ends put in order, an arc validated) fall
+// on the same pieces.
+struct TDeadCopperFlood {
+    TFloodIndex Index;
+    std::vector<TFloodPiece> Pieces;  // by place
+    std::vector<Integer> Region;  // by place: the flood that reached the piece, 0 for none
+    std::vector<std::uint32_t> Work;  // the places one flood reached, searched from in that order
+
+    // The flood number Counter from Start (an object of the board, none of the pieces).
+    void From(TPrimitive& Start, Integer Counter) {
+        Work.clear();
+        TTouchTrack StartTrack = TouchTrackOf(Start);
+        Search(Start, &Start, RectangleArea(Start), StartTrack, Counter);
+        for (std::size_t Next = 0; Next < Work.size(); ++Next) {
+            const std::uint32_t S = Work[Next];
+            TPrimitive& C = *Index.Object(S);
+            CoarseBox Area;
+            if (!(Pieces[S].BoxIsArea && Index.SearchAreaOf(S, Area))) Area = RectangleArea(C);
+            // C is reached: the index hands it to no search.
+            Search(C, nullptr, Area, Pieces[S].Track, Counter);
+        }
+    }
+
+    // Reaches the pieces not yet reached in Area that touch C (CTrack its shortcut view; Self:
+    // C when it might be among the pieces handed).
+    void Search(TPrimitive& C, const TPrimitive* Self, const CoarseBox& Area, TTouchTrack& CTrack, Integer Counter) {
+        Index.ReachAnyOrder(Area, [&](std::uint32_t K) {
+            if (Index.Object(K) == Self || !Touches(K, C, CTrack)) return false;
+            Region[K] = Counter;
+            Work.push_back(K);
+            return true;
+        });
+    }
+
+    // Whether the piece at place K touches C, as PiecesTouch answers: by the shortcut where it
+    // is sure, else by the test, after which both views are read again (the test may have put a
+    // track's ends in order).
+    bool Touches(std::uint32_t K, TPrimitive& C, TTouchTrack& CTrack) {
+        const TSureTouch Sure = SureTouch(Pieces[K].Track, CTrack);
+        if (Sure != TSureTouch::Unsure) return Sure == TSureTouch::Touch;
+        TPrimitive& R = *Index.Object(K);
+        const bool Touch = PrimitivesTouch(R, C);
+        Pieces[K] = FloodPieceOf(R);
+        CTrack = TouchTrackOf(C);
+        return Touch;
+    }
+};
 
 // Whether the hand-over leaves the piece out: dead copper, or a track or arc no longer than
 // the polygon's least length.
@@ -195,8 +300,7 @@ void TPolygonPour::TrySpoke(const TPad& Pad, Coord Width, Coord X1, Coord Y1, Co
 
 void TPolygonPour::RemoveDeadCopper() {
     if (!Poly->RemoveDead || !Poly->Net || !IsSignalLayer(Poly->Layer)) return;
-    std::vector<TPrimitive*> Pieces = ResultPieces();
-    for (TPrimitive* P : Pieces) P->ClearAttributes(ReachedFlag);
+    const std::vector<TPrimitive*> Pieces = ResultPieces();
     RegionCounter = 0;
     std::vector<TPrimitive*> Starts;
     {
@@ -205,83 +309,47 @@ void TPolygonPour::RemoveDeadCopper() {
     }
     // The pieces in the order of a tree of them gathered latest first (its ties are broken by
     // that order), each with the box such a tree holds for it: the order alone, made without
-    // the tree's searches, which the flood does not need. The hand-over takes this order.
-    std::vector<CoarseBox> Gathered;
-    Gathered.reserve(Pieces.size());
-    for (auto P = Pieces.rbegin(); P != Pieces.rend(); ++P) Gathered.push_back((*P)->GetCoarseBox());
+    // the tree's searches, which the flood does not need. The hand-over takes this order. What
+    // the flood reads of each piece is read here with the box, once: the object itself is read
+    // again only for a pair the touch shortcut leaves to the test.
+    const std::size_t N = Pieces.size();
+    const std::vector<CoarseBox> Gathered = BoxesLatestFirst(Pieces);
     std::vector<Cardinal> Order;
     TSTree::TreeOrder(Gathered.data(), static_cast<Integer>(Gathered.size()), Order);
-    const std::size_t Last = Pieces.size() - 1;
-    std::vector<TPrimitive*> InOrder(Pieces.size());
-    std::vector<CoarseBox> Boxes(Pieces.size());
+    const std::size_t Last = N - 1;
+    std::vector<TPrimitive*> InOrder(N);
+    std::vector<CoarseBox> Boxes(N);
+    TDeadCopperFlood Flood;
+    Flood.Pieces.resize(N);
     for (std::size_t K = 0; K < Order.size(); ++K) {
-        InOrder[K] = Pieces[Last - Order[K]];
+        TPrimitive* const P = Pieces[Last - Order[K]];
+        InOrder[K] = P;
         Boxes[K] = Gathered[Order[K]];
+        Flood.Pieces[K] = FloodPieceOf(*P);
     }
-    // Each flood searches only the pieces no flood has reached yet, answered in that order (as
-    // the tree's searches would answer them).
-    {
-        TFloodIndex Index;
-        Index.Build(
-            InOrder, std::move(Boxes), [](const TPrimitive*) { return true; }, [](const TPrimitive*) { return 0; }, 1);
-        FloodPieces = &Index;
-        auto DropIndex = platform::ScopeExit([this] { FloodPieces = nullptr; });
-        for (TPrimitive* S : Starts) FloodFrom(*S);
+    // Each flood searches only the pieces no flood has reached yet (the index knows them).
+    Flood.Index.Build(std::move(InOrder), std::move(Boxes));
+    Flood.Region.assign(N, 0);
+    for (TPrimitive* S : Starts) {
+        if (!S->Board) continue;
+        Flood.From(*S, ++RegionCounter);
     }
-    for (TPrimitive* P : Pieces) {
-        if (!P->TestAttributes(ReachedFlag)) P->SetAttributes(DeadFlag);
+    // Each reached piece keeps the number of the flood that reached it; the rest is dead.
+    for (std::size_t K = 0; K < N; ++K) {
+        TPrimitive* P = Flood.Index.Object(K);
+        if (const Integer R = Flood.Region[K]) {
+            if (P->ObjectId == eTrackObject)
+                static_cast<TTrack*>(P)->SubPolyIndex = R;
+            else if (P->ObjectId == eArcObject)
+                static_cast<TArc*>(P)->SubPolyIndex = R;
+        } else {
+            P->SetAttributes(DeadFlag);
+        }
         P->ClearAttributes(ReachedFlag);
     }
     // Result keeps owning the pieces (freed with the pour should it end before the hand-over).
-    HandOverOrder = std::move(InOrder);
+    HandOverOrder = Flood.Index.ReleaseObjects();
     HandOverInOrder = true;
-}
-
-void TPolygonPour::FloodFrom(TPrimitive& Start) {
-    if (!Start.Board) return;
-    ++RegionCounter;
-    // The reached pieces in the order reached, searched from in that order; the ones a few
-    // places ahead are fetched meanwhile (a piece reached long ago has left the cache). Beside
-    // each piece after the start, its place in the index: a search from a track of no negative
-    // width takes the track's box there, which is what its rectangle gives (the tree was built
-    // of the pieces as they are).
-    std::vector<TPrimitive*>& Work = FloodWork;
-    std::vector<std::uint32_t> Slots;
-    Work.assign(1, &Start);
-    for (std::size_t Next = 0; Next < Work.size(); ++Next) {
-        if (Next + FloodLookAhead < Work.size()) __builtin_prefetch(Work[Next + FloodLookAhead]);
-        TPrimitive* C = Work[Next];
-        const bool CPlain = IsPlainTrack(*C);
-        const auto Reach = [&](TPrimitive* R, std::uint32_t K) {
-            if (R == C || R->TestAttributes(ReachedFlag) || !PiecesTouch(*R, *C, CPlain)) return;
-            R->SetAttributes(ReachedFlag);
-            if (R->ObjectId == eTrackObject)
-                static_cast<TTrack*>(R)->SubPolyIndex = RegionCounter;
-            else if (R->ObjectId == eArcObject)
-                static_cast<TArc*>(R)->SubPolyIndex = RegionCounter;
-            Work.push_back(R);
-            Slots.push_back(K);
-        };
-        if (FloodPieces) {
-            CoarseBox Area;
-            if (!(Next > 0 && BoxIsSearchArea(*C) && FloodPieces->SearchAreaOf(Slots[Next - 1], Area))) {
-                Coord X1, Y1, X2, Y2;
-                C->GetBoundingRect(X1, Y1, X2, Y2);
-                Area = CoarseArea(X1, Y1, X2, Y2);
-            }
-            // What a flood reaches does not hang on the order it meets the pieces in: each
-            // piece it reaches is searched from in turn, and a piece is reached by the first
-            // flood whose reached pieces touch it, however they were met.
-            FloodPieces->VisitAnyOrder(
-                Area, [](const TPrimitive* R) { return R->TestAttributes(ReachedFlag); }, Reach);
-        } else {
-            Coord X1, Y1, X2, Y2;
-            C->GetBoundingRect(X1, Y1, X2, Y2);
-            TContainerIterator It(&Result);
-            It.SetArea(X1, Y1, X2, Y2);
-            for (TContainedObject* O = It.First(); O; O = It.Next()) Reach(static_cast<TPrimitive*>(O), 0);
-        }
-    }
 }
 
 // ---------------------------------------------------------------------------------------------

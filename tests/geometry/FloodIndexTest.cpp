@@ -148,10 +148,11 @@ TEST(FloodIndexTest, AnswersTheTreesSearchInItsOrderLessWhatIsReached) {
     Tree.Clear();
 }
 
-// Floods that reach what overlaps the object they search from, with VisitFetching and
-// VisitAnyOrder in place of Visit, also when some objects were reached before the floods (as a
-// seed is, outside the index): the fetching flood reaches the same objects in the same order,
-// flood by flood; the flood in any order reaches the same objects flood by flood. Over a hatch
+// Floods that reach what overlaps the object they search from, with VisitFetching,
+// VisitAnyOrder and ReachAnyOrder (the flood telling the index what it reached) in place of
+// Visit, also when some objects were reached before the floods (as a seed is, outside the
+// index): the fetching flood reaches the same objects in the same order, flood by flood; the
+// floods in any order reach the same objects flood by flood. Over a hatch
 // of two blocks of lines and over seeded random tracks of every direction and several widths.
 TEST(FloodIndexTest, FetchingAndAnyOrderFloodsReachWhatAVisitingFloodReaches) {
     const auto Hatch = [](std::vector<std::unique_ptr<TTrack>>& Owned) {
@@ -185,7 +186,7 @@ TEST(FloodIndexTest, FetchingAndAnyOrderFloodsReachWhatAVisitingFloodReaches) {
             Owned.push_back(std::move(T));
         }
     };
-    enum class TWay { Visit, Fetching, AnyOrder };
+    enum class TWay { Visit, Fetching, AnyOrder, Reaching };
     for (const auto& Make : {std::function<void(std::vector<std::unique_ptr<TTrack>>&)>(Hatch),
                              std::function<void(std::vector<std::unique_ptr<TTrack>>&)>(Scattered)}) {
         std::vector<std::unique_ptr<TTrack>> Owned;
@@ -203,6 +204,7 @@ TEST(FloodIndexTest, FetchingAndAnyOrderFloodsReachWhatAVisitingFloodReaches) {
             // Some objects are reached before any flood.
             for (std::size_t I = 5; I < Owned.size(); I += 17) Reached.insert(Owned[I].get());
             const auto IsReached = [&](const TPrimitive* P) { return Reached.count(P) > 0; };
+            std::set<const TPrimitive*> Told;  // what a flood told the index it reached
             std::vector<std::vector<const TPrimitive*>> Islands;
             for (const auto& Seed : Owned) {
                 if (IsReached(Seed.get())) continue;
@@ -221,7 +223,18 @@ TEST(FloodIndexTest, FetchingAndAnyOrderFloodsReachWhatAVisitingFloodReaches) {
                         Work.push_back(M);
                     };
                     const CoarseBox Area = CoarseArea(X1, Y1, X2, Y2);
-                    if (Way == TWay::Fetching)
+                    if (Way == TWay::Reaching)
+                        Index.ReachAnyOrder(Area, [&](std::uint32_t K) {
+                            TPrimitive* M = Index.Object(K);
+                            // One the index was told reached is never handed again.
+                            EXPECT_EQ(Told.count(M), 0u);
+                            const std::size_t Before = Work.size();
+                            Reach(M);
+                            if (Work.size() == Before) return false;
+                            Told.insert(M);
+                            return true;
+                        });
+                    else if (Way == TWay::Fetching)
                         Index.VisitFetching(Area, IsReached, Reach);
                     else if (Way == TWay::AnyOrder)
                         Index.VisitAnyOrder(Area, IsReached, Reach);
@@ -235,13 +248,15 @@ TEST(FloodIndexTest, FetchingAndAnyOrderFloodsReachWhatAVisitingFloodReaches) {
         const auto Visiting = Flood(TWay::Visit);
         EXPECT_GT(Visiting.size(), 1u);
         EXPECT_EQ(Flood(TWay::Fetching), Visiting);
-        auto AnyOrder = Flood(TWay::AnyOrder);
-        ASSERT_EQ(AnyOrder.size(), Visiting.size());
-        for (std::size_t I = 0; I < Visiting.size(); ++I) {
-            auto Want = Visiting[I];
-            std::sort(Want.begin(), Want.end());
-            std::sort(AnyOrder[I].begin(), AnyOrder[I].end());
-            EXPECT_EQ(AnyOrder[I], Want) << "island " << I;
+        for (const TWay Way : {TWay::AnyOrder, TWay::Reaching}) {
+            auto AnyOrder = Flood(Way);
+            ASSERT_EQ(AnyOrder.size(), Visiting.size());
+            for (std::size_t I = 0; I < Visiting.size(); ++I) {
+                auto Want = Visiting[I];
+                std::sort(Want.begin(), Want.end());
+                std::sort(AnyOrder[I].begin(), AnyOrder[I].end());
+                EXPECT_EQ(AnyOrder[I], Want) << "island " << I << (Way == TWay::Reaching ? " (reaching)" : "");
+            }
         }
         Tree.Clear();
     }
