@@ -9,6 +9,7 @@
 #include "model/board/Sheet.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
+#include "model/primitives/Polyobj.h"
 #include "model/primitives/Prefetch.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
@@ -597,7 +598,11 @@ void TBoard::AddPrimitives(std::span<TPrimitive* const> Objects) {
         if (TContainer* Index = GetSpatialIndex(PieceLayer)) AddRunToIndex(*Index, Pieces);
         TOwnerServices& Owners = OwnerServices();
         TPrimitive* const Polygon = Owners.AsPrimitive(TOwnerKind::Polygon, PolyLink);
-        const bool ToPolygon = Polygon && Polygon->GetInBoard();
+        // With the groups' own owner services, a polygon of the class itself takes nothing from
+        // the add of a piece that is in a polygon (its add returns at once), as every piece of
+        // the run is: the polygon's adds are left out.
+        const bool ToPolygon = Polygon && Polygon->GetInBoard() &&
+                               !(typeid(Owners) == typeid(TGroupOwnerServices) && IsExactly<TPoly>(*Polygon));
         TPrimitive* const Net = IsObjectReference(NetLink) ? Owners.AsPrimitive(TOwnerKind::Net, NetLink) : nullptr;
         const bool ToNet = Net && Net->GetInBoard();
         if (ToPolygon || ToNet)
@@ -1047,12 +1052,37 @@ namespace {
 // layer and the connection layer are marked after the walk, whatever the objects would mark:
 // the objects mark their own layers only, and a connection line of the board, which marks
 // nothing but the connection layer, is not asked.
+// Which of the classes whose box and layer mark are their own class's an object is exactly:
+// a track or an arc (their marks are the primitive's own), else none.
+enum class TPlainKind { None, Track, Arc };
+inline TPlainKind PlainKindOf(const TPrimitive& P) {
+    if (P.ObjectId == eTrackObject && IsExactly<TTrack>(P)) return TPlainKind::Track;
+    if (P.ObjectId == eArcObject && IsExactly<TArc>(P)) return TPlainKind::Arc;
+    return TPlainKind::None;
+}
+
+// Marks the layers the objects of layers 1 to 75 use, calling Also(P, Kind) on each. A plain
+// track or arc marks its own layer of its board, as the primitive's mark does, without the call
+// through its table; one of the same board and layer as the plain piece marked just before it
+// marks nothing more (the walk's marks only set, until another object's own mark runs).
 template <class F>
 void MarkLayerUsage(TBoard& B, F&& Also) {
     for (Integer L = 1; L <= LastObjectLayer; ++L) B.SetLayerUsed(L, false);
+    const TBoard* MarkedBoard = nullptr;
+    TLayer MarkedLayer = 0;
     ForEachLayerObject(B, [&](TPrimitive* P) {
-        if (P->Layer != eConnectLayer || P->Board != &B || typeid(*P) != typeid(TConnection)) P->MarkOwnLayersUsed();
-        Also(P);
+        const TPlainKind Kind = PlainKindOf(*P);
+        if (Kind != TPlainKind::None) {
+            if (P->Board && (P->Board != MarkedBoard || P->Layer != MarkedLayer)) {
+                P->Board->SetLayerUsed(P->Layer, true);
+                MarkedBoard = P->Board;
+                MarkedLayer = P->Layer;
+            }
+        } else if (P->Layer != eConnectLayer || P->Board != &B || typeid(*P) != typeid(TConnection)) {
+            P->MarkOwnLayersUsed();
+            MarkedBoard = nullptr;
+        }
+        Also(P, Kind);
     });
     B.SetLayerUsed(eConnectLayer, B.Tracks[0] != nullptr);
     B.SetLayerUsed(eDRCErrorLayer, PreferenceServices().DoOnlineDRC());
@@ -1061,17 +1091,22 @@ void MarkLayerUsage(TBoard& B, F&& Also) {
 }  // namespace
 
 void TBoard::UpdateLayerUsage() {
-    MarkLayerUsage(*this, [](TPrimitive*) {});
+    MarkLayerUsage(*this, [](TPrimitive*, TPlainKind) {});
 }
 
 bool TBoard::UpdateExtents() {
     Coord X1 = MaxCoord, Y1 = MaxCoord, X2 = MinCoord, Y2 = MinCoord;
     bool Any = false;
     // One walk over the objects marks the layers and takes the extent.
-    MarkLayerUsage(*this, [&](TPrimitive* P) {
+    MarkLayerUsage(*this, [&](TPrimitive* P, TPlainKind Kind) {
         if (P->ObjectId == eTextObject && P->IsHidden()) return;
         Coord A1, B1, A2, B2;
-        P->GetBoundingRect(A1, B1, A2, B2);
+        if (Kind == TPlainKind::Track)
+            static_cast<TTrack*>(P)->TTrack::GetBoundingRect(A1, B1, A2, B2);
+        else if (Kind == TPlainKind::Arc)
+            static_cast<TArc*>(P)->TArc::GetBoundingRect(A1, B1, A2, B2);
+        else
+            P->GetBoundingRect(A1, B1, A2, B2);
         if (A1 == MaxCoord && B1 == MaxCoord && A2 == MinCoord && B2 == MinCoord) return;
         X1 = std::min(X1, A1);
         Y1 = std::min(Y1, B1);

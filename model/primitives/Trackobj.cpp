@@ -8,9 +8,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace trazelle {
 
@@ -73,11 +78,15 @@ void TTrack::CopyTo(TPrimitive& Dest, bool Flag) const {
     if (auto* T = dynamic_cast<TTrack*>(&Dest)) static_cast<TTrackFields&>(*T) = *this;
 }
 
-void TTrack::GetBoundingRect(Coord& AX1, Coord& AY1, Coord& AX2, Coord& AY2) const {
+namespace {
+
+// The rectangle of a track's ends widened by its half width on every side, each side clamped to
+// the integer range.
+void TrackRectOf(const TTrackFields& T, Coord& AX1, Coord& AY1, Coord& AX2, Coord& AY2) {
     // Every field is read before the first side is written (a side may be one of this track's
-    // own fields): the boxes of every track are asked several times over at an open.
-    const Coord A = X1, B = X2, C = Y1, D = Y2;
-    const Integer H = Width / 2;
+    // own fields).
+    const Coord A = T.X1, B = T.X2, C = T.Y1, D = T.Y2;
+    const Integer H = T.Width / 2;
     const Coord L = std::min(A, B), R = std::max(A, B), Lo = std::min(C, D), Hi = std::max(C, D);
     // Ends within 2^30 of the origin and a half width below 2^30 (not negative) cannot widen
     // past the integer range: one test of all five spares the four clamps.
@@ -97,6 +106,50 @@ void TTrack::GetBoundingRect(Coord& AX1, Coord& AY1, Coord& AX2, Coord& AY2) con
     AY1 = Side(std::int64_t{Lo} - H);
     AX2 = Side(std::int64_t{R} + H);
     AY2 = Side(std::int64_t{Hi} + H);
+}
+
+#if defined(__SSE2__)
+// TrackRectOf apart from the common path, which then keeps no register of its caller's.
+[[gnu::noinline, gnu::cold]] void FarTrackRectOf(const TTrackFields& T, Coord& AX1, Coord& AY1, Coord& AX2,
+                                                 Coord& AY2) {
+    TrackRectOf(T, AX1, AY1, AX2, AY2);
+}
+#endif
+
+}  // namespace
+
+void TTrack::GetBoundingRect(Coord& AX1, Coord& AY1, Coord& AX2, Coord& AY2) const {
+    const TTrackFields& T = *this;
+#if defined(__SSE2__)
+    // The boxes of every track are asked several times over at an open. The four ends in one
+    // register (X1, Y1, X2, Y2) and beside each the other end of its axis give the lesser and
+    // the greater ends at once; the ends and the half width as TrackRectOf tests them (the
+    // half width of an integer width is at least -2^30, so one below 0 fails this test as it
+    // fails that one), and the sides as it adds them. Every field is read before the first
+    // side is written.
+    static_assert(offsetof(TTrackFields, X1) == 0 && offsetof(TTrackFields, Y1) == 4 &&
+                      offsetof(TTrackFields, X2) == 8 && offsetof(TTrackFields, Y2) == 12,
+                  "the ends lie as one register reads them");
+    __m128i V;
+    std::memcpy(&V, &T, sizeof V);
+    const Integer H = T.Width / 2;
+    constexpr std::uint32_t Near = 1u << 30;
+    const __m128i Other = _mm_shuffle_epi32(V, _MM_SHUFFLE(1, 0, 3, 2));
+    const __m128i After = _mm_cmpgt_epi32(V, Other);
+    const __m128i Lesser = _mm_or_si128(_mm_and_si128(After, Other), _mm_andnot_si128(After, V));
+    const __m128i Greater = _mm_xor_si128(_mm_xor_si128(V, Other), Lesser);
+    const int Far = _mm_movemask_ps(_mm_castsi128_ps(_mm_add_epi32(V, _mm_set1_epi32(static_cast<int>(Near)))));
+    if (Far != 0 || static_cast<std::uint32_t>(H) >= Near) [[unlikely]]
+        return FarTrackRectOf(T, AX1, AY1, AX2, AY2);
+    const __m128i Half = _mm_set1_epi32(H);
+    const __m128i Low = _mm_sub_epi32(Lesser, Half), High = _mm_add_epi32(Greater, Half);
+    AX1 = _mm_cvtsi128_si32(Low);
+    AY1 = _mm_cvtsi128_si32(_mm_shuffle_epi32(Low, _MM_SHUFFLE(1, 1, 1, 1)));
+    AX2 = _mm_cvtsi128_si32(High);
+    AY2 = _mm_cvtsi128_si32(_mm_shuffle_epi32(High, _MM_SHUFFLE(1, 1, 1, 1)));
+#else
+    TrackRectOf(T, AX1, AY1, AX2, AY2);
+#endif
 }
 
 bool TTrack::HitTest(Coord X, Coord Y) const {

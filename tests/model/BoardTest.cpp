@@ -504,6 +504,60 @@ TEST(BoardTest, TheLayerMarksAreTheObjectsOwnWithTheConnectionAndErrorLayersSetB
     RemoveAll(B, {&Top, &Mech});
 }
 
+// Plain tracks and arcs take their box and layer mark from their own class; a track of a class
+// of its own keeps its own box, and the marks of runs of one layer, of other layers and of other
+// objects between them all stand.
+TEST(BoardTest, ExtentsAndLayerMarksOfTracksAndArcsAreTheirOwn) {
+    class TWideTrack : public TTrack {
+    public:
+        void GetBoundingRect(Coord& AX1, Coord& AY1, Coord& AX2, Coord& AY2) const override {
+            TTrack::GetBoundingRect(AX1, AY1, AX2, AY2);
+            AX1 -= 5000;  // reaches further than a plain track of its ends
+        }
+    };
+    TBoard B;
+    const auto MakeTrack = [](TTrack* T, Coord X1, Coord Y1, Coord X2, Coord Y2, Coord W, TLayer L) {
+        T->X1 = X1, T->Y1 = Y1, T->X2 = X2, T->Y2 = Y2, T->Width = W, T->Layer = L;
+        return T;
+    };
+    std::vector<TPrimitive*> Objects{MakeTrack(new TTrack, 100, 200, 300, 200, 20, eTopLayer),
+                                     MakeTrack(new TTrack, 900, 50, 700, 60, 10, eTopLayer),
+                                     MakeTrack(new TWideTrack, 400, 400, 500, 400, 0, eTopOverlay),
+                                     MakeTrack(new TTrack, 0, 0, 10, 10, 0, eBottomLayer),
+                                     MakeTrack(new TTrack, 20, -300, 20, 0, 4, eBottomLayer)};
+    auto* Arc = new TArc;
+    Arc->XCenter = 1000, Arc->YCenter = 1000, Arc->Radius = 200, Arc->StartAngle = 0, Arc->EndAngle = 90;
+    Arc->Width = 10, Arc->Layer = eMechanical1;
+    Objects.push_back(Arc);
+    TTestBox Pad(ePadObject, TLayer(eMechanical1 + 2), -40, 0, 0, 10);
+    Objects.push_back(&Pad);
+    for (TPrimitive* P : Objects) B.AddPrimitive(P);
+    B.SetLayerUsed(eBottomLayer, false);
+    B.SetLayerUsed(TLayer(eMechanical1 + 3), true);  // left over: the walk clears it
+    ASSERT_TRUE(B.UpdateExtents());
+    Coord X1 = MaxCoord, Y1 = MaxCoord, X2 = MinCoord, Y2 = MinCoord;
+    for (TPrimitive* P : Objects) {
+        Coord A1, B1, A2, B2;
+        P->GetBoundingRect(A1, B1, A2, B2);
+        X1 = std::min(X1, A1), Y1 = std::min(Y1, B1), X2 = std::max(X2, A2), Y2 = std::max(Y2, B2);
+    }
+    ASSERT_EQ(X1, 400 - 5000);  // the track of its own class decides the left edge
+    Coord E1, F1, E2, F2;
+    B.GetBoundingRect(E1, F1, E2, F2);
+    EXPECT_EQ(std::vector<Coord>({E1, F1, E2, F2}), std::vector<Coord>({X1, Y1, X2, Y2}));
+    for (const auto& [L, Used] : std::vector<std::pair<TLayer, bool>>{{eTopLayer, true},
+                                                                      {eTopOverlay, true},
+                                                                      {TLayer(eMechanical1 + 2), true},
+                                                                      {TLayer(eMechanical1 + 3), false},
+                                                                      {eBottomLayer, true},
+                                                                      {eMechanical1, true},
+                                                                      {eBottomOverlay, false}})
+        EXPECT_EQ(B.IsLayerUsed(L), Used) << L;
+    for (TPrimitive* P : Objects) B.RemovePrimitive(P);
+    for (TPrimitive* P : Objects)
+        if (P != &Pad) EXPECT_TRUE(B.ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(P)));
+}
+
 TEST(BoardTest, TheBoardFreesEveryMemberOnce) {
     const int Before = TTestBox::Alive;
     {

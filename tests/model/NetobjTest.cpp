@@ -323,12 +323,21 @@ TEST_F(NetFixture, ABatchOfConnectionLinesJoinsAsTheLinesOneByOne) {
 // and a piece met twice, which join (or are refused) as one by one.
 TEST_F(NetFixture, ABatchOfPouredPiecesJoinsAsThePiecesOneByOne) {
     class TOwnTrack : public TTrack {};
-    const auto Fingerprint = [this](bool Batch) {
+    // A polygon of a class of its own, which counts the adds it is asked for.
+    class TCountingPoly : public TPoly {
+    public:
+        int Asked = 0;
+        void AddPrimitive(TPrimitive* P) override {
+            ++Asked;
+            TPoly::AddPrimitive(P);
+        }
+    };
+    const auto Fingerprint = [this](bool Batch, bool Counting = false) {
         Board = std::make_unique<TBoard>();
         Robot.Events.clear();
         TNet* A = AddNet("A");
         TNet* B = AddNet("B");
-        auto* Poly = new TPoly;
+        TPoly* Poly = Counting ? new TCountingPoly : new TPoly;
         Poly->Layer = eTopLayer;
         Poly->Net = A;
         Board->AddPrimitive(Poly);
@@ -369,8 +378,10 @@ TEST_F(NetFixture, ABatchOfPouredPiecesJoinsAsThePiecesOneByOne) {
         Objects.push_back(Piece(Track(11, 0, 11, 9), A, false));  // of no polygon
         Objects.push_back(Line(12, A));
         Objects.push_back(Bend(13));
+        const int AskedBefore = Counting ? static_cast<TCountingPoly*>(Poly)->Asked : 0;
         std::string Text = AddAndDescribe(Objects, Made, Batch, A, B, Poly);
         Text += Board->IsLayerUsed(eBottomLayer) ? " bottom used" : " bottom unused";
+        if (Counting) Text += " asked " + std::to_string(static_cast<TCountingPoly*>(Poly)->Asked - AskedBefore);
         EXPECT_FALSE(Flat->GetInBoard());
         Poly->RemovePrimitive(Flat);
         delete Flat;
@@ -381,6 +392,16 @@ TEST_F(NetFixture, ABatchOfPouredPiecesJoinsAsThePiecesOneByOne) {
     // Every piece but the degenerate one joined, each once, the net taking them in batch order.
     EXPECT_NE(OneByOne.find("net: other 0 1 2 4 5 6 7 8 10 11 12"), std::string::npos) << OneByOne;
     EXPECT_NE(OneByOne.find("net: 9"), std::string::npos) << OneByOne;
+    // The same with the groups' own owner services, whose polygon of the class itself takes
+    // nothing from the add of a piece in it; a polygon of a class of its own is asked for each
+    // piece of the batch as one by one.
+    TGroupOwnerServices Plain;
+    InstallOwnerServices(&Plain);
+    EXPECT_EQ(Fingerprint(true), OneByOne);
+    const std::string Counted = Fingerprint(false, true);
+    EXPECT_EQ(Fingerprint(true, true), Counted);
+    EXPECT_NE(Counted.find(" asked 11"), std::string::npos) << Counted;  // each polygon piece that joined
+    InstallOwnerServices(&Services);
 }
 
 TEST_F(NetFixture, MembershipFollowsBoardAndNetLinkChanges) {

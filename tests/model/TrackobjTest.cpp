@@ -123,6 +123,56 @@ TEST(TrackTest, BoundingRectSidesStayInTheIntegerRange) {
     }
 }
 
+// The box is each side of the ends widened by the half width in 64 bits and clamped, over
+// seeded ends and widths drawn about the edges of the range in which nothing is clamped (2^30),
+// the integer range's own ends and small values, widths odd, negative and at both ends of the
+// range; and written into the track's own ends, as a caller may ask it.
+TEST(TrackTest, BoundingRectIsTheClampedWidenedEndsOverSeededTracks) {
+    const auto Side = [](std::int64_t V) { return Coord(std::clamp<std::int64_t>(V, -MaxRoundedInt, MaxRoundedInt)); };
+    constexpr Coord Near = 1 << 30, Max = MaxRoundedInt, Least = std::numeric_limits<Coord>::min();
+    std::mt19937 Rng(20261231);
+    const auto About = [&Rng](Coord V) {
+        return Coord(std::clamp<std::int64_t>(std::int64_t{V} + std::uniform_int_distribution<int>(-3, 3)(Rng),
+                                              std::numeric_limits<Coord>::min(), std::numeric_limits<Coord>::max()));
+    };
+    const auto End = [&] {
+        switch (std::uniform_int_distribution<int>(0, 5)(Rng)) {
+            case 0: return About(Near);
+            case 1: return About(-Near);
+            case 2: return About(Max);
+            case 3: return About(Least);
+            case 4: return Coord(std::uniform_int_distribution<int>(-100000, 100000)(Rng));
+            default: return Coord(Rng());
+        }
+    };
+    const auto Width = [&] {
+        switch (std::uniform_int_distribution<int>(0, 4)(Rng)) {
+            case 0: return About(2 * Near);
+            case 1: return About(-2 * Near);
+            case 2: return std::uniform_int_distribution<int>(0, 2)(Rng) == 0 ? Least : About(Max);
+            case 3: return Coord(std::uniform_int_distribution<int>(-50, 400000)(Rng));
+            default: return Coord(Rng());
+        }
+    };
+    int Clamped = 0;
+    for (int I = 0; I < 40000; ++I) {
+        auto T = MakeTrack(End(), End(), End(), End(), Width());
+        const std::int64_t H = T->Width / 2;
+        const Coord Want[4] = {
+            Side(std::int64_t{std::min(T->X1, T->X2)} - H), Side(std::int64_t{std::min(T->Y1, T->Y2)} - H),
+            Side(std::int64_t{std::max(T->X1, T->X2)} + H), Side(std::int64_t{std::max(T->Y1, T->Y2)} + H)};
+        Clamped += Want[0] == -Max || Want[1] == -Max || Want[2] == Max || Want[3] == Max;
+        Coord Got[4];
+        T->GetBoundingRect(Got[0], Got[1], Got[2], Got[3]);
+        ASSERT_EQ(std::vector<Coord>(Got, Got + 4), std::vector<Coord>(Want, Want + 4))
+            << T->X1 << " " << T->Y1 << " " << T->X2 << " " << T->Y2 << " " << T->Width;
+        T->GetBoundingRect(T->X2, T->Y2, T->X1, T->Y1);
+        ASSERT_EQ(std::vector<Coord>({T->X2, T->Y2, T->X1, T->Y1}), std::vector<Coord>(Want, Want + 4));
+    }
+    EXPECT_GT(Clamped, 4000);  // the clamped sides are met as often as the others
+    EXPECT_LT(Clamped, 36000);
+}
+
 TEST(TrackTest, OutlineConnectionPointsAndCopy) {
     auto T = MakeTrack(0, 0, 1000, 500, 300);
     T->SubPolyIndex = 7;
