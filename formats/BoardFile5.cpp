@@ -180,12 +180,24 @@ void AddReadObjectToBoard(TBoard& Board, TPrimitive* P) {
 
 namespace {
 
-// A read track or arc that may wait for its polygon's repour.
+// The tests of MayWait on an object whose class is T itself (not a class derived from it), so
+// that its flags and its degeneracy are asked without the calls through its table.
+template <class T>
+bool MayWaitAs(const TBoard& Board, const T& P, const TPoly& Q) {
+    return P.Board == &Board && P.Layer == Q.Layer && P.Polygon == &Q && P.T::GetInPolygon() &&
+           !P.T::GetInComponent() && !P.T::GetInDimension() && !P.T::GetInCoordinate() && !P.Component &&
+           !P.Dimension && !P.Coordinate && !P.T::GetInBoard() && !P.T::IsDegenerate();
+}
+
+// A read track or arc that may wait for its polygon's repour. The class's record is mostly the
+// very one of TTrack or TArc, told by its address before the compare of the classes' names.
 bool MayWait(const TBoard& Board, const TPrimitive& P, const TPoly& Q) {
     const std::type_info& Class = typeid(P);
-    return (Class == typeid(TTrack) || Class == typeid(TArc)) && P.Board == &Board && P.Layer == Q.Layer &&
-           P.Polygon == &Q && P.GetInPolygon() && !P.GetInComponent() && !P.GetInDimension() && !P.GetInCoordinate() &&
-           !P.Component && !P.Dimension && !P.Coordinate && !P.GetInBoard() && !P.IsDegenerate();
+    const std::type_info &Track = typeid(TTrack), &Arc = typeid(TArc);
+    if (&Class == &Track || (&Class != &Arc && Class == Track))
+        return MayWaitAs(Board, static_cast<const TTrack&>(P), Q);
+    if (&Class == &Arc || Class == Arc) return MayWaitAs(Board, static_cast<const TArc&>(P), Q);
+    return false;
 }
 
 // An enabled rule of a kind whose values pads and vias fetch, scoped narrower than all.

@@ -110,12 +110,19 @@ void ReadUserRoutedAndTearDrop(const TIn& R, TPrimitive& O) {
     R.template Flag<&TPrimitive::GetTearDrop, &TPrimitive::SetTearDrop>("TearDrop", O);
 }
 
-// The keys of a track after the common ones (a TRecordIn or a TPlacedIn).
-template <class TIn>
+// The keys of a track after the common ones (a TRecordIn, TPlacedIn or TNotedIn). The track's
+// own read takes the user-routed and tear-drop flags again. A TNotedIn that has just taken them
+// with the common keys (ReadPrimitiveFields) passes FlagsAgain false: a flag of a plain value
+// (TNotedIn::Plain) taken twice is as it was after the first time, so only the others (a
+// "TOGGLE" turns the flag each time) are taken again.
+template <bool FlagsAgain = true, class TIn>
 void ReadTrackFields(const TIn& R, TTrack& O) {
     CornerFields(R, O);
     R.Coord("Width", O.Width);
-    ReadUserRoutedAndTearDrop(R, O);
+    if constexpr (FlagsAgain)
+        ReadUserRoutedAndTearDrop(R, O);
+    else if (!R.Plain("UserRouted") || !R.Plain("TearDrop"))
+        ReadUserRoutedAndTearDrop(R, O);
     ReadCornerAliases(R, O.X1, O.Y1, O.X2, O.Y2);
     R.Int("SubPolyIndex", O.SubPolyIndex);
 }
@@ -363,6 +370,9 @@ public:
             return false;
         return EqualText(ValueOf(Key), Value);
     }
+    // Whether the line lacks the key or its value was read as noted (for a flag: "TRUE" or
+    // "FALSE", which Flag sets alike however often it is taken).
+    bool Plain(TPlacedKey Key) const { return !Has(Key) || Numbered(Key); }
 
 private:
     [[gnu::noinline]] bool TextInt(TPlacedKey Key, Integer& Value) const {
@@ -762,7 +772,7 @@ bool ReadPlacedValues(TPrimitive& Object, const TPlacedValues& Values) {
     const bool Imperial = Board->IsImperialUnits();
     if (Object.ObjectId == eTrackObject) {
         ReadPrimitiveFields(TNotedIn(Values, Imperial, C::Primitive), Object);
-        ReadTrackFields(TNotedIn(Values, Imperial, C::Track), static_cast<TTrack&>(Object));
+        ReadTrackFields<false>(TNotedIn(Values, Imperial, C::Track), static_cast<TTrack&>(Object));
         return true;
     }
     if (Object.ObjectId == eArcObject) {

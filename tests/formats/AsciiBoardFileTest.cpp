@@ -484,9 +484,25 @@ TEST_F(AsciiBoardFixture, TracksAndArcsReadByPlaceAsTheirRecordsAlone) {
                std::string(X) + "|LOCATION.Y=14450mil|RADIUS=30mil|STARTANGLE=" + std::string(Start) +
                "|ENDANGLE=360.000|WIDTH=12mil|SUBPOLYINDEX=7";
     };
+    // A track line whose user-routed key has the value given, with a tear-drop key of the value
+    // given after it (none for an empty one).
+    auto Routed = [&](std::string_view Routed, std::string_view TearDrop) {
+        std::string Line = Track("TOP", "FALSE", "1mil", "2mil", "3");
+        Line.replace(Line.find("USERROUTED=TRUE"), 15,
+                     "USERROUTED=" + std::string(Routed) +
+                         (TearDrop.empty() ? std::string() : "|TEARDROP=" + std::string(TearDrop)));
+        return Line;
+    };
     const std::string Lines[] = {
         Track("TOP", "FALSE", "8248.2843mil", "12mil", "7"),
         Track("BOTTOM", "TOGGLE", "-0.5mil", "12.0001mil", "-3"),
+        // The two flags the track's keys take again after the common keys: a "TOGGLE" turns
+        // its flag each time.
+        Routed("TOGGLE", ""),
+        Routed("FALSE", "TOGGLE"),
+        Routed("TOGGLE", "TRUE"),
+        Routed("false", "true"),
+        Routed(" TRUE", "FALSE "),
         Track("current", "true", ".5MIL", "5.mil", "12345678"),
         Track("NOSUCH", "yes", "+7mil", "1234567.1234mil", "x"),
         Track("TOP", "FALSE", "12345678mil", "0.00005mil", "1234567890"),
