@@ -375,10 +375,15 @@ private:
             const TPrimitive& M = *Members[K];
             // A track's connection points are its two ends on its layer (TTrack's
             // GetConnectionPoints), taken without the call: most members of a poured net are.
+            // The ends of a level or upright track (a poured net's hatch) share their row or
+            // column: its cell is found once.
             if (typeid(M) == typeid(TTrack)) {
                 const auto& T = static_cast<const TTrack&>(M);
-                AddPoint(Number, {T.X1, T.Y1, T.Layer});
-                AddPoint(Number, {T.X2, T.Y2, T.Layer});
+                const Integer C1 = Columns.Of(T.X1), R1 = Rows.Of(T.Y1);
+                const Integer C2 = T.X2 == T.X1 ? C1 : Columns.Of(T.X2);
+                const Integer R2 = T.Y2 == T.Y1 ? R1 : Rows.Of(T.Y2);
+                AddPointIn(CellAt(C1, R1), Number, {T.X1, T.Y1, T.Layer});
+                AddPointIn(CellAt(C2, R2), Number, {T.X2, T.Y2, T.Layer});
                 continue;
             }
             const TCoordinates* List = ConnectionPointList(M);
@@ -389,7 +394,13 @@ private:
     }
     // The point P of the sub-graph numbered Number, met in its cell.
     void AddPoint(std::uint32_t Number, const TLayerPoint& P) {
-        const auto At = static_cast<std::size_t>(Columns.Of(P.X) * GridCells + Rows.Of(P.Y));
+        AddPointIn(CellAt(Columns.Of(P.X), Rows.Of(P.Y)), Number, P);
+    }
+    static std::size_t CellAt(Integer Column, Integer Row) {
+        return static_cast<std::size_t>(Column * GridCells + Row);
+    }
+    // The same, P's cell At known.
+    void AddPointIn(std::size_t At, std::uint32_t Number, const TLayerPoint& P) {
         TCell& C = Cells[At];
         if (!C.Occupied) {
             C.Occupied = true;
