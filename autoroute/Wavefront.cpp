@@ -129,7 +129,7 @@ void TAbstractWavefront::Enqueue(TZeltaMapEdge* E, Byte Kind, Integer Pivot, Int
         EnqueueNew(E, Kind, Pivot, Cost);
         return;
     }
-    FreeNodes = Pool[I].Next;
+    FreeNodes = NodeAt(I).Next;
     Link(I, E, Kind, Pivot, Cost);
 }
 
@@ -141,9 +141,13 @@ Cardinal TAbstractWavefront::TakeNode() {
     if (NodesTaken >= NodeLimit) return StealNode();
     // the pool is taken from the heap as a whole and left unfilled (each node is written whole by
     // the push); a node limit raised past it moves the nodes into a larger one
+    // (the places are byte offsets of 32 bits: a queue of more nodes than they reach is refused
+    // as an exhausted heap is)
     if (NodesTaken + 1 >= PoolCapacity) {
-        const Cardinal Capacity =
-            PoolCapacity == 0 ? std::min(NodeLimit, FirstPoolCapacity) + 1 : std::max(PoolCapacity, NodesTaken + 2) * 2;
+        if (NodesTaken + 1 >= MaxPoolNodes) throw std::bad_alloc();
+        const Cardinal Capacity = PoolCapacity == 0
+                                      ? std::min(NodeLimit, FirstPoolCapacity) + 1
+                                      : std::min(std::max(PoolCapacity, NodesTaken + 2), MaxPoolNodes / 2) * 2;
         auto* Larger =
             static_cast<TWavefrontNode*>(Heap->AllocateUnfilled(std::size_t(Capacity) * sizeof(TWavefrontNode)));
         if (Pool) std::copy(Pool, Pool + NodesTaken + 1, Larger);
@@ -152,7 +156,7 @@ Cardinal TAbstractWavefront::TakeNode() {
     }
     ++NodesTaken;
     new (&Pool[NodesTaken]) TWavefrontNode;
-    return NodesTaken;
+    return PlaceOf(NodesTaken);
 }
 
 Cardinal TAbstractWavefront::StealNode() {
@@ -164,16 +168,16 @@ Cardinal TAbstractWavefront::StealNode() {
     Cardinal Before = 0;
     Cardinal I = First;
     // (the search's own stamp is told from the node's number, without a load of the edge)
-    while (I && NotedStamp(Pool[I].EdgeNumber) == ssNone && Pool[I].Edge->SearchStamp == ssNone)
-        Before = I, I = Pool[I].Next;
+    while (I && NotedStamp(NodeAt(I).EdgeNumber) == ssNone && NodeAt(I).Edge->SearchStamp == ssNone)
+        Before = I, I = NodeAt(I).Next;
     if (!I) Before = 0, I = First;
     if (Before)
-        Pool[Before].Next = Pool[I].Next;
+        NodeAt(Before).Next = NodeAt(I).Next;
     else
-        First = Pool[I].Next;
+        First = NodeAt(I).Next;
     if (Tails[StealBucket] == I) Tails[StealBucket] = Before;
     --QueuedCount;
-    Pool[I].Next = 0;
+    NodeAt(I).Next = 0;
     return I;
 }
 
@@ -196,12 +200,12 @@ TWavefrontNode* TAbstractWavefront::PopNode(bool Polling) {
         Current = Integer(Cardinal(Current + 1) % Cardinal(BucketCount));
     }
     const Cardinal I = Heads[Current];
-    TWavefrontNode* N = &Pool[I];
+    TWavefrontNode* N = &NodeAt(I);
     Heads[Current] = N->Next;
     // the next pop takes the next node of the bucket: its load goes out now (nearly half the
     // pops are stale states, told by the node alone, one after another)
     if (N->Next)
-        __builtin_prefetch(&Pool[N->Next]);
+        __builtin_prefetch(&NodeAt(N->Next));
     else
         Tails[Current] = 0;
     --QueuedCount;

@@ -28,6 +28,7 @@
 #include "model/base/BaseType.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -246,21 +247,21 @@ protected:
     // node limit allows, else a stolen one (0: the push is dropped).
     Cardinal TakeNode();
     // Writes the state into the node of the place and queues it at the end of the cost's bucket.
-    // (the members it reads are read before its stores: a store through the pool's or the
-    // buckets' numbers could alias a member of the same type)
     void Link(Cardinal I, TZeltaMapEdge* E, Byte Kind, Integer Pivot, Integer Cost) {
-        TWavefrontNode* const P = Pool;
-        Cardinal* const H = Heads;
-        Cardinal* const T = Tails;
-        const std::int8_t Side = std::int8_t(ViaSide);
+        TWavefrontNode& N = NodeAt(I);
+        N.Edge = E;
+        N.Next = 0;
+        N.EdgeNumber = E->Number;
+        N.Kind = Kind;
+        N.PivotEnd = std::int8_t(Pivot);
+        N.ViaSide = std::int8_t(ViaSide);
         // (the cost and the current bucket are not negative: the push dropped a negative offset)
         const Cardinal B = Cardinal(Cost + Current) % Cardinal(BucketCount);
-        P[I] = TWavefrontNode{E, 0, E->Number, Kind, std::int8_t(Pivot), Side};
-        if (H[B])
-            P[T[B]].Next = I;
+        if (Heads[B])
+            NodeAt(Tails[B]).Next = I;
         else
-            H[B] = I;
-        T[B] = I;
+            Heads[B] = I;
+        Tails[B] = I;
         ++QueuedCount;
     }
     // A node taken out of the steal bucket: the first whose edge the search has stamped, else
@@ -387,11 +388,18 @@ private:
     Cardinal* Heads = nullptr;
     Cardinal* Tails = nullptr;
     Cardinal FreeNodes = 0;
-    // the search's nodes, from place 1 on (place 0 stands for none); nodes past NodesTaken are
-    // not yet given out. A pool that the node limit outgrows is copied into a larger one.
+    // the search's nodes, the n-th (from 1 on) at place n * 24, the node's byte offset in the pool
+    // (a node is one addition away from its place; place 0, of the unused node 0, stands for
+    // none); nodes past NodesTaken are not yet given out. A pool that the node limit outgrows is
+    // copied into a larger one.
     TWavefrontNode* Pool = nullptr;
     Cardinal PoolCapacity = 0;
     static constexpr Cardinal FirstPoolCapacity = 1 << 16;
+    static constexpr Cardinal MaxPoolNodes = Cardinal(0xFFFFFFFFu / sizeof(TWavefrontNode));
+    static Cardinal PlaceOf(Cardinal N) { return N * Cardinal(sizeof(TWavefrontNode)); }
+    TWavefrontNode& NodeAt(Cardinal Place) const {
+        return *reinterpret_cast<TWavefrontNode*>(reinterpret_cast<std::byte*>(Pool) + Place);
+    }
     Integer QueuedCount = 0;
     Cardinal NodesTaken = 0;
     Integer Current = 0;
