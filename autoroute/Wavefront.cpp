@@ -122,64 +122,63 @@ TZeltaMapEdge* TAbstractWavefront::Reach(TZeltaMapVertex*, TZeltaMapEdge*) { ret
 
 void TAbstractWavefront::Enqueue(TZeltaMapEdge* E, Byte Kind, Integer Pivot, Integer Cost) {
     if (!Heads) return;
-    // most pushes take a node the pops freed: the rest (a batch from the heap, a steal) is out of
-    // line, so that this path needs no saved registers
-    TWavefrontNode* N = FreeNodes;
-    if (N) {
-        FreeNodes = N->Next;
-    } else {
-        N = TakeNode();
-        if (!N) return;
+    // most pushes take a node the pops freed: the rest (a new node of the pool, a steal) goes out
+    // of line, in a call in tail position
+    const Cardinal I = FreeNodes;
+    if (!I) {
+        EnqueueNew(E, Kind, Pivot, Cost);
+        return;
     }
-    N->Next = nullptr;
-    N->Edge = E;
-    N->Kind = Kind;
-    N->PivotEnd = Pivot;
-    N->ViaSide = ViaSide;
-    N->EdgeNumber = E->Number;
-    // (the cost and the current bucket are not negative: the push dropped a negative offset)
-    const Integer B = Integer(Cardinal(Cost + Current) % Cardinal(BucketCount));
-    // (a bucket's tail is read only while the bucket has a head: the tails are not zero-filled)
-    if (Heads[B])
-        Tails[B]->Next = N;
-    else
-        Heads[B] = N;
-    Tails[B] = N;
-    ++QueuedCount;
+    FreeNodes = NodeAt(I).Next;
+    Link(I, E, Kind, Pivot, Cost);
 }
 
-TWavefrontNode* TAbstractWavefront::TakeNode() {
+void TAbstractWavefront::EnqueueNew(TZeltaMapEdge* E, Byte Kind, Integer Pivot, Integer Cost) {
+    if (const Cardinal I = TakeNode()) Link(I, E, Kind, Pivot, Cost);
+}
+
+Cardinal TAbstractWavefront::TakeNode() {
     if (NodesTaken >= NodeLimit) return StealNode();
-    // the nodes come from the heap a batch at a time (each is written whole by the push)
-    if (BatchLeft == 0) {
-        BatchLeft = std::min(NodeBatch, NodeLimit - NodesTaken);
-        BatchNext = static_cast<TWavefrontNode*>(Heap->AllocateUnfilled(BatchLeft * sizeof(TWavefrontNode)));
+    // the pool is taken from the heap as a whole and left unfilled (each node is written whole by
+    // the push); a node limit raised past it moves the nodes into a larger one
+    // (the places are byte offsets of 32 bits: a queue of more nodes than they reach is refused
+    // as an exhausted heap is)
+    if (NodesTaken + 1 >= PoolCapacity) {
+        if (NodesTaken + 1 >= MaxPoolNodes) throw std::bad_alloc();
+        const Cardinal Capacity = PoolCapacity == 0
+                                      ? std::min(NodeLimit, FirstPoolCapacity) + 1
+                                      : std::min(std::max(PoolCapacity, NodesTaken + 2), MaxPoolNodes / 2) * 2;
+        auto* Larger =
+            static_cast<TWavefrontNode*>(Heap->AllocateUnfilled(std::size_t(Capacity) * sizeof(TWavefrontNode)));
+        if (Pool) std::copy(Pool, Pool + NodesTaken + 1, Larger);
+        Pool = Larger;
+        PoolCapacity = Capacity;
     }
-    TWavefrontNode* N = new (BatchNext++) TWavefrontNode;
-    --BatchLeft;
     ++NodesTaken;
-    return N;
+    new (&Pool[NodesTaken]) TWavefrontNode;
+    return PlaceOf(NodesTaken);
 }
 
-TWavefrontNode* TAbstractWavefront::StealNode() {
-    if (!Heads) return nullptr;
+Cardinal TAbstractWavefront::StealNode() {
+    if (!Heads) return 0;
     if (StealBucket > Cardinal(BucketCount - 1)) StealBucket = 0;
-    TWavefrontNode*& First = Heads[StealBucket];
-    if (!First) return nullptr;
+    Cardinal& First = Heads[StealBucket];
+    if (!First) return 0;
     // a node whose edge was reached otherwise is the cheapest loss
-    TWavefrontNode* Before = nullptr;
-    TWavefrontNode* N = First;
+    Cardinal Before = 0;
+    Cardinal I = First;
     // (the search's own stamp is told from the node's number, without a load of the edge)
-    while (N && NotedStamp(N->EdgeNumber) == ssNone && N->Edge->SearchStamp == ssNone) Before = N, N = N->Next;
-    if (!N) Before = nullptr, N = First;
+    while (I && NotedStamp(NodeAt(I).EdgeNumber) == ssNone && NodeAt(I).Edge->SearchStamp == ssNone)
+        Before = I, I = NodeAt(I).Next;
+    if (!I) Before = 0, I = First;
     if (Before)
-        Before->Next = N->Next;
+        NodeAt(Before).Next = NodeAt(I).Next;
     else
-        First = N->Next;
-    if (Tails[StealBucket] == N) Tails[StealBucket] = Before;
+        First = NodeAt(I).Next;
+    if (Tails[StealBucket] == I) Tails[StealBucket] = Before;
     --QueuedCount;
-    N->Next = nullptr;
-    return N;
+    NodeAt(I).Next = 0;
+    return I;
 }
 
 TWavefrontNode* TAbstractWavefront::PopNode(bool Polling) {
@@ -200,29 +199,30 @@ TWavefrontNode* TAbstractWavefront::PopNode(bool Polling) {
         }
         Current = Integer(Cardinal(Current + 1) % Cardinal(BucketCount));
     }
-    TWavefrontNode* N = Heads[Current];
+    const Cardinal I = Heads[Current];
+    TWavefrontNode* N = &NodeAt(I);
     Heads[Current] = N->Next;
     // the next pop takes the next node of the bucket: its load goes out now (nearly half the
     // pops are stale states, told by the node alone, one after another)
     if (N->Next)
-        __builtin_prefetch(N->Next);
+        __builtin_prefetch(&NodeAt(N->Next));
     else
-        Tails[Current] = nullptr;
+        Tails[Current] = 0;
     --QueuedCount;
     N->Next = FreeNodes;
-    FreeNodes = N;
+    FreeNodes = I;
     return N;
 }
 
 void TAbstractWavefront::Reset() {
     DestroyRouterHeap(Heap);
     Heap = CreateRouterHeap();
-    Heads = static_cast<TWavefrontNode**>(AllocRouterBlock(Heap, sizeof(TWavefrontNode*) * BucketCount));
-    Tails = static_cast<TWavefrontNode**>(Heap->AllocateUnfilled(sizeof(TWavefrontNode*) * BucketCount));
-    BatchNext = nullptr;
-    BatchLeft = 0;
+    Heads = static_cast<Cardinal*>(AllocRouterBlock(Heap, sizeof(Cardinal) * BucketCount));
+    Tails = static_cast<Cardinal*>(Heap->AllocateUnfilled(sizeof(Cardinal) * BucketCount));
+    Pool = nullptr;
+    PoolCapacity = 0;
     QueuedCount = 0;
-    FreeNodes = nullptr;
+    FreeNodes = 0;
     Current = 0;
     StealBucket = 0;
     NodesTaken = 0;

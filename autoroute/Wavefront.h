@@ -28,6 +28,7 @@
 #include "model/base/BaseType.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -125,15 +126,20 @@ enum class TCrossing : Byte {
     Solid,  // anything else: never passed by a turning or moving step
 };
 
+// A queued state. The nodes of a search lie in one pool and are linked by place in it (0: none),
+// so that a node takes 24 bytes, not 32, and a bucket's head and tail 4 bytes each, not 8.
 struct TWavefrontNode {
-    TWavefrontNode* Next = nullptr;
     TZeltaMapEdge* Edge = nullptr;
-    Byte Kind = 0;
-    Integer PivotEnd = 0;
-    Integer ViaSide = 0;
+    // the next node of the bucket or of the free list, by place in the search's pool
+    Cardinal Next = 0;
     // the edge's number, so that a pop can tell a stale state without loading the edge
     Cardinal EdgeNumber = 0;
+    Byte Kind = 0;
+    // the pivot end and the via side of the state (0 or 1)
+    std::int8_t PivotEnd = 0;
+    std::int8_t ViaSide = 0;
 };
+static_assert(sizeof(TWavefrontNode) == 24);
 
 enum class TSeedEnd : Byte { Start, Goal };
 
@@ -163,7 +169,6 @@ public:
     // A new node heap and empty buckets; then the marks of the last search are cleared on every
     // routing layer (until the stop test answers true).
     void Reset();
-    TWavefrontNode* StealNode();
     // Seeds the goal from the trace's end object and the start from its start object.
     bool SeedFromTrace(const TTrace& Trace, bool Single);
     void SeedFromObject(TZeltaPrimitive* Object, TSeedEnd End, bool Single);
@@ -235,9 +240,33 @@ public:
 protected:
     // Steps 2 and 3 of a push (a node taken and queued) once the subclass has accepted it.
     void Enqueue(TZeltaMapEdge* E, Byte Kind, Integer Pivot, Integer Cost);
-    // A node for a push when no freed one is left: a new one of the heap's batch while the node
-    // limit allows, else a stolen one (nil: the push is dropped).
-    [[gnu::noinline]] TWavefrontNode* TakeNode();
+    // Step 3 of a push with no freed node left: a node taken (TakeNode) and queued, or the push
+    // dropped.
+    [[gnu::noinline]] void EnqueueNew(TZeltaMapEdge* E, Byte Kind, Integer Pivot, Integer Cost);
+    // A node for a push when no freed one is left, by place in the pool: a new one while the
+    // node limit allows, else a stolen one (0: the push is dropped).
+    Cardinal TakeNode();
+    // Writes the state into the node of the place and queues it at the end of the cost's bucket.
+    void Link(Cardinal I, TZeltaMapEdge* E, Byte Kind, Integer Pivot, Integer Cost) {
+        TWavefrontNode& N = NodeAt(I);
+        N.Edge = E;
+        N.Next = 0;
+        N.EdgeNumber = E->Number;
+        N.Kind = Kind;
+        N.PivotEnd = std::int8_t(Pivot);
+        N.ViaSide = std::int8_t(ViaSide);
+        // (the cost and the current bucket are not negative: the push dropped a negative offset)
+        const Cardinal B = Cardinal(Cost + Current) % Cardinal(BucketCount);
+        if (Heads[B])
+            NodeAt(Tails[B]).Next = I;
+        else
+            Heads[B] = I;
+        Tails[B] = I;
+        ++QueuedCount;
+    }
+    // A node taken out of the steal bucket: the first whose edge the search has stamped, else
+    // the bucket's first (0 when the bucket is empty).
+    Cardinal StealNode();
     // The common loop: pops, skips states whose edge was reached otherwise first, stamps the
     // edge and runs the subclass's steps until one returns the goal or the queue is empty.
     TZeltaMapEdge* RunExpansion(bool Polling);
@@ -354,13 +383,23 @@ protected:
 
 private:
     TRouterHeap* Heap = nullptr;
-    TWavefrontNode** Heads = nullptr;
-    TWavefrontNode** Tails = nullptr;
-    TWavefrontNode* FreeNodes = nullptr;
-    // the nodes of the batch last taken from the heap not yet given out
-    static constexpr Cardinal NodeBatch = 64;
-    TWavefrontNode* BatchNext = nullptr;
-    Cardinal BatchLeft = 0;
+    // the first and last node of each bucket by place in the pool (a tail is read only while its
+    // bucket has a head: the tails are not zero-filled), and the first free node
+    Cardinal* Heads = nullptr;
+    Cardinal* Tails = nullptr;
+    Cardinal FreeNodes = 0;
+    // the search's nodes, the n-th (from 1 on) at place n * 24, the node's byte offset in the pool
+    // (a node is one addition away from its place; place 0, of the unused node 0, stands for
+    // none); nodes past NodesTaken are not yet given out. A pool that the node limit outgrows is
+    // copied into a larger one.
+    TWavefrontNode* Pool = nullptr;
+    Cardinal PoolCapacity = 0;
+    static constexpr Cardinal FirstPoolCapacity = 1 << 16;
+    static constexpr Cardinal MaxPoolNodes = Cardinal(0xFFFFFFFFu / sizeof(TWavefrontNode));
+    static Cardinal PlaceOf(Cardinal N) { return N * Cardinal(sizeof(TWavefrontNode)); }
+    TWavefrontNode& NodeAt(Cardinal Place) const {
+        return *reinterpret_cast<TWavefrontNode*>(reinterpret_cast<std::byte*>(Pool) + Place);
+    }
     Integer QueuedCount = 0;
     Cardinal NodesTaken = 0;
     Integer Current = 0;

@@ -12,7 +12,9 @@
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
 
+#include <deque>
 #include <gtest/gtest.h>
+#include <random>
 #include <vector>
 
 namespace trazelle::test {
@@ -148,6 +150,55 @@ TEST_F(WavefrontQueueTest, ABucketEmptiedAndFilledAgainKeepsPushOrder) {
     ASSERT_NE(N, nullptr);
     EXPECT_EQ(N->Edge, Edges[2]);
     EXPECT_EQ(S.PopNode(false), nullptr);
+}
+
+TEST_F(WavefrontQueueTest, ANodeLimitRaisedPastThePoolKeepsEveryQueuedStateInOrder) {
+    // a seeded run of pushes and pops against a plain model of the buckets, far past the pool
+    // the search takes first: the nodes moved into a larger pool keep their order, edge, kind,
+    // pivot and via side, and the freed nodes are taken again
+    TRoutingWavefront W(Context);
+    W.Reset();
+    W.NodeLimit = 200000;
+    struct State {
+        TZeltaMapEdge* Edge;
+        Byte Kind;
+        Integer Pivot, Side;
+    };
+    std::vector<std::deque<State>> Model(std::size_t(TAbstractWavefront::BucketCount));
+    Integer Current = 0, Queued = 0;
+    std::mt19937 Random(81);
+    const auto Pop = [&] {
+        ASSERT_GT(Queued, 0);
+        while (Model[std::size_t(Current)].empty()) Current = (Current + 1) % TAbstractWavefront::BucketCount;
+        const State Want = Model[std::size_t(Current)].front();
+        Model[std::size_t(Current)].pop_front();
+        --Queued;
+        TWavefrontNode* N = W.PopNode(false);
+        ASSERT_NE(N, nullptr);
+        EXPECT_EQ(N->Edge, Want.Edge);
+        EXPECT_EQ(N->Kind, Want.Kind);
+        EXPECT_EQ(N->PivotEnd, Want.Pivot);
+        EXPECT_EQ(N->ViaSide, Want.Side);
+        EXPECT_EQ(N->EdgeNumber, Want.Edge->Number);
+        EXPECT_EQ(W.CurrentBucket(), Current);
+    };
+    for (Integer Round = 0; Round < 3; ++Round) {
+        for (Integer I = 0; I < 50000; ++I) {
+            const State S{Edges[Random() % Edges.size()], Byte(1 + Random() % 8), Integer(Random() % 2),
+                          Integer(Random() % 2)};
+            const Integer Cost = Integer(Random() % 40);
+            W.ViaSide = S.Side;
+            W.Push(S.Edge, S.Kind, S.Pivot, Cost);
+            Model[std::size_t((Cost + Current) % TAbstractWavefront::BucketCount)].push_back(S);
+            ++Queued;
+        }
+        for (Integer I = 0; I < 20000; ++I) Pop();
+        ASSERT_EQ(W.Queued(), Queued);
+    }
+    // 150,000 pushes, never more than 110,000 queued: the freed nodes went first
+    EXPECT_EQ(W.NodeCount(), 110000u);
+    while (Queued > 0) Pop();
+    EXPECT_EQ(W.PopNode(false), nullptr);
 }
 
 TEST_F(WavefrontQueueTest, AStoppedRunEndsTheSearchWithoutAResult) {
