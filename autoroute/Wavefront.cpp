@@ -122,11 +122,6 @@ TZeltaMapEdge* TAbstractWavefront::Reach(TZeltaMapVertex*, TZeltaMapEdge*) { ret
 
 void TAbstractWavefront::Enqueue(TZeltaMapEdge* E, Byte Kind, Integer Pivot, Integer Cost) {
     if (!Heads) return;
-    // a push sure to pop as a stale state is kept behind the bucket's tail, not queued: the pop
-    // frees it where the plain queue would have popped it (the record of the edge's first state
-    // is kept for every push, the seeds' too)
-    const Cardinal Bucket = Cardinal(Cost + Current) % Cardinal(BucketCount);
-    if (SureStale(*E, Kind, Bucket, Cost) && DropStale(Bucket, Pivot)) return;
     // most pushes take a node the pops freed: the rest (a new node of the pool, a steal) goes out
     // of line, in a call in tail position
     const Cardinal I = FreeNodes;
@@ -140,70 +135,6 @@ void TAbstractWavefront::Enqueue(TZeltaMapEdge* E, Byte Kind, Integer Pivot, Int
 
 void TAbstractWavefront::EnqueueNew(TZeltaMapEdge* E, Byte Kind, Integer Pivot, Integer Cost) {
     if (const Cardinal I = TakeNode()) Link(I, E, Kind, Pivot, Cost);
-}
-
-bool TAbstractWavefront::SureStale(TZeltaMapEdge& E, Byte Kind, Cardinal Bucket, Integer Cost) {
-    // A free edge takes its stamp only at the pop of one of its states (a goal's or another
-    // obstacle's may take one at a reach or a turn), and keeps it for the rest of the search:
-    // while it has none, the record holds its first state to pop, which stamps it. (A node the
-    // steal took, or one popped outside the expansion, would leave the record wrong: after
-    // either nothing is dropped.)
-    const Cardinal Number = E.Number;
-    if (Number == 0 || Number >= FirstQueuedCount || (E.Flags & efObstacle) || (E.KindBits & kbGoal)) return false;
-    Byte& B = Bytes[Number];
-    if (!(B & sbQueued)) {
-        if (B == 0) Map.NoteSearchByte(Number);
-        B = Byte(B | sbQueued);
-        FirstQueued[Number] = Bucket << 4 | Kind;
-        return false;
-    }
-    if ((B & TRoutingMap::sbStampMask) != ssNone || E.SearchStamp != ssNone) return false;
-    const Cardinal First = FirstQueued[Number];
-    const Cardinal Ahead = ((First >> 4) - Cardinal(Current)) % Cardinal(BucketCount);
-    if (Cardinal(Cost) < Ahead) {
-        FirstQueued[Number] = Bucket << 4 | Kind;
-        return false;
-    }
-    // the first state leaves the current bucket before this one, whatever is pushed meanwhile
-    // (nothing goes below the current bucket; equal costs leave in push order), unless the steal
-    // may take it; the kept state must not change what the steal finds either
-    return Ahead == 0 && (First & 15) != Kind && DropStates && Heads[Bucket] != 0 &&
-           Bucket != StealBucket && Cardinal(Current) != StealBucket;
-}
-
-bool TAbstractWavefront::DropStale(Cardinal Bucket, Integer Pivot) {
-    // the node the plain queue would take for the state: a freed one, else a new one (where it
-    // would steal one, the state is queued as it is)
-    Cardinal I = FreeNodes;
-    if (I)
-        FreeNodes = NodeAt(I).Next;
-    else if (NodesTaken < NodeLimit)
-        I = TakeNode();
-    if (!I) return false;
-    TWavefrontNode& D = NodeAt(I);
-    TWavefrontNode& Tail = NodeAt(Tails[Bucket]);
-    D.PivotEnd = std::int8_t(Pivot);
-    D.ViaSide = std::int8_t(ViaSide);
-    D.Next = Tail.Dropped;
-    Tail.Dropped = I;
-    ++QueuedCount;
-    ++DroppedCount;
-    return true;
-}
-
-void TAbstractWavefront::PopDropped() {
-    const TWavefrontNode& Last = NodeAt(PoppedDropped);
-    PivotEnd = Last.PivotEnd;
-    ViaSide = PoppedViaSide = Last.ViaSide;
-    for (Cardinal I = PoppedDropped; I;) {
-        TWavefrontNode& D = NodeAt(I);
-        const Cardinal Next = D.Next;
-        D.Next = FreeNodes;
-        FreeNodes = I;
-        --QueuedCount;
-        I = Next;
-    }
-    PoppedDropped = 0;
 }
 
 Cardinal TAbstractWavefront::TakeNode() {
@@ -230,8 +161,6 @@ Cardinal TAbstractWavefront::TakeNode() {
 
 Cardinal TAbstractWavefront::StealNode() {
     if (!Heads) return 0;
-    DropStates = false;
-    PlainQueue = true;
     if (StealBucket > Cardinal(BucketCount - 1)) StealBucket = 0;
     Cardinal& First = Heads[StealBucket];
     if (!First) return 0;
@@ -252,9 +181,7 @@ Cardinal TAbstractWavefront::StealNode() {
     return I;
 }
 
-TWavefrontNode* TAbstractWavefront::PopQueued(bool Polling) {
-    // the states kept behind the last node go first, as the plain queue's stale pops
-    if (PoppedDropped) PopDropped();
+TWavefrontNode* TAbstractWavefront::PopNode(bool Polling) {
     if (QueuedCount <= 0 || !Heads) return nullptr;
     while (!Heads[Current]) {
         if (Polling) {
@@ -275,7 +202,6 @@ TWavefrontNode* TAbstractWavefront::PopQueued(bool Polling) {
     const Cardinal I = Heads[Current];
     TWavefrontNode* N = &NodeAt(I);
     Heads[Current] = N->Next;
-    PoppedDropped = N->Dropped;
     // the next pop takes the next node of the bucket: its load goes out now (nearly half the
     // pops are stale states, told by the node alone, one after another)
     if (N->Next)
@@ -293,11 +219,6 @@ void TAbstractWavefront::Reset() {
     Heap = CreateRouterHeap();
     Heads = static_cast<Cardinal*>(AllocRouterBlock(Heap, sizeof(Cardinal) * BucketCount));
     Tails = static_cast<Cardinal*>(Heap->AllocateUnfilled(sizeof(Cardinal) * BucketCount));
-    FirstQueuedCount = Map.LastEdgeNumber() + 1;
-    FirstQueued = static_cast<Cardinal*>(Heap->AllocateUnfilled(sizeof(Cardinal) * FirstQueuedCount));
-    DropStates = PlainQueue = false;
-    DroppedCount = 0;
-    PoppedDropped = 0;
     Pool = nullptr;
     PoolCapacity = 0;
     QueuedCount = 0;
@@ -792,14 +713,7 @@ void TAbstractWavefront::SetBackEdge(TZeltaMapVertex* Vertex, TZeltaMapEdge* Arr
 // ---- the expansion -------------------------------------------------------------------------------
 
 TZeltaMapEdge* TAbstractWavefront::RunExpansion(bool Polling) {
-    // the pushes sure to pop as stale states are dropped while the loop runs (the queue's own
-    // users pop every state)
-    struct TDropping {
-        TAbstractWavefront& W;
-        explicit TDropping(TAbstractWavefront& A) : W(A) { W.DropStates = !W.PlainQueue; }
-        ~TDropping() { W.DropStates = false; }
-    } Dropping(*this);
-    while (TWavefrontNode* N = PopQueued(Polling)) {
+    while (TWavefrontNode* N = PopNode(Polling)) {
         PivotEnd = N->PivotEnd;
         ViaSide = PoppedViaSide = N->ViaSide;
         // nearly half the pops find their edge reached otherwise first: the note of the stamp

@@ -138,9 +138,6 @@ struct TWavefrontNode {
     // the pivot end and the via side of the state (0 or 1)
     std::int8_t PivotEnd = 0;
     std::int8_t ViaSide = 0;
-    // the states pushed right behind this one that were sure to be stale, last first, by place
-    // (each holds a node, so that the count of nodes in use is the plain queue's)
-    Cardinal Dropped = 0;
 };
 static_assert(sizeof(TWavefrontNode) == 24);
 
@@ -218,20 +215,10 @@ public:
     bool IsOtherNet(const TZeltaMapEdge& Edge) const;
 
     // ---- the queue (the expansion's and the tests') ----
-    // The states dropped while the expansion ran as sure to pop as stale states (each counts as
-    // queued, and holds a node, until the pop that would have taken it).
-    Cardinal StatesDropped() const { return DroppedCount; }
-    // Keeps the queue plain (every push queued) until the next Reset.
-    void KeepQueuePlain() { PlainQueue = true; }
     // The first node of the first nonempty bucket from the current one on (the current bucket
     // moves there), unlinked and put on the free list: valid until the next push. Nil when the
     // queue is empty, or when a polling wavefront met the stop test at an empty bucket.
-    // (a pop outside the expansion keeps the queue plain for the rest of the search: the
-    // record of each edge's first state assumes the popped states were stamped)
-    TWavefrontNode* PopNode(bool Polling) {
-        PlainQueue = true;
-        return PopQueued(Polling);
-    }
+    TWavefrontNode* PopNode(bool Polling);
     Integer Queued() const { return QueuedCount; }
     Cardinal NodeCount() const { return NodesTaken; }
     Integer CurrentBucket() const { return Current; }
@@ -268,7 +255,6 @@ protected:
         N.Kind = Kind;
         N.PivotEnd = std::int8_t(Pivot);
         N.ViaSide = std::int8_t(ViaSide);
-        N.Dropped = 0;
         // (the cost and the current bucket are not negative: the push dropped a negative offset)
         const Cardinal B = Cardinal(Cost + Current) % Cardinal(BucketCount);
         if (Heads[B])
@@ -281,17 +267,6 @@ protected:
     // A node taken out of the steal bucket: the first whose edge the search has stamped, else
     // the bucket's first (0 when the bucket is empty).
     Cardinal StealNode();
-    // Whether the push of the free edge (of a number the record covers) is sure to pop as a
-    // stale state: the edge's first state to pop is queued in the current bucket with another
-    // kind and will stamp it. Notes the push as the edge's first state to pop where it is.
-    bool SureStale(TZeltaMapEdge& E, Byte Kind, Cardinal Bucket, Integer Cost);
-    // Takes a node for a sure-stale state and keeps it behind the tail of the bucket instead of
-    // queueing it; false where the plain queue would steal a node for it (then it is queued).
-    bool DropStale(Cardinal Bucket, Integer Pivot);
-    // The states kept behind the last popped node, which the plain queue would pop next (as
-    // stale states): their nodes are freed and the state of the last is left as the one in hand.
-    void PopDropped();
-    TWavefrontNode* PopQueued(bool Polling);
     // The common loop: pops, skips states whose edge was reached otherwise first, stamps the
     // edge and runs the subclass's steps until one returns the goal or the queue is empty.
     TZeltaMapEdge* RunExpansion(bool Polling);
@@ -425,20 +400,6 @@ private:
     TWavefrontNode& NodeAt(Cardinal Place) const {
         return *reinterpret_cast<TWavefrontNode*>(reinterpret_cast<std::byte*>(Pool) + Place);
     }
-    // Of every free edge of the search (by number, where the search's byte has sbQueued): the
-    // bucket of its first state to pop while it has no stamp (shifted by 4) and that state's
-    // kind. Unfilled: the byte tells whether the entry was written by this search.
-    Cardinal* FirstQueued = nullptr;
-    Cardinal FirstQueuedCount = 0;
-    static constexpr Byte sbQueued = 0x40;
-    static_assert((sbQueued & (TRoutingMap::sbStampMask | (3 << TRoutingMap::sbNoteShift))) == 0);
-    // set while the expansion runs and the queue is not kept plain (after a steal, or a pop
-    // outside the expansion): sure-stale pushes are dropped
-    bool DropStates = false;
-    bool PlainQueue = false;
-    Cardinal DroppedCount = 0;
-    // the states kept behind the last popped node (0: none)
-    Cardinal PoppedDropped = 0;
     Integer QueuedCount = 0;
     Cardinal NodesTaken = 0;
     Integer Current = 0;

@@ -14,7 +14,6 @@
 
 #include <deque>
 #include <gtest/gtest.h>
-#include <memory>
 #include <random>
 #include <vector>
 
@@ -216,96 +215,6 @@ TEST_F(WavefrontQueueTest, AStoppedRunEndsTheSearchWithoutAResult) {
     EXPECT_TRUE(W.Stopped);
     Flags = 0;
     EXPECT_NE(W.PopNode(true), nullptr);
-}
-
-// A search whose steps push a seeded random script of states onto a pool of edges, logging each
-// expansion with the queue's counts: two runs of one script, one with the queue kept plain, must
-// log the same steps.
-class TScriptedWavefront : public TRoutingWavefront {
-public:
-    TScriptedWavefront(const TSearchContext& C, const std::vector<TZeltaMapEdge*>& Pool, unsigned Seed)
-        : TRoutingWavefront(C), Edges(Pool), Random(Seed) {}
-    struct TStep {
-        const TZeltaMapEdge* Edge;
-        Byte Stamp;
-        Integer Pivot, Side, Bucket, Queued;
-        Cardinal Nodes;
-        bool operator==(const TStep&) const = default;
-    };
-    std::vector<TStep> Log;
-    std::size_t StopAfter = 0, GoalAt = 0;
-    Cardinal* Flags = nullptr;
-    // a cost of the script: mostly the bucket in hand or the next few, now and then one far
-    // ahead, the last one in reach, or one past it
-    Integer NextCost() {
-        const unsigned R = Random() % 20;
-        return R < 11 ? 0 : R < 17 ? Integer(R - 10) : R == 17 ? 300 : R == 18 ? 8190 : 8191;
-    }
-    // (a third of the pushes go onto the edge of the last one again, mostly with another kind)
-    void PushScripted() {
-        ViaSide = Integer(Random() % 2);
-        if (!Last || Random() % 3 != 0) Last = Edges[Random() % Edges.size()];
-        TZeltaMapEdge* E = Last;
-        const Byte Kind = Byte(1 + Random() % 6);
-        Push(E, Kind, Integer(Random() % 2), NextCost());
-    }
-
-protected:
-    TZeltaMapEdge* ExpandStep() override {
-        Log.push_back({Edge, Map.StampOf(*Edge), PivotEnd, ViaSide, CurrentBucket(), Queued(), NodeCount()});
-        if (Log.size() == StopAfter) *Flags = afStopRequested;
-        for (unsigned K = Random() % 4; K > 0; --K) PushScripted();
-        return Log.size() == GoalAt ? Edge : nullptr;
-    }
-
-private:
-    const std::vector<TZeltaMapEdge*>& Edges;
-    std::mt19937 Random;
-    TZeltaMapEdge* Last = nullptr;
-};
-
-TEST_F(WavefrontQueueTest, StatesDroppedAsSureToBeStaleLeaveTheExpansionAsThePlainQueueRunsIt) {
-    // a pool of free edges, node limits that steal and drop, stops at an empty bucket, goals
-    for (Integer I = 0; I < 90; ++I) {
-        TZeltaMapVertex* A = Map.AddVertex(I * 200000, 3000000, 1);
-        TZeltaMapVertex* B = Map.AddVertex(I * 200000, 3100000, 1);
-        Edges.push_back(Map.AddFreeEdge(A, B, AngleOfVector(0, 1)));
-    }
-    Cardinal Flags = 0;
-    Context.AbortFlags = &Flags;
-    Cardinal Dropped = 0, DroppedThenStole = 0, Stopped = 0;
-    for (unsigned Trial = 0; Trial < 600; ++Trial) {
-        SCOPED_TRACE(Trial);
-        std::mt19937 Setup(Trial);
-        const Cardinal Limit = Trial % 3 == 0 ? Cardinal(5 + Setup() % 40) : 5000;
-        const std::size_t StopAfter = Trial % 5 == 1 ? 1 + Setup() % 60 : 0;
-        const std::size_t GoalAt = Trial % 7 == 2 ? 1 + Setup() % 80 : 0;
-        const auto Run = [&](bool Plain) {
-            Flags = 0;
-            auto W = std::make_unique<TScriptedWavefront>(Context, Edges, Trial);
-            W->Reset();
-            if (Plain) W->KeepQueuePlain();
-            W->NodeLimit = Limit;
-            W->StopAfter = StopAfter;
-            W->GoalAt = GoalAt;
-            W->Flags = &Flags;
-            for (Integer K = 0; K < 6; ++K) W->PushScripted();
-            const TZeltaMapEdge* Goal = W->Expand();
-            W->Log.push_back({Goal, Byte(W->Stopped), W->PivotEnd, W->ViaSide, W->CurrentBucket(), W->Queued(), W->NodeCount()});
-            return W;
-        };
-        const auto Plain = Run(true);
-        const auto Dropping = Run(false);
-        EXPECT_EQ(Plain->StatesDropped(), 0u);
-        ASSERT_EQ(Dropping->Log, Plain->Log);
-        Dropped += Dropping->StatesDropped();
-        if (Dropping->StatesDropped() > 0 && Dropping->NodeCount() == Limit) ++DroppedThenStole;
-        if (Dropping->Stopped) ++Stopped;
-    }
-    // the comparison above met every rule: drops, drops before a steal, stops
-    EXPECT_GT(Dropped, 1000u);
-    EXPECT_GT(DroppedThenStole, 4u);
-    EXPECT_GT(Stopped, 10u);
 }
 
 TEST_F(WavefrontQueueTest, TurningStepsPassOwnCopperAndOtherNetsTracesButNeverOtherObstacles) {
@@ -592,62 +501,6 @@ TEST_F(WavefrontRunTest, AGoalGrowsByThePinsThatRoutedTracesOfItsNetJoinToIt) {
         }
         for (Integer I = 0; I + 1 < Second->GetCornerCount(); ++I) Second->GetCorner(I)->Layer = 0;
         TRoutingWavefront Clear(C);
-        Clear.Reset();
-        EXPECT_EQ(MarksLeft(*R.Map), 0);
-    });
-}
-
-// A routing search that logs every expansion with the queue's counts.
-class TLoggedWavefront : public TRoutingWavefront {
-public:
-    using TRoutingWavefront::TRoutingWavefront;
-    struct TStep {
-        const TZeltaMapEdge* Edge;
-        Integer Pivot, Side, Bucket, Queued;
-        Cardinal Nodes;
-        bool operator==(const TStep&) const = default;
-    };
-    std::vector<TStep> Log;
-
-protected:
-    TZeltaMapEdge* ExpandStep() override {
-        Log.push_back({Edge, PivotEnd, ViaSide, CurrentBucket(), Queued(), NodeCount()});
-        return TRoutingWavefront::ExpandStep();
-    }
-};
-
-TEST_F(WavefrontRunTest, EverySearchOfAGeneratedBoardExpandsAsWithThePlainQueue) {
-    Board = std::make_unique<TBoard>();
-    gen::TUnroutedBoardSize Size;
-    Size.Components = 8;
-    Size.Connections = 30;
-    Size.Seed = 3;
-    gen::BuildUnroutedBoard(*Board, Size);
-    GuideFull([&](TAutorouter& R) {
-        Cardinal Dropped = 0, DroppedAtTheLimit = 0;
-        for (SmallInt I = 1; I <= R.RouterRun.ConnectionCount; ++I) {
-            // the default node limit, and limits that steal in most searches
-            for (const Cardinal Limit : {5000u, 40u, 150u}) {
-                SCOPED_TRACE(testing::Message() << "connection " << I << ", node limit " << Limit);
-                const auto Run = [&](bool Plain) {
-                    auto W = std::make_unique<TLoggedWavefront>(R.SearchContextFor(I));
-                    W->Reset();
-                    if (Plain) W->KeepQueuePlain();
-                    W->NodeLimit = Limit;
-                    const TZeltaMapEdge* Goal = W->SeedFromTrace(*GetConnection(I), false) ? W->Expand() : nullptr;
-                    W->Log.push_back({Goal, W->PivotEnd, W->ViaSide, W->CurrentBucket(), W->Queued(), W->NodeCount()});
-                    return W;
-                };
-                const auto Plain = Run(true);
-                const auto Dropping = Run(false);
-                ASSERT_EQ(Dropping->Log, Plain->Log);
-                Dropped += Dropping->StatesDropped();
-                if (Dropping->StatesDropped() > 0 && Dropping->NodeCount() == Limit) ++DroppedAtTheLimit;
-            }
-        }
-        EXPECT_GT(Dropped, 0u);
-        EXPECT_GT(DroppedAtTheLimit, 0u);
-        TRoutingWavefront Clear(R.SearchContextFor(1));
         Clear.Reset();
         EXPECT_EQ(MarksLeft(*R.Map), 0);
     });
