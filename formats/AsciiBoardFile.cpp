@@ -262,9 +262,15 @@ void AppendBoardAsAsciiText(TBoard& Board, std::string& Out, platform::TAtomicFi
     EndLine();
 }
 
-// The text of the last save or load, kept for the next one.
+// The text of the last save, kept for the next one.
 TKeptBuffers<std::string>& KeptTexts() {
     static TKeptBuffers<std::string> Kept;
+    return Kept;
+}
+
+// The bytes of the last file loaded, kept for the next load.
+TKeptBuffers<platform::TFileBytes>& KeptFileBytes() {
+    static TKeptBuffers<platform::TFileBytes> Kept;
     return Kept;
 }
 
@@ -1277,18 +1283,18 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
 }
 
 bool LoadBoardFromAscii(std::string_view FileName, TBoard& Board) {
-    // The file is read into a buffer kept from the last load or save: its pages are not handed
-    // out afresh (and zeroed by the system) at every load, and the bytes it holds are not
-    // cleared, as the read writes the buffer from its start.
-    std::string Text = KeptTexts().TakeWithBytes(TKeptBuffers<std::string>::MinKeptCapacity);
-    auto Keep = platform::ScopeExit([&] { KeptTexts().Give(std::move(Text)); });
+    // The file is read into a buffer kept from the last load: its pages are not handed out
+    // afresh (and zeroed by the system) at every load. Its bytes are never cleared, as the read
+    // writes the buffer from its start.
+    platform::TFileBytes Text = KeptFileBytes().Take(TKeptBuffers<platform::TFileBytes>::MinKeptCapacity);
+    auto Keep = platform::ScopeExit([&] { KeptFileBytes().Give(std::move(Text)); });
     InOutRes = 0;
     try {
         if (!platform::ReadWholeFileInto(FileName, Text)) throw platform::EInOutError("File not found", 2);
         const bool Was = ValidationSuspended;
         ValidationSuspended = true;
         auto Restore = platform::ScopeExit([&] { ValidationSuspended = Was; });
-        if (!ReadBoardFromAsciiText(Text, Board, FileName)) return false;
+        if (!ReadBoardFromAsciiText(Text.View(), Board, FileName)) return false;
     } catch (const platform::Exception& E) {
         ShowError("File Error - Failed to load " + FileNameOnly(FileName) + "\r" + E.Message());
         return false;

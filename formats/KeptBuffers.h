@@ -21,13 +21,6 @@ public:
     // The smallest kept buffer that has room for Capacity bytes, emptied; an empty buffer when
     // none has.
     TBuffer Take(std::size_t Capacity) {
-        TBuffer Taken = TakeWithBytes(Capacity);
-        Taken.clear();
-        return Taken;
-    }
-    // The same buffer with the bytes it held: a reader that writes it from its start and sizes
-    // it to what it read does not have the old bytes cleared (filled with zeros) first.
-    TBuffer TakeWithBytes(std::size_t Capacity) {
         if (Capacity < MinKeptCapacity) return {};
         std::lock_guard<std::mutex> Guard(Lock);
         auto Best = Buffers.end();
@@ -37,6 +30,7 @@ public:
         TBuffer Taken = std::move(*Best);
         KeptBytes -= Taken.capacity();
         Buffers.erase(Best);
+        Taken.clear();
         return Taken;
     }
 

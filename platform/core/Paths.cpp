@@ -1,5 +1,6 @@
 #include "platform/core/Paths.h"
 
+#include "platform/core/HugePages.h"
 #include "platform/core/ScopeExit.h"
 #include "platform/core/Text.h"
 
@@ -23,6 +24,7 @@
 #include <sys/sysmacros.h>
 #include <tuple>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -327,12 +329,65 @@ bool DirectoryExists(std::string_view Path) {
 
 // ---- Reading and writing ------------------------------------------------------------------
 
+TFileBytes::TFileBytes(TFileBytes&& Other) noexcept
+    : Bytes(std::exchange(Other.Bytes, nullptr)),
+      Size(std::exchange(Other.Size, 0)),
+      Capacity(std::exchange(Other.Capacity, 0)),
+      Huge(std::exchange(Other.Huge, false)) {}
+
+TFileBytes& TFileBytes::operator=(TFileBytes&& Other) noexcept {
+    if (this != &Other) {
+        Free();
+        Bytes = std::exchange(Other.Bytes, nullptr);
+        Size = std::exchange(Other.Size, 0);
+        Capacity = std::exchange(Other.Capacity, 0);
+        Huge = std::exchange(Other.Huge, false);
+    }
+    return *this;
+}
+
+TFileBytes::~TFileBytes() { Free(); }
+
+void TFileBytes::Free() noexcept {
+    if (Huge)
+        UnmapHugePages(Bytes, Capacity);
+    else
+        delete[] Bytes;
+}
+
+char* TFileBytes::Reserve(std::size_t N) {
+    if (N <= Capacity) return Bytes;
+    TFileBytes Grown;
+    if (N >= HugePageSize) {
+        Grown.Bytes = static_cast<char*>(MapHugePages(N));
+        Grown.Capacity = WholeHugePages(N);
+        Grown.Huge = true;
+    } else {
+        Grown.Bytes = new char[N];  // not value-initialised: the bytes are not cleared
+        Grown.Capacity = N;
+    }
+    if (Size > 0) std::memcpy(Grown.Bytes, Bytes, Size);
+    Grown.Size = Size;
+    *this = std::move(Grown);
+    return Bytes;
+}
+
 namespace {
+
+// The room a read needs in each kind of buffer it reads into: a string is sized to it (and so
+// filled with zeros past its old size), TFileBytes only grows.
+char* ReadRoom(std::string& Out, std::size_t Want) {
+    Out.resize(Want);
+    return Out.data();
+}
+void SetReadSize(std::string& Out, std::size_t N) { Out.resize(N); }
+char* ReadRoom(TFileBytes& Out, std::size_t Want) { return Out.Reserve(Want); }
+void SetReadSize(TFileBytes& Out, std::size_t N) { Out.SetSize(N); }
 
 // ReadWholeFile into Out, which the caller has emptied: the bytes are read straight into Out's
 // own memory, which grows only when the file is larger than its capacity. Up to Limit bytes.
-bool ReadWholeFileTo(std::string_view Path, std::string& Out,
-                     std::size_t Limit = std::numeric_limits<std::size_t>::max()) {
+template <class TBuffer>
+bool ReadWholeFileTo(std::string_view Path, TBuffer& Out, std::size_t Limit = std::numeric_limits<std::size_t>::max()) {
     std::string P;
     if (!FindExistingPath(Path, P)) return false;
     // Without blocking: a FIFO must not hang the reader (a regular file ignores the flag).
@@ -357,9 +412,9 @@ bool ReadWholeFileTo(std::string_view Path, std::string& Out,
         // Room for the file and one byte more (a read that fills it is followed by one that
         // finds the end, or what was appended since), then twice as much each time.
         const std::size_t Want = Got < Expected ? Expected : std::min(2 * Got, Limit);
-        Out.resize(Want);
-        const ssize_t N = ::read(Fd, Out.data() + Got, Want - Got);
-        Out.resize(N > 0 ? Got + static_cast<std::size_t>(N) : Got);
+        char* const Room = ReadRoom(Out, Want);
+        const ssize_t N = ::read(Fd, Room + Got, Want - Got);
+        SetReadSize(Out, N > 0 ? Got + static_cast<std::size_t>(N) : Got);
         if (N == 0) break;
         if (N < 0) {
             if (errno == EINTR) continue;
@@ -389,9 +444,10 @@ bool ReadFileHead(std::string_view Path, std::size_t Bytes, std::string& Data) {
     return true;
 }
 
-bool ReadWholeFileInto(std::string_view Path, std::string& Data) {
-    // The read writes Data from its start, so the bytes it holds need no clearing first: a
-    // buffer kept from a read or write of about the same size is not filled with zeros again.
+bool ReadWholeFileInto(std::string_view Path, TFileBytes& Data) {
+    // The read writes Data from its start and its bytes are never cleared: a buffer kept from
+    // an earlier read keeps its memory, and a new one is not filled with zeros.
+    Data.clear();
     auto ClearOnFailure = platform::ScopeFailure([&] { Data.clear(); });
     if (ReadWholeFileTo(Path, Data)) return true;
     Data.clear();

@@ -26,6 +26,7 @@
 
 #include "platform/core/Exception.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -67,6 +68,40 @@ bool DirectoryExists(std::string_view Path);
 
 // ---- Reading and writing ------------------------------------------------------------------
 
+// A file's bytes in memory that is not cleared before the file is read over it, for a reader
+// that takes them as a view (a string is filled with zeros as it grows: one pass more over a
+// file of many megabytes). A buffer of a huge page or more is mapped apart in huge pages
+// (platform/core/HugePages.h): the read, which touches its memory first, then takes one page
+// fault per 2 MB instead of one per 4 KB, which for a file of hundreds of megabytes is most
+// of the read's time.
+class TFileBytes {
+public:
+    TFileBytes() noexcept = default;
+    TFileBytes(TFileBytes&& Other) noexcept;
+    TFileBytes& operator=(TFileBytes&& Other) noexcept;
+    TFileBytes(const TFileBytes&) = delete;
+    TFileBytes& operator=(const TFileBytes&) = delete;
+    ~TFileBytes();
+
+    const char* data() const noexcept { return Bytes; }
+    std::size_t size() const noexcept { return Size; }
+    std::size_t capacity() const noexcept { return Capacity; }
+    std::string_view View() const noexcept { return {Bytes, Size}; }
+    void clear() noexcept { Size = 0; }
+    // Room for N bytes in all, the first size() of them kept; the others hold what they held.
+    char* Reserve(std::size_t N);
+    // The first N bytes of the room count (N at most capacity()).
+    void SetSize(std::size_t N) noexcept { Size = N; }
+
+private:
+    void Free() noexcept;
+
+    char* Bytes = nullptr;
+    std::size_t Size = 0;
+    std::size_t Capacity = 0;
+    bool Huge = false;  // mapped in huge pages, else from new[]
+};
+
 // Reads a whole file. False when there is no such file (Data untouched); EInOutError for
 // any other failure, also for a folder, a FIFO or a device (opened without blocking, so a
 // FIFO never hangs the reader).
@@ -74,7 +109,7 @@ bool ReadWholeFile(std::string_view Path, std::string& Data);
 // The same into Data's own memory, for a caller that keeps one buffer for its reads: Data
 // holds exactly the file afterwards (nothing when there is no file or the read fails) and
 // grows only past its capacity.
-bool ReadWholeFileInto(std::string_view Path, std::string& Data);
+bool ReadWholeFileInto(std::string_view Path, TFileBytes& Data);
 // The first Bytes bytes of a file (all of a shorter one), as ReadWholeFile reads: for a look
 // at a file's header that need not read the rest.
 bool ReadFileHead(std::string_view Path, std::size_t Bytes, std::string& Data);

@@ -1,9 +1,11 @@
 #include "platform/core/Paths.h"
 
+#include "platform/core/HugePages.h"
 #include "platform/core/Text.h"
 #include "tests/platform/FileSizeLimit.h"
 
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -130,26 +132,60 @@ TEST_F(PathsTest, ReadAndAtomicWrite) {
 }
 
 // Reading into a kept buffer: its old bytes go, its memory stays when the file fits, and a file
-// larger than it (or empty) reads whole.
+// larger than it (or empty) reads whole, also one past a huge page (mapped apart) and a small
+// one read into that memory after it.
 TEST_F(PathsTest, ReadIntoAKeptBuffer) {
-    std::string Data(100000, 'x');
+    TFileBytes Data;
+    std::memset(Data.Reserve(100000), 'x', 100000);
+    Data.SetSize(100000);
     const char* const Memory = Data.data();
     WriteFileAtomic(Win("small.txt"), std::string("a\0b", 3));
     ASSERT_TRUE(ReadWholeFileInto(Win("SMALL.TXT"), Data));
-    EXPECT_EQ(Data, std::string("a\0b", 3));
+    EXPECT_EQ(Data.View(), std::string_view("a\0b", 3));
     EXPECT_EQ(Data.data(), Memory);
-    std::string Large(300000, 'L');
-    for (std::size_t I = 0; I < Large.size(); I += 997) Large[I] = static_cast<char>('a' + I % 26);
-    WriteFileAtomic(Win("large.txt"), Large);
-    ASSERT_TRUE(ReadWholeFileInto(Win("large.txt"), Data));
-    EXPECT_EQ(Data, Large);
+    for (const std::size_t Bytes : {std::size_t{300000}, HugePageSize - 1, HugePageSize, 3 * HugePageSize + 5}) {
+        std::string Large(Bytes, 'L');
+        for (std::size_t I = 0; I < Large.size(); I += 997) Large[I] = static_cast<char>('a' + I % 26);
+        WriteFileAtomic(Win("large.txt"), Large);
+        ASSERT_TRUE(ReadWholeFileInto(Win("large.txt"), Data));
+        EXPECT_EQ(Data.View(), Large) << Bytes;
+        EXPECT_GE(Data.capacity(), Bytes);
+    }
+    const char* const Huge = Data.data();
+    ASSERT_TRUE(ReadWholeFileInto(Win("small.txt"), Data));
+    EXPECT_EQ(Data.View(), std::string_view("a\0b", 3));
+    EXPECT_EQ(Data.data(), Huge);
     WriteFileAtomic(Win("empty.txt"), "");
     ASSERT_TRUE(ReadWholeFileInto(Win("empty.txt"), Data));
-    EXPECT_EQ(Data, "");
-    Data = "stale";
+    EXPECT_EQ(Data.View(), "");
+    ASSERT_TRUE(ReadWholeFileInto(Win("small.txt"), Data));
     EXPECT_FALSE(ReadWholeFileInto(Win("missing.txt"), Data));
-    EXPECT_EQ(Data, "");
+    EXPECT_EQ(Data.View(), "");
+    ASSERT_TRUE(ReadWholeFileInto(Win("small.txt"), Data));
     EXPECT_THROW(ReadWholeFileInto(Win(""), Data), EInOutError);
+    EXPECT_EQ(Data.View(), "");
+}
+
+// A buffer that grows keeps the bytes it counts, from ordinary memory into huge pages and
+// between two mappings of them; moved, it leaves an empty buffer behind.
+TEST_F(PathsTest, FileBytesGrowKeepingTheirBytes) {
+    TFileBytes Data;
+    std::string Expected;
+    for (const std::size_t Room : {std::size_t{10}, std::size_t{70000}, HugePageSize + 1, 3 * HugePageSize}) {
+        const std::size_t Old = Data.size();
+        char* const Bytes = Data.Reserve(Room);
+        ASSERT_GE(Data.capacity(), Room);
+        EXPECT_EQ(Data.View(), Expected);
+        for (std::size_t I = Old; I < Room; ++I) Bytes[I] = static_cast<char>(I * 7 + Room);
+        Data.SetSize(Room);
+        Expected.assign(Data.data(), Room);
+    }
+    TFileBytes Moved(std::move(Data));
+    EXPECT_EQ(Moved.View(), Expected);
+    EXPECT_EQ(Data.View(), "");
+    EXPECT_EQ(Data.capacity(), 0u);
+    Data = std::move(Moved);
+    EXPECT_EQ(Data.View(), Expected);
 }
 
 TEST_F(PathsTest, AFileHeadIsItsFirstBytesOrAllOfAShorterFile) {
