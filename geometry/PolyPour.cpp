@@ -193,7 +193,7 @@ bool TPolygonPour::RejectTrackPiece(const TTrack& T) {
     if (T.GetPolygonOutline()) return false;
     const Coord CX = PourMidpoint(T.X1, T.X2), CY = PourMidpoint(T.Y1, T.Y2);
     // On the line being cut, the terms of the test that can count there alone.
-    if (bool Inside; LineInside.Answer(Poly->GetSegments(), CX, CY, Inside)) return !Inside;
+    if (bool Inside; LineInside.Answer(CX, CY, Inside)) return !Inside;
     return !Poly->IsPointInside(CX, CY);
 }
 
