@@ -811,11 +811,11 @@ void TPolygonPour::CutPieces(TContainer& Container) {
             if (Q.Y1 == Q.Y2 || Q.X1 == Q.X2)
                 LineInside.Prepare(Poly->GetSegments(), Poly->SegmentCount, Q.Y1 == Q.Y2, Q.Y1 == Q.Y2 ? Q.Y1 : Q.X1);
             const auto ClearLine = platform::ScopeExit([this] { LineInside.Clear(); });
-            for (Integer I = 0; I + 1 < BreakPoints.Count(); ++I) {
-                const TRealPoint& A = BreakPoints[I];
-                const TRealPoint& B = BreakPoints[I + 1];
-                if (CutLength(A, B) > Poly->MinPrimLength)
-                    EmitTrack(Q, A, B, BreakPoints.SourceAt(I), BreakPoints.SourceAt(I + 1));
+            const std::span<const TPourBreakPoints::TEntry> Cuts = BreakPoints.InOrder();
+            for (std::size_t I = 0; I + 1 < Cuts.size(); ++I) {
+                const TPourBreakPoints::TEntry &A = Cuts[I], &B = Cuts[I + 1];
+                if (CutLength(A.Point, B.Point) > Poly->MinPrimLength)
+                    EmitTrack(Q, A.Point, B.Point, A.Source, B.Source);
             }
         } else {
             const TArc& Q = static_cast<const TArc&>(*QP);

@@ -1,7 +1,7 @@
 #include "geometry/PourLineInside.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <random>
 #include <vector>
 
