@@ -70,6 +70,25 @@ std::unique_ptr<T> CopyOfPlainKind(const T& Of) {
 std::unique_ptr<TTrack> CopyOfPlain(const TTrack& T) { return CopyOfPlainKind<TTrack, TTrackFields>(T); }
 std::unique_ptr<TArc> CopyOfPlain(const TArc& A) { return CopyOfPlainKind<TArc, TArcFields>(A); }
 
+// Keeps the first of each object in the list, in the list's order (an object lying in several
+// layers is handed once per layer). The objects seen are marked in a table of addresses.
+void KeepFirstOfEach(std::vector<TPrimitive*>& List) {
+    int Bits = 4;
+    while ((std::size_t{1} << Bits) < 2 * List.size()) ++Bits;
+    std::vector<const TPrimitive*> Seen(std::size_t{1} << Bits, nullptr);
+    const std::size_t Mask = Seen.size() - 1;
+    std::size_t Kept = 0;
+    for (TPrimitive* P : List) {
+        const std::uint64_t H = (reinterpret_cast<std::uintptr_t>(P) >> 4) * 0x9E3779B97F4A7C15ull;
+        std::size_t K = static_cast<std::size_t>(H >> (64 - Bits));
+        while (Seen[K] && Seen[K] != P) K = (K + 1) & Mask;
+        if (Seen[K]) continue;
+        Seen[K] = P;
+        List[Kept++] = P;
+    }
+    List.resize(Kept);
+}
+
 bool ShareEnd(const TTrack& A, const TTrack& B) {
     return (A.X1 == B.X1 && A.Y1 == B.Y1) || (A.X1 == B.X2 && A.Y1 == B.Y2) || (A.X2 == B.X1 && A.Y2 == B.Y1) ||
            (A.X2 == B.X2 && A.Y2 == B.Y2);
@@ -193,7 +212,7 @@ bool TPolygonPour::RejectTrackPiece(const TTrack& T) {
     if (T.GetPolygonOutline()) return false;
     const Coord CX = PourMidpoint(T.X1, T.X2), CY = PourMidpoint(T.Y1, T.Y2);
     // On the line being cut, the terms of the test that can count there alone.
-    if (bool Inside; LineInside.Answer(Poly->GetSegments(), CX, CY, Inside)) return !Inside;
+    if (bool Inside; LineInside.Answer(CX, CY, Inside)) return !Inside;
     return !Poly->IsPointInside(CX, CY);
 }
 
@@ -437,9 +456,8 @@ void TPolygonPour::SearchArea(Coord X1, Coord Y1, Coord X2, Coord Y2, std::vecto
     else
         Layers.Include(Poly->Layer);
     auto It = TSpatialIterator::CreateWithFilter(B, X1, Y1, X2, Y2, Layers, PourSearchObjects);
-    std::unordered_set<const TPrimitive*> Seen;
-    for (TPrimitive* P = It->First(); P; P = It->Next())
-        if (Seen.insert(P).second) Found.push_back(P);
+    for (TPrimitive* P = It->First(); P; P = It->Next()) Found.push_back(P);
+    KeepFirstOfEach(Found);
 }
 
 bool TPolygonPour::IsPourCandidate(const TPrimitive& P) const {
@@ -811,11 +829,11 @@ void TPolygonPour::CutPieces(TContainer& Container) {
             if (Q.Y1 == Q.Y2 || Q.X1 == Q.X2)
                 LineInside.Prepare(Poly->GetSegments(), Poly->SegmentCount, Q.Y1 == Q.Y2, Q.Y1 == Q.Y2 ? Q.Y1 : Q.X1);
             const auto ClearLine = platform::ScopeExit([this] { LineInside.Clear(); });
-            for (Integer I = 0; I + 1 < BreakPoints.Count(); ++I) {
-                const TRealPoint& A = BreakPoints[I];
-                const TRealPoint& B = BreakPoints[I + 1];
-                if (CutLength(A, B) > Poly->MinPrimLength)
-                    EmitTrack(Q, A, B, BreakPoints.SourceAt(I), BreakPoints.SourceAt(I + 1));
+            const std::span<const TPourBreakPoints::TEntry> Cuts = BreakPoints.InOrder();
+            for (std::size_t I = 0; I + 1 < Cuts.size(); ++I) {
+                const TPourBreakPoints::TEntry &A = Cuts[I], &B = Cuts[I + 1];
+                if (CutLength(A.Point, B.Point) > Poly->MinPrimLength)
+                    EmitTrack(Q, A.Point, B.Point, A.Source, B.Source);
             }
         } else {
             const TArc& Q = static_cast<const TArc&>(*QP);

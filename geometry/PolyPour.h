@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_set>
 #include <vector>
 
@@ -72,13 +73,18 @@ public:
         Order();
         return Kept[static_cast<std::size_t>(I)].Source;
     }
-    bool ByX = true;
-
-private:
     struct TEntry {
         TRealPoint Point;
         Integer Source;
     };
+    // The kept points in order, each with its obstacle number.
+    std::span<const TEntry> InOrder() const {
+        Order();
+        return Kept;
+    }
+    bool ByX = true;
+
+private:
     // A point's key and its place among the points added (the earlier of two equal keys stays).
     struct TKey {
         double Key;
