@@ -4,6 +4,7 @@
 #include "geometry/PairDistance.h"
 #include "geometry/PourAxisCuts.h"
 #include "geometry/PourAxisSweep.h"
+#include "geometry/PourConnect.h"
 #include "geometry/TrackArcIntersect.h"
 #include "geometry/plane/DistanceGeometry.h"
 #include "model/base/ServerHelpers.h"
@@ -24,6 +25,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <typeinfo>
 
 namespace trazelle {
 
@@ -622,6 +625,9 @@ void TPolygonPour::PollAbort() {
     AbortFlag = Was || AbortFlag;
 }
 
+// The outliner keeps the pair test of the pour (ClashesWithObstacle calls it directly for both).
+static_assert(std::is_same_v<decltype(&TOutliner::Clashes), decltype(&TPolygonPour::Clashes)>);
+
 bool TPolygonPour::ClashesWithObstacle(const TPrimitive& Piece, Integer SkipSource, const TPrimitive* SkipObject,
                                        bool OtherNetsOnly, Integer Likely1, Integer Likely2) {
     if (!GapHintsSized) {
@@ -631,6 +637,8 @@ bool TPolygonPour::ClashesWithObstacle(const TPrimitive& Piece, Integer SkipSour
         while (GapHintBits < 20 && (std::size_t{1} << GapHintBits) < 2 * Count) ++GapHintBits;
         GapHints.assign(std::size_t{1} << GapHintBits, TGapHint{});
         GapHintsSized = true;
+        // The pours of this module keep Clashes as it is here: their pairs call it directly.
+        OwnClashes = typeid(*this) == typeid(TPolygonPour) || typeid(*this) == typeid(TOutliner);
     }
     // The pairs of this piece read its side once (Clashes).
     SidePiece = &Piece, SideKnown = false;
@@ -644,27 +652,39 @@ bool TPolygonPour::ClashesWithObstacle(const TPrimitive& Piece, Integer SkipSour
     const std::int64_t Reach = std::int64_t(MaxClearance) + ClashRectangleMargin;
     const TPourObstacleGrid::TRect Near{X1 - Reach, Y1 - Reach, X2 + Reach, Y2 + Reach};
     X1 -= MaxClearance, Y1 -= MaxClearance, X2 += MaxClearance, Y2 += MaxClearance;
-    // The pieces of the obstacle's own outline are not tested against it.
-    const auto Tested = [&](const TPrimitive& O) {
-        return &O != SkipObject && !(SkipSource != 0 && HasSource(O, SkipSource)) &&
-               !(OtherNetsOnly && OnPolygonNet(O));
+    // The pieces of the obstacle's own outline are not tested against it: the obstacle of the
+    // number SkipSource (each obstacle is numbered once), and SkipObject.
+    const TNumberedObstacle* const Own = NumberedObstacle(SkipSource);
+    const TPrimitive* const SkipOwn = Own ? Own->Object : nullptr;
+    const bool Direct = OwnClashes;
+    const auto Tested = [SkipObject, SkipOwn, OtherNetsOnly, this](const TPrimitive& O) {
+        return &O != SkipObject && &O != SkipOwn && !(OtherNetsOnly && OnPolygonNet(O));
+    };
+    const auto Pair = [&Piece, Direct, this](const TPrimitive& O) {
+        return Direct ? TPolygonPour::Clashes(Piece, O) : Clashes(Piece, O);
     };
     // Any clash decides, so the likely obstacles may go first when the area search would
     // meet them (their coarse boxes meet the area); the search then skips them.
-    const TPrimitive* Tried[2] = {nullptr, nullptr};
+    const TPrimitive* Tried1 = nullptr;
+    const TPrimitive* Tried2 = nullptr;
     if (Likely2 == Likely1) Likely2 = 0;
     const CoarseBox Area = CoarseArea(X1, Y1, X2, Y2);
-    for (const Integer Likely : {Likely1, Likely2}) {
+    // The likely obstacle of a number when it is tested (nil otherwise).
+    const auto LikelyOf = [&](Integer Likely) -> const TPrimitive* {
         const TNumberedObstacle* N = NumberedObstacle(Likely);
         if (!N || !Tested(*N->Object) || !CoarseBoxesOverlap(N->Box, Area) || !Near.Meets(N->X1, N->Y1, N->X2, N->Y2))
-            continue;
-        const TPrimitive* O = N->Object;
-        if (Clashes(Piece, *O)) return true;
-        Tried[Tried[0] ? 1 : 0] = O;
-    }
-    const auto Try = [&](const TPrimitive* O) {
-        return O != Tried[0] && O != Tried[1] && Tested(*O) && Clashes(Piece, *O);
+            return nullptr;
+        return N->Object;
     };
+    if (const TPrimitive* O = LikelyOf(Likely1)) {
+        if (Pair(*O)) return true;
+        Tried1 = O;
+    }
+    if (const TPrimitive* O = LikelyOf(Likely2)) {
+        if (Pair(*O)) return true;
+        (Tried1 ? Tried2 : Tried1) = O;
+    }
+    const auto Try = [&](const TPrimitive* O) { return O != Tried1 && O != Tried2 && Tested(*O) && Pair(*O); };
     // The grid finds the obstacles the tree would (in another order; any clash decides).
     if (ObstacleGrid.IsReady()) return ObstacleGrid.FindNear(Area, Near, Try);
     return FindInArea(Obstacles, X1, Y1, X2, Y2, [&](TPrimitive* O) {

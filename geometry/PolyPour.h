@@ -276,6 +276,9 @@ private:
     };
     int GapHintBits = 12;
     bool GapHintsSized = false;
+    // Whether this pour's Clashes is the one of this class (set with the table's size): its
+    // clash tests then call it without the dispatch.
+    bool OwnClashes = false;
     std::vector<TGapHint> GapHints;
     TGapHint& GapHintOf(const TPrimitive& Object);
     // The inside test of the polygon's outline for the midpoints of the pieces of the line along

@@ -125,20 +125,22 @@ private:
         if (NX == 0) return false;
         const TCells Q = CellsOf(Area);
         if (Q.X1 > Q.X2 || Q.Y1 > Q.Y2) return false;
-        for (Integer Y = Q.Y1; Y <= Q.Y2; ++Y)
+        const Integer* const Starts = Start.data();
+        const TEntry* const All = Entries.data();
+        for (Integer Y = Q.Y1; Y <= Q.Y2; ++Y) {
+            // Met once: in the first cell the box and the area share. A box filed in a cell
+            // starts in it or before it (a filed box lies within the grid), so past the area's
+            // first row and column it is met first here when it starts no lower than the cell.
+            const Integer RowStart = Y == Q.Y1 ? INT32_MIN : OY + (Y << Shift);
             for (Integer X = Q.X1; X <= Q.X2; ++X) {
+                const Integer ColumnStart = X == Q.X1 ? INT32_MIN : OX + (X << Shift);
                 const std::size_t C = static_cast<std::size_t>(Y * NX + X);
-                for (Integer I = Start[C], End = Start[C + 1]; I < End; ++I) {
-                    const TEntry& E = Entries[static_cast<std::size_t>(I)];
-                    if (!CoarseBoxesOverlap(E.Box, Area)) continue;
-                    // Met once: in the first cell the box and the area share (a filed box
-                    // lies within the grid).
-                    if (std::max<Integer>((E.Box.X1 - OX) >> Shift, Q.X1) != X ||
-                        std::max<Integer>((E.Box.Y1 - OY) >> Shift, Q.Y1) != Y)
-                        continue;
-                    if (Take(E) && Fn(E.Object)) return true;
+                for (const TEntry *E = All + Starts[C], *End = All + Starts[C + 1]; E < End; ++E) {
+                    if (!CoarseBoxesOverlap(E->Box, Area) || E->Box.X1 < ColumnStart || E->Box.Y1 < RowStart) continue;
+                    if (Take(*E) && Fn(E->Object)) return true;
                 }
             }
+        }
         return false;
     }
 

@@ -460,6 +460,19 @@ TEST_F(PairDistanceTest, PairsWithoutARoutineAndMismatchedObjectsGiveNoDistance)
     Component.Board = Fake.Board = &Board;
     EXPECT_EQ(Both(*T, Component), NoDistance);
     EXPECT_EQ(Both(*T, Fake), NoDistance);
+    // Kinds derived from a track and a fill are measured as the track and the fill they are.
+    struct TMarkedTrack : TTrack {};
+    struct TMarkedFill : TFill {};
+    TMarkedTrack Marked;
+    Marked.X1 = 0, Marked.Y1 = 60 * Mil, Marked.X2 = 100 * Mil, Marked.Y2 = 80 * Mil, Marked.Width = 10 * Mil;
+    Marked.Layer = eTopLayer, Marked.Board = &Board;
+    TMarkedFill MarkedFill;
+    MarkedFill.X1 = 20 * Mil, MarkedFill.Y1 = -90 * Mil, MarkedFill.X2 = 70 * Mil, MarkedFill.Y2 = -40 * Mil;
+    MarkedFill.Layer = eTopLayer, MarkedFill.Board = &Board;
+    const PrimPtr Plain = Track(0, 60 * Mil, 100 * Mil, 80 * Mil, 10 * Mil);
+    EXPECT_EQ(Both(*T, Marked), Both(*T, *Plain));
+    EXPECT_EQ(Both(*T, MarkedFill), 35 * Mil);
+    EXPECT_EQ(Both(Marked, MarkedFill), Both(*Plain, MarkedFill));
     EXPECT_EQ(PrimitiveDistance(T.get(), nullptr), NoDistance);
     EXPECT_EQ(GetDistanceFunction(eTrackObject, eComponentObject), nullptr);
     EXPECT_EQ(GetDistanceFunction(eTextObject, eTextObject), &FillFillDistance);

@@ -282,6 +282,41 @@ TEST_F(PourFixture, PiecesStayExactlyAsBefore) {
     EXPECT_EQ(Got, Want);
 }
 
+// A pour of a class that overrides the pair test is decided by its own: one that counts and
+// asks the pour's test pours the same pieces, one that finds every pair clashing keeps fewer.
+TEST_F(PourFixture, AnOverriddenPairTestDecides) {
+    struct TCountingPour : TPolygonPour {
+        using TPolygonPour::TPolygonPour;
+        bool Always = false;
+        int Calls = 0;
+        bool Clashes(const TPrimitive& A, const TPrimitive& B) override {
+            ++Calls;
+            return Always || TPolygonPour::Clashes(A, B);
+        }
+    };
+    TPoly* P = Polygon(600, Gnd);
+    const std::vector<TPrimitive*> Others{Pad(200 * Mil, 200 * Mil, 60 * Mil, Vcc, PadShape::Octagonal),
+                                          Track(100 * Mil, 400 * Mil, 500 * Mil, 430 * Mil, Vcc)};
+    RunPolygonPour(*P);
+    const std::uint64_t Own = PourPiecesFingerprint(*P);
+    const std::size_t Pieces = Children(*P).size();
+    ASSERT_GT(Pieces, 20u);
+    {
+        TCountingPour Counting(*P);
+        Counting.Pour();
+        EXPECT_GT(Counting.Calls, 0);
+    }
+    EXPECT_EQ(PourPiecesFingerprint(*P), Own);
+    {
+        TCountingPour Clashing(*P);
+        Clashing.Always = true;
+        Clashing.Pour();
+        EXPECT_GT(Clashing.Calls, 0);
+    }
+    EXPECT_LT(Children(*P).size(), Pieces);
+    TakeAway(P, Others);
+}
+
 // A crowded corner: pads closer than twice the clearance, tracks between their rows and an
 // arc across them, so most outline pieces lie in the clearance of two or three obstacles at
 // once and the one that clashes is often not the one whose outline cut the piece off. The
