@@ -464,7 +464,7 @@ TEST_F(PlaneFixture, DissolvePlanePolygonsFreesTheChildrenAndRebuilds) {
     Old->AddPrimitive(Child);
     Gnd->AddPrimitive(Child);
 
-    Board->DissolvePlanePolygons();
+    EXPECT_TRUE(Board->DissolvePlanePolygons());
 
     EXPECT_TRUE(Child->GetInBoard());
     EXPECT_EQ(Child->Polygon, nullptr);
@@ -478,6 +478,32 @@ TEST_F(PlaneFixture, DissolvePlanePolygonsFreesTheChildrenAndRebuilds) {
     EXPECT_FALSE(Planes.empty());
     for (TPoly* P : Planes) EXPECT_NE(P, Old);
     EXPECT_FALSE(Old->GetInBoard());
+}
+
+// With no internal plane in the stack and no polygon on a plane layer, the dissolve says it
+// changed nothing, and it did not: the board's track and extent stay as they were.
+TEST_F(PlaneFixture, DissolvePlanePolygonsWithoutPlanesChangesNothing) {
+    Board->LayerStack->RemoveLayer(Board->GetLayer(Plane1));
+    auto* T = new TTrack;
+    T->X1 = Org + W / 4, T->Y1 = Org + H / 2, T->X2 = Org + 3 * W / 4, T->Y2 = Org + H / 2;
+    T->Width = 10 * Mil;
+    T->Layer = eTopLayer;
+    T->Net = Gnd;
+    Board->AddPrimitive(T);
+    Gnd->AddPrimitive(T);
+    Board->UpdateExtents();
+    Coord X1, Y1, X2, Y2;
+    Board->GetBoundingRect(X1, Y1, X2, Y2);
+
+    EXPECT_FALSE(Board->DissolvePlanePolygons());
+
+    EXPECT_EQ(T->Net, Gnd);
+    EXPECT_TRUE(T->GetInNet());
+    EXPECT_TRUE(PlanesOn().empty());
+    Coord A1, B1, A2, B2;
+    Board->UpdateExtents();
+    Board->GetBoundingRect(A1, B1, A2, B2);
+    EXPECT_EQ(std::vector<Coord>({A1, B1, A2, B2}), std::vector<Coord>({X1, Y1, X2, Y2}));
 }
 
 }  // namespace
