@@ -70,6 +70,15 @@ struct PlaneFixture : ::testing::Test {
         Board->AddPrimitive(N);
         return N;
     }
+    // A 10 mil track of Net across the middle half of the board, level at half its height.
+    TTrack* MiddleTrack(TLayer L, TNet* Net) const {
+        auto* T = new TTrack;
+        T->X1 = Org + W / 4, T->Y1 = Org + H / 2, T->X2 = Org + 3 * W / 4, T->Y2 = Org + H / 2;
+        T->Width = 10 * Mil;
+        T->Layer = L;
+        T->Net = Net;
+        return T;
+    }
     // An old split plane covering X1..X2 of the board's whole height.
     TPoly* OldPlane(Coord X1, Coord X2, TNet* Net, TLayer L = Plane1) {
         auto* P = new TPoly;
@@ -454,12 +463,8 @@ TEST_F(PlaneFixture, RebuildSplitPlanesOfLayerMarksOnlyInternalPlanes) {
 TEST_F(PlaneFixture, DissolvePlanePolygonsFreesTheChildrenAndRebuilds) {
     Board->LayerStack->GetPlane(Plane1)->PullBack = 50 * Mil;
     TPoly* Old = OldPlane(0, W, Gnd);
-    auto* Child = new TTrack;
     // Clear of the ring, so the rebuild's breaking leaves it whole.
-    Child->X1 = Org + W / 4, Child->Y1 = Org + H / 2, Child->X2 = Org + 3 * W / 4, Child->Y2 = Org + H / 2;
-    Child->Width = 10 * Mil;
-    Child->Layer = Plane1;
-    Child->Net = Gnd;
+    TTrack* Child = MiddleTrack(Plane1, Gnd);
     Board->AddPrimitive(Child);
     Old->AddPrimitive(Child);
     Gnd->AddPrimitive(Child);
@@ -484,11 +489,7 @@ TEST_F(PlaneFixture, DissolvePlanePolygonsFreesTheChildrenAndRebuilds) {
 // changed nothing, and it did not: the board's track and extent stay as they were.
 TEST_F(PlaneFixture, DissolvePlanePolygonsWithoutPlanesChangesNothing) {
     Board->LayerStack->RemoveLayer(Board->GetLayer(Plane1));
-    auto* T = new TTrack;
-    T->X1 = Org + W / 4, T->Y1 = Org + H / 2, T->X2 = Org + 3 * W / 4, T->Y2 = Org + H / 2;
-    T->Width = 10 * Mil;
-    T->Layer = eTopLayer;
-    T->Net = Gnd;
+    TTrack* T = MiddleTrack(eTopLayer, Gnd);
     Board->AddPrimitive(T);
     Gnd->AddPrimitive(T);
     Board->UpdateExtents();
