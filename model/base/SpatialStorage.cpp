@@ -779,6 +779,7 @@ struct TPackedBuilder {
 struct TKeyLayout {
     unsigned Shift[4];  // per coordinate
     std::uint64_t Least;
+    std::uint64_t Keep = ~std::uint64_t(0);  // the coordinates the keys take, less the least
 };
 
 // The key of every box at the depth above the first (the one the first turns into its own),
@@ -793,7 +794,7 @@ TRAZELLE_WIDE_CLONES void MakeFirstKeys(const CoarseBox* Boxes, std::size_t N, c
     for (std::size_t I = 0; I < N; ++I) {
         std::uint64_t P;
         std::memcpy(&P, Boxes + I, sizeof P);
-        const std::uint64_t C = (P ^ 0x8000800080008000u) - L.Least;
+        const std::uint64_t C = ((P ^ 0x8000800080008000u) - L.Least) & L.Keep;
         const std::uint64_t C0 = C & 0xffff, C1 = C >> 16 & 0xffff, C2 = C >> 32 & 0xffff, C3 = C >> 48;
         K[I] = C0 << L.Shift[0] | C1 << L.Shift[1] | C2 << L.Shift[2] | C3 << L.Shift[3] | I;
     }
@@ -859,17 +860,16 @@ inline std::uint64_t TurnedBox(const CoarseBox& Box, unsigned Turn) {
     return std::rotr(P ^ 0x8000800080008000u, static_cast<int>(Turn));
 }
 
-// Puts the tree order of the N boxes (at least two, in gather order) of a node at Depth into
-// Order on packed keys: each coordinate less Least's field of its axis (the four fields of a
-// box, packed as a box is read), in Width[A] bits for coordinate A, which with the gather
-// index fit 64 bits.
-void PackedOrderOf(const CoarseBox* Boxes, Cardinal N, const unsigned Width[4], std::uint64_t Least, Cardinal* Order,
-                   unsigned Depth) {
-    const unsigned IdBits = BitsFor(N - 1);
-    const std::size_t Size = N;
+// The builder of the packed keys of the N boxes (in gather order) of a node at Depth, each
+// coordinate less Least's field of its axis in Width[A] bits for coordinate A, which with the
+// gather index fit 64 bits; Keys (room for 2 N) gets their keys of the depth above in its
+// first N places, the rest is the builder's scratch. A coordinate of no bits is left out: the
+// keys take the coordinates Keep keeps of each box less Least (all four, or those of the
+// widths given).
+TPackedBuilder PackedKeysOf(const CoarseBox* Boxes, std::size_t N, const unsigned Width[4], std::uint64_t Least,
+                            unsigned Depth, std::uint64_t* Keys, std::uint64_t Keep = ~std::uint64_t(0)) {
+    const unsigned IdBits = BitsFor(static_cast<Cardinal>(N - 1));
     const unsigned Fields = Width[0] + Width[1] + Width[2] + Width[3];
-    std::unique_ptr<std::uint64_t[]> Room(new std::uint64_t[2 * Size]);
-    std::uint64_t* const Keys = Room.get();
     // The key of the depth above holds the axes of Depth - 1, Depth - 2, Depth - 3 and Depth
     // from the high bits down: Depth turns its own to the top. A field of no bits holds zeros
     // only, shifted anywhere.
@@ -877,7 +877,7 @@ void PackedOrderOf(const CoarseBox* Boxes, Cardinal N, const unsigned Width[4], 
                            Fields,
                            Fields == 0 ? ~std::uint64_t(0) : (std::uint64_t(1) << (64 - Fields)) - 1,
                            (std::uint64_t(1) << IdBits) - 1,
-                           Keys + Size,
+                           Keys + N,
                            {}};
     TKeyLayout Layout;
     unsigned At = 64 - Fields;
@@ -887,8 +887,22 @@ void PackedOrderOf(const CoarseBox* Boxes, Cardinal N, const unsigned Width[4], 
         At += Width[C];
     }
     Layout.Least = Least;
-    MakeFirstKeys(Boxes, Size, Layout, Keys);
+    Layout.Keep = Keep;
+    MakeFirstKeys(Boxes, N, Layout, Keys);
     Builder.MakeTurns();
+    return Builder;
+}
+
+// Puts the tree order of the N boxes (at least two, in gather order) of a node at Depth into
+// Order on packed keys: each coordinate less Least's field of its axis (the four fields of a
+// box, packed as a box is read), in Width[A] bits for coordinate A, which with the gather
+// index fit 64 bits.
+void PackedOrderOf(const CoarseBox* Boxes, Cardinal N, const unsigned Width[4], std::uint64_t Least, Cardinal* Order,
+                   unsigned Depth) {
+    const std::size_t Size = N;
+    std::unique_ptr<std::uint64_t[]> Room(new std::uint64_t[2 * Size]);
+    std::uint64_t* const Keys = Room.get();
+    const TPackedBuilder Builder = PackedKeysOf(Boxes, Size, Width, Least, Depth, Keys);
     Builder.Build(Keys, static_cast<Integer>(N), Depth);
     for (std::size_t I = 0; I < Size; ++I) Order[I] = static_cast<Cardinal>(Keys[I] & Builder.IdMask);
 }
@@ -982,11 +996,18 @@ public:
         Boxes[1].reset(new CoarseBox[N]);
         Ids[0].reset(new Cardinal[N]);
         Ids[1].reset(new Cardinal[N]);
-        for (std::size_t I = 0; I < N; ++I) Ids[0][I] = static_cast<Cardinal>(I);
     }
-    void Build() { Split(0, 0, Size, 0, FieldBoundsOf(Boxes[0].get(), Size)); }
+    void Build() {
+        const TFieldBounds Bounds = FieldBoundsOf(Boxes[0].get(), Size);
+        if (SplitTopOnPackedKeys(Bounds)) return;
+        for (std::size_t I = 0; I < Size; ++I) Ids[0][I] = static_cast<Cardinal>(I);
+        Split(0, 0, Size, 0, Bounds);
+    }
 
 private:
+    // The depths that compare fewer than the four axes: their keys leave out Y2.
+    static constexpr unsigned TopDepths = 3;
+    bool SplitTopOnPackedKeys(const TFieldBounds& Bounds);
     void Split(int From, std::size_t First, std::size_t N, unsigned Depth, const TFieldBounds& Bounds);
     // The N / 2-th smallest (from 0) of the node's keys at Depth, and how many lie below it.
     std::pair<std::uint64_t, std::size_t> Middle(const CoarseBox* B, std::size_t N, unsigned Depth,
@@ -1035,6 +1056,59 @@ std::pair<std::uint64_t, std::size_t> TRankSplit::Middle(const CoarseBox* B, std
     // The keys before the pivot are no greater than it; some may equal it.
     for (std::ptrdiff_t J = 0; J < Rank; ++J) Below += Keys[static_cast<std::size_t>(J)] < Pivot;
     return {Pivot, Below};
+}
+
+// The depths 0 to 2 compare X1, Y1 and X2 alone (then the gather index): where those ranks fit
+// 64 bits with the gather indexes, the tree's first three depths are selected on packed keys of
+// them, as a packed build selects them; each of the eight nodes of depth 3 then takes its boxes
+// in gather order (one pass by node, as a stable partition of each depth would leave them) and
+// is split on, or built from, its ranks as any node is. False where they do not fit.
+bool TRankSplit::SplitTopOnPackedKeys(const TFieldBounds& Bounds) {
+    constexpr std::size_t Nodes = std::size_t(1) << TopDepths;
+    if (Size < 2 * Nodes) return false;
+    unsigned Width[4];
+    std::uint64_t Least = 0;
+    for (unsigned A = 0; A < 3; ++A) {
+        Width[A] = BitsFor(static_cast<Cardinal>(Bounds.Most[A] - Bounds.Least[A]));
+        Least |= std::uint64_t(Bounds.Least[A]) << (16 * A);
+    }
+    Width[3] = 0;
+    if (Width[0] + Width[1] + Width[2] + BitsFor(static_cast<Cardinal>(Size - 1)) > 64) return false;
+    const CoarseBox* const B = Boxes[0].get();
+    std::unique_ptr<std::uint64_t[]> Room(new std::uint64_t[2 * Size]);
+    std::uint64_t* const K = Room.get();
+    const TPackedBuilder Builder = PackedKeysOf(B, Size, Width, Least, 0, K, 0x0000ffffffffffffu);
+    // The nodes of each depth, first place and size, in tree order.
+    std::size_t First[Nodes] = {0}, Count[Nodes] = {Size};
+    for (unsigned Depth = 0, Made = 1; Depth < TopDepths; ++Depth, Made *= 2)
+        for (std::size_t J = Made; J-- > 0;) {
+            const std::size_t F = First[J], N = Count[J], H = N / 2;
+            SelectSmallestKeys(K + F, static_cast<Integer>(N), static_cast<Integer>(H), Builder.KeyAt(Depth),
+                               Builder.Scratch);
+            First[2 * J] = F;
+            Count[2 * J] = H;
+            First[2 * J + 1] = F + H;
+            Count[2 * J + 1] = N - H;
+        }
+    // Each box's node, then the boxes of each node in gather order beside their gather indexes.
+    std::unique_ptr<std::uint8_t[]> NodeOf(new std::uint8_t[Size]);
+    for (std::size_t J = 0; J < Nodes; ++J)
+        for (std::size_t P = First[J]; P < First[J] + Count[J]; ++P)
+            NodeOf[K[P] & Builder.IdMask] = static_cast<std::uint8_t>(J);
+    Room.reset();
+    std::size_t Next[Nodes];
+    std::copy(First, First + Nodes, Next);
+    CoarseBox* const ToBox = Boxes[1].get();
+    Cardinal* const ToId = Ids[1].get();
+    for (std::size_t I = 0; I < Size; ++I) {
+        const std::size_t At = Next[NodeOf[I]]++;
+        ToBox[At] = B[I];
+        ToId[At] = static_cast<Cardinal>(I);
+    }
+    NodeOf.reset();
+    for (std::size_t J = 0; J < Nodes; ++J)
+        Split(1, First[J], Count[J], TopDepths, FieldBoundsOf(ToBox + First[J], Count[J]));
+    return true;
 }
 
 void TRankSplit::Split(int From, std::size_t First, std::size_t N, unsigned Depth, const TFieldBounds& Bounds) {

@@ -21,7 +21,7 @@ void TBoard::RebuildSplitPlanesOfLayer(Integer ALayer) {
     DispatchPCBEvent(this, nullptr, TPCBEventCode::EndModify, nullptr);
 }
 
-void TBoard::DissolvePlanePolygons() {
+bool TBoard::DissolvePlanePolygons() {
     constexpr Coord DissolvedPullBack = 10000;  // 1 mil
 
     LayerSet Planes;
@@ -64,6 +64,7 @@ void TBoard::DissolvePlanePolygons() {
         PlaneManager->BeginUpdate();
         PlaneManager->EndUpdate();
     }
+    return Handled || !Polys.empty();
 }
 
 }  // namespace trazelle

@@ -375,7 +375,9 @@ public:
     void RebuildSplitPlanesOfLayer(Integer ALayer);
     // After an older file is read: the children of the polygons on plane layers become free
     // split lines, every plane in the stack gets a 1 mil pull-back and is rebuilt at once.
-    void DissolvePlanePolygons();
+    // Answers whether it found any such polygon or plane: if not, nothing of the board changed
+    // (an extent taken before stands).
+    bool DissolvePlanePolygons();
     // A new DRC options frame in Parent with this board's options loaded; nil when the options
     // dialogs are missing. Owner frees it with itself; without an owner the caller frees it.
     platform::TFrame* CreateDRCOptionsFrame(platform::TComponent* Owner, platform::TWinControl* Parent);

@@ -70,6 +70,15 @@ struct PlaneFixture : ::testing::Test {
         Board->AddPrimitive(N);
         return N;
     }
+    // A 10 mil track of Net across the middle half of the board, level at half its height.
+    TTrack* MiddleTrack(TLayer L, TNet* Net) const {
+        auto* T = new TTrack;
+        T->X1 = Org + W / 4, T->Y1 = Org + H / 2, T->X2 = Org + 3 * W / 4, T->Y2 = Org + H / 2;
+        T->Width = 10 * Mil;
+        T->Layer = L;
+        T->Net = Net;
+        return T;
+    }
     // An old split plane covering X1..X2 of the board's whole height.
     TPoly* OldPlane(Coord X1, Coord X2, TNet* Net, TLayer L = Plane1) {
         auto* P = new TPoly;
@@ -454,17 +463,13 @@ TEST_F(PlaneFixture, RebuildSplitPlanesOfLayerMarksOnlyInternalPlanes) {
 TEST_F(PlaneFixture, DissolvePlanePolygonsFreesTheChildrenAndRebuilds) {
     Board->LayerStack->GetPlane(Plane1)->PullBack = 50 * Mil;
     TPoly* Old = OldPlane(0, W, Gnd);
-    auto* Child = new TTrack;
     // Clear of the ring, so the rebuild's breaking leaves it whole.
-    Child->X1 = Org + W / 4, Child->Y1 = Org + H / 2, Child->X2 = Org + 3 * W / 4, Child->Y2 = Org + H / 2;
-    Child->Width = 10 * Mil;
-    Child->Layer = Plane1;
-    Child->Net = Gnd;
+    TTrack* Child = MiddleTrack(Plane1, Gnd);
     Board->AddPrimitive(Child);
     Old->AddPrimitive(Child);
     Gnd->AddPrimitive(Child);
 
-    Board->DissolvePlanePolygons();
+    EXPECT_TRUE(Board->DissolvePlanePolygons());
 
     EXPECT_TRUE(Child->GetInBoard());
     EXPECT_EQ(Child->Polygon, nullptr);
@@ -478,6 +483,28 @@ TEST_F(PlaneFixture, DissolvePlanePolygonsFreesTheChildrenAndRebuilds) {
     EXPECT_FALSE(Planes.empty());
     for (TPoly* P : Planes) EXPECT_NE(P, Old);
     EXPECT_FALSE(Old->GetInBoard());
+}
+
+// With no internal plane in the stack and no polygon on a plane layer, the dissolve says it
+// changed nothing, and it did not: the board's track and extent stay as they were.
+TEST_F(PlaneFixture, DissolvePlanePolygonsWithoutPlanesChangesNothing) {
+    Board->LayerStack->RemoveLayer(Board->GetLayer(Plane1));
+    TTrack* T = MiddleTrack(eTopLayer, Gnd);
+    Board->AddPrimitive(T);
+    Gnd->AddPrimitive(T);
+    Board->UpdateExtents();
+    Coord X1, Y1, X2, Y2;
+    Board->GetBoundingRect(X1, Y1, X2, Y2);
+
+    EXPECT_FALSE(Board->DissolvePlanePolygons());
+
+    EXPECT_EQ(T->Net, Gnd);
+    EXPECT_TRUE(T->GetInNet());
+    EXPECT_TRUE(PlanesOn().empty());
+    Coord A1, B1, A2, B2;
+    Board->UpdateExtents();
+    Board->GetBoundingRect(A1, B1, A2, B2);
+    EXPECT_EQ(std::vector<Coord>({A1, B1, A2, B2}), std::vector<Coord>({X1, Y1, X2, Y2}));
 }
 
 }  // namespace

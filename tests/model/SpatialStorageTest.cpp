@@ -321,12 +321,18 @@ TEST(STree, PackedTreesFollowTheStableSplit) {
 }
 
 // Trees of more than 32768 objects whose coordinates' ranks do not fit 64 bits with their
-// gather indexes are split on their ranks until their nodes' fit. The patterns: every
-// coordinate of its own (ranks of 16 bits, whose spans stay wider than the deeper nodes hold),
-// and coordinates of which half lie on a few lines, so that large runs of equal keys straddle
-// the splits at every depth (the axis alone at the root, the axes above it below). A list
-// gathered in its own tree order (a tree filled from another tree's walk) builds that order
-// again; with two neighbours of one leaf pair swapped, the reference order.
+// gather indexes are split on their ranks until their nodes' fit; where the ranks of X1, Y1 and
+// X2 fit with the indexes, the first three depths (which compare those alone) are selected on
+// packed keys of them. The patterns: every coordinate of its own (ranks of 15 and 16 bits,
+// whose spans stay wider than the deeper nodes hold); coordinates of which half lie on a few
+// lines, so that large runs of equal keys straddle the splits at every depth (the axis alone
+// at the root, the axes above it below); coordinates across the whole coarse range (at 70001
+// objects too many bits for the first three depths' keys); and a pour's level and upright
+// lines on a grid of some 6000 lines each way, a tenth of them given twice (ties of whole
+// boxes). Below the first three depths the nodes of the first three patterns are split on
+// their ranks again, those of the grid built at once. A list gathered in its own tree order (a
+// tree filled from another tree's walk) builds that order again; with two neighbours of one
+// leaf pair swapped, the reference order.
 TEST(STree, LargeTreesSplitOnRanksFollowTheStableSplit) {
     const unsigned Seed = TestSeed();
     SCOPED_TRACE("seed " + std::to_string(Seed));
@@ -334,16 +340,41 @@ TEST(STree, LargeTreesSplitOnRanksFollowTheStableSplit) {
     constexpr Coord Unit = 32768;  // one coarse unit
     auto Pick = [&Rng](Coord N) { return static_cast<Coord>(Rng() % static_cast<unsigned>(N)); };
     auto Coordinate = [&](bool OnLines) { return (OnLines && Rng() % 2 ? Pick(4) * 9000 : Pick(60000)) * Unit; };
-    for (const bool OnLines : {false, true})
+    auto Spread = [&](bool OnLines) {
+        const Coord X = Coordinate(OnLines), Y = Coordinate(OnLines);
+        return TRect(X, Y, X + (OnLines && Rng() % 2 ? 0 : Pick(300) * Unit),
+                     Y + (OnLines && Rng() % 2 ? Unit : Pick(300) * Unit));
+    };
+    // A level line of a row or an upright one of a column.
+    auto GridLine = [&] {
+        const Coord X = Pick(6000) * 3 * Unit, Y = Pick(6000) * 3 * Unit;
+        return Rng() % 2 ? TRect(X, Y, X + Pick(200) * 3 * Unit, Y + Unit) : TRect(X, Y, X + Unit, Y + Pick(200) * 3 * Unit);
+    };
+    struct TPattern {
+        const char* Name;
+        std::function<TRect()> Make;
+        bool Twice;  // a tenth of the boxes given again
+    };
+    const TPattern Patterns[] = {
+        {"spread", [&] { return Spread(false); }, false},
+        {"half on a few lines", [&] { return Spread(true); }, false},
+        // Across the whole coarse range: at 70001 objects X1, Y1 and X2 take 16 bits of ranks
+        // each, too many for the first three depths' keys.
+        {"wide",
+         [&] {
+             const Coord X = (Pick(65000) - 32500) * Unit, Y = (Pick(65000) - 32500) * Unit;
+             return TRect(X, Y, X + Pick(300) * Unit, Y + Pick(300) * Unit);
+         },
+         false},
+        {"grid lines", GridLine, true},
+    };
+    for (const TPattern& P : Patterns)
         for (const int N : {40000, 70001}) {
-            SCOPED_TRACE(std::to_string(N) + (OnLines ? " objects, half on a few lines" : " objects"));
+            SCOPED_TRACE(std::to_string(N) + " objects, " + P.Name);
             std::vector<TRect> Rects;
             Rects.reserve(static_cast<std::size_t>(N));
-            for (int I = 0; I < N; ++I) {
-                const Coord X = Coordinate(OnLines), Y = Coordinate(OnLines);
-                Rects.emplace_back(X, Y, X + (OnLines && Rng() % 2 ? 0 : Pick(300) * Unit),
-                                   Y + (OnLines && Rng() % 2 ? Unit : Pick(300) * Unit));
-            }
+            for (int I = 0; I < N; ++I)
+                Rects.push_back(P.Twice && I > 0 && Rng() % 10 == 0 ? Rects[static_cast<std::size_t>(Pick(I))] : P.Make());
             std::vector<TContainedObject*> Objects;
             for (TRect& R : Rects) Objects.push_back(&R);
             const auto Reference = BuildReference(Objects);
