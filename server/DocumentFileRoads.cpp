@@ -156,10 +156,8 @@ Boolean TPCBDocument::LoadFromFile() {
     // The extent the outline may take serves the first zoom too, unless objects change between.
     bool ExtentsTaken = false;
     Board->EnsureBoardOutline(&ExtentsTaken);
-    if (NotVersion5) {
-        Board->DissolvePlanePolygons();
-        ExtentsTaken = false;
-    }
+    // A dissolve that changed nothing leaves the extent the outline took as it is.
+    if (NotVersion5 && Board->DissolvePlanePolygons()) ExtentsTaken = false;
     // A board read only in part is not the file on disk: it stays marked modified, so that it
     // is never taken for the saved board.
     if (Failed)
