@@ -213,9 +213,17 @@ void TFloodIndex::Index() {
         const auto Across = static_cast<std::uint32_t>(CX2 - CX1 + 1);
         const auto Rows = static_cast<std::uint32_t>(CY2 - CY1 + 1);
         Spans[I] = TSpan{First, Across, Rows};
+        // Most boxes lie in one or two cells a row (the rows of a long line across them, a few
+        // columns along one): those rows are counted without the wide loop's set-up.
         std::uint32_t* Row = Live + First;
-        for (std::uint32_t Y = 0; Y < Rows; ++Y, Row += Columns)
-            for (std::uint32_t X = 0; X < Across; ++X) ++Row[X];
+        if (Across == 1) {
+            for (std::uint32_t Y = 0; Y < Rows; ++Y, Row += Columns) ++Row[0];
+        } else if (Across == 2) {
+            for (std::uint32_t Y = 0; Y < Rows; ++Y, Row += Columns) ++Row[0], ++Row[1];
+        } else {
+            for (std::uint32_t Y = 0; Y < Rows; ++Y, Row += Columns)
+                for (std::uint32_t X = 0; X < Across; ++X) ++Row[X];
+        }
     }
     // Each cell's count becomes its start, and its fill's cursor while the entries go in.
     std::uint32_t Sum = 0;
