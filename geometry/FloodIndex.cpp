@@ -242,8 +242,12 @@ void TFloodIndex::Index() {
         const auto Columns = static_cast<std::size_t>(Grids[Bucket[I]].Columns);
         const auto K = static_cast<std::uint32_t>(I);
         std::uint32_t* Row = Live + S.First;
-        for (std::uint32_t Y = 0; Y < S.Rows; ++Y, Row += Columns)
-            for (std::uint32_t X = 0; X < S.Across; ++X) Out[Row[X]++] = K;
+        if (S.Across == 1) {
+            for (std::uint32_t Y = 0; Y < S.Rows; ++Y, Row += Columns) Out[Row[0]++] = K;
+        } else {
+            for (std::uint32_t Y = 0; Y < S.Rows; ++Y, Row += Columns)
+                for (std::uint32_t X = 0; X < S.Across; ++X) Out[Row[X]++] = K;
+        }
     }
     // The cursors stand at the ends: the counts again.
     for (std::size_t Cell = 0; Cell < Cells; ++Cell) Live[Cell] -= CellStart[Cell];
