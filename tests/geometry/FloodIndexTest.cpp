@@ -262,6 +262,144 @@ TEST(FloodIndexTest, FetchingAndAnyOrderFloodsReachWhatAVisitingFloodReaches) {
     }
 }
 
+// Whatever cells the index chooses for a class (square cells sized by the class's objects,
+// halved for objects crowded along a few rows, kept for long lines filed in several cells), a
+// search answers every object not yet reached whose box meets the area, of the classes asked,
+// in place order. Seeded sets: a dense hatch of overlapping lines with short pieces and pads
+// among them, boxes of every shape and size (points, lines one unit thin, a box wider than the
+// rest), a sparse class of long lines far apart (the cells' caps), pieces crowded in two columns
+// of a wide extent, and boxes at the coarse coordinates' limits; each searched by areas of
+// every shape (thin lines, points, the whole range, areas beside the grids) while objects are
+// reached between the rounds.
+TEST(FloodIndexTest, SearchesAnswerWhatAScanOfEveryBoxAnswers) {
+    struct TSet {
+        const char* Name;
+        int Reach;  // the searches' corners lie within this of the origin
+        std::vector<CoarseBox> Boxes;
+        std::vector<std::int16_t> Classes;
+    };
+    std::mt19937 Random(20261231);
+    const auto Uniform = [&](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(Random); };
+    const auto Box = [](int X1, int Y1, int X2, int Y2) {
+        const auto C = [](int V) { return static_cast<SmallInt>(std::clamp(V, int{MinCoarse}, int{MaxCoarse})); };
+        return CoarseBox{C(std::min(X1, X2)), C(std::min(Y1, Y2)), C(std::max(X1, X2)), C(std::max(Y1, Y2))};
+    };
+    std::vector<TSet> Sets;
+    {
+        TSet S{"hatch", 600, {}, {}};
+        for (int Line = 0; Line < 120; ++Line)
+            for (int Piece = 0; Piece < 4; ++Piece) {
+                const int At = 100 + Line * 3, From = Piece * 110 + Uniform(0, 30), To = From + Uniform(2, 100);
+                const int Half = Uniform(2, 3);
+                S.Boxes.push_back(Box(From, At - Half, To, At + Half));  // level
+                S.Classes.push_back(1);
+                S.Boxes.push_back(Box(At - Half + 7, From - 20, At + Half + 7, To - 20));  // upright
+                S.Classes.push_back(static_cast<std::int16_t>(Line % 5 == 0 ? 2 : 1));
+            }
+        for (int Pad = 0; Pad < 80; ++Pad) {
+            const int X = Uniform(100, 460), Y = Uniform(80, 460), R = Uniform(1, 12);
+            S.Boxes.push_back(Box(X - R, Y - R, X + R, Y + R));
+            S.Classes.push_back(static_cast<std::int16_t>(Pad % 3 == 0 ? 0 : Pad % 7 == 0 ? -1 : 1));
+        }
+        Sets.push_back(std::move(S));
+    }
+    {
+        TSet S{"every shape", 3200, {}, {}};
+        for (int I = 0; I < 1500; ++I) {
+            const int X = Uniform(-3000, 3000), Y = Uniform(-3000, 3000);
+            int W = 0, H = 0;
+            switch (I % 6) {
+                case 0: break;  // a point
+                case 1: W = Uniform(0, 2000); break;  // one unit thin
+                case 2: H = Uniform(0, 2000); break;
+                case 3: W = Uniform(0, 40), H = Uniform(0, 40); break;
+                case 4: W = Uniform(8, 400), H = Uniform(0, W / 3); break;
+                default: H = Uniform(8, 400), W = Uniform(0, H / 3);
+            }
+            S.Boxes.push_back(Box(X, Y, X + W, Y + H));
+            S.Classes.push_back(static_cast<std::int16_t>(Uniform(-1, 3)));
+        }
+        S.Boxes.push_back(Box(-9000, -9000, 9000, 9000));
+        S.Classes.push_back(0);
+        Sets.push_back(std::move(S));
+    }
+    {
+        TSet S{"sparse long lines", 32000, {}, {}};
+        for (int I = 0; I < 6; ++I) {
+            S.Boxes.push_back(Box(-30000 + I * 9000, -20000, -30000 + I * 9000 + 2, 25000));
+            S.Boxes.push_back(Box(-31000, 31000 - I * 11000, 32000, 31001 - I * 11000));
+        }
+        S.Classes.assign(S.Boxes.size(), 1);
+        Sets.push_back(std::move(S));
+    }
+    {
+        TSet S{"two crowded columns", 3000, {}, {}};
+        for (int I = 0; I < 900; ++I) {
+            const int X = (I % 2 ? 2500 : -2500) + Uniform(-6, 6), Y = Uniform(-2800, 2800);
+            S.Boxes.push_back(Box(X, Y, X + Uniform(0, 3), Y + Uniform(0, 3)));
+            S.Classes.push_back(static_cast<std::int16_t>(1 + I % 2));
+        }
+        Sets.push_back(std::move(S));
+    }
+    {
+        TSet S{"the limits", 32768, {}, {}};
+        for (int I = 0; I < 400; ++I) {
+            const int X = I % 2 ? Uniform(MinCoarse, MinCoarse + 40) : Uniform(MaxCoarse - 40, MaxCoarse);
+            const int Y = Uniform(MinCoarse, MaxCoarse);
+            S.Boxes.push_back(I % 3 == 0   ? Box(X, Y, X + Uniform(-3, 3), Y + Uniform(-9000, 9000))
+                              : I % 3 == 1 ? Box(MinCoarse, Y, MaxCoarse, Y + Uniform(0, 4))
+                                           : Box(X, Y, X + 2, Y + 2));
+            S.Classes.push_back(static_cast<std::int16_t>(I % 4 == 0 ? 0 : 1));
+        }
+        Sets.push_back(std::move(S));
+    }
+    for (const TSet& Set : Sets) {
+        const std::size_t N = Set.Boxes.size();
+        std::vector<TTrack> Tracks(N);
+        std::vector<TPrimitive*> Objects;
+        for (TTrack& T : Tracks) Objects.push_back(&T);
+        TFloodIndex Index;
+        Index.Build(Objects, Set.Boxes, Set.Classes, 4);
+        std::vector<char> Reached(N, 0);
+        const auto PlaceOf = [&](const TPrimitive* P) {
+            return static_cast<std::size_t>(static_cast<const TTrack*>(P) - Tracks.data());
+        };
+        const auto IsReached = [&](const TPrimitive* P) { return Reached[PlaceOf(P)] != 0; };
+        int Answered = 0;
+        for (int Round = 0; Round < 4; ++Round) {
+            for (int Query = 0; Query < 300; ++Query) {
+                CoarseBox Area;
+                if (Query == 0) {
+                    Area = WholeCoarseRange;
+                } else if (Query % 5 == 0) {
+                    Area = Set.Boxes[static_cast<std::size_t>(Uniform(0, static_cast<int>(N) - 1))];
+                } else {
+                    const int Span = Query % 3 == 0 ? 6 : Query % 3 == 1 ? 300 : 20000;
+                    const int X = Uniform(-Set.Reach, Set.Reach), Y = Uniform(-Set.Reach, Set.Reach);
+                    Area = Box(X, Y, X + Uniform(0, Span) * (Query % 4 == 1 ? 0 : 1),
+                               Y + Uniform(0, Span) * (Query % 4 == 2 ? 0 : 1));
+                }
+                const Integer From = Query % 4;
+                std::vector<std::size_t> Expected, Got;
+                for (std::size_t K = 0; K < N; ++K) {
+                    const CoarseBox& B = Set.Boxes[K];
+                    const std::int16_t C = Set.Classes[K];
+                    if (C < 0 || Reached[K] || (From != 0 && C != 0 && C != From)) continue;
+                    if (B.X1 <= Area.X2 && Area.X1 <= B.X2 && B.Y1 <= Area.Y2 && Area.Y1 <= B.Y2) Expected.push_back(K);
+                }
+                Index.Visit(Area, From, IsReached, [&](TPrimitive* P, std::uint32_t K) {
+                    EXPECT_EQ(PlaceOf(P), K);
+                    Got.push_back(K);
+                });
+                ASSERT_EQ(Got, Expected) << Set.Name << ", round " << Round << ", query " << Query;
+                Answered += !Got.empty();
+            }
+            for (std::size_t K = static_cast<std::size_t>(Round); K < N; K += 3) Reached[K] = 1;
+        }
+        EXPECT_GT(Answered, 100) << Set.Name;
+    }
+}
+
 // A search from an object may take the object's box in the index for its area: where the index
 // says so, the box is the area its rectangle gives (CoarseArea), for tracks inside the
 // coordinates' limits, at them and beyond them (where CoarseArea clamps and the box does not);
