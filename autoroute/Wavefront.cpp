@@ -580,7 +580,8 @@ void TAbstractWavefront::PushFarRingStep(bool Next) {
     const TZeltaMapEdge* Beside = Next ? Edge->Prev[PivotEnd] : Edge->Next[PivotEnd];
     Integer Cost = 0;
     bool Own = false;
-    if (!EntryCost(*N, F->Layer, Kind, S, Cost, Own)) return;
+    // (N lies in the far end's layer, which its first line holds: the far end need not be loaded)
+    if (!EntryCost(*N, N->Layer, Kind, S, Cost, Own)) return;
     if (Edge->IsObstacle()) {
         if (IsOwnCopper(*Edge)) {
             L = OwnCopperCost(*Edge, L);
@@ -765,7 +766,9 @@ TZeltaMapEdge* TRoutingWavefront::Expand() {
 TZeltaMapEdge* TRoutingWavefront::ExpandStep() {
     TZeltaMapVertex* Pivot = Edge->Vertices[PivotEnd];
     TZeltaMapVertex* Far = Edge->Vertices[1 - PivotEnd];
-    if (Pivot->Layer != Far->Layer) {
+    // a ring edge (linked at end 0) lies in one layer: only an off-plane edge's far end is loaded
+    // for the test (most steps then read the far end later, if at all)
+    if (!Edge->Next[0] && Pivot->Layer != Far->Layer) {
         if (!Visited(Far)) {
             if (TZeltaMapEdge* Goal = Reach(Far, Edge)) return Goal;
             PushFarVertexRing();
