@@ -227,6 +227,7 @@ TZeltaMapEdge* TRoutingMap::NewEdge() {
     auto* E = new (NewLined(EdgeBlock, sizeof(TZeltaMapEdge))) TZeltaMapEdge;
     E->Number = ++EdgeNumbers;
     SearchBytes.push_back(0);
+    EdgeNets.push_back(0);
     Link(Edges, E);
     ++EdgeTotal;
     return E;
@@ -496,14 +497,34 @@ void TRoutingMap::SetPotentialViaHead(TZeltaMapEdge& Edge) {
     else
         Edge.Flags &= static_cast<Word>(~efOnePotentialVia);
     const Cardinal N = Edge.Number;
-    if (N == 0) return;
+    if (N == 0 || HeadsDropped) return;
     if (N >= ViaHeads.size()) {
         if (!Head) return;
         ViaHeads.resize(std::size_t(std::max(N, EdgeNumbers)) + 1);
     }
-    TPotentialViaHead& H = ViaHeads[N];
-    H.Via = Edge.PotentialVias;
-    H.Other = Head ? Head->Edges[Head->Edges[0] == &Edge ? 1 : 0] : nullptr;
+    std::int32_t Via = 0, Other = 0;
+    if (!LineOf(Head, Via) || !LineOf(Head ? Head->Edges[Head->Edges[0] == &Edge ? 1 : 0] : nullptr, Other)) {
+        HeadsDropped = true;
+        std::vector<TPotentialViaHead>().swap(ViaHeads);
+        return;
+    }
+    ViaHeads[N] = TPotentialViaHead{Via, Other};
+}
+
+bool TRoutingMap::LineOf(const void* Object, std::int32_t& Line) {
+    static_assert(std::size_t{1} << LineShift == MapLineSize);
+    if (!Object) {
+        Line = TPotentialViaHead::NoLine;
+        return true;
+    }
+    const auto A = reinterpret_cast<std::uintptr_t>(Object);
+    if (HeadBase == 0) HeadBase = A;
+    const auto Offset = static_cast<std::intptr_t>(A - HeadBase);
+    if (Offset % std::intptr_t(MapLineSize) != 0) return false;
+    const std::intptr_t Lines = Offset / std::intptr_t(MapLineSize);
+    if (Lines <= std::intptr_t(TPotentialViaHead::NoLine) || Lines > std::intptr_t(INT32_MAX)) return false;
+    Line = static_cast<std::int32_t>(Lines);
+    return true;
 }
 
 void TRoutingMap::DeletePotentialVia(TZeltaMapPotentialVia* Via) {
@@ -538,6 +559,10 @@ void TRoutingMap::KeepStampOnEdge(TZeltaMapEdge& E) {
     if (S == 0) return;
     NoteMarkedEdge(E);
     E.SearchStamp = S;
+}
+
+Cardinal TRoutingMap::NetNumberOf(const TNet* Net) {
+    return NetNumbers.try_emplace(Net, Cardinal(NetNumbers.size() + 1)).first->second;
 }
 
 void TRoutingMap::ClearSearchBytes() {
@@ -1079,8 +1104,12 @@ void TRoutingMap::Clear() {
     EdgeNumbers = 0;
     EnteredVias.clear();
     std::vector<TPotentialViaHead>().swap(ViaHeads);
+    HeadBase = 0;
+    HeadsDropped = false;
     std::vector<Byte>(1, 0).swap(SearchBytes);
     std::vector<Byte>(1, 0).swap(ViaBytes);
+    std::vector<Cardinal>(1, 0).swap(EdgeNets);
+    std::unordered_map<const TNet*, Cardinal>().swap(NetNumbers);
     SearchBytesInUse.clear();
     ViaBytesInUse.clear();
     ViaNumbers = 0;
@@ -1243,9 +1272,9 @@ std::vector<std::string> CheckRoutingMap(const TRoutingMap& Map) {
             Fault(E->Vertices[0], "spare-via mark differs from the edge's primitive");
         if (const TPotentialViaHead* H = Map.PotentialViaHeadOf(E->Number)) {
             const TZeltaMapPotentialVia* P = E->PotentialVias;
-            if (H->Via != P || H->Other != (P ? P->Edges[P->Edges[0] == E ? 1 : 0] : nullptr))
+            if (Map.HeadVia(*H) != P || Map.HeadOther(*H) != (P ? P->Edges[P->Edges[0] == E ? 1 : 0] : nullptr))
                 Fault(E->Vertices[0], "potential-via head differs from the edge's list");
-        } else if (E->Number != 0 && E->PotentialVias) {
+        } else if (E->Number != 0 && E->PotentialVias && Map.PotentialViaHeadsKept()) {
             Fault(E->Vertices[0], "potential-via head missing");
         }
         for (const TZeltaMapPotentialVia* P = E->PotentialVias; P; P = P->NextOf[P->Edges[0] == E ? 0 : 1]) {

@@ -15,11 +15,13 @@
 #include "model/base/BaseType.h"
 
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace trazelle {
@@ -154,10 +156,13 @@ struct TZeltaMapPotentialVia : TZeltaMapObject {
 
 // The first potential via of an edge's list with the via's other edge, kept by the map by edge
 // number with the list, so that a search loads the via and the edge beyond it side by side,
-// without the edge's second line (where the list starts).
+// without the edge's second line (where the list starts). Each is kept as a 32-bit count of
+// cache lines from the map's base (read through TRoutingMap::HeadVia and HeadOther): 8 bytes an
+// edge number, so that the heads of neighbouring edges share a line.
 struct TPotentialViaHead {
-    TZeltaMapPotentialVia* Via = nullptr;
-    TZeltaMapEdge* Other = nullptr;
+    static constexpr std::int32_t NoLine = INT32_MIN;
+    std::int32_t Via = NoLine;
+    std::int32_t Other = NoLine;
 };
 
 // The fields of an edge that a search reads on every edge it meets (the ring links, the ends,
@@ -191,10 +196,6 @@ struct TZeltaMapEdge : TZeltaMapEdgeRing, TZeltaMapObject {
     Integer HalfWidth = 0;
     Integer ExtraCost = 0;
     Word Index = 0;
-    // the net of a pin's or an obstacle's edge, once the search has looked it up (the
-    // primitive of an edge never changes, nor the net of a pin or obstacle while its map lives)
-    mutable bool NetKnown = false;
-    mutable TNet* PrimitiveNet = nullptr;
 
     Integer EndIndexOf(const TZeltaMapVertex* V) const { return Vertices[0] == V ? 0 : 1; }
     BinaryAngle DirectionFrom(Integer End) const { return End == 0 ? Direction : OppositeAngle(Direction); }
@@ -386,9 +387,22 @@ public:
     // The head of the potential-via list of the edge of the number (empty when the list is),
     // nil for number 0 (an edge made outside a map: only its list knows) and for a number whose
     // edge never had a via.
+    // (no head at all once a via or an edge lay where a line count cannot reach it from the
+    // map's base, or off a cache-line boundary: an edge outside the map's heap; then the heads
+    // are dropped until the map is cleared, and the searches walk the lists)
     const TPotentialViaHead* PotentialViaHeadOf(Cardinal Number) const {
         return Number != 0 && Number < ViaHeads.size() ? &ViaHeads[Number] : nullptr;
     }
+    TZeltaMapPotentialVia* HeadVia(const TPotentialViaHead& H) const {
+        return static_cast<TZeltaMapPotentialVia*>(AtLine(H.Via));
+    }
+    TZeltaMapEdge* HeadOther(const TPotentialViaHead& H) const { return static_cast<TZeltaMapEdge*>(AtLine(H.Other)); }
+    // The address of a head's via or edge (Line: H.Via or H.Other) for a prefetch: without the
+    // test for none (a prefetch of any address faults nowhere)
+    const void* HeadLineToPrefetch(std::int32_t Line) const {
+        return reinterpret_cast<const void*>(HeadBase + (std::uintptr_t(std::intptr_t(Line)) << LineShift));
+    }
+    bool PotentialViaHeadsKept() const { return !HeadsDropped; }
     // The potential vias without a number whose search state a search set, kept until the next
     // search clears them all at its start (so that its clearing walks no potential-via lists). A
     // deleted via may stay listed: its memory lives as long as the heap.
@@ -458,6 +472,16 @@ public:
     }
     // The vertices (of a cell) a search marked first, in place of a note of their cells.
     std::vector<TZeltaMapVertex*> MarkedVertices;
+
+    // ---- nets of pins and obstacles ----
+    // The net of a pin's or an obstacle's edge, once a search has looked it up, is kept by the
+    // edge's number as the net's number in the map (1 up as nets are first named, the null net
+    // too; 0: not looked up), so that a search tells another net's copper from 4 bytes an edge
+    // in one array, not from a line of the edge beyond its first. The primitive of an edge never
+    // changes, nor the net of a pin or obstacle while its map lives.
+    // The number of the net, given now when it has none.
+    Cardinal NetNumberOf(const TNet* Net);
+    Cardinal* EdgeNetData() { return EdgeNets.data(); }
 
     // ---- queues ----
     TEdgeNode* NewEdgeNode();
@@ -558,10 +582,26 @@ private:
     std::vector<Byte> SearchBytes = std::vector<Byte>(1, 0);
     std::vector<Byte> ViaBytes = std::vector<Byte>(1, 0);
     std::vector<Cardinal> SearchBytesInUse, ViaBytesInUse;
+    // by edge number, every number given so far (slot 0 too): the number of the net of a pin's or
+    // an obstacle's edge once looked up, else 0; and the numbers of the nets named so far
+    std::vector<Cardinal> EdgeNets = std::vector<Cardinal>(1, 0);
+    std::unordered_map<const TNet*, Cardinal> NetNumbers;
     Cardinal ViaNumbers = 0;
     // by edge number (slot 0 unused); set again whenever the head of an edge's list changes
     std::vector<TPotentialViaHead> ViaHeads;
     void SetPotentialViaHead(TZeltaMapEdge& Edge);
+    // the address the heads count their lines from (the first object a head named), and whether
+    // the heads were dropped
+    std::uintptr_t HeadBase = 0;
+    bool HeadsDropped = false;
+    void* AtLine(std::int32_t Line) const {
+        return Line == TPotentialViaHead::NoLine
+                   ? nullptr
+                   : reinterpret_cast<void*>(HeadBase + (std::uintptr_t(std::intptr_t(Line)) << LineShift));
+    }
+    // The line count of the object from the base (NoLine for nil); false when it has none.
+    bool LineOf(const void* Object, std::int32_t& Line);
+    static constexpr unsigned LineShift = 6;
     std::array<std::vector<TMapCell>, MapLayerIdCount> Cells;
     std::array<std::vector<Byte>, MapLayerIdCount> CellMarks;
 };

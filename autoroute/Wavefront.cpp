@@ -53,7 +53,11 @@ const void* BoardPrimitiveOf(const TZeltaMapEdge& E) {
 
 // The potential via of the edge's list through which the search entered the edge.
 TZeltaMapPotentialVia* EnteringVia(const TRoutingMap& Map, const TZeltaMapEdge& E) {
-    for (TZeltaMapPotentialVia* PV = E.PotentialVias; PV; PV = PV->NextOf[PV->Edges[0] == &E ? 0 : 1])
+    // the list starts at the map's head by edge number, where there is one (not at the edge's
+    // second line)
+    const TPotentialViaHead* H = Map.PotentialViaHeadOf(E.Number);
+    for (TZeltaMapPotentialVia* PV = H ? Map.HeadVia(*H) : E.PotentialVias; PV;
+         PV = PV->NextOf[PV->Edges[0] == &E ? 0 : 1])
         if (const Byte State = Map.ViaStateOf(*PV);
             (PV->Edges[0] == &E && State == 2) || (PV->Edges[1] == &E && State == 1))
             return PV;
@@ -477,15 +481,24 @@ bool TAbstractWavefront::IsOwnCopper(const TZeltaMapEdge& E) const {
 
 bool TAbstractWavefront::IsOtherNet(const TZeltaMapEdge& E) const {
     if (!E.IsObstacle()) return false;
-    if (E.NetKnown) return E.PrimitiveNet != Context.Net;
+    // (kept by the map by edge number: most edges met here are the off-plane pieces of pins,
+    // whose other fields the search does not read; an edge without a number, made outside a
+    // map, is looked up each time)
+    if (E.Number != 0)
+        if (const Cardinal Known = EdgeNets[E.Number]) return Known != NetNumber;
     const TZeltaPrimitive* P = E.Primitive;
     // a router trace's net is read each time (a trace takes over another's route and net)
     if (P && P->Kind == rkTrace) return static_cast<const TTrace*>(P)->Net != Context.Net;
+    return LookUpOtherNet(E);
+}
+
+bool TAbstractWavefront::LookUpOtherNet(const TZeltaMapEdge& E) const {
+    const TZeltaPrimitive* P = E.Primitive;
     // the net of a pin or an obstacle, through its board object, is looked up once for the
     // life of the edge: the lookup is the dearest step of a search
-    E.PrimitiveNet = GetZeltaPrimitiveNet(P);
-    E.NetKnown = true;
-    return E.PrimitiveNet != Context.Net;
+    const TNet* Net = GetZeltaPrimitiveNet(P);
+    if (E.Number != 0) EdgeNets[E.Number] = Map.NetNumberOf(Net);
+    return Net != Context.Net;
 }
 
 TCrossing TAbstractWavefront::CrossingOf(const TZeltaMapEdge& E) const {
@@ -567,7 +580,8 @@ void TAbstractWavefront::PushFarRingStep(bool Next) {
     const TZeltaMapEdge* Beside = Next ? Edge->Prev[PivotEnd] : Edge->Next[PivotEnd];
     Integer Cost = 0;
     bool Own = false;
-    if (!EntryCost(*N, F->Layer, Kind, S, Cost, Own)) return;
+    // (N lies in the far end's layer, which its first line holds: the far end need not be loaded)
+    if (!EntryCost(*N, N->Layer, Kind, S, Cost, Own)) return;
     if (Edge->IsObstacle()) {
         if (IsOwnCopper(*Edge)) {
             L = OwnCopperCost(*Edge, L);
@@ -635,9 +649,9 @@ void TAbstractWavefront::WalkPotentialVias(TZeltaMapEdge& From) {
     // a list of one via (every list on most boards) is that via alone: no batch to gather
     bool One = false;
     if (const TPotentialViaHead* H = Map.PotentialViaHeadOf(From.Number)) {
-        First = H->Via;
+        First = Map.HeadVia(*H);
         __builtin_prefetch(First);
-        __builtin_prefetch(H->Other);
+        __builtin_prefetch(Map.HeadLineToPrefetch(H->Other));
         One = (From.Flags & efOnePotentialVia) != 0;
     } else {
         First = From.PotentialVias;
@@ -752,7 +766,9 @@ TZeltaMapEdge* TRoutingWavefront::Expand() {
 TZeltaMapEdge* TRoutingWavefront::ExpandStep() {
     TZeltaMapVertex* Pivot = Edge->Vertices[PivotEnd];
     TZeltaMapVertex* Far = Edge->Vertices[1 - PivotEnd];
-    if (Pivot->Layer != Far->Layer) {
+    // a ring edge (linked at end 0) lies in one layer: only an off-plane edge's far end is loaded
+    // for the test (most steps then read the far end later, if at all)
+    if (!Edge->Next[0] && Pivot->Layer != Far->Layer) {
         if (!Visited(Far)) {
             if (TZeltaMapEdge* Goal = Reach(Far, Edge)) return Goal;
             PushFarVertexRing();
@@ -766,8 +782,8 @@ TZeltaMapEdge* TRoutingWavefront::ExpandStep() {
     // (the pop found the head, and whether the walk will pass the list by, which nothing since
     // has changed)
     if (const TPotentialViaHead* H = PoppedViaHead) {
-        __builtin_prefetch(H->Via);
-        __builtin_prefetch(H->Other);
+        __builtin_prefetch(Map.HeadLineToPrefetch(H->Via));
+        __builtin_prefetch(Map.HeadLineToPrefetch(H->Other));
     }
     if (!Visited(Pivot))
         if (TZeltaMapEdge* Goal = Reach(Pivot, Edge)) return Goal;

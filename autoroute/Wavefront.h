@@ -409,9 +409,18 @@ private:
     // potential vias and the states of the vias it entered
     Byte* Bytes = nullptr;
     Byte* ViaBytes = nullptr;
+    // the map's numbers of the nets of pins' and obstacles' edges by edge number, and of the
+    // connection's net (TRoutingMap::NetNumberOf), taken with the bytes
+    Cardinal* EdgeNets = nullptr;
+    Cardinal NetNumber = 0;
+    // IsOtherNet at the first look at a pin's or an obstacle's edge (or at every look, for an
+    // edge without a number): out of line, since the lookup is rare and its registers are not
+    [[gnu::noinline]] bool LookUpOtherNet(const TZeltaMapEdge& Edge) const;
     void TakeBytes() {
         Bytes = Map.SearchByteData();
         ViaBytes = Map.ViaByteData();
+        EdgeNets = Map.EdgeNetData();
+        NetNumber = Map.NetNumberOf(Context.Net);
     }
     // a potential via of the edge was entered; the edge's list was walked (a later walk in the
     // same search pushes nothing: every via of it was entered or is passed by for good)

@@ -149,7 +149,7 @@ TEST(RoutingMapPotentialVias, HeadsByEdgeNumberFollowTheLists) {
     TZeltaMapEdge* C = Map.AddFreeEdge(Map.AddVertex(5, 1, 32), Map.AddVertex(5, 9, 32), QuarterTurn);
     const auto Head = [&](const TZeltaMapEdge* E) {
         const TPotentialViaHead* H = Map.PotentialViaHeadOf(E->Number);
-        return H ? std::pair(H->Via, H->Other) : std::pair<TZeltaMapPotentialVia*, TZeltaMapEdge*>();
+        return H ? std::pair(Map.HeadVia(*H), Map.HeadOther(*H)) : std::pair<TZeltaMapPotentialVia*, TZeltaMapEdge*>();
     };
     TZeltaMapPotentialVia* P = Map.AddPotentialVia(A, B);
     TZeltaMapPotentialVia* Q = Map.AddPotentialVia(C, A);
@@ -168,6 +168,24 @@ TEST(RoutingMapPotentialVias, HeadsByEdgeNumberFollowTheLists) {
     EXPECT_EQ(Faults(Map), "");
     // an edge made outside a map has no number: only its list knows its vias
     EXPECT_EQ(Map.PotentialViaHeadOf(0), nullptr);
+    // nor can a head count the lines to it from the map's base: a via to it drops every head,
+    // and the lists alone hold the vias until the map is cleared
+    TZeltaMapEdge Outside;
+    TZeltaMapPotentialVia* R = Map.AddPotentialVia(A, &Outside);
+    EXPECT_FALSE(Map.PotentialViaHeadsKept());
+    EXPECT_EQ(Map.PotentialViaHeadOf(A->Number), nullptr);
+    EXPECT_EQ(A->PotentialVias, R);
+    Map.AddPotentialVia(B, C);
+    EXPECT_EQ(Map.PotentialViaHeadOf(B->Number), nullptr);
+    Map.DeletePotentialVia(R);
+    Map.Clear();
+    Frame(Map, 0, 0, 1000, 1000, 10, {1, 32});
+    A = Map.AddFreeEdge(Map.AddVertex(1, 1, 1), Map.AddVertex(9, 9, 1), QuarterTurn / 2);
+    B = Map.AddFreeEdge(Map.AddVertex(1, 9, 32), Map.AddVertex(9, 1, 32), 3 * QuarterTurn + QuarterTurn / 2);
+    P = Map.AddPotentialVia(A, B);
+    EXPECT_TRUE(Map.PotentialViaHeadsKept());
+    EXPECT_EQ(Head(B), std::pair(P, A));
+    EXPECT_EQ(Faults(Map), "");
 }
 
 TEST(RoutingMapLattice, RowsOnThePitchAndEveryFaceATriangle) {

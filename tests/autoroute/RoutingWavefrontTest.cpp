@@ -106,5 +106,32 @@ TEST_F(RoutingWavefrontReachTest, ALayerChangeAtTheVertexIsQueuedWhereTheFanOutW
     EXPECT_EQ(D.Queued(), 0);
 }
 
+TEST_F(RoutingWavefrontReachTest, ThePinsNetOnceLookedUpAnswersSearchesOfEveryNet) {
+    // a pin without a board object has no net; the map keeps the net it looked up by edge number,
+    // so a search of another net must still get its own answer from it, and a router trace's net
+    // is read again every time (a trace takes over another's route and net)
+    TZeltaPin Pin;
+    TTrace Trace;
+    TZeltaMapEdge* PinEdge = Map.NewPrimitiveEdge(&Pin, 0, kbObstacle, efObstacle, 0, Far, V);
+    TZeltaMapEdge* TraceEdge = Map.NewPrimitiveEdge(&Trace, 0, 0, efObstacle, 0, Far, V);
+    // a copy without a number (as an edge made outside a map) is looked up each time
+    TZeltaMapEdge Unnumbered = *PinEdge;
+    Unnumbered.Number = 0;
+    const struct {
+        TNet* SearchNet;
+        TNet* TraceNet;
+    } Cases[] = {{Net, Net}, {nullptr, Net}, {Net, nullptr}, {nullptr, nullptr}, {Net, Net}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.SearchNet ? "a search of the net" : "a search without a net");
+        Context.Net = C.SearchNet;
+        Trace.Net = C.TraceNet;
+        TRoutingWavefront W(Context);
+        EXPECT_EQ(W.IsOtherNet(*PinEdge), C.SearchNet != nullptr);
+        EXPECT_EQ(W.IsOtherNet(Unnumbered), C.SearchNet != nullptr);
+        EXPECT_EQ(W.IsOtherNet(*TraceEdge), C.TraceNet != C.SearchNet);
+        EXPECT_FALSE(W.IsOtherNet(*Arriving));
+    }
+}
+
 }  // namespace
 }  // namespace trazelle::test

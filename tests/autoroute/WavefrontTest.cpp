@@ -15,6 +15,7 @@
 #include <deque>
 #include <gtest/gtest.h>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace trazelle::test {
@@ -437,6 +438,28 @@ TEST_F(WavefrontRunTest, ACrossingOfSurfaceNetsGoesThroughPotentialVias) {
         Next.Reset();
         EXPECT_EQ(MarksLeft(*R.Map), 0);
         EXPECT_TRUE(CheckRoutingMap(*R.Map).empty());
+
+        // the walks that start at the map's heads by edge number find the path the walks of the
+        // lists alone find (a via to an edge outside the map drops the heads; the walk passes
+        // that via by, its other edge being detached)
+        const auto PathOf = [&] {
+            std::vector<std::tuple<Integer, Integer, Byte, const void*>> P;
+            for (const TPathNode* N = R.Path.Head; N; N = N->Next)
+                P.emplace_back(N->X, N->Y, N->Layer, N->PotentialVia);
+            return P;
+        };
+        const auto WithHeads = PathOf();
+        TZeltaMapEdge Detached;
+        // (on a free edge: a board obstacle's edge with vias is entered otherwise)
+        TZeltaMapEdge* Free = nullptr;
+        for (TZeltaMapObject* O = R.Map->EdgeList(); O && !Free; O = O->NextInList)
+            if (!static_cast<TZeltaMapEdge*>(O)->IsObstacle()) Free = static_cast<TZeltaMapEdge*>(O);
+        ASSERT_NE(Free, nullptr);
+        TZeltaMapPotentialVia* Dropper = R.Map->AddPotentialVia(Free, &Detached);
+        ASSERT_FALSE(R.Map->PotentialViaHeadsKept());
+        ASSERT_TRUE(R.SearchConnection(C));
+        EXPECT_EQ(PathOf(), WithHeads);
+        R.Map->DeletePotentialVia(Dropper);
 
         // with the bottom layer closed the rising trace is too dear to pass: the way goes round
         // one of its pins, outside the square
