@@ -219,13 +219,13 @@ protected:
     std::unique_ptr<TStateImage> StateImage;
 };
 
-inline CoarseBox TContainedObject::GetCoarseBox() const {
+// The coarse box of a bounding rectangle, as MakeCoarseBox makes it (GetCoarseBox of an object
+// whose rectangle is X1, Y1, X2, Y2), for a walk that has read the rectangle already.
+inline CoarseBox CoarseBoxOfRectangle(Coord X1, Coord Y1, Coord X2, Coord Y2) {
 #if defined(__SSE2__)
     // The four corners in one register. Shifting, rounding up and saturating (the pack, as
     // CoordToCoarse clamps) never change the order of two values, so each axis is ordered
     // last: the lesser of the rounded-down ends, the greater of the rounded-up ones.
-    Coord X1, Y1, X2, Y2;
-    GetBoundingRect(X1, Y1, X2, Y2);
     // Taken one by one: a single load of the four just stored would wait for the stores.
     const __m128i S = _mm_srai_epi32(_mm_setr_epi32(X1, Y1, X2, Y2), 15);
     // One more where S >= 0; 32767 and above saturate to 32767 all the same.
@@ -240,10 +240,14 @@ inline CoarseBox TContainedObject::GetCoarseBox() const {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(&B), _mm_unpacklo_epi32(Lesser, _mm_unpackhi_epi64(Greater, Greater)));
     return B;
 #else
-    Coord X1, Y1, X2, Y2;
-    GetBoundingRect(X1, Y1, X2, Y2);
     return MakeCoarseBox(X1, Y1, X2, Y2);
 #endif
+}
+
+inline CoarseBox TContainedObject::GetCoarseBox() const {
+    Coord X1, Y1, X2, Y2;
+    GetBoundingRect(X1, Y1, X2, Y2);
+    return CoarseBoxOfRectangle(X1, Y1, X2, Y2);
 }
 
 // ---------------------------------------------------------------------------------------------

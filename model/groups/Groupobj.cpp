@@ -5,6 +5,7 @@
 #include "model/board/Iterator.h"
 #include "model/dimensions/Dimension.h"
 #include "model/groups/Compobj.h"
+#include "model/groups/GroupChildren.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Coordobj.h"
 #include "model/primitives/Padobj.h"
@@ -23,45 +24,6 @@
 #include <vector>
 
 namespace trazelle {
-
-namespace {
-
-bool IsEmptyExtent(Coord X1, Coord Y1, Coord X2, Coord Y2) {
-    return X1 == MaxCoord && Y1 == MaxCoord && X2 == MinCoord && Y2 == MinCoord;
-}
-bool IsEmptyGroupRect(Coord X1, Coord Y1, Coord X2, Coord Y2) {
-    return X1 == EmptyGroupX1 && Y1 == EmptyGroupY1 && X2 == EmptyGroupX2 && Y2 == EmptyGroupY2;
-}
-
-// A child contributes to its group's rectangle unless it reports one of the empty rectangles.
-// An object of exactly one of the classes a net holds by the thousand is no group: its type
-// alone tells, where a failed cast searches the class graph (the open's net analysis takes the
-// box of every net).
-bool IsPlainCopper(const TPrimitive& P) {
-    // The kind tells which one class it can be: one comparison of classes, not a chain of them.
-    const std::type_info& Class = typeid(P);
-    switch (P.ObjectId) {
-        case eTrackObject: return Class == typeid(TTrack);
-        case ePadObject: return Class == typeid(TPad);
-        case eViaObject: return Class == typeid(TVia);
-        case eArcObject: return Class == typeid(TArc);
-        case eConnectionObject: return Class == typeid(TConnection);
-        case eFillObject: return Class == typeid(TFill);
-        default: return false;
-    }
-}
-
-bool Contributes(const TPrimitive& Child, Coord& X1, Coord& Y1, Coord& X2, Coord& Y2) {
-    if (const auto* G = IsPlainCopper(Child) ? nullptr : dynamic_cast<const TGroup*>(&Child)) {
-        G->GetBoundingRect(X1, Y1, X2, Y2);
-        if (IsEmptyGroupRect(X1, Y1, X2, Y2)) return false;
-    } else {
-        Child.GetBoundingRect(X1, Y1, X2, Y2);
-    }
-    return !IsEmptyExtent(X1, Y1, X2, Y2) && X1 <= X2 && Y1 <= Y2;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Life.
@@ -205,34 +167,22 @@ TArraySlots ArraySlotsOf(const TContainer& Children) {
     return {List.Data(), List.Count()};
 }
 
-bool TGroup::UpdateBoundingRectangle() {
-    Coord UX1 = MaxCoord, UY1 = MaxCoord, UX2 = MinCoord, UY2 = MinCoord;
-    bool Any = false;
-    // A net's children lie all over memory, and this is often the first walk that reads them
-    // (a net's analysis starts with it): in an array, the child a few places ahead is fetched
-    // meanwhile.
-    // An array's slots are read in place (what its GetItem gives).
-    constexpr Integer Ahead = 8;
-    const auto [Slots, Held] = ArraySlotsOf(*Children);
-    const Integer N = Slots ? Held : Children->Count();
-    for (Integer I = 0; I < N; ++I) {
-        if (I + Ahead < Held) __builtin_prefetch(Slots[I + Ahead]);  // a nil slot: a hint that fetches nothing
-        auto* C = static_cast<TPrimitive*>(Slots ? static_cast<TContainedObject*>(Slots[I]) : Children->GetItem(I));
-        if (!C || !InObjectSet(GroupChildObjects, C->ObjectId)) continue;
-        Coord A1, B1, A2, B2;
-        if (!Contributes(*C, A1, B1, A2, B2)) continue;
-        UX1 = std::min(UX1, A1);
-        UY1 = std::min(UY1, B1);
-        UX2 = std::max(UX2, A2);
-        UY2 = std::max(UY2, B2);
-        Any = true;
-    }
+void TGroup::SetChildrenRectangle(bool Any, const Coord (&U)[4]) {
     if (Any) {
-        X1 = UX1, Y1 = UY1, X2 = UX2, Y2 = UY2;
+        X1 = U[0], Y1 = U[1], X2 = U[2], Y2 = U[3];
     } else {
         X1 = EmptyGroupX1, Y1 = EmptyGroupY1, X2 = EmptyGroupX2, Y2 = EmptyGroupY2;
     }
     Validating = false;
+}
+
+bool TGroup::UpdateBoundingRectangle() {
+    // An array's slots are read in place (what its GetItem gives).
+    const auto [Slots, Held] = ArraySlotsOf(*Children);
+    Coord U[4];
+    const bool Any =
+        group_children::ChildrenUnion(*Children, Slots, Held, U, [](Integer, const TPrimitive*, const Coord*) {});
+    SetChildrenRectangle(Any, U);
     return Any;
 }
 
@@ -488,9 +438,15 @@ void TGroup::DeleteConnections() {
         if (I + Ahead < Held) __builtin_prefetch(Slots[I + Ahead]);
         auto* C = static_cast<TPrimitive*>(Slots ? static_cast<TContainedObject*>(Slots[I]) : Children->GetItem(I));
         if (!C || !InObjectSet(GroupChildObjects, C->ObjectId) || C->ObjectId != eConnectionObject) continue;
-        if (Board) ViewManagerServices().RepaintPrimitive(*Board, *C);
         Found.push_back(C);
     }
+    DeleteConnections(Found);
+}
+
+void TGroup::DeleteConnections(const std::vector<TPrimitive*>& Found) {
+    if (Found.empty()) return;
+    if (Board)
+        for (TPrimitive* C : Found) ViewManagerServices().RepaintPrimitive(*Board, *C);
     // A net's connection lines leave its child container in one rebuild, not one shift each;
     // they are freed once the container no longer holds them.
     std::vector<std::unique_ptr<TPrimitive>> Gone;

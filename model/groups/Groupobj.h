@@ -118,8 +118,15 @@ public:
     virtual bool UpdateBoundingRectangle();
 
     // ---- non-virtual operations ----------------------------------------------------------------
+    // The end of TGroup::UpdateBoundingRectangle: the union U (X1, Y1, X2, Y2) of the
+    // children's rectangles where Any, else the empty group's rectangle (for a walk that takes
+    // the union itself, model/groups/GroupChildren.h).
+    void SetChildrenRectangle(bool Any, const Coord (&U)[4]);
     void UpdateLayersUsed();
     void DeleteConnections();
+    // The end of DeleteConnections for lines already found (the group's connection lines in
+    // child order, as its walk lists them): each repainted, then all taken out and freed.
+    void DeleteConnections(const std::vector<TPrimitive*>& Found);
 
     TContainer* GetChildren() const { return Children.get(); }
     Integer ChildCount() const { return Children->Count(); }

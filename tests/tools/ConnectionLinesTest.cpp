@@ -278,5 +278,64 @@ TEST_F(ConnectionLinesTest, TheNetRebuildRunsTheInstalledAnalysis) {
     EXPECT_FALSE(NetToolServicesInstalled());
 }
 
+// A net's analysis reads each child once in its array for the net's box, the old lines and the
+// tree order; held in the tree storage, the net goes the general steps (each read of its own).
+// Both give the same box, children in the same order, sub-graphs and lines, at the first
+// analysis and at the next, which takes the old lines out first.
+TEST_F(ConnectionLinesTest, AnalysesReadingTheChildrenOnceMatchTheTreeStorage) {
+    using TPiece = std::vector<Coord>;
+    const auto Describe = [](const TPrimitive& C) {
+        Coord X1, Y1, X2, Y2;
+        C.GetBoundingRect(X1, Y1, X2, Y2);
+        TPiece D{C.ObjectId, C.Layer, X1, Y1, X2, Y2};
+        if (C.ObjectId == eConnectionObject) {
+            const auto& L = static_cast<const TConnection&>(C);
+            D.insert(D.end(), {L.X1, L.Y1, L.X2, L.Y2, L.Layer1, L.Layer2});
+        }
+        return D;
+    };
+    for (unsigned Seed : {5u, 6u, 7u}) {
+        std::vector<std::vector<TPiece>> Seen[2];
+        for (const bool Tree : {false, true}) {
+            TNet* N = AddNet((Tree ? "T" : "A") + std::to_string(Seed));
+            std::mt19937 Random(Seed);
+            const auto At = [&](int Span) {
+                return static_cast<Coord>(Random() % static_cast<unsigned>(Span)) * 10 * Mil;
+            };
+            for (int I = 0; I < 400; ++I) {
+                const Coord X = At(150), Y = At(150);
+                const TLayer L = Random() % 2 ? eTopLayer : eBottomLayer;
+                switch (Random() % 8) {
+                    case 0: Pad(N, X, Y, std::to_string(I), Random() % 2 ? eMultiLayer : L); break;
+                    case 1: Via(N, X, Y, 20 + At(4) / (10 * Mil)); break;
+                    case 2: Arc(N, X, Y, 20 * Mil + At(3), 0, 90 + At(27) / Mil / 10, 10, L); break;
+                    case 3: Fill(N, X, Y, X + 10 * Mil + At(2), Y + 10 * Mil + At(2), L); break;
+                    case 4: Track(N, X, Y, X, Y + 10 * Mil + At(5), 10, L)->SetKeepout(Random() % 4 == 0); break;
+                    default: Track(N, X, Y, X + 10 * Mil + At(5), Y + (Random() % 3 ? 0 : At(3)), 8, L); break;
+                }
+            }
+            for (int Round = 0; Round < 2; ++Round) {
+                if (Tree) N->GetChildren()->SetStorageKind(skSTree);
+                TNetAnalyzer A(N);
+                A.Analyze();
+                std::vector<TPiece> Children{{N->X1, N->Y1, N->X2, N->Y2}};
+                N->ForEachChild([&](TPrimitive* C) { Children.push_back(Describe(*C)); });
+                Seen[Tree].push_back(std::move(Children));
+                std::vector<TPiece> Groups;
+                for (const TConnectiveSubGraph* S : A.SubGraphs) {
+                    Groups.emplace_back();
+                    for (const TPrimitive* M : S->Members) {
+                        const TPiece D = Describe(*M);
+                        Groups.back().insert(Groups.back().end(), D.begin(), D.end());
+                    }
+                }
+                Seen[Tree].push_back(std::move(Groups));
+            }
+            ASSERT_GT(Connections(*N).size(), 20u) << Seed;
+        }
+        EXPECT_EQ(Seen[0], Seen[1]) << Seed;
+    }
+}
+
 }  // namespace
 }  // namespace trazelle

@@ -7,6 +7,7 @@
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
 #include "model/board/LayerStack.h"
+#include "model/groups/GroupChildren.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Polyobj.h"
@@ -203,13 +204,15 @@ void TConnectiveSubGraph::GrowWithGraph(TPrimitive* Seed) {
 }
 
 namespace {
+using group_children::IsExactly;
+
 // Whether P's bounding rectangle is ordered (left below right, bottom below top) by its kind: a
 // track of no negative width, a via of no negative diameter. (A pad's rectangle is ordered too,
 // but its largest sizes come from cached rule values that the analysis' plane lookups may bring
 // up to date: its box in an index may be older than its rectangle.)
 bool RectOrderedByKind(const TPrimitive& P) {
-    if (P.ObjectId == eTrackObject) return typeid(P) == typeid(TTrack) && static_cast<const TTrack&>(P).Width >= 0;
-    return P.ObjectId == eViaObject && typeid(P) == typeid(TVia) && static_cast<const TVia&>(P).Diameter >= 0;
+    if (P.ObjectId == eTrackObject) return IsExactly<TTrack>(P) && static_cast<const TTrack&>(P).Width >= 0;
+    return P.ObjectId == eViaObject && IsExactly<TVia>(P) && static_cast<const TVia&>(P).Diameter >= 0;
 }
 }  // namespace
 
@@ -361,7 +364,7 @@ TKnownTouch KnownTracksTouch(const TTrack& A, const TTrack& B) {
 // layer) are apart: the routine measures no other layer then. Unknown (the routine is to
 // decide) otherwise.
 TKnownTouch KnownPadTouch(const TPrimitive& P1, const TPrimitive& P2) {
-    if (typeid(P1) != typeid(TPad) || typeid(P2) != typeid(TPad)) return TKnownTouch::Unknown;
+    if (!IsExactly<TPad>(P1) || !IsExactly<TPad>(P2)) return TKnownTouch::Unknown;
     const auto& A = static_cast<const TPad&>(P1);
     const auto& B = static_cast<const TPad&>(P2);
     if (A.Layer != eMultiLayer || B.Layer != eMultiLayer) return TKnownTouch::Unknown;
@@ -392,7 +395,7 @@ bool TNetAnalyzer::PrimitivesTouch(const TPrimitive& A, const TPrimitive& B) {
     // the multi-layer or the keep-out layer). A hatch's crossing and side-by-side lines mostly
     // need no routine.
     if (A.ObjectId == eTrackObject && B.ObjectId == eTrackObject) {
-        if (A.Layer == B.Layer && typeid(A) == typeid(TTrack) && typeid(B) == typeid(TTrack))
+        if (A.Layer == B.Layer && IsExactly<TTrack>(A) && IsExactly<TTrack>(B))
             if (const TKnownTouch Known =
                     KnownTracksTouch(static_cast<const TTrack&>(A), static_cast<const TTrack&>(B));
                 Known != TKnownTouch::Unknown)
@@ -491,6 +494,58 @@ bool TNetAnalyzer::PutChildrenInTreeOrder() {
         Classes[I] = ChildClass(O);
         if (Classes[I] != NoChild) O->ClearAttributes(AnalysisMark);
     }
+    OrderChildren(std::move(Objects), std::move(Boxes), std::move(Classes));
+    return true;
+}
+
+// The net's box (UpdateBoundingRectangle) in a walk that also reads what PutChildrenInTreeOrder
+// and DeleteConnections read of each child: a child's rectangle gives its box as well, and each
+// child, which lies elsewhere in memory, is read once. The marks are cleared on the way (the
+// grouping that follows would). False (nothing done) when the children are not an array read
+// in place.
+bool TNetAnalyzer::ReadChildren(TChildrenRead& Read) {
+    TContainer& C = *Net->GetChildren();
+    const auto [Slots, Held] = ArraySlotsOf(C);
+    if (!Slots || Held != C.Count()) return false;
+    const auto N = static_cast<std::size_t>(Held);
+    Read.Objects.resize(N);
+    Read.Boxes.resize(N);
+    Read.Classes.resize(N);
+    TPrimitive** const Objects = Read.Objects.data();
+    CoarseBox* const Boxes = Read.Boxes.data();
+    std::int16_t* const Classes = Read.Classes.data();
+    std::size_t Count = 0;
+    Coord U[4];
+    const bool Any = group_children::ChildrenUnion(C, Slots, Held, U, [&](Integer, TPrimitive* O, const Coord* Rect) {
+        if (!O) {
+            Read.NilSlot = true;
+            return;
+        }
+        const std::int16_t Class = ChildClass(O);
+        // DeleteConnections' lines: children of the group's kinds that are connections.
+        if (Class != NoChild && O->ObjectId == eConnectionObject) {
+            Read.Lines.push_back(O);
+            return;
+        }
+        Objects[Count] = O;
+        Boxes[Count] = Rect ? CoarseBoxOfRectangle(Rect[0], Rect[1], Rect[2], Rect[3]) : O->GetCoarseBox();
+        Classes[Count] = Class;
+        ++Count;
+        if (Class != NoChild) O->ClearAttributes(AnalysisMark);
+    });
+    Net->SetChildrenRectangle(Any, U);
+    Read.Objects.resize(Count);
+    Read.Boxes.resize(Count);
+    Read.Classes.resize(Count);
+    return true;
+}
+
+// Puts the net's children (Objects, in child order, with their boxes and classes) in tree order
+// and keeps them for the grouping.
+void TNetAnalyzer::OrderChildren(std::vector<TPrimitive*> Objects, std::vector<CoarseBox> Boxes,
+                                 std::vector<std::int16_t> Classes) {
+    TContainer& C = *Net->GetChildren();
+    const auto N = static_cast<Integer>(Objects.size());
     std::vector<Cardinal> Order;
     TSTree::TreeOrder(Boxes.data(), N, Order);
     OrderedChildren.resize(Objects.size());
@@ -503,7 +558,6 @@ bool TNetAnalyzer::PutChildrenInTreeOrder() {
         C.SetItem(static_cast<Integer>(K), OrderedChildren[K]);
     }
     ChildrenOrdered = true;
-    return true;
 }
 
 bool TNetAnalyzer::NeedsPathMode() {
@@ -541,11 +595,18 @@ bool TNetAnalyzer::AnalyzeSteps(bool StopWhenHidden) {
     if (!Net || !Net->Board) return false;
     if (GlobalSystemOptions && GlobalSystemOptions->UseTopologyMap) PathMode = true;
     CollectTopologyFromTos();
-    Net->UpdateBoundingRectangle();
+    // Outside path mode, when the analysis goes on, the children are read once for the net's
+    // box, the lines to delete and the tree order (see ReadChildren).
+    TChildrenRead Read;
+    const bool ReadOnce = !PathMode && !(StopWhenHidden && !Net->ConnectionsVisible) && ReadChildren(Read);
+    if (!ReadOnce) Net->UpdateBoundingRectangle();
     // The old graph hangs on connections about to be freed; a new analysis starts afresh.
     SubGraphs.clear();
     ClearNodes();
-    Net->DeleteConnections();
+    if (ReadOnce)
+        Net->DeleteConnections(Read.Lines);
+    else
+        Net->DeleteConnections();
     if (StopWhenHidden && !Net->ConnectionsVisible && !PathMode) return false;
     if (PathMode) {
         RemoveDuplicates();
@@ -559,7 +620,24 @@ bool TNetAnalyzer::AnalyzeSteps(bool StopWhenHidden) {
     // The grouping without graph reads the tree's order only (its index answers in that
     // order), and the switch back leaves the children in it: the order is had without the
     // tree.
-    const bool Ordered = PutChildrenInTreeOrder();
+    // The children read before the lines left are the ones left, in their order, unless a
+    // removal did more (or a nil slot stayed, which PutChildrenInTreeOrder refuses). Where no
+    // line left, nothing was removed: the children are those read, a nil slot among them.
+    const auto StillHeld = [&] {
+        if (Read.Lines.empty()) return !Read.NilSlot;
+        const auto [Slots, Held] = ArraySlotsOf(*Net->GetChildren());
+        if (!Slots || static_cast<std::size_t>(Held) != Read.Objects.size() || Held != Net->ChildCount()) return false;
+        for (std::size_t I = 0; I < Read.Objects.size(); ++I)
+            if (static_cast<TContainedObject*>(Slots[I]) != Read.Objects[I]) return false;
+        return true;
+    };
+    bool Ordered;
+    if (ReadOnce && Net->GetChildren()->GetStorageKind() == skArray && StillHeld()) {
+        OrderChildren(std::move(Read.Objects), std::move(Read.Boxes), std::move(Read.Classes));
+        Ordered = true;
+    } else {
+        Ordered = PutChildrenInTreeOrder();
+    }
     if (!Ordered) UseSpatialStorage();
     BuildSubGraphs();
     if (!Ordered) UseArrayStorage();

@@ -228,6 +228,18 @@ protected:
 
 private:
     friend class TConnectiveSubGraph;
+    // The net's children as one walk reads them for the net's box (see ReadChildren): the
+    // connection lines apart, the others in child order with their boxes and classes.
+    struct TChildrenRead {
+        std::vector<TPrimitive*> Objects;
+        std::vector<CoarseBox> Boxes;
+        std::vector<std::int16_t> Classes;
+        std::vector<TPrimitive*> Lines;
+        bool NilSlot = false;  // a nil slot met (the read walk passes it)
+    };
+    bool ReadChildren(TChildrenRead& Read);
+    void OrderChildren(std::vector<TPrimitive*> Objects, std::vector<CoarseBox> Boxes,
+                       std::vector<std::int16_t> Classes);
     bool AnalyzeSteps(bool StopWhenHidden);
     void NumberPolygonRegions(TPrimitive& Polygon);
     void MergeByPolygonRegions();
