@@ -381,19 +381,17 @@ TEST_F(RuleRobotsTest, CheckQueueAndMonitorTakeABatchAsOneByOne) {
                 Views.Log.clear();
                 return T;
             };
-            if (Batch)
-                Board->AddPrimitives(Made);
-            else
-                for (TPrimitive* P : Made) Board->AddPrimitive(P);
-            Queues.push_back(Places());
-            Told.push_back(Notices());
+            const auto Step = [&](const std::vector<TPrimitive*>& Objects, bool Adding) {
+                if (Batch)
+                    Adding ? Board->AddPrimitives(Objects) : Board->RemovePrimitives(Objects);
+                else
+                    for (TPrimitive* P : Objects) Adding ? Board->AddPrimitive(P) : Board->RemovePrimitive(P);
+                Queues.push_back(Places());
+                Told.push_back(Notices());
+            };
+            Step(Made, true);
             const std::vector<TPrimitive*> Gone{Loose, Member, Piece};
-            if (Batch)
-                Board->RemovePrimitives(Gone);
-            else
-                for (TPrimitive* P : Gone) Board->RemovePrimitive(P);
-            Queues.push_back(Places());
-            Told.push_back(Notices());
+            Step(Gone, false);
             for (TPrimitive* P : Gone) delete P;
         }
         EXPECT_EQ(Told[0], Told[2]) << "adds, online " << Online;
