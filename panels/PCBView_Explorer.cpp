@@ -324,7 +324,11 @@ void TExplorerViewFrame::ForEachSourceObject(F&& Visit) const {
 IPCBExpressionFilterInterface* TExplorerViewFrame::ExpressionFilter() const { return BoardExpressionFilter(FBoard); }
 
 bool TExplorerViewFrame::IsRowShown(const TPrimitive& Object) const {
-    if (Object.GetEnabledDirectly()) return true;
+    // Nearly every object is enabled itself: only the others ask the menu.
+    return Object.GetEnabledDirectly() || IsDisabledRowShown(Object);
+}
+
+bool TExplorerViewFrame::IsDisabledRowShown(const TPrimitive& Object) const {
     if (MenuItem("MenuItem_ShowCompPrims").Checked() && Object.GetInComponent() &&
         !Object.TestEnableFlags(enDisabledByComponent))
         return true;
@@ -458,13 +462,20 @@ void TExplorerViewFrame::DeferRows() {
             if (Index) Indexed += static_cast<std::size_t>(Index->Count());
         Rows->Objects.reserve(Indexed);
     }
+    // The objects are gathered a run at a time on the stack and appended to the list in one
+    // copy: the list's own append per object was a call of its own.
+    constexpr std::size_t Run = 256;
+    TPrimitive* Gathered[Run];
+    std::size_t InRun = 0;
     ForEachSourceObject([&](TPrimitive* P) {
         if (!IsListableObject(*P) || !IsRowShown(*P)) return;
-        if (P->GetSelected()) Rows->Selected.push_back(Rows->Objects.size());
-        Rows->Objects.push_back(P);
+        if (P->GetSelected()) Rows->Selected.push_back(Rows->Objects.size() + InRun);
+        Gathered[InRun++] = P;
+        if (InRun == Run) Rows->Objects.insert(Rows->Objects.end(), Gathered, Gathered + Run), InRun = 0;
         if (Rows->ResetColumns)
             if (const auto Kind = P->GetObjectKind(); Kind < Rows->Kinds.size()) Rows->Kinds.set(Kind);
     });
+    Rows->Objects.insert(Rows->Objects.end(), Gathered, Gathered + InRun);
     Rows->BoardSelection = FBoard && FBoard->Selection && FBoard->Selection->Count() > 0;
     AttachEvents();
     FGrid->EndUpdate();

@@ -212,6 +212,7 @@ private:
     void DeferRows();
     void MakeDeferredRows();
     bool IsRowShown(const TPrimitive& Object) const;
+    bool IsDisabledRowShown(const TPrimitive& Object) const;
     template <class F>
     void ForEachSourceObject(F&& Visit) const;
     void AttachEvents();

@@ -31,7 +31,12 @@ std::int64_t CopperLength(const TPrimitive& P) {
     if (!IsSignalLayer(P.Layer)) return 0;
     if (P.ObjectId == eTrackObject) {
         const auto& T = static_cast<const TTrack&>(P);
-        return RoundToInt(std::hypot(double(T.X2) - double(T.X1), double(T.Y2) - double(T.Y1)));
+        const double DX = double(T.X2) - double(T.X1), DY = double(T.Y2) - double(T.Y1);
+        // Most copper runs along an axis (a pour's lines all do): the hypotenuse with a zero
+        // side is the other side exactly, so its call is spared.
+        if (DY == 0) return RoundToInt(std::fabs(DX));
+        if (DX == 0) return RoundToInt(std::fabs(DY));
+        return RoundToInt(std::hypot(DX, DY));
     }
     if (P.ObjectId == eArcObject) {
         const auto& A = static_cast<const TArc&>(P);

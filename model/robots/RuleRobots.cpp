@@ -490,8 +490,14 @@ void TDRCRobot::AddedOrRemoved(TBoard& Board, TPrimitive& P, bool Online) {
 void TDRCRobot::AddedOrRemoved(TBoard* Board, std::span<TPrimitiveMembership> Objects, ObjectSet Ignored) {
     if (!Enabled || !Board || Board->ObjectId != eBoardObject || Objects.empty()) return;
     const bool Online = PreferenceServices().DoOnlineDRC();
-    for (const TPrimitiveMembership& M : Objects)
-        if (M.Primitive && !InObjectSet(Ignored, M.Primitive->ObjectId)) AddedOrRemoved(*Board, *M.Primitive, Online);
+    for (const TPrimitiveMembership& M : Objects) {
+        TPrimitive* P = M.Primitive;
+        if (!P || InObjectSet(Ignored, P->ObjectId)) continue;
+        // An object on the board is queued only by the online check and only outside a
+        // polygon: a pour's pieces, the bulk of a batch, are passed over here.
+        if (P->GetInBoard() && (!Online || P->GetInPolygon())) continue;
+        AddedOrRemoved(*Board, *P, Online);
+    }
 }
 
 void TDRCRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) {
@@ -663,12 +669,11 @@ void TMonitorRobot::OnPrimitiveAddedOrRemoved(const TPCBEvent& Event) {
     TBoard* Board = Event.SubjectBoard();
     TPrimitive* P = Event.DataPrimitive();
     if (!Board || Board->ObjectId != eBoardObject || !P) return;
-    AddedOrRemoved(*Board, *P);
+    AddedOrRemoved(*Board, *P, ViewManagerServices());
 }
 
-void TMonitorRobot::AddedOrRemoved(TBoard& Board, TPrimitive& P) {
+void TMonitorRobot::AddedOrRemoved(TBoard& Board, TPrimitive& P, TViewManagerServices& Views) {
     if (!IsWatchedKind(P.ObjectId)) return;
-    TViewManagerServices& Views = ViewManagerServices();
     TComp* Owner = ComponentOfOwnText(P);
     if (P.GetInBoard()) {
         Views.PrimitiveAdded(Board, P);
@@ -681,16 +686,19 @@ void TMonitorRobot::AddedOrRemoved(TBoard& Board, TPrimitive& P) {
     if (P.ObjectId == eComponentObject) ComponentsChanged = 1;
 }
 
+void TMonitorRobot::AddedOrRemoved(TBoard* Board, std::span<TPrimitiveMembership> Objects, ObjectSet Ignored) {
+    if (!Enabled || !Board || Board->ObjectId != eBoardObject || IgnoresWholeBatch(Objects, Ignored)) return;
+    TViewManagerServices& Views = ViewManagerServices();
+    for (const TPrimitiveMembership& M : Objects)
+        if (M.Primitive && !InObjectSet(Ignored, M.Primitive->ObjectId)) AddedOrRemoved(*Board, *M.Primitive, Views);
+}
+
 void TMonitorRobot::OnPrimitivesAdded(TBoard* Board, std::span<TPrimitiveMembership> Added) {
-    if (!Enabled || !Board || Board->ObjectId != eBoardObject || IgnoresWholeBatch(Added, IgnoredAdds)) return;
-    for (const TPrimitiveMembership& M : Added)
-        if (M.Primitive && !InObjectSet(IgnoredAdds, M.Primitive->ObjectId)) AddedOrRemoved(*Board, *M.Primitive);
+    AddedOrRemoved(Board, Added, IgnoredAdds);
 }
 
 void TMonitorRobot::OnPrimitivesRemoved(TBoard* Board, std::span<TPrimitiveMembership> Removed) {
-    if (!Enabled || !Board || Board->ObjectId != eBoardObject || IgnoresWholeBatch(Removed, IgnoredRemoves)) return;
-    for (const TPrimitiveMembership& M : Removed)
-        if (M.Primitive && !InObjectSet(IgnoredRemoves, M.Primitive->ObjectId)) AddedOrRemoved(*Board, *M.Primitive);
+    AddedOrRemoved(Board, Removed, IgnoredRemoves);
 }
 
 void TMonitorRobot::OnEndModify(const TPCBEvent& Event) {

@@ -30,6 +30,8 @@
 
 namespace trazelle {
 
+class TViewManagerServices;
+
 class TBoard;
 class TObjectClass;
 class TPrimitive;
@@ -221,7 +223,10 @@ public:
     Byte ComponentsChanged = 0;
 
 private:
-    void AddedOrRemoved(TBoard& Board, TPrimitive& P);
+    void AddedOrRemoved(TBoard& Board, TPrimitive& P, TViewManagerServices& Views);
+    // A batch's objects but those of the kinds in Ignored, in turn, the views' services asked
+    // for once.
+    void AddedOrRemoved(TBoard* Board, std::span<TPrimitiveMembership> Objects, ObjectSet Ignored);
 };
 
 class TExpressionResultCacheRobot : public TRobot {

@@ -17,10 +17,15 @@
 #include "services/setup/NetDialogServices.h"
 #include "services/tools/NetToolServices.h"
 
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <deque>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -645,6 +650,48 @@ TEST_F(NetFixture, EditPropertiesAnswersOneOnlyWhenConfirmed) {
 }
 
 // ---- nets: measures and lookups --------------------------------------------------------------------
+
+// A track's length against the plain hypotenuse, over seeded ends: along either axis (the
+// common case, taken without the hypotenuse's call), slanted, degenerate, and at the integer
+// range's ends, where the length passes the rounding's clamp.
+TEST_F(NetFixture, SignalLengthOfATrackIsItsRoundedHypotenuse) {
+    TNet* N = AddNet("GND");
+    TTrack* T = OnBoard(Track(0, 0, 100, 0), N);
+    ASSERT_EQ(N->GetSignalLength(), 100);
+    const auto Expected = [T] {
+        return std::int64_t(RoundToInt(std::hypot(double(T->X2) - double(T->X1), double(T->Y2) - double(T->Y1))));
+    };
+    constexpr Coord Big = std::numeric_limits<Coord>::max(), Least = std::numeric_limits<Coord>::min();
+    const std::vector<std::array<Coord, 4>> Table = {
+        {0, 0, 0, 0},       {5, 7, 5, 7},         {0, 0, 3, 4},          {-10, 3, 25, 3},
+        {4, -9, 4, 11},     {11, 4, -9, 4},       {4, 11, 4, -9},        {Least, 0, Big, 0},
+        {0, Least, 0, Big}, {Big, Big, Least, Least}, {Least, 5, Least, 5}, {1, 0, 2, 1}};
+    std::mt19937_64 Rng(82);
+    std::vector<std::array<Coord, 4>> Cases = Table;
+    for (int I = 0; I < 20000; ++I) {
+        // Small, board-sized and full-range ends; one in two cases lies along an axis.
+        const int Scale = int(Rng() % 3);
+        const auto End = [&] {
+            const std::uint64_t R = Rng();
+            return Scale == 0 ? Coord(std::int64_t(R % 21) - 10)
+                 : Scale == 1 ? Coord(std::int64_t(R % 20000001) - 10000000)
+                              : Coord(std::int32_t(std::uint32_t(R)));
+        };
+        std::array<Coord, 4> C = {End(), End(), End(), End()};
+        if (I % 4 == 0) C[3] = C[1];
+        if (I % 4 == 1) C[2] = C[0];
+        Cases.push_back(C);
+    }
+    for (const auto& [X1, Y1, X2, Y2] : Cases) {
+        T->X1 = X1, T->Y1 = Y1, T->X2 = X2, T->Y2 = Y2;
+        ASSERT_EQ(N->GetSignalLength(), Expected()) << X1 << "," << Y1 << " " << X2 << "," << Y2;
+        Integer Pads = -1;
+        std::int64_t Length = -1;
+        N->GetPadCountAndSignalLength(Pads, Length);
+        ASSERT_EQ(Length, Expected());
+    }
+}
+
 
 TEST_F(NetFixture, SignalLengthCountsSignalTracksAndArcs) {
     TNet* N = AddNet("GND");

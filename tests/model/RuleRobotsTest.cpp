@@ -12,6 +12,7 @@
 #include "services/query/QueryServices.h"
 #include "services/rules/OnlineCheckServices.h"
 #include "services/server/ViewManagerServices.h"
+#include "services/setup/PreferenceServices.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -337,6 +338,78 @@ int NetsHandlerCalls = 0;
 void CountNetsHandler(void* User) {
     ++NetsHandlerCalls;
     EXPECT_EQ(User, &NetsHandlerCalls);
+}
+
+// A batch of adds and one of removals leave the check queue and tell the views as the same
+// objects one by one do: with the online check on and off, loose copper, a net's member, a
+// polygon's piece, a net and an unwatched, excluded kind among them.
+TEST_F(RuleRobotsTest, CheckQueueAndMonitorTakeABatchAsOneByOne) {
+    TFakeViews Views;
+    struct TOnline : TPreferenceServices {
+        bool On = true;
+        bool DoOnlineDRC() override { return On; }
+    } Prefs;
+    InstallPreferenceServices(&Prefs);
+    for (const bool Online : {true, false}) {
+        Prefs.On = Online;
+        // The queue in terms of places in the list of made objects, for each way.
+        std::vector<std::vector<std::size_t>> Queues;
+        std::vector<std::vector<std::pair<char, std::size_t>>> Told;
+        for (const bool Batch : {true, false}) {
+            Board = std::make_unique<TBoard>();
+            DRCRobot()->ClearQueue();
+            Views.Log.clear();
+            auto* N = new TNet;
+            N->SetName("N1");
+            auto* Loose = new TTestBox(eTrackObject, eTopLayer, 0, 0, 100, 10);
+            auto* Member = new TTestBox(eTrackObject, eTopLayer, 0, 50, 100, 60);
+            Member->Net = N;
+            auto* Piece = new TTestBox(eTrackObject, eTopLayer, 0, 90, 100, 95);
+            Piece->SetInPolygon(true);
+            auto* Line = new TTestBox(eConnectionObject, eConnectLayer, 0, 0, 100, 60);
+            const std::vector<TPrimitive*> Made{N, Loose, Member, Piece, Line};
+            const auto Places = [&Made] {
+                std::vector<std::size_t> Q;
+                for (TPrimitive* P : DRCRobot()->QueuedObjects())
+                    Q.push_back(std::size_t(std::find(Made.begin(), Made.end(), P) - Made.begin()));
+                return Q;
+            };
+            const auto Notices = [&] {
+                std::vector<std::pair<char, std::size_t>> T;
+                for (const auto& [C, P] : Views.Log)
+                    T.emplace_back(C, std::size_t(std::find(Made.begin(), Made.end(), P) - Made.begin()));
+                Views.Log.clear();
+                return T;
+            };
+            const auto Step = [&](const std::vector<TPrimitive*>& Objects, bool Adding) {
+                if (Batch)
+                    Adding ? Board->AddPrimitives(Objects) : Board->RemovePrimitives(Objects);
+                else
+                    for (TPrimitive* P : Objects) Adding ? Board->AddPrimitive(P) : Board->RemovePrimitive(P);
+                Queues.push_back(Places());
+                Told.push_back(Notices());
+            };
+            Step(Made, true);
+            const std::vector<TPrimitive*> Gone{Loose, Member, Piece};
+            Step(Gone, false);
+            for (TPrimitive* P : Gone) delete P;
+        }
+        EXPECT_EQ(Told[0], Told[2]) << "adds, online " << Online;
+        EXPECT_EQ(Told[1], Told[3]) << "removals, online " << Online;
+        using TNotices = std::vector<std::pair<char, std::size_t>>;
+        EXPECT_EQ(Told[0], (TNotices{{'+', 0}, {'+', 1}, {'+', 2}, {'+', 3}}));  // not the connection line
+        EXPECT_EQ(Told[1], (TNotices{{'-', 1}, {'-', 2}, {'-', 3}}));
+        EXPECT_EQ(Queues[0], Queues[2]) << "adds, online " << Online;
+        EXPECT_EQ(Queues[1], Queues[3]) << "removals, online " << Online;
+        if (Online) {
+            EXPECT_EQ(Queues[0], (std::vector<std::size_t>{1, 2}));
+            EXPECT_EQ(Queues[1], std::vector<std::size_t>{0});  // the net of a removed member
+        } else {
+            EXPECT_TRUE(Queues[0].empty());
+            EXPECT_TRUE(Queues[1].empty());
+        }
+    }
+    InstallPreferenceServices(nullptr);
 }
 
 TEST_F(RuleRobotsTest, MonitorTellsTheViewsAndCallsTheHandlerOnceAtTheEnd) {

@@ -167,4 +167,37 @@ TEST_F(ExplorerView, AHiddenListMakesItsRowsWhenReadAsARefreshWouldHaveMadeThem)
     }
 }
 
+// A hidden list of many rows, gathered in runs: its rows and their selection are those of a
+// list that made its rows at the refresh, with selected rows at the runs' ends and disabled
+// objects (not listed) before them.
+TEST_F(ExplorerView, AHiddenListOfManyRowsKeepsTheirOrderAndSelection) {
+    TBoard& Board = *Document->GetBoard();
+    std::vector<TTrack*> Made;
+    for (int I = 0; I < 700; ++I) {
+        auto* T = new TTrack;
+        T->Layer = eBottomLayer, T->X1 = I * 100000, T->X2 = T->X1 + 50000, T->Width = 10000;
+        Board.AddPrimitive(T);
+        Made.push_back(T);
+    }
+    TExplorerViewFrame* Eager = platform::TComponent::Create<TExplorerViewFrame>(nullptr, &Board);
+    Board.ViewManager->RedrawAll();
+    Eager->Refresh();
+    // Disabled objects shift the rows after them from their places in the walk.
+    for (int I : {3, 100, 254, 300, 510}) Made[std::size_t(I)]->SetEnableFlags(enDisabled);
+    for (int I : {0, 250, 251, 255, 256, 257, 262, 511, 512, 513, 699}) Made[std::size_t(I)]->SetSelectedBit(true);
+    Board.ViewManager->RedrawAll();
+    Eager->Refresh();
+    ASSERT_TRUE(List().RowsDeferred());
+    const platform::TTreeList& Rows = List().MainGrid();
+    ASSERT_EQ(Rows.Count(), Eager->MainGrid().Count());
+    EXPECT_EQ(Rows.Count(), 4 + 700 - 5);
+    for (Integer R = 0; R < Rows.Count(); ++R) {
+        EXPECT_EQ(List().RowObject(R), Eager->RowObject(R)) << R;
+        EXPECT_EQ(Rows.Items(R)->Selected(), Eager->MainGrid().Items(R)->Selected()) << R;
+    }
+    EXPECT_EQ(Eager->MainGrid().SelectedCount(), 11);
+    EXPECT_EQ(List().ObjectsDisplayed_Label().Caption(), Eager->ObjectsDisplayed_Label().Caption());
+    delete Eager;
+}
+
 }  // namespace
