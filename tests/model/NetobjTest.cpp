@@ -663,9 +663,9 @@ TEST_F(NetFixture, SignalLengthOfATrackIsItsRoundedHypotenuse) {
     };
     constexpr Coord Big = std::numeric_limits<Coord>::max(), Least = std::numeric_limits<Coord>::min();
     const std::vector<std::array<Coord, 4>> Table = {
-        {0, 0, 0, 0},       {5, 7, 5, 7},         {0, 0, 3, 4},          {-10, 3, 25, 3},
-        {4, -9, 4, 11},     {11, 4, -9, 4},       {4, 11, 4, -9},        {Least, 0, Big, 0},
-        {0, Least, 0, Big}, {Big, Big, Least, Least}, {Least, 5, Least, 5}, {1, 0, 2, 1}};
+        {0, 0, 0, 0},         {5, 7, 5, 7},   {0, 0, 3, 4},       {-10, 3, 25, 3},    {4, -9, 4, 11},
+        {11, 4, -9, 4},       {4, 11, 4, -9}, {Least, 0, Big, 0}, {0, Least, 0, Big}, {Big, Big, Least, Least},
+        {Least, 5, Least, 5}, {1, 0, 2, 1}};
     std::mt19937_64 Rng(82);
     std::vector<std::array<Coord, 4>> Cases = Table;
     for (int I = 0; I < 20000; ++I) {
@@ -673,9 +673,9 @@ TEST_F(NetFixture, SignalLengthOfATrackIsItsRoundedHypotenuse) {
         const int Scale = int(Rng() % 3);
         const auto End = [&] {
             const std::uint64_t R = Rng();
-            return Scale == 0 ? Coord(std::int64_t(R % 21) - 10)
-                 : Scale == 1 ? Coord(std::int64_t(R % 20000001) - 10000000)
-                              : Coord(std::int32_t(std::uint32_t(R)));
+            return Scale == 0   ? Coord(std::int64_t(R % 21) - 10)
+                   : Scale == 1 ? Coord(std::int64_t(R % 20000001) - 10000000)
+                                : Coord(std::int32_t(std::uint32_t(R)));
         };
         std::array<Coord, 4> C = {End(), End(), End(), End()};
         if (I % 4 == 0) C[3] = C[1];
@@ -691,7 +691,6 @@ TEST_F(NetFixture, SignalLengthOfATrackIsItsRoundedHypotenuse) {
         ASSERT_EQ(Length, Expected());
     }
 }
-
 
 TEST_F(NetFixture, SignalLengthCountsSignalTracksAndArcs) {
     TNet* N = AddNet("GND");

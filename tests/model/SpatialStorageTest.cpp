@@ -348,7 +348,8 @@ TEST(STree, LargeTreesSplitOnRanksFollowTheStableSplit) {
     // A level line of a row or an upright one of a column.
     auto GridLine = [&] {
         const Coord X = Pick(6000) * 3 * Unit, Y = Pick(6000) * 3 * Unit;
-        return Rng() % 2 ? TRect(X, Y, X + Pick(200) * 3 * Unit, Y + Unit) : TRect(X, Y, X + Unit, Y + Pick(200) * 3 * Unit);
+        return Rng() % 2 ? TRect(X, Y, X + Pick(200) * 3 * Unit, Y + Unit)
+                         : TRect(X, Y, X + Unit, Y + Pick(200) * 3 * Unit);
     };
     struct TPattern {
         const char* Name;
@@ -374,7 +375,8 @@ TEST(STree, LargeTreesSplitOnRanksFollowTheStableSplit) {
             std::vector<TRect> Rects;
             Rects.reserve(static_cast<std::size_t>(N));
             for (int I = 0; I < N; ++I)
-                Rects.push_back(P.Twice && I > 0 && Rng() % 10 == 0 ? Rects[static_cast<std::size_t>(Pick(I))] : P.Make());
+                Rects.push_back(P.Twice && I > 0 && Rng() % 10 == 0 ? Rects[static_cast<std::size_t>(Pick(I))]
+                                                                    : P.Make());
             std::vector<TContainedObject*> Objects;
             for (TRect& R : Rects) Objects.push_back(&R);
             const auto Reference = BuildReference(Objects);
