@@ -4,6 +4,7 @@
 #include "geometry/plane/DistanceGeometry.h"
 #include "model/board/Boardobj.h"
 #include "model/board/LayerStack.h"
+#include "model/primitives/ExactCast.h"
 #include "model/primitives/Padobj.h"
 
 #include <algorithm>
@@ -28,14 +29,10 @@ bool IsKeepOutOrMulti(Integer L) { return L == eKeepOutLayer || L == eMultiLayer
 // The kind behind an object id. The id is set by each constructor, but a primitive of another
 // class may carry the id of a kind it is not (test doubles, damaged objects): those are
 // refused rather than read as the kind.
-// In line here: the distances ask it on every pair, and the shared ExactlyOrCast is a call.
-// The kind's own type information met at its address is the kind (comparing type_info is a call
-// of the library); anything else takes the cast, which finds the same object for the kind.
 template <class T>
 [[gnu::always_inline]] inline const T* As(const TPrimitive* P, TObjectId Id) {
     if (!P || P->ObjectId != Id) return nullptr;
-    if (&typeid(*P) == &typeid(T)) return static_cast<const T*>(P);
-    return dynamic_cast<const T*>(P);
+    return ExactlyOrCast<T>(P);
 }
 const TRectangularPrimitive* AsRect(const TPrimitive* P) {
     if (!P || (P->ObjectId != eFillObject && P->ObjectId != eTextObject)) return nullptr;

@@ -8,6 +8,7 @@
 #include "model/board/Selection.h"
 #include "model/board/Sheet.h"
 #include "model/groups/Netobj.h"
+#include "model/primitives/ExactCast.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Prefetch.h"
@@ -438,14 +439,6 @@ void TBoard::RebuildSpatialIndexes(const std::vector<TPrimitive*>& Members, cons
 // Membership.
 
 namespace {
-
-// Whether Object is exactly a T: by the class records' addresses first, which one class has
-// once in the library, so that the common answer takes no call; the full comparison else.
-template <class T>
-bool IsExactly(const TPrimitive& Object) {
-    const std::type_info& Class = typeid(Object);
-    return &Class == &typeid(T) || Class == typeid(T);
-}
 
 // TakeMembershipSnapshot of each object of a run joined in whole steps, whose classes (plain
 // tracks, arcs and connection lines) keep the primitive's own memberships: read without a call

@@ -5,6 +5,7 @@
 
 #include "model/groups/Groupobj.h"
 #include "model/groups/Netobj.h"
+#include "model/primitives/ExactCast.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
@@ -20,15 +21,6 @@ inline bool IsEmptyExtent(Coord X1, Coord Y1, Coord X2, Coord Y2) {
 }
 inline bool IsEmptyGroupRect(Coord X1, Coord Y1, Coord X2, Coord Y2) {
     return X1 == EmptyGroupX1 && Y1 == EmptyGroupY1 && X2 == EmptyGroupX2 && Y2 == EmptyGroupY2;
-}
-
-// Whether P is exactly of class T: its class's one type_info object is compared first (a
-// comparison of addresses, where the call would compare names when they differ), then as
-// type_info compares.
-template <class T>
-bool IsExactly(const TPrimitive& P) {
-    const std::type_info& Class = typeid(P);
-    return &Class == &typeid(T) || Class == typeid(T);
 }
 
 // An object of exactly one of the classes a net holds by the thousand is no group: its type

@@ -9,6 +9,7 @@
 #include "model/board/LayerStack.h"
 #include "model/groups/GroupChildren.h"
 #include "model/groups/Netobj.h"
+#include "model/primitives/ExactCast.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Trackobj.h"
@@ -204,7 +205,6 @@ void TConnectiveSubGraph::GrowWithGraph(TPrimitive* Seed) {
 }
 
 namespace {
-using group_children::IsExactly;
 
 // Whether P's bounding rectangle is ordered (left below right, bottom below top) by its kind: a
 // track of no negative width, a via of no negative diameter. (A pad's rectangle is ordered too,
