@@ -613,8 +613,23 @@ public:
                     }
                     break;
                 case TStep::Coord:
-                case TStep::Int:
+                case TStep::Int: {
                     Present |= PlacedBit;
+                    // A far end written as its near end was (noted before it, in this line or in
+                    // the last: its bytes lie before these) has its number.
+                    if (const unsigned Near = Step->NearEnd; Near != NoNearEnd && (Read >> Near & 1u)) {
+                        const std::string_view NearValue = Values.Value[Near];
+                        const unsigned Bytes = (1u << Size) - 1;  // Size is below sixteen
+                        if (NearValue.size() == Size &&
+                            (static_cast<unsigned>(_mm_movemask_epi8(
+                                 _mm_cmpeq_epi8(Block, LoadBlock(NearValue.data())))) &
+                             Bytes) == Bytes) {
+                            Values.Value[K] = std::string_view(V, Size);
+                            Values.Number[K] = Values.Number[Near];
+                            Read |= PlacedBit;
+                            break;
+                        }
+                    }
                     Values.Value[K] = std::string_view(V, Size);
                     if (Step->Op == TStep::Coord ? placed_detail::BlockMilsCoord(V, Size, Block, N)
                                                  : placed_detail::BlockShortInteger(V, Size, Block, N)) {
@@ -622,6 +637,7 @@ public:
                         Read |= PlacedBit;
                     }
                     break;
+                }
                 case TStep::Layer: {
                     Present |= PlacedBit;
                     Values.Value[K] = std::string_view(V, Size);
@@ -701,6 +717,9 @@ public:
             S.Op = Ops[static_cast<std::size_t>(PlacedKinds[K])];
             S.Slot = static_cast<unsigned char>(K);
             S.Bit = std::uint32_t{1} << K;
+            if (const std::size_t Near = PlacedNearEnds[K]; Near != NoNearEnd && Keys.Piece[Near] >= 0 &&
+                                                             Keys.Piece[Near] < Piece)
+                S.NearEnd = static_cast<unsigned char>(Near);
         }
         Shape.Compared = false;
         Shape.Noted = true;
@@ -769,7 +788,10 @@ private:
         char Stop = '|';  // what ends its value: a "|", or the line end for the last piece
         // The length of its bytes and stop in the last noted line (while the shape's Compared).
         unsigned char Span = 0;
+        // For a far end's coordinate whose near end is an earlier piece, that key's slot.
+        unsigned char NearEnd = NoNearEnd;
     };
+    static constexpr unsigned char NoNearEnd = PlacedKeyCount;
     struct TShape {
         bool Valid = false;
         std::uint64_t Number = 0;  // the split shape of its lines
@@ -1025,6 +1047,10 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     AbortFlag = false;
 
     std::vector<TMade> Made;
+    // Room for a record per line of a file's usual length, so that the list is not moved as it
+    // grows (memory reserved and never written costs no pages).
+    constexpr std::size_t UsualLineBytes = 160;
+    Made.reserve(Text.size() / UsualLineBytes + 16);
     std::vector<std::unique_ptr<TPrimitive>> Replaced;  // read designator and comment texts
     std::vector<TPrimitive*> Components(MaxAsciiId + 1), Nets(MaxAsciiId + 1), Polygons(MaxAsciiId + 1);
     std::string FirstBoard;
@@ -1123,7 +1149,10 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         P->SetBoard(&Board);
         // A track's or an arc's keys are taken by place; any other record through the table.
         const bool Placeable = !OldRule && (P->ObjectId == eTrackObject || P->ObjectId == eArcObject);
-        if (Noted && Placeable && NotedReads && Records.ReadNoted(*P, Line, Values)) {
+        // The makers make a track or an arc of that class itself, whose record class its id tells.
+        if (Noted && Placeable && NotedReads &&
+            Records.ReadNoted(*P, P->ObjectId == eTrackObject ? TRecordClass::Track : TRecordClass::Arc, Line,
+                              Values)) {
             // read from the values noted as the line was walked
         } else if (const std::optional<TRecordSplit> Split = Found.SplitOf(Line)) {
             // The lines of a shape whose records are read by place are noted from the next one

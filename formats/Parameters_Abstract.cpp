@@ -402,8 +402,8 @@ bool TParameterRecordUnit::ReadPlaced(TPrimitive& Object, const TRecordSplit& Sp
 
 bool TParameterRecordUnit::ReadsNotedRecords() const { return ReadsPlacedRecords(Parameters_Version5()); }
 
-bool TParameterRecordUnit::ReadNoted(TPrimitive& Object, std::string_view Line, const TPlacedValues& Values) {
-    const TRecordClass Class = RecordClassOf(Object);
+bool TParameterRecordUnit::ReadNoted(TPrimitive& Object, TRecordClass Class, std::string_view Line,
+                                     const TPlacedValues& Values) {
     if ((Class != C::Track && Class != C::Arc) || Line.size() <= 100) return false;
     return ReadPlacedValues(Object, Values);
 }

@@ -179,7 +179,9 @@ public:
     // (TPlacedValues, PrimitiveRecords.h): false, nothing read, where ReadPlaced would be, when
     // ReadsNotedRecords answers true (the caller asks it once for all its lines).
     bool ReadsNotedRecords() const;
-    bool ReadNoted(TPrimitive& Object, std::string_view Line, const TPlacedValues& Values);
+    // Class is the object's RecordClassOf, which a reader that made the object knows without
+    // asking it.
+    bool ReadNoted(TPrimitive& Object, TRecordClass Class, std::string_view Line, const TPlacedValues& Values);
 };
 
 // The unit itself: the formats read and write their records through it directly; the model

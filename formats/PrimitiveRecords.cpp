@@ -202,6 +202,23 @@ private:
     static void NoSuchPlacedKey() {}  // not constant: a key outside the list fails the build
 };
 
+// The far ends' near ends by name, and no other key with one.
+constexpr bool NearEndsAsNamed() {
+    struct TPair {
+        TPlacedKey Far, Near;
+    };
+    constexpr TPair Pairs[] = {
+        {"x2", "x1"}, {"y2", "y1"}, {"Location2.x", "Location1.x"}, {"Location2.y", "Location1.y"}};
+    std::size_t Paired = 0;
+    for (std::size_t K = 0; K < PlacedKeyCount; ++K) Paired += PlacedNearEnds[K] != PlacedKeyCount;
+    for (const TPair& P : Pairs)
+        if (PlacedNearEnds[P.Far.Field] != P.Near.Field || PlacedKinds[P.Far.Field] != TPlacedKind::Coord ||
+            PlacedKinds[P.Near.Field] != TPlacedKind::Coord)
+            return false;
+    return Paired == std::size(Pairs);
+}
+static_assert(NearEndsAsNamed());
+
 // A placed key's value refused: the error the keyed read gives for it.
 [[noreturn, gnu::noinline]] void FailPlacedKey(TRecordClass Class, TPlacedKey Key, std::string_view What) {
     TRecordIn(std::string_view(), true, Class).Fail(Key.Name(), What);

@@ -78,6 +78,15 @@ inline constexpr TPlacedKind PlacedKinds[PlacedKeyCount] = {
     TPlacedKind::Coord, TPlacedKind::Coord, TPlacedKind::Coord, TPlacedKind::Coord, TPlacedKind::Int,
     TPlacedKind::Coord, TPlacedKind::Coord, TPlacedKind::Coord, TPlacedKind::Text,  TPlacedKind::Text};
 
+// For the coordinate keys of a corner's far end, the key of the near end on the same axis,
+// whose value a line often repeats (a hatch line runs along one axis); PlacedKeyCount for the
+// rest. A line's walk takes the near end's number for a far end written with the same bytes.
+inline constexpr unsigned char PlacedNearEnds[PlacedKeyCount] = {
+    25, 25, 25, 25, 25, 25, 25, 25, 25, 25,  // the common keys
+    25, 25, 10, 11,                          // x1, y1, x2 (as x1), y2 (as y1)
+    25, 25, 25, 15, 16,                      // Width, Location1.x, .y, Location2.x, .y (as 1)
+    25, 25, 25, 25, 25, 25};
+
 namespace placed_detail {
 
 // "TRUE" (1) and "FALSE" (0) in any case, -1 for any other text.

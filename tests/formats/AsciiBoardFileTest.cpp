@@ -493,7 +493,28 @@ TEST_F(AsciiBoardFixture, TracksAndArcsReadByPlaceAsTheirRecordsAlone) {
                          (TearDrop.empty() ? std::string() : "|TEARDROP=" + std::string(TearDrop)));
         return Line;
     };
+    // A track line of that shape with the corners given: a far end written as its near end is
+    // read as the near end was (where the near end was read in the line, kept from the line
+    // before, or not of the plain form; the far end first).
+    auto Ends = [&](std::string_view X1, std::string_view Y1, std::string_view X2, std::string_view Y2) {
+        return TrackHead + "TOP|LOCKED=FALSE|POLYGONOUTLINE=FALSE|USERROUTED=TRUE|X1=" + std::string(X1) +
+               "|Y1=" + std::string(Y1) + "|X2=" + std::string(X2) + "|Y2=" + std::string(Y2) +
+               "|WIDTH=12mil|SUBPOLYINDEX=7";
+    };
     const std::string Lines[] = {
+        Ends("77mil", "5mil", "77mil", "9mil"),
+        Ends("7mil", "5mil", "77mil", "5mil"),
+        Ends("77mil", "5mil", "77.0mil", "6MIL"),
+        Ends("7mil", "5mil", "8mil", "5MIL"),
+        Ends("7mil", "55mil", "77mil", "5mil"),
+        Ends("77mil", "5mil", "77mil ", " 6mil"),
+        Ends("1mil", "14460mil", "9mil", "14460mil"),
+        Ends("1e3mil", "5mil", "1e3mil", "6mil"),
+        Ends("100001mil", "5mil", "100001mil", "6mil"),
+        Ends("-99999.9999mil", "-5mil", "-99999.9999mil", "-6mil"),
+        Ends("-9mil", "-99999.9999mil", "-8mil", "-99999.9999mil"),
+        Track("TOP", "FALSE", "1mil", "2mil", "3") + "|LOCATION1.X=10mil|LOCATION2.X=10mil|LOCATION2.Y=4mil|LOCATION1.Y=3mil",
+        TrackHead + "TOP|X2=6mil|Y2=7mil|X1=6mil|Y1=6mil|WIDTH=12mil",
         Track("TOP", "FALSE", "8248.2843mil", "12mil", "7"),
         Track("BOTTOM", "TOGGLE", "-0.5mil", "12.0001mil", "-3"),
         // The two flags the track's keys take again after the common keys: a "TOGGLE" turns
