@@ -122,10 +122,7 @@ class TSubGraphStore {
 public:
     template <class... TArgs>
     TConnectiveSubGraph& emplace_back(TArgs&&... Args) {
-        if (Blocks.empty() || Blocks.back().size() == Blocks.back().capacity()) {
-            const std::size_t Size = Blocks.empty() ? FirstBlock : std::min(2 * Blocks.back().capacity(), MostBlock);
-            Blocks.emplace_back().reserve(Size);
-        }
+        if (Blocks.empty() || Blocks.back().size() == Blocks.back().capacity()) AddBlock();
         ++Count;
         return Blocks.back().emplace_back(std::forward<TArgs>(Args)...);
     }
@@ -138,6 +135,10 @@ public:
 
 private:
     static constexpr std::size_t FirstBlock = 16, MostBlock = 4096;
+    [[gnu::noinline]] void AddBlock() {
+        const std::size_t Size = Blocks.empty() ? FirstBlock : std::min(2 * Blocks.back().capacity(), MostBlock);
+        Blocks.emplace_back().reserve(Size);
+    }
     std::vector<std::vector<TConnectiveSubGraph>> Blocks;  // each filled to its capacity at most
     std::size_t Count = 0;
 };
