@@ -593,17 +593,51 @@ TEST_F(ConnectivityTest, LonePiecesGroupAsTheFloodGroupsThem) {
                 default: Track(N, X, Y, X + 10 * Mil + At(5), Y + (Random() % 3 ? 0 : At(3)), 8, L); break;
             }
         }
-        std::vector<std::vector<TPrimitive*>> Lone, Flooded;
-        for (auto* Into : {&Lone, &Flooded}) {
+        std::vector<std::vector<TPrimitive*>> Lone, Deferred, Flooded;
+        for (auto* Into : {&Lone, &Deferred, &Flooded}) {
             if (Into == &Flooded) N->GetChildren()->SetStorageKind(skSTree);
             TNetAnalyzer A(N);
+            // The lone pieces' lists left to the joins, as the analysis with lines does.
+            A.DeferLoneMembers = Into == &Deferred;
             A.AnalyzeConnectivity();
+            A.TakeLoneMembers();
             for (const TConnectiveSubGraph* S : A.SubGraphs) Into->push_back(S->Members);
+            // The marks the grouping sets are gone again, the lone pieces' too.
+            N->ForEachChild([&](TPrimitive* C) { EXPECT_FALSE(C->TestAttributes(AnalysisMark)) << Seed; });
         }
         EXPECT_EQ(Lone, Flooded) << Seed;
+        EXPECT_EQ(Deferred, Flooded) << Seed;
         EXPECT_GT(Lone.size(), 20u) << Seed;  // loose pieces among them
         EXPECT_LT(Lone.size(), 290u) << Seed;  // and touching ones
     }
+}
+
+// The sub-graphs stay where they were made while thousands more are made after them (the work
+// list and the joins point to them), and the one made last can be dropped, at a block's end too.
+TEST_F(ConnectivityTest, SubGraphsStayInPlaceAsMoreAreMade) {
+    TNet* N = AddNet();
+    TNetAnalyzer A(N);
+    TSubGraphStore Store;
+    std::vector<TConnectiveSubGraph*> Made;
+    for (std::uint32_t I = 0; I < 20000; ++I) {
+        TConnectiveSubGraph& S = Store.emplace_back(&A, N);
+        S.GroupStamp = I;
+        if (I % 7 == 3 || I == 15 || I == 16 || I == 47 || I == 48) {
+            Store.pop_back();
+            continue;
+        }
+        Made.push_back(&S);
+    }
+    ASSERT_EQ(Store.size(), Made.size());
+    std::set<std::uint32_t> Stamps;
+    for (const TConnectiveSubGraph* S : Made) {
+        EXPECT_EQ(S->Analyzer, &A);
+        EXPECT_TRUE(Stamps.insert(S->GroupStamp).second) << S->GroupStamp;
+        EXPECT_NE(S->GroupStamp % 7, 3u);
+    }
+    EXPECT_EQ(Stamps.count(15), 0u);
+    EXPECT_EQ(Stamps.count(48), 0u);
+    EXPECT_EQ(Stamps.count(49), 1u);
 }
 
 }  // namespace

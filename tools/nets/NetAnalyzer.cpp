@@ -210,7 +210,7 @@ namespace {
 // track of no negative width, a via of no negative diameter. (A pad's rectangle is ordered too,
 // but its largest sizes come from cached rule values that the analysis' plane lookups may bring
 // up to date: its box in an index may be older than its rectangle.)
-bool RectOrderedByKind(const TPrimitive& P) {
+[[gnu::always_inline]] inline bool RectOrderedByKind(const TPrimitive& P) {
     if (P.ObjectId == eTrackObject) return IsExactly<TTrack>(P) && static_cast<const TTrack&>(P).Width >= 0;
     return P.ObjectId == eViaObject && IsExactly<TVia>(P) && static_cast<const TVia&>(P).Diameter >= 0;
 }
@@ -784,6 +784,9 @@ std::vector<char> LoneChildren(const std::vector<TPrimitive*>& Objects, const st
 }  // namespace
 
 namespace {
+// A lone child's place in BuildSubGraphs' list of lone children once its sub-graph holds it
+// without its mark set.
+constexpr char LeftUnmarked = 2;
 // A net of this many children or more keeps its pads' measures while it is grouped (the table
 // kept costs more than it spares on a small net), in a table sized for about this many pads.
 constexpr Integer PadsFixedFromChildren = 4096;
@@ -836,8 +839,7 @@ void TNetAnalyzer::BuildSubGraphs() {
         // A child that can reach nothing and be reached by nothing is a sub-graph of its own,
         // grown without a search; the index is built when the first other seed needs it (a
         // net of loose pieces needs none). The poured pieces of a net's polygons overlap.
-        const std::vector<char> Alone =
-            NetHasCopperPolygon() ? std::vector<char>() : LoneChildren(Objects, Boxes, Classes);
+        std::vector<char> Alone = NetHasCopperPolygon() ? std::vector<char>() : LoneChildren(Objects, Boxes, Classes);
         const std::size_t Count = Objects.size();
         bool Indexed = false;
         const auto UseIndex = [&] {
@@ -855,10 +857,12 @@ void TNetAnalyzer::BuildSubGraphs() {
             if (!Alone.empty() && Alone[K]) {
                 TConnectiveSubGraph& S = OwnedSubGraphs.emplace_back(this, Net);
                 if (DeferLoneMembers && !C->GetKeepout()) {
-                    // AddMember's mark, the list left to the joins.
-                    C->SetAttributes(AnalysisMark);
+                    // The list is left to the joins. No flood meets a lone child and no seed
+                    // comes to it again, so it takes no mark (AddMember's), and the clearing of
+                    // the marks below passes it over.
                     S.Lone = C;
                     SubGraphs.push_back(&S);
+                    Alone[K] = LeftUnmarked;
                     continue;
                 }
                 S.AddMember(C, false);
@@ -872,9 +876,12 @@ void TNetAnalyzer::BuildSubGraphs() {
             if (!Indexed) UseIndex();
             Grow(C, static_cast<std::uint32_t>(K));
         }
+        const auto Marked = [&](std::size_t K) {
+            return Classes[K] != NoChild && (Alone.empty() || Alone[K] != LeftUnmarked);
+        };
         for (std::size_t K = 0; K < Count; ++K) {
-            if (K + WalkAhead < Count) __builtin_prefetch(ObjectAt(K + WalkAhead));
-            if (Classes[K] != NoChild) ObjectAt(K)->ClearAttributes(AnalysisMark);
+            if (K + WalkAhead < Count && Marked(K + WalkAhead)) __builtin_prefetch(ObjectAt(K + WalkAhead));
+            if (Marked(K)) ObjectAt(K)->ClearAttributes(AnalysisMark);
         }
     } else {
         std::vector<TPrimitive*> Children;

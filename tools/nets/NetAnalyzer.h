@@ -14,10 +14,11 @@
 #include "model/base/Layers.h"
 #include "tools/nets/Topology.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace trazelle {
@@ -114,6 +115,34 @@ private:
     void Expand(bool WithGraph);
 };
 
+// The analyser's sub-graphs, which its work list and the joins point to: made one after
+// another in blocks that never move. A net of loose pieces makes one per piece, so the blocks
+// grow up to a bound (few allocations for a large net, little memory for a small one).
+class TSubGraphStore {
+public:
+    template <class... TArgs>
+    TConnectiveSubGraph& emplace_back(TArgs&&... Args) {
+        if (Blocks.empty() || Blocks.back().size() == Blocks.back().capacity()) AddBlock();
+        ++Count;
+        return Blocks.back().emplace_back(std::forward<TArgs>(Args)...);
+    }
+    // Drops the one made last.
+    void pop_back() {
+        Blocks.back().pop_back();
+        --Count;
+    }
+    std::size_t size() const { return Count; }
+
+private:
+    static constexpr std::size_t FirstBlock = 16, MostBlock = 4096;
+    [[gnu::noinline]] void AddBlock() {
+        const std::size_t Size = Blocks.empty() ? FirstBlock : std::min(2 * Blocks.back().capacity(), MostBlock);
+        Blocks.emplace_back().reserve(Size);
+    }
+    std::vector<std::vector<TConnectiveSubGraph>> Blocks;  // each filled to its capacity at most
+    std::size_t Count = 0;
+};
+
 class TNetAnalyzer {
 public:
     explicit TNetAnalyzer(TNet* ANet);
@@ -181,7 +210,7 @@ public:
     TNet* Net;
     std::vector<TConnectiveSubGraph*> SubGraphs;  // work list
     // In blocks, not one allocation each: a net of loose pieces makes a sub-graph per piece.
-    std::deque<TConnectiveSubGraph> OwnedSubGraphs;
+    TSubGraphStore OwnedSubGraphs;
     std::vector<TPrimitive*> NewPrimitives;  // pieces made by splitting; owned by the board once added
     TTopologyPairs TopologyPairs;
     bool PathMode = false;
