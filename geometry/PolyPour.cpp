@@ -92,6 +92,26 @@ void KeepFirstOfEach(std::vector<TPrimitive*>& List) {
     List.resize(Kept);
 }
 
+// The span across a line along an axis (level: Y, else X) outside which a line of length
+// takes no cut point from the piece: a track's own span (the crossing lies on the line's own
+// coordinate), and for an arc of some radius the circle's, widened by the tolerance less one
+// unit (a line that far beyond the centre meets nothing: ArcTrackCrossingPoints). Other pieces
+// keep the whole range.
+void LineSpanOf(const TPrimitive& P, bool Level, std::int32_t& Lo, std::int32_t& Hi) {
+    if (IsTrack(P)) {
+        const TTrack& T = static_cast<const TTrack&>(P);
+        Lo = Level ? std::min(T.Y1, T.Y2) : std::min(T.X1, T.X2);
+        Hi = Level ? std::max(T.Y1, T.Y2) : std::max(T.X1, T.X2);
+    } else if (P.ObjectId == eArcObject) {
+        const TArc& A = static_cast<const TArc&>(P);
+        if (!(A.Radius > 0)) return;
+        static_assert(GeometryTolerance == 100);
+        const std::int64_t C = Level ? A.YCenter : A.XCenter, Reach = std::int64_t(A.Radius) + 99;
+        Lo = static_cast<std::int32_t>(std::max<std::int64_t>(C - Reach, INT32_MIN));
+        Hi = static_cast<std::int32_t>(std::min<std::int64_t>(C + Reach, INT32_MAX));
+    }
+}
+
 bool ShareEnd(const TTrack& A, const TTrack& B) {
     return (A.X1 == B.X1 && A.Y1 == B.Y1) || (A.X1 == B.X2 && A.Y1 == B.Y2) || (A.X2 == B.X1 && A.Y2 == B.Y1) ||
            (A.X2 == B.X2 && A.Y2 == B.Y2);
@@ -772,7 +792,9 @@ void TPolygonPour::CutPieces(TContainer& Container) {
     // of one key on such a line lie at the same place (a crossing takes the line's own
     // coordinate across it), so the order picks only which obstacle number a point keeps, and
     // that picks only which obstacle a piece is tested against first. (The outline pass keeps
-    // the numbers in its copper, so it takes the tree's order.)
+    // the numbers in its copper, so it takes the tree's order.) The sweep passes over the
+    // pieces whose span across the line (LineSpanOf) leaves the line out, without reading them:
+    // the crossing tests below would find no point on them.
     const bool InTree = OutlinePieces.GetStorageKind() == skSTree && OutlinePieces.GetStorage();
     const bool Sweeps = &Container == &HatchLines && !KeepCutSources && InTree;
     TPourAxisSweep Sweep[2];
@@ -804,11 +826,17 @@ void TPolygonPour::CutPieces(TContainer& Container) {
         }
         if (!SweepBuilt[Axis]) {
             if (OutlinePieces.NeedsRebuild()) OutlinePieces.Rebuild();
-            Sweep[Axis].Build(*static_cast<const TSTree*>(OutlinePieces.GetStorage()), Axis == 0);
+            Sweep[Axis].Build(*static_cast<const TSTree*>(OutlinePieces.GetStorage()), Axis == 0,
+                              [Axis](TContainedObject* O, std::int32_t& Lo, std::int32_t& Hi) {
+                                  LineSpanOf(*static_cast<const TPrimitive*>(O), Axis == 0, Lo, Hi);
+                              });
             SweepBuilt[Axis] = true;
         }
-        Sweep[Axis].ForEachMeeting(CoarseArea(X1, Y1, X2, Y2),
-                                   [&Fn](TContainedObject* O) { Fn(static_cast<TPrimitive*>(O)); });
+        const auto Take = [&Fn](TContainedObject* O) { Fn(static_cast<TPrimitive*>(O)); };
+        if (Q.X1 == Q.X2 && Q.Y1 == Q.Y2)
+            Sweep[Axis].ForEachMeeting(CoarseArea(X1, Y1, X2, Y2), Take);
+        else
+            Sweep[Axis].ForEachMeetingAt(CoarseArea(X1, Y1, X2, Y2), Axis == 0 ? Q.Y1 : Q.X1, Take);
     };
     for (TPrimitive* QP : Pieces) {
         PollAbort();

@@ -10,14 +10,23 @@
 //
 // Areas whose band (Y1 to Y2 for horizontal lines, X1 to X2 for vertical ones) moves one way
 // on both edges are swept once over all; an area that moves back starts a sweep the other way.
+//
+// A caller that knows, per object, the exact span across the lines outside which a line
+// cannot take it (a track's own span, say) hands it to Build; ForEachMeetingAt then passes
+// over the objects whose span leaves the line's coordinate out, without reading them:
+//
+//     S.Build(Tree, true, [](TContainedObject* O, std::int32_t& Lo, std::int32_t& Hi) { ... });
+//     S.ForEachMeetingAt(CoarseArea(X1, Y, X2, Y), Y, [&](TContainedObject* O) { ... });
 #pragma once
 
 #include "model/base/Contain.h"
 #include "model/base/SpatialStorage.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace trazelle {
@@ -27,20 +36,47 @@ public:
     // Takes every object of the tree with the box its searches test; Horizontal: for lines
     // along X (the sweep runs across Y), else for lines along Y.
     void Build(const TSTree& Tree, bool Horizontal) {
+        Build(Tree, Horizontal, [](TContainedObject*, std::int32_t&, std::int32_t&) {});
+    }
+    // The same, with SpanOf(Object, Lo, Hi) narrowing each object's span across the lines
+    // (Lo and Hi come as the whole range) for ForEachMeetingAt.
+    template <class FSpan>
+    void Build(const TSTree& Tree, bool Horizontal, FSpan&& SpanOf) {
         Along = Horizontal;
-        ByLow.clear();
-        Tree.ForEachInSearchOrder([this](TContainedObject* O, const CoarseBox& B) { ByLow.push_back({B, O}); });
-        ByHigh = ByLow;
-        std::stable_sort(ByLow.begin(), ByLow.end(),
-                         [this](const TEntry& A, const TEntry& B) { return Low(A.Box) < Low(B.Box); });
-        std::stable_sort(ByHigh.begin(), ByHigh.end(),
-                         [this](const TEntry& A, const TEntry& B) { return High(A.Box) > High(B.Box); });
+        std::vector<TEntry> Walk;
+        Tree.ForEachInSearchOrder([&](TContainedObject* O, const CoarseBox& B) {
+            TEntry E{B, INT32_MIN, INT32_MAX, O};
+            SpanOf(O, E.Lo, E.Hi);
+            Walk.push_back(E);
+        });
+        // Both lists keep the walk's order among equal edges.
+        SortStably(Walk, ByLow, [this](const TEntry& E) { return int(Low(E.Box)); });
+        SortStably(Walk, ByHigh, [this](const TEntry& E) { return -int(High(E.Box)); });
         Restart(false);
     }
 
     // Calls Fn(Object) for every object whose box meets Area, each once, in no fixed order.
     template <class F>
     void ForEachMeeting(const CoarseBox& Area, F&& Fn) {
+        Sweep<false>(Area, 0, Fn);
+    }
+    // The same for the objects whose span across the lines (as Build was told) holds At.
+    template <class F>
+    void ForEachMeetingAt(const CoarseBox& Area, std::int32_t At, F&& Fn) {
+        Sweep<true>(Area, At, Fn);
+    }
+
+private:
+    struct TEntry {
+        CoarseBox Box;
+        std::int32_t Lo, Hi;  // the span across the lines a line must lie in to take the object
+        TContainedObject* Object;
+    };
+    SmallInt Low(const CoarseBox& B) const { return Along ? B.Y1 : B.X1; }
+    SmallInt High(const CoarseBox& B) const { return Along ? B.Y2 : B.X2; }
+
+    template <bool BySpan, class F>
+    void Sweep(const CoarseBox& Area, std::int32_t At, F& Fn) {
         const SmallInt A1 = Low(Area), A2 = High(Area);
         // The sweep runs one way until an area moves back against it, then again the other way.
         if (!Down && (A1 < Last1 || A2 < Last2))
@@ -48,27 +84,57 @@ public:
         else if (Down && (A1 > Last1 || A2 > Last2))
             Restart(false);
         Last1 = A1, Last2 = A2;
-        const std::vector<TEntry>& In = Down ? ByHigh : ByLow;
-        while (Next < In.size() && (Down ? High(In[Next].Box) >= A1 : Low(In[Next].Box) <= A2))
-            Active.push_back(In[Next++]);
-        std::size_t Kept = 0;
-        for (std::size_t I = 0; I < Active.size(); ++I) {
-            const TEntry E = Active[I];
-            // Behind the band for good: later areas lie no farther back.
-            if (Down ? Low(E.Box) > A2 : High(E.Box) < A1) continue;
-            Active[Kept++] = E;
-            if (CoarseBoxesOverlap(E.Box, Area)) Fn(E.Object);
-        }
-        Active.resize(Kept);
+        if (Along)
+            Down ? Scan<BySpan, true, true>(Area, A1, A2, At, Fn) : Scan<BySpan, false, true>(Area, A1, A2, At, Fn);
+        else
+            Down ? Scan<BySpan, true, false>(Area, A1, A2, At, Fn) : Scan<BySpan, false, false>(Area, A1, A2, At, Fn);
     }
 
-private:
-    struct TEntry {
-        CoarseBox Box;
-        TContainedObject* Object;
-    };
-    SmallInt Low(const CoarseBox& B) const { return Along ? B.Y1 : B.X1; }
-    SmallInt High(const CoarseBox& B) const { return Along ? B.Y2 : B.X2; }
+    // The step of one area with the sweep's direction and axis fixed. An object taken in and
+    // not left behind meets the band of the area at hand (it was taken in by an edge no farther
+    // on than this area's, and the sweep moves one way): only the boxes' overlap along the
+    // lines is left to test.
+    template <bool BySpan, bool Downward, bool Level, class F>
+    void Scan(const CoarseBox& Area, SmallInt A1, SmallInt A2, std::int32_t At, F& Fn) {
+        const auto LowOf = [](const CoarseBox& B) { return Level ? B.Y1 : B.X1; };
+        const auto HighOf = [](const CoarseBox& B) { return Level ? B.Y2 : B.X2; };
+        const SmallInt From = Level ? Area.X1 : Area.Y1, To = Level ? Area.X2 : Area.Y2;
+        const std::vector<TEntry>& In = Downward ? ByHigh : ByLow;
+        std::size_t N = Next;
+        while (N < In.size() && (Downward ? HighOf(In[N].Box) >= A1 : LowOf(In[N].Box) <= A2))
+            Active.push_back(In[N++]);
+        Next = N;
+        TEntry* const Entries = Active.data();
+        const std::size_t Count = Active.size();
+        std::size_t Kept = 0;
+        for (std::size_t I = 0; I < Count; ++I) {
+            const TEntry& E = Entries[I];
+            // Behind the band for good: later areas lie no farther back.
+            if (Downward ? LowOf(E.Box) > A2 : HighOf(E.Box) < A1) continue;
+            const bool Meets = (!BySpan || (At >= E.Lo && At <= E.Hi)) && (Level ? E.Box.X1 : E.Box.Y1) <= To &&
+                               From <= (Level ? E.Box.X2 : E.Box.Y2);
+            TContainedObject* const Object = E.Object;
+            if (Kept != I) std::memcpy(&Entries[Kept], &E, sizeof(TEntry));
+            ++Kept;
+            if (Meets) Fn(Object);
+        }
+        Active.erase(Active.begin() + static_cast<std::ptrdiff_t>(Kept), Active.end());
+    }
+
+    // Into Out, the entries by Key (a coarse edge or its negation), those of one key in the
+    // order they come: a count per key, as the keys span at most 65,536 values.
+    template <class FKey>
+    static void SortStably(const std::vector<TEntry>& In, std::vector<TEntry>& Out, FKey&& Key) {
+        Out.resize(In.size());
+        if (In.empty()) return;
+        int Min = Key(In.front()), Max = Min;
+        for (const TEntry& E : In) Min = std::min(Min, Key(E)), Max = std::max(Max, Key(E));
+        std::vector<std::uint32_t> Place(std::size_t(Max - Min) + 2, 0);
+        for (const TEntry& E : In) ++Place[std::size_t(Key(E) - Min) + 1];
+        for (std::size_t K = 1; K < Place.size(); ++K) Place[K] += Place[K - 1];
+        for (const TEntry& E : In) Out[Place[std::size_t(Key(E) - Min)]++] = E;
+    }
+
     void Restart(bool Downward) {
         Down = Downward;
         Active.clear();
@@ -140,6 +206,24 @@ public:
         Found.clear();
         if (NX > 0 && Area.X2 >= OX && Area.Y2 >= OY) {
             const TCells C = CellsOf(Area);
+            if (C.X1 == C.X2 && C.Y1 == C.Y2) {
+                // One cell: its list is in the walk's order and holds each object once; the
+                // objects over many cells (in no cell's list, in that order too) are merged in.
+                const std::size_t K = std::size_t(C.Y1) * NX + C.X1;
+                std::size_t W = 0;
+                const auto WideBefore = [&](std::uint32_t Place) {
+                    for (; W < Wide.size() && Wide[W] < Place; ++W)
+                        if (CoarseBoxesOverlap(Boxes[Wide[W]], Area)) Fn(Objects[Wide[W]]);
+                };
+                for (std::uint32_t J = Start[K]; J < Start[K + 1]; ++J) {
+                    const std::uint32_t I = Filed[J];
+                    if (!CoarseBoxesOverlap(Boxes[I], Area)) continue;
+                    WideBefore(I);
+                    Fn(Objects[I]);
+                }
+                WideBefore(UINT32_MAX);
+                return;
+            }
             for (int Y = C.Y1; Y <= C.Y2; ++Y)
                 for (int X = C.X1; X <= C.X2; ++X) {
                     const std::size_t K = std::size_t(Y) * NX + X;

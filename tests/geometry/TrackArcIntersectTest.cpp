@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace trazelle {
@@ -303,5 +304,27 @@ TEST(TrackArcIntersectTest, OtherKindsAndNilGiveFalseAndWriteNothing) {
     }
 }
 
+// A level or upright track 100 or more beyond the centre than the radius, across the circle's
+// whole span or ending right by it, meets no arc of that circle (the pour's hatch sweep passes
+// such arcs over by their centre and radius alone).
+TEST(TrackArcIntersectTest, AxisTracksAHundredBeyondTheCircleMeetNothing) {
+    const Coord CX = 1000000, CY = -2000000;
+    for (const Coord R : {1, 350, 250000})
+        for (const auto& [Start, End] : {std::pair{0.0, 360.0}, std::pair{30.0, 200.0}, std::pair{300.0, 45.0}})
+            for (const Coord Beyond : {100, 101, 1000})
+                for (const int Side : {-1, 1}) {
+                    const auto A = Arc(CX, CY, R, Start, End);
+                    const Coord At = Side * (R + Beyond);
+                    for (const Coord Reach : {R + 5000000, 1}) {
+                        const auto Level = Track(CX - Reach, CY + At, CX + Reach, CY + At);
+                        const auto Upright = Track(CX + At, CY - Reach, CX + At, CY + Reach);
+                        for (const TTrack* T : {Level.get(), Upright.get()}) {
+                            TRealPoint P1, P2;
+                            EXPECT_EQ(ArcTrackCrossingPoints(*A, *T, P1, P2), 0)
+                                << "radius " << R << ", span " << Start << "-" << End << ", beyond " << Beyond;
+                        }
+                    }
+                }
+}
 }  // namespace
 }  // namespace trazelle
