@@ -349,10 +349,7 @@ void TPolygonPour::Pour() {
     {
         // Pieces read at the open that never joined the board (TPoly::DeferReadPiece) are only
         // the polygon's children and their net's members: they leave both and are freed.
-        if (Poly->HasDeferredPieces()) {
-            TNetBulkRemoval Bulk(NetOfLink(Poly->Net));
-            Poly->FreeDeferredPieces();
-        }
+        Poly->FreeDeferredPieces();
         std::vector<TPrimitive*> Old;
         Poly->ForEachChild([&Old](TPrimitive* C) { Old.push_back(C); });
         {

@@ -227,6 +227,8 @@ protected:
     // Result's pieces in the order the dead copper's search gave them, for the hand-over (set
     // when HandOverInOrder is).
     std::vector<TPrimitive*> HandOverOrder;
+    // The flood that reached each piece of HandOverOrder (0: dead copper), marked at the hand-over.
+    std::vector<Integer> HandOverRegions;
     bool HandOverInOrder = false;
     // The obstacles by number (index 0 unused).
     std::vector<TNumberedObstacle> SourceObstacles;

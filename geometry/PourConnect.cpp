@@ -6,6 +6,7 @@
 #include "model/board/Boardobj.h"
 #include "model/board/Iterator.h"
 #include "model/primitives/Accessors.h"
+#include "model/primitives/ExactCast.h"
 #include "model/primitives/Padobj.h"
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Viaobj.h"
@@ -166,22 +167,24 @@ struct TDeadCopperFlood {
     void From(TPrimitive& Start, Integer Counter) {
         Work.clear();
         TTouchTrack StartTrack = TouchTrackOf(Start);
-        Search(Start, &Start, RectangleArea(Start), StartTrack, Counter);
+        Search<true>(Start, RectangleArea(Start), StartTrack, Counter);
         for (std::size_t Next = 0; Next < Work.size(); ++Next) {
             const std::uint32_t S = Work[Next];
             TPrimitive& C = *Index.Object(S);
             CoarseBox Area;
             if (!(Pieces[S].BoxIsArea && Index.SearchAreaOf(S, Area))) Area = RectangleArea(C);
             // C is reached: the index hands it to no search.
-            Search(C, nullptr, Area, Pieces[S].Track, Counter);
+            Search<false>(C, Area, Pieces[S].Track, Counter);
         }
     }
 
-    // Reaches the pieces not yet reached in Area that touch C (CTrack its shortcut view; Self:
-    // C when it might be among the pieces handed).
-    void Search(TPrimitive& C, const TPrimitive* Self, const CoarseBox& Area, TTouchTrack& CTrack, Integer Counter) {
+    // Reaches the pieces not yet reached in Area that touch C (CTrack its shortcut view;
+    // MaybeHanded: C might be among the pieces handed, and is passed over; a piece searched
+    // from is reached, so never handed, and the index's object is not read for it).
+    template <bool MaybeHanded>
+    void Search(TPrimitive& C, const CoarseBox& Area, TTouchTrack& CTrack, Integer Counter) {
         Index.ReachAnyOrder(Area, [&](std::uint32_t K) {
-            if (Index.Object(K) == Self || !Touches(K, C, CTrack)) return false;
+            if ((MaybeHanded && Index.Object(K) == &C) || !Touches(K, C, CTrack)) return false;
             Region[K] = Counter;
             Work.push_back(K);
             return true;
@@ -201,6 +204,19 @@ struct TDeadCopperFlood {
         return Touch;
     }
 };
+
+// The dead copper's mark of a piece: the number of the flood that reached it, or dead for none.
+void MarkRegion(TPrimitive& P, Integer Region) {
+    if (Region) {
+        if (P.ObjectId == eTrackObject)
+            static_cast<TTrack&>(P).SubPolyIndex = Region;
+        else if (P.ObjectId == eArcObject)
+            static_cast<TArc&>(P).SubPolyIndex = Region;
+    } else {
+        P.SetAttributes(DeadFlag);
+    }
+    P.ClearAttributes(ReachedFlag);
+}
 
 // Whether the hand-over leaves the piece out: dead copper, or a track or arc no longer than
 // the polygon's least length.
@@ -334,21 +350,11 @@ void TPolygonPour::RemoveDeadCopper() {
         if (!S->Board) continue;
         Flood.From(*S, ++RegionCounter);
     }
-    // Each reached piece keeps the number of the flood that reached it; the rest is dead.
-    for (std::size_t K = 0; K < N; ++K) {
-        TPrimitive* P = Flood.Index.Object(K);
-        if (const Integer R = Flood.Region[K]) {
-            if (P->ObjectId == eTrackObject)
-                static_cast<TTrack*>(P)->SubPolyIndex = R;
-            else if (P->ObjectId == eArcObject)
-                static_cast<TArc*>(P)->SubPolyIndex = R;
-        } else {
-            P->SetAttributes(DeadFlag);
-        }
-        P->ClearAttributes(ReachedFlag);
-    }
     // Result keeps owning the pieces (freed with the pour should it end before the hand-over).
+    // Each reached piece keeps the number of the flood that reached it, the rest is dead: the
+    // hand-over marks them in its pass over the pieces, which reads each one anyway.
     HandOverOrder = Flood.Index.ReleaseObjects();
+    HandOverRegions = std::move(Flood.Region);
     HandOverInOrder = true;
 }
 
@@ -361,23 +367,41 @@ void TPolygonPour::HandOver() {
     // The polygon gets its copper in pour order (the array's), or in the order the dead
     // copper's search gave.
     std::vector<TPrimitive*> Pieces = HandOverInOrder ? std::move(HandOverOrder) : ResultPieces();
+    const std::vector<Integer> Regions = HandOverInOrder ? std::move(HandOverRegions) : std::vector<Integer>{};
     HandOverInOrder = false;
     Result.Clear();
     std::vector<std::unique_ptr<TPrimitive>> SetAside;
     const bool Selected = Poly->GetSelected();
+    // A polygon of the class itself takes its pieces as TPoly::AddPieces takes them, each in
+    // the same pass that marks it (the steps of one piece touch no other).
+    const bool AddHere = IsExactly<TPoly>(*Poly);
+    std::vector<TContainedObject*> Taken;
+    if (AddHere) Taken.reserve(Pieces.size());
     std::size_t Kept = 0;
-    for (TPrimitive* P : Pieces) {
+    for (std::size_t K = 0; K < Pieces.size(); ++K) {
+        TPrimitive* const P = Pieces[K];
+        if (!Regions.empty()) MarkRegion(*P, Regions[K]);
         P->SetSelectedBit(Selected);
         if (DropsAtHandOver(*P, Poly->MinPrimLength)) {
             SetAside.emplace_back(P);
-        } else {
-            P->Polygon = nullptr;  // TPoly::AddPieces sets the link with the membership
-            P->SetInPolygon(false);
+            continue;
+        }
+        P->Polygon = nullptr;  // TPoly::AddPieces sets the link with the membership
+        P->SetInPolygon(false);
+        if (!AddHere) {
             Pieces[Kept++] = P;
+        } else if (!P->GetInPolygon()) {
+            Taken.push_back(P);
+            P->Polygon = Poly;
+            P->SetInPolygon(true);
         }
     }
-    Pieces.resize(Kept);
-    Poly->AddPieces(Pieces);
+    if (AddHere) {
+        AddEach(*Poly->GetChildren(), Taken);
+    } else {
+        Pieces.resize(Kept);
+        Poly->AddPieces(Pieces);
+    }
     AttachPieces();
     Poly->Validate();
 }

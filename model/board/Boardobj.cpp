@@ -41,6 +41,12 @@ void WalkList(TPrimitive* Head, F&& Proc) {
     for (TPrimitive* P = Head; P; P = P->Next) Proc(P);
 }
 
+// Whether the owner services' add of a run's members to Net is TNet::AddMembers of the run:
+// the groups' own services and a net of the class itself.
+bool NetTakesRunAtOnce(TOwnerServices& Owners, const TPrimitive& Net) {
+    return typeid(Owners) == typeid(TGroupOwnerServices) && IsExactly<TNet>(Net);
+}
+
 }  // namespace
 
 Integer RuleKindOfObject(const TPrimitive& Object) {
@@ -598,7 +604,9 @@ void TBoard::AddPrimitives(std::span<TPrimitive* const> Objects) {
                                !(typeid(Owners) == typeid(TGroupOwnerServices) && IsExactly<TPoly>(*Polygon));
         TPrimitive* const Net = IsObjectReference(NetLink) ? Owners.AsPrimitive(TOwnerKind::Net, NetLink) : nullptr;
         const bool ToNet = Net && Net->GetInBoard();
-        if (ToPolygon || ToNet)
+        if (ToNet && !ToPolygon && NetTakesRunAtOnce(Owners, *Net))
+            static_cast<TNet*>(Net)->AddMembers(Pieces);
+        else if (ToPolygon || ToNet)
             for (TPrimitive* P : Pieces) {
                 if (ToPolygon) Owners.AddToOwner(TOwnerKind::Polygon, PolyLink, P);
                 if (ToNet) Owners.AddToOwner(TOwnerKind::Net, NetLink, P);
@@ -667,8 +675,12 @@ std::size_t TBoard::JoinConnectionLines(std::span<TPrimitive* const> Objects,
         if (TContainer* Index = GetSpatialIndex(LineLayer)) AddRunToIndex(*Index, Lines);
     TOwnerServices& Owners = OwnerServices();
     if (TPrimitive* Owner = IsObjectReference(NetLink) ? Owners.AsPrimitive(TOwnerKind::Net, NetLink) : nullptr;
-        Owner && Owner->GetInBoard())
-        for (TPrimitive* P : Lines) Owners.AddToOwner(TOwnerKind::Net, NetLink, P);
+        Owner && Owner->GetInBoard()) {
+        if (NetTakesRunAtOnce(Owners, *Owner))
+            static_cast<TNet*>(Owner)->AddMembers(Lines);
+        else
+            for (TPrimitive* P : Lines) Owners.AddToOwner(TOwnerKind::Net, NetLink, P);
+    }
     First->TPrimitive::AttachToLayers();
     AppendPlainSnapshots(Lines, Added);
     return Count;

@@ -4,6 +4,7 @@
 #include "geometry/plane/DistanceGeometry.h"
 #include "model/base/Recycle.h"
 #include "model/base/ServerHelpers.h"
+#include "model/base/SpatialStorage.h"
 #include "model/base/TextValues.h"
 #include "model/board/Boardobj.h"
 #include "model/primitives/Trackobj.h"
@@ -117,8 +118,12 @@ void TNet::SetDefaults() {
 
 Integer TNet::EditProperties(IPCBGraphicalViewInterface* /*View*/) { return RunEditNetDialog(*this, Board) ? 1 : 0; }
 
-TNetBulkRemoval::TNetBulkRemoval(TNet* ANet) : Net(ANet && !ANet->Detaching ? ANet : nullptr) {
-    if (Net) Net->Detaching = &Removed;
+TNetBulkRemoval::TNetBulkRemoval(TNet* ANet, std::size_t Expected)
+    : Net(ANet && !ANet->Detaching ? ANet : nullptr) {
+    if (!Net) return;
+    Net->Detaching = &Removed;
+    Net->JoinedWhileDetaching = false;
+    Removed.reserve(Expected);
 }
 
 namespace {
@@ -168,8 +173,46 @@ TNetBulkRemoval::~TNetBulkRemoval() {
     if (!Net) return;
     Net->Detaching = nullptr;
     if (Removed.empty()) return;
-    const TLeftMembers Left(Removed);
     TContainer& Children = *Net->Children;
+    if (Children.GetStorageKind() == skArray && Children.GetStorage() && !Net->JoinedWhileDetaching) {
+        // Members mostly leave in the order they lie in the array (a polygon's pieces joined
+        // and leave in its child order): when the ones that left are a subsequence of the
+        // slots, in their order, they are found by a walk beside the list, without the table.
+        // No member joined meanwhile, so each one that left lies in one slot (an add takes a
+        // primitive only while it is in no net).
+        TFastList& List = static_cast<TOWCollection*>(Children.GetStorage())->List;
+        const Integer N = List.Count();
+        void* const* Slots = List.Data();
+        const std::size_t Left = Removed.size();
+        const void* const* Gone = Removed.data();
+        std::size_t J = 0;
+        Integer First = N;
+        for (Integer I = 0; I < N && J < Left; ++I)
+            if (Slots[I] == Gone[J]) {
+                if (J == 0) First = I;
+                ++J;
+            }
+        if (J == Left) {
+            // As the walk below: each moved up over the ones that left, nil slots dropped.
+            Integer Kept = 0;
+            for (; Kept < First && Slots[Kept]; ++Kept) {
+            }
+            J = 0;
+            for (Integer I = Kept; I < N; ++I) {
+                void* O = Slots[I];
+                if (J < Left && O == Gone[J]) {
+                    ++J;
+                    continue;
+                }
+                if (!O) continue;
+                if (Kept != I) List.Put(Kept, O);
+                ++Kept;
+            }
+            List.SetCount(Kept);
+            return;
+        }
+    }
+    const TLeftMembers Left(Removed);
     if (Children.GetStorageKind() == skArray && Children.GetStorage()) {
         // An array keeps the rest in place, each moved up over the ones that left: no second
         // list, no container walk and no array grown again add by add. A nil slot leaves too,
@@ -302,25 +345,60 @@ void TNet::GetDescription(std::string& Text) const {
     Text = "Net " + Name.Get();
 }
 
-void TNet::AddPrimitive(TPrimitive* Child) {
-    if (!Child || !IsNetMemberKind(Child->ObjectId)) return;
+bool TNet::Admits(TPrimitive* Child) {
+    if (!Child || !IsNetMemberKind(Child->ObjectId)) return false;
     if (Child->ObjectId == eTextObject || !IsElectricalLayer(Child->Layer)) {
         Child->Net = nullptr;
-        return;
+        return false;
     }
-    if (Child->GetInNet()) return;
+    if (Child->GetInNet()) return false;
+    if (Detaching) JoinedWhileDetaching = true;
+    return true;
+}
+
+void TNet::AddPrimitive(TPrimitive* Child) {
+    if (!Admits(Child)) return;
     TGroup::AddPrimitive(Child);
     Child->Net = this;
     Child->SetInNet(true);
 }
 
+void TNet::AddMembers(std::span<TPrimitive* const> Members) {
+    // A run of a few hundred at a time on the stack, added as each AddPrimitive adds it (the
+    // container reads none of the fields set here).
+    constexpr std::size_t Run = 256;
+    TContainedObject* Taken[Run];
+    std::size_t Held = 0;
+    for (TPrimitive* Child : Members) {
+        if (!Admits(Child)) continue;
+        if (Held == Run) {
+            AddEach(*Children, {Taken, Held});
+            Held = 0;
+        }
+        Taken[Held++] = Child;
+        Child->Net = this;
+        Child->SetInNet(true);
+    }
+    AddEach(*Children, {Taken, Held});
+}
+
+void TNet::Leave(TPrimitive& Child) {
+    if (Detaching)
+        Detaching->push_back(&Child);
+    else
+        TGroup::RemovePrimitive(&Child);
+}
+
 void TNet::RemovePrimitive(TPrimitive* Child) {
     if (!Child || !Child->GetInNet() || Child->Net != this) return;
-    if (Detaching)
-        Detaching->push_back(Child);
-    else
-        TGroup::RemovePrimitive(Child);
+    Leave(*Child);
     Child->SetInNet(false);
+}
+
+void TNet::RemoveOwnMarksMember(TPrimitive& Child) {
+    if (!Child.TPrimitive::GetInNet() || Child.Net != this) return;
+    Leave(Child);
+    Child.TPrimitive::SetInNet(false);
 }
 
 std::int64_t TNet::GetSignalLength() const {

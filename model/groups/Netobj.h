@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -75,6 +76,12 @@ public:
     void GetDescription(std::string& Text) const override;
     void AddPrimitive(TPrimitive* Child) override;
     void RemovePrimitive(TPrimitive* Child) override;
+    // TNet::AddPrimitive of each, in order (this class's own, not an override's), the child
+    // container taking the members in one step.
+    void AddMembers(std::span<TPrimitive* const> Members);
+    // TNet::RemovePrimitive of a member whose membership marks are the primitive's own (a
+    // plain track or arc: its class answers them without a call through its table).
+    void RemoveOwnMarksMember(TPrimitive& Child);
 
     // ---- plain operations ------------------------------------------------------------------------
     std::string GetName() const { return Name.Get(); }
@@ -103,10 +110,18 @@ protected:
 private:
     friend class TNetBulkRemoval;
     friend class TNetRebuildDeferral;
+    // Whether AddPrimitive takes the child: a kind and layer that carry a net (a kind on a
+    // layer that carries none loses its link), in no net yet. Noted while members leave in bulk.
+    bool Admits(TPrimitive* Child);
+    // The leave of a member RemovePrimitive has checked: listed while members leave in bulk,
+    // else out of the children at once.
+    void Leave(TPrimitive& Child);
     bool RebuildDeferred = false;  // waits for the end of a TNetRebuildDeferral
     // Set while members leave in bulk (TNetBulkRemoval): RemovePrimitive lists them here
     // and the container is rebuilt once.
     std::vector<const void*>* Detaching = nullptr;
+    // Set by an add while members leave in bulk (the container may then list one twice).
+    bool JoinedWhileDetaching = false;
 };
 
 // Counts the net analyses run in the process; a net's RebuildStamp holds its reading then.
@@ -133,7 +148,8 @@ public:
 // bulk removal of the same net, or for nil, it does nothing.
 class TNetBulkRemoval {
 public:
-    explicit TNetBulkRemoval(TNet* ANet);
+    // Expected: how many members are about to leave (room for them is made at once).
+    explicit TNetBulkRemoval(TNet* ANet, std::size_t Expected = 0);
     ~TNetBulkRemoval();
     TNetBulkRemoval(const TNetBulkRemoval&) = delete;
     TNetBulkRemoval& operator=(const TNetBulkRemoval&) = delete;

@@ -5,6 +5,7 @@
 #include "model/base/SpatialStorage.h"
 #include "model/board/Boardobj.h"
 #include "model/groups/Netobj.h"
+#include "model/primitives/ExactCast.h"
 #include "model/primitives/PadCache.h"
 #include "model/primitives/Trackobj.h"
 #include "model/robots/PlaneRobots.h"
@@ -522,13 +523,28 @@ void TPoly::FreeDeferredPieces() {
     std::vector<TDeferredPiece> Pieces;
     Pieces.swap(DeferredPieces);
     ForgetWaitingPolygon(this);
-    for (const TDeferredPiece& D : Pieces) {
-        if (TNet* N = NetOfLink(D.Piece->Net)) N->RemovePrimitive(D.Piece);
-        D.Piece->SetInPolygon(false);
-    }
     if (!DeferredAside) Children->Clear();
     DeferredAside = false;
-    for (const TDeferredPiece& D : Pieces) delete D.Piece;
+    // The pieces leave the polygon's net in one rebuild of its member list (which needs only
+    // their addresses), so each is freed as it leaves: one pass over them.
+    TNetBulkRemoval Bulk(NetOfLink(Net), Pieces.size());
+    for (const TDeferredPiece& D : Pieces) {
+        TPrimitive* const P = D.Piece;
+        // A plain track's or arc's marks are its own: asked and set without the calls through
+        // the tables (for a net of the class itself).
+        const bool Plain = IsExactly<TTrack>(*P) || IsExactly<TArc>(*P);
+        if (TNet* N = NetOfLink(P->Net)) {
+            if (Plain && IsExactly<TNet>(*N))
+                N->RemoveOwnMarksMember(*P);
+            else
+                N->RemovePrimitive(P);
+        }
+        if (Plain)
+            P->TPrimitive::SetInPolygon(false);
+        else
+            P->SetInPolygon(false);
+        delete P;
+    }
 }
 
 TDeferredPourPieces::TDeferredPourPieces(TBoard& ABoard) {

@@ -186,8 +186,8 @@ public:
     // Takes the deferred pieces out of the polygon's child container (the pour will free them
     // and the repour's walks need not meet them); JoinDeferredPieces puts them back.
     void SetDeferredPiecesAside();
-    // Takes the deferred pieces away: out of the polygon and their nets, freed. For the pour,
-    // inside a bulk removal of the polygon's net.
+    // Takes the deferred pieces away: out of the polygon and their nets (the polygon's net in
+    // one bulk removal), freed. For the pour.
     void FreeDeferredPieces();
 
     TPolySegmentArray Segments{};

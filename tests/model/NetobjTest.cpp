@@ -17,6 +17,7 @@
 #include "services/setup/NetDialogServices.h"
 #include "services/tools/NetToolServices.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -276,6 +277,114 @@ TEST_F(NetFixture, ABulkRemovalKeepsTheOtherMembersInTheirOrder) {
     EXPECT_EQ(N.ChildCount(), 4);
 }
 
+// The end of a bulk removal against its rule: every slot whose address left goes, nil slots go,
+// the rest keep their order. Seeded nets with nil slots, the members leaving in the slots' order
+// (the walk beside the list), out of it (the table), and a member leaving, then joining again
+// (in a second slot: both go, as the table has it), and leaving once more or not.
+TEST_F(NetFixture, ABulkRemovalDropsExactlyTheListedSlotsInEveryOrder) {
+    std::mt19937 Random(83);
+    for (int Round = 0; Round < 400; ++Round) {
+        TNet N;
+        std::vector<std::unique_ptr<TTrack>> Tracks;
+        const int Count = static_cast<int>(Random() % 40);
+        for (int I = 0; I < Count; ++I) {
+            Tracks.push_back(std::unique_ptr<TTrack>(Track(I * 10, 0, I * 10 + 5, 0)));
+            if (Random() % 6 == 0) N.GetChildren()->Add(nullptr);
+            N.AddPrimitive(Tracks.back().get());
+        }
+        if (Random() % 3 == 0) N.GetChildren()->Add(nullptr);
+        std::vector<TTrack*> Leaving;
+        for (auto& T : Tracks)
+            if (Random() % 3 != 0) Leaving.push_back(T.get());
+        const int Kind = Round % 4;  // 0, 1: in order; 2: shuffled; 3: in order, one joins again
+        if (Kind == 2) std::shuffle(Leaving.begin(), Leaving.end(), Random);
+        std::vector<TPrimitive*> Slots;
+        for (Integer I = 0; I < N.ChildCount(); ++I) Slots.push_back(N.ChildAt(I));
+        std::vector<TPrimitive*> Listed(Leaving.begin(), Leaving.end());
+        {
+            TNetBulkRemoval Bulk(&N, Kind == 0 ? Leaving.size() : 0);
+            for (TTrack* T : Leaving) N.RemovePrimitive(T);
+            if (Kind == 3 && !Leaving.empty()) {
+                TTrack* Again = Leaving[Random() % Leaving.size()];
+                N.AddPrimitive(Again);
+                Slots.push_back(Again);
+                if (Random() % 2) N.RemovePrimitive(Again);
+            }
+        }
+        // Without a member leaving, nothing changes (nil slots stay).
+        std::vector<TPrimitive*> Expected = Slots;
+        if (!Listed.empty()) std::erase_if(Expected, [&Listed](const TPrimitive* P) {
+            return !P || std::find(Listed.begin(), Listed.end(), P) != Listed.end();
+        });
+        ASSERT_EQ(N.ChildCount(), static_cast<Integer>(Expected.size())) << "round " << Round;
+        for (std::size_t I = 0; I < Expected.size(); ++I)
+            ASSERT_EQ(N.ChildAt(static_cast<Integer>(I)), Expected[I]) << "round " << Round << ", slot " << I;
+    }
+}
+
+// AddMembers is AddPrimitive of each member in order: refused kinds, layers that carry no net
+// (the link cleared), members of another net, nil and a member met twice, over more members than
+// one step of the container takes.
+TEST_F(NetFixture, AddMembersIsAddPrimitiveOfEach) {
+    struct TMade {
+        std::vector<std::unique_ptr<TPrimitive>> Owned;
+        std::vector<TPrimitive*> List;
+    };
+    TNet Other;
+    const auto Make = [&Other](std::mt19937& Random) {
+        TMade M;
+        for (int I = 0; I < 700; ++I) {
+            const unsigned Kind = Random() % 10;
+            std::unique_ptr<TPrimitive> P;
+            if (Kind == 0) {
+                P = std::make_unique<test::TTestBox>(eTextObject, eTopLayer);
+            } else if (Kind == 1) {
+                P = std::make_unique<test::TTestBox>(eTrackObject, eTopOverlay);
+                P->Net = &Other;
+            } else if (Kind == 2) {
+                P = std::make_unique<test::TTestBox>(eTrackObject, eTopLayer);
+                P->Net = &Other;
+                P->SetInNet(true);
+            } else if (Kind == 3) {
+                P = std::make_unique<TArc>();
+                P->Layer = eBottomLayer;
+            } else if (Kind == 4) {
+                M.List.push_back(nullptr);
+                continue;
+            } else if (Kind == 5 && !M.Owned.empty()) {
+                M.List.push_back(M.Owned[Random() % M.Owned.size()].get());
+                continue;
+            } else {
+                P = std::make_unique<test::TTestBox>(eTrackObject, eTopLayer);
+            }
+            M.List.push_back(P.get());
+            M.Owned.push_back(std::move(P));
+        }
+        return M;
+    };
+    const auto Describe = [](const TNet& N, const TMade& M) {
+        std::string Text;
+        for (Integer I = 0; I < N.ChildCount(); ++I) {
+            const auto It = std::find_if(M.Owned.begin(), M.Owned.end(),
+                                         [&](const auto& P) { return P.get() == N.ChildAt(I); });
+            Text += " " + std::to_string(It - M.Owned.begin());
+        }
+        Text += " |";
+        for (const auto& P : M.Owned) {
+            Text += P->Net == &N ? " n" : P->Net ? " o" : " -";
+            if (P->GetInNet()) Text += "i";
+        }
+        return Text;
+    };
+    TNet One, Many;
+    std::mt19937 RandomA(7), RandomB(7);
+    const TMade ByOne = Make(RandomA), AtOnce = Make(RandomB);
+    for (TPrimitive* P : ByOne.List) One.AddPrimitive(P);
+    Many.AddMembers(AtOnce.List);
+    EXPECT_EQ(Describe(Many, AtOnce), Describe(One, ByOne));
+    EXPECT_GT(Many.ChildCount(), 256);
+}
+
 // A batch add takes runs of fresh connection lines of one net in whole steps (the board's list,
 // the area index, the net's children); the board, the net and the robots see what adds one by
 // one give. A run ends at a track, a line of another net or of none, a degenerate line and a
@@ -319,6 +428,11 @@ TEST_F(NetFixture, ABatchOfConnectionLinesJoinsAsTheLinesOneByOne) {
     // The lines joined: every line but the degenerate one, each once.
     EXPECT_NE(OneByOne.find("net: other 0 1 2 4 5 6 9"), std::string::npos) << OneByOne;
     EXPECT_NE(OneByOne.find("net: 7"), std::string::npos) << OneByOne;
+    // The same with the groups' own owner services, under which the net takes a run at once.
+    TGroupOwnerServices Plain;
+    InstallOwnerServices(&Plain);
+    EXPECT_EQ(Fingerprint(true), OneByOne);
+    InstallOwnerServices(&Services);
 }
 
 // A batch add takes runs of a polygon's poured tracks and arcs of one net and layer in whole

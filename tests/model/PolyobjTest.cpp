@@ -2,6 +2,7 @@
 
 #include "TestPrimitives.h"
 #include "model/board/Boardobj.h"
+#include "model/groups/Netobj.h"
 #include "model/primitives/PadCache.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
@@ -236,6 +237,60 @@ TEST_F(PolyTest, PiecesAddedAtOnceAreTheChildrenAddsOneByOneMake) {
         EXPECT_EQ(Many[I]->Polygon, I == 7 ? &Other : &Batch) << I;
         EXPECT_TRUE(Many[I]->GetInPolygon()) << I;
     }
+}
+
+// The freed waiting pieces leave the polygon and their nets, whose other members keep their
+// order: plain tracks and arcs of the polygon's net (its bulk removal), pieces of a class of
+// their own, of another net and of none, with members between them; each piece is freed once
+// (the sanitizers see the rest).
+TEST_F(PolyTest, FreedWaitingPiecesLeaveThePolygonAndTheirNets) {
+    int Freed = 0;
+    struct TOwnTrack : TTrack {
+        explicit TOwnTrack(int& Count) : Freed(Count) {}
+        ~TOwnTrack() override { ++Freed; }
+        int& Freed;
+    };
+    TNet Ground, Other;
+    std::vector<std::unique_ptr<TTrack>> Stay;
+    std::vector<TPrimitive*> GroundKept, OtherKept;
+    TPoly Poly;
+    Poly.Net = &Ground;
+    int Own = 0;
+    for (int I = 0; I < 300; ++I) {
+        if (I % 7 == 0) {
+            Stay.push_back(std::make_unique<TTrack>());
+            TNet& N = I % 2 ? Other : Ground;
+            N.AddPrimitive(Stay.back().get());
+            (I % 2 ? OtherKept : GroundKept).push_back(Stay.back().get());
+            continue;
+        }
+        TPrimitive* P = nullptr;
+        if (I % 5 == 1) {
+            P = new TArc;
+        } else if (I % 11 == 2) {
+            P = new TOwnTrack(Freed);
+            ++Own;
+        } else {
+            P = new TTrack;
+        }
+        P->Layer = eTopLayer;
+        Poly.AddPrimitive(P);
+        if (I % 13 == 3)
+            Other.AddPrimitive(P);
+        else if (I % 17 != 4)
+            Ground.AddPrimitive(P);
+        Poly.DeferReadPiece(P, nullptr);
+    }
+    ASSERT_TRUE(Poly.HasDeferredPieces());
+    Poly.FreeDeferredPieces();
+    EXPECT_FALSE(Poly.HasDeferredPieces());
+    EXPECT_EQ(Poly.ChildCount(), 0);
+    EXPECT_EQ(Freed, Own);
+    for (auto [N, Kept] : {std::pair{&Ground, &GroundKept}, std::pair{&Other, &OtherKept}}) {
+        ASSERT_EQ(N->ChildCount(), static_cast<Integer>(Kept->size()));
+        for (Integer K = 0; K < N->ChildCount(); ++K) EXPECT_EQ(N->ChildAt(K), (*Kept)[static_cast<std::size_t>(K)]);
+    }
+    for (const auto& T : Stay) EXPECT_TRUE(T->GetInNet());
 }
 
 TEST_F(PolyTest, SnapshotRestoresTheOutline) {
