@@ -292,8 +292,9 @@ std::uint64_t TCellSpanningTree::TakeSmallGroup(std::uint64_t Outside, std::uint
         const auto O = static_cast<std::uint32_t>(std::countr_zero(Left));
         const std::uint64_t Nearest = Nearer(SmallX[O], SmallY[O]);
         const auto Other = static_cast<std::uint32_t>(Nearest);
-        const std::uint64_t Rank =
-            (Nearest & ~std::uint64_t{0xffffffff}) | std::uint64_t{std::min(Other, O)} << 16 | std::max(Other, O);
+        // The two places, the lower first (the point outside is never the tree point).
+        const std::uint64_t Places = Other < O ? std::uint64_t{Other} << 16 | O : std::uint64_t{O} << 16 | Other;
+        const std::uint64_t Rank = (Nearest & ~std::uint64_t{0xffffffff}) | Places;
         const std::uint64_t Kept = SmallRank[O] = std::min(SmallRank[O], Rank);
         if (Kept < Least) Least = Kept, LeastAt = O;
     }
