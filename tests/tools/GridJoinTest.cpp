@@ -150,6 +150,47 @@ TEST(GridJoinTest, CellTreeOfLargerCellsOfTwoPointGroups) {
     }
 }
 
+// Cells whose groups are all smaller than a filed group (grown group by group) and cells whose
+// largest group is just filed, of groups of one to 64 points met in any order, on every shape
+// of grid above: coarse (ties, coinciding points), one place, and pairs past the clamp.
+TEST(GridJoinTest, CellTreeOfGroupsOfManySizesAboutTheFiledSize) {
+    std::mt19937 Random(20261231);
+    TCellSpanningTree Tree;
+    struct TSizes {
+        std::uint32_t Least, Most;
+        bool OneOfMost;  // one group of Most points, the rest of one to three
+    };
+    const TSizes Cases[] = {{1, 3, false},  {2, 2, false},  {5, 20, false}, {40, 63, false},
+                            {63, 63, true}, {64, 64, true}, {1, 1, false}};
+    for (const TGridShape& Shape : Shapes)
+        for (const TSizes& Sizes : Cases)
+            for (int Round = 0; Round < 12; ++Round) {
+                const Coord Origin = Shape.Step > 1000 ? -1000000000 : -5;
+                const std::uint32_t Groups = 2 + static_cast<std::uint32_t>(Random() % 12);
+                std::vector<std::uint32_t> Of;
+                for (std::uint32_t G = 0; G < Groups; ++G) {
+                    const std::uint32_t Size =
+                        Sizes.OneOfMost
+                            ? (G == Groups / 2 ? Sizes.Most : 1 + static_cast<std::uint32_t>(Random() % 3))
+                            : Sizes.Least + static_cast<std::uint32_t>(Random() % (Sizes.Most - Sizes.Least + 1));
+                    Of.insert(Of.end(), Size, G);
+                }
+                if (Round % 2 == 0) std::shuffle(Of.begin(), Of.end(), Random);
+                const std::vector<TLayerPoint> Points =
+                    GridPoints(Random, Of.size(), Shape.Side, Shape.Step, Origin, Origin);
+                std::vector<std::uint32_t> Group(Of.size()), Number(Groups, std::numeric_limits<std::uint32_t>::max());
+                std::uint32_t GroupCount = 0;
+                for (std::size_t I = 0; I < Of.size(); ++I) {
+                    if (Number[Of[I]] == std::numeric_limits<std::uint32_t>::max()) Number[Of[I]] = GroupCount++;
+                    Group[I] = Number[Of[I]];
+                }
+                const std::vector<TCellPair> Want = ReferenceTree(Points, Group, GroupCount);
+                ASSERT_EQ(Tree.Grow(Points, Group, GroupCount), Want)
+                    << Shape.What << ", groups of " << Sizes.Least << " to " << Sizes.Most << ", round " << Round;
+                ASSERT_EQ(Want.size(), GroupCount - 1);
+            }
+}
+
 // The cells of a poured net: one group of hundreds or thousands of points (filed in buckets when
 // added) with groups of one to a few points around and inside it, some far off the group's box
 // or along a line, on coarse grids (ties and coinciding points), on a line, and so far apart that

@@ -1,6 +1,7 @@
 #include "tools/nets/GridJoin.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -171,6 +172,10 @@ const std::vector<TCellPair>& TCellSpanningTree::Grow(std::span<const TLayerPoin
     Tree.clear();
     if (GroupCount < 2) return Tree;
     const std::size_t N = Points.size();
+    if (N < SmallCell) {
+        GrowSmall(Points, Group, GroupCount);
+        return Tree;
+    }
     Start.assign(std::size_t{GroupCount} + 1, 0);
     std::int64_t X1 = Points[0].X, Y1 = Points[0].Y, X2 = X1, Y2 = Y1;
     for (std::size_t I = 0; I < N; ++I) {
@@ -240,10 +245,6 @@ const std::vector<TCellPair>& TCellSpanningTree::Grow(std::span<const TLayerPoin
             // taken after the first, as the loop over the group takes them.
             const std::int64_t AX = Points[Joined[0]].X, AY = Points[Joined[0]].Y;
             const std::uint32_t AK = Joined[0];
-            const auto Pair = [](std::int64_t X, std::int64_t Y, std::int64_t PX, std::int64_t PY, std::uint32_t K) {
-                const auto D = static_cast<std::uint64_t>(std::abs(X - PX) + std::abs(Y - PY));
-                return D < Held ? D << 32 | K : NoPair;
-            };
             if (Count == 1) {
                 TakeGroup(Step, [=](std::int64_t X, std::int64_t Y, std::uint64_t Nearest) {
                     return std::min(Nearest, Pair(X, Y, AX, AY, AK));
@@ -276,6 +277,89 @@ const std::vector<TCellPair>& TCellSpanningTree::Grow(std::span<const TLayerPoin
     }
     std::sort(Tree.begin(), Tree.end(), CellPairLess);
     return Tree;
+}
+
+// A point's rank from its least pair into the tree (a word of distance and tree place, the least
+// pair of one point as above): the distance, then its place and the tree point's, the lower
+// first. A point with no pair ranks after every pair by its own place ("none" with itself), so
+// that with no pair left to take, the first point outside in point order names the next group,
+// as in the growth by lists; no pair at all (all ones) ranks after that and is never kept.
+template <class TNearer>
+std::uint64_t TCellSpanningTree::TakeSmallGroup(std::uint64_t Outside, std::uint32_t& At, TNearer&& Nearer) {
+    std::uint64_t Least = NoPair;
+    std::uint32_t LeastAt = 0;
+    for (std::uint64_t Left = Outside; Left != 0; Left &= Left - 1) {
+        const auto O = static_cast<std::uint32_t>(std::countr_zero(Left));
+        const std::uint64_t Nearest = Nearer(SmallX[O], SmallY[O]);
+        const auto Other = static_cast<std::uint32_t>(Nearest);
+        // The two places, the lower first (the point outside is never the tree point).
+        const std::uint64_t Places = Other < O ? std::uint64_t{Other} << 16 | O : std::uint64_t{O} << 16 | Other;
+        const std::uint64_t Rank = (Nearest & ~std::uint64_t{0xffffffff}) | Places;
+        const std::uint64_t Kept = SmallRank[O] = std::min(SmallRank[O], Rank);
+        if (Kept < Least) Least = Kept, LeastAt = O;
+    }
+    At = LeastAt;
+    return Least;
+}
+
+void TCellSpanningTree::GrowSmall(std::span<const TLayerPoint> Points, std::span<const std::uint32_t> Group,
+                                  std::uint32_t GroupCount) {
+    const auto N = static_cast<std::uint32_t>(Points.size());
+    // Every group has a point: there are fewer groups than SmallCell.
+    std::fill_n(GroupPoints.begin(), GroupCount, 0);
+    std::fill_n(GroupSizes.begin(), GroupCount, 0);
+    for (std::uint32_t I = 0; I < N; ++I) {
+        SmallX[I] = Points[I].X, SmallY[I] = Points[I].Y;
+        SmallRank[I] = Unpaired | std::uint64_t{I} << 16 | I;
+        GroupPoints[Group[I]] |= std::uint64_t{1} << I;
+        ++GroupSizes[Group[I]];
+    }
+    // From the largest group, the first of the largest.
+    std::uint32_t Largest = 0;
+    for (std::uint32_t G = 1; G < GroupCount; ++G)
+        if (GroupSizes[G] > GroupSizes[Largest]) Largest = G;
+    std::uint64_t Added = GroupPoints[Largest];
+    std::uint64_t Outside = ((std::uint64_t{1} << N) - 1) & ~Added;
+    std::size_t Steps = 0;
+    while (Outside != 0) {
+        std::uint32_t At = 0;
+        const auto A = static_cast<std::uint32_t>(std::countr_zero(Added));
+        const std::int64_t AX = SmallX[A], AY = SmallY[A];
+        std::uint64_t Least;
+        // A group of one or two points (a pad, a track's ends) is measured without a loop over
+        // its mask.
+        if (const std::uint64_t Rest = Added & (Added - 1); Rest == 0) {
+            Least = TakeSmallGroup(Outside, At, [=](std::int64_t X, std::int64_t Y) { return Pair(X, Y, AX, AY, A); });
+        } else if ((Rest & (Rest - 1)) == 0) {
+            const auto B = static_cast<std::uint32_t>(std::countr_zero(Rest));
+            const std::int64_t BX = SmallX[B], BY = SmallY[B];
+            Least = TakeSmallGroup(Outside, At, [=](std::int64_t X, std::int64_t Y) {
+                return std::min(Pair(X, Y, AX, AY, A), Pair(X, Y, BX, BY, B));
+            });
+        } else {
+            Least = TakeSmallGroup(Outside, At, [this, Added](std::int64_t X, std::int64_t Y) {
+                std::uint64_t Nearest = NoPair;
+                for (std::uint64_t Left = Added; Left != 0; Left &= Left - 1) {
+                    const auto T = static_cast<std::uint32_t>(std::countr_zero(Left));
+                    Nearest = std::min(Nearest, Pair(X, Y, SmallX[T], SmallY[T], T));
+                }
+                return Nearest;
+            });
+        }
+        // A point with no pair stands for the pair "none", ranked as the list's tree ranks it.
+        SmallTree[Steps++] = Least >= Unpaired ? Unpaired : Least;
+        Added = GroupPoints[Group[At]];
+        Outside &= ~Added;
+    }
+    // The ranks' order is CellPairLess.
+    std::sort(SmallTree.begin(), SmallTree.begin() + static_cast<std::ptrdiff_t>(Steps));
+    Tree.resize(Steps);
+    for (std::size_t S = 0; S < Steps; ++S) {
+        const std::uint64_t R = SmallTree[S];
+        Tree[S] = R == Unpaired ? TCellPair{MaxRoundedInt, 0, 0}
+                                : TCellPair{static_cast<Integer>(R >> 32), static_cast<std::uint32_t>(R >> 16 & 0xffff),
+                                            static_cast<std::uint32_t>(R & 0xffff)};
+    }
 }
 
 TLeastPairSearch::TBox TLeastPairSearch::BoxOf(std::span<const TLayerPoint> Points) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 #include <vector>
 
@@ -129,6 +130,11 @@ private:
     static constexpr std::uint64_t NoPair = ~std::uint64_t{0};
     static constexpr std::uint64_t Held = static_cast<std::uint64_t>(MaxRoundedInt);
     static constexpr std::uint64_t Unpaired = Held << 32;
+    // The pair of (X, Y) and the point K at (PX, PY) as one word, or none.
+    static std::uint64_t Pair(std::int64_t X, std::int64_t Y, std::int64_t PX, std::int64_t PY, std::uint32_t K) {
+        const auto D = static_cast<std::uint64_t>(std::abs(X - PX) + std::abs(Y - PY));
+        return D < Held ? D << 32 | K : NoPair;
+    }
     // A step's least pair: distance and lower place, the higher place, and the point outside.
     struct TStep {
         std::uint64_t Least = NoPair;
@@ -139,6 +145,24 @@ private:
     // the least of Nearest and those), and the step's least pair is chosen.
     template <class TNearer>
     void TakeGroup(TStep& Step, TNearer&& Nearer);
+
+    // A cell of fewer points than a word has bits (a cell of loose pieces: some ten groups of
+    // one or two points) is grown on sets of points as bit masks, with no lists to sort the
+    // points into or take them off: each group's points, the points outside. Each point keeps
+    // the least of its pairs into the tree as its rank, one word: the distance above 32 bits,
+    // the lower and the higher place below (places of a cell this small fit 16 bits each), so
+    // that the least word is the least pair under CellPairLess.
+    static constexpr std::size_t SmallCell = 64;
+    std::array<std::int64_t, SmallCell> SmallX, SmallY;
+    std::array<std::uint64_t, SmallCell> SmallRank, SmallTree;
+    std::array<std::uint64_t, SmallCell> GroupPoints;  // each group's points, bit I for point I
+    std::array<std::uint8_t, SmallCell> GroupSizes;
+    void GrowSmall(std::span<const TLayerPoint> Points, std::span<const std::uint32_t> Group, std::uint32_t GroupCount);
+    // Each point of Outside takes its pairs into the group just added (Nearer(X, Y) gives the
+    // least of them as one word of distance and the added point's place): its rank and the
+    // step's least rank with its point.
+    template <class TNearer>
+    std::uint64_t TakeSmallGroup(std::uint64_t Outside, std::uint32_t& At, TNearer&& Nearer);
 };
 
 // The least pair of a point of First and a point of Second by distance, then place in First,
