@@ -628,7 +628,7 @@ constexpr Integer TwoPivotRange = 256;
 // either side of H's rank: some 1.6 standard deviations of the rank of H's key among them, so
 // that H mostly falls between the pivots, among a seventh of the range, and the parts that are
 // done are rarely read again.
-constexpr Integer WideSampleRange = 4096;
+constexpr Integer NarrowSpreadRange = 1024, WideSampleRange = 4096;
 constexpr int WideSample = 127, WideSpread = 9;
 template <class TKey>
 void SelectSmallestKeys(std::uint64_t* In, Integer N, Integer H, TKey Key, std::uint64_t* Out) {
@@ -690,8 +690,11 @@ void SelectSmallestKeys(std::uint64_t* In, Integer N, Integer H, TKey Key, std::
         std::uint64_t Low, High;
         if (Size <= WideSampleRange) {
             // The sample fills a sorting network but its last place, which holds the largest
-            // key there is; the pivots lie three places of the sample either side of H's rank.
-            constexpr int Width = 32, S = Width - 1, Spread = 3;
+            // key there is; the pivots lie two places of the sample either side of H's rank,
+            // three over more than NarrowSpreadRange keys (where a pass over the part H misses
+            // costs more than a wider part between the pivots).
+            constexpr int Width = 32, S = Width - 1;
+            const int Spread = Size > NarrowSpreadRange ? 3 : 2;
             std::uint64_t Sample[Width];
             for (int J = 0; J < S; ++J) Sample[J] = SampleAt(J, S);
             Sample[S] = ~std::uint64_t(0);
