@@ -2627,15 +2627,6 @@ inline void FilingEnds(Coord V1, Coord V2, unsigned& Lo, unsigned& Hi) {
     Hi = std::max(A, B);
 }
 
-// The coarse box TContainedObject::GetCoarseBox makes of a rectangle (each axis's lesser end
-// rounded down, its greater one up), without the clamps where no end is below 0 or near the top.
-inline CoarseBox CoarseBoxOfRect(Coord X1, Coord Y1, Coord X2, Coord Y2) {
-    const auto Any = static_cast<unsigned>(X1 | Y1 | X2 | Y2);
-    if (static_cast<Coord>(Any) < 0 || Any >= UnclampedEnds) return MakeCoarseBox(X1, Y1, X2, Y2);
-    return {static_cast<SmallInt>(std::min(X1, X2) >> 15), static_cast<SmallInt>(std::min(Y1, Y2) >> 15),
-            static_cast<SmallInt>((std::max(X1, X2) >> 15) + 1), static_cast<SmallInt>((std::max(Y1, Y2) >> 15) + 1)};
-}
-
 }  // namespace
 
 // The bytes of an object the in-place refile reads from it (its links, kind and layer, and
@@ -2755,7 +2746,7 @@ bool TQuadTree::RefileInPlace(const std::vector<TQuadTree*>& Trees,
                     if (O->SpatialNode == Node && Keep(*O, T)) {
                         O->GetBoundingRect(X1, Y1, X2, Y2);
                         if (Tree.FilingNode(X1, Y1, X2, Y2) == Node) {
-                            Own[static_cast<std::size_t>(At++)] = CoarseBoxOfRect(X1, Y1, X2, Y2);
+                            Own[static_cast<std::size_t>(At++)] = CoarseBoxOfRectangle(X1, Y1, X2, Y2);
                             return;
                         }
                     }
