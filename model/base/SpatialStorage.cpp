@@ -686,7 +686,6 @@ void SelectSmallestKeys(std::uint64_t* In, Integer N, Integer H, TKey Key, std::
             From = In + Lo;
             InOut = false;
         }
-        const int Rank = static_cast<int>((static_cast<std::int64_t>(H - Lo) * 31) / Size);
         std::uint64_t Low, High;
         if (Size <= WideSampleRange) {
             // The sample fills a sorting network but its last place, which holds the largest
@@ -699,6 +698,7 @@ void SelectSmallestKeys(std::uint64_t* In, Integer N, Integer H, TKey Key, std::
             for (int J = 0; J < S; ++J) Sample[J] = SampleAt(J, S);
             Sample[S] = ~std::uint64_t(0);
             SortNetwork<Width>(Sample);
+            const int Rank = static_cast<int>((static_cast<std::int64_t>(H - Lo) * S) / Size);
             Low = Sample[std::max(Rank - Spread, 0)];
             High = Sample[std::min(Rank + Spread, S - 1)];
         } else {
@@ -706,9 +706,9 @@ void SelectSmallestKeys(std::uint64_t* In, Integer N, Integer H, TKey Key, std::
             std::uint64_t Sample[S];
             for (int J = 0; J < S; ++J) Sample[J] = SampleAt(J, S);
             std::sort(Sample, Sample + S);
-            const int At = static_cast<int>((static_cast<std::int64_t>(H - Lo) * S) / Size);
-            Low = Sample[std::max(At - WideSpread, 0)];
-            High = Sample[std::min(At + WideSpread, S - 1)];
+            const int Rank = static_cast<int>((static_cast<std::int64_t>(H - Lo) * S) / Size);
+            Low = Sample[std::max(Rank - WideSpread, 0)];
+            High = Sample[std::min(Rank + WideSpread, S - 1)];
         }
         Integer L = 0, M = 0;
         auto Part = [&](auto Make) {
