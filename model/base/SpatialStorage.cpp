@@ -396,32 +396,34 @@ __attribute__((always_inline)) inline std::ptrdiff_t PartKeysBy(const std::uint6
     return Front;
 }
 
-// Where a three-way pass ends: the keys below the lower pivot end at A + Below, Between keys
-// lie at the front of the spare array and Above at its back.
+// Where a three-way pass ends: the keys below the lower pivot lie at the front of the
+// destination (Below of them) and those above the upper one at its back (Above), the Between
+// keys at the front of the source.
 struct TThreeParts {
     std::ptrdiff_t Below, Between, Above;
 };
 
-// Parts A[Lo..Hi-1], made keys by Key, by their compared bits into the keys below Low (compacted forward in place
-// from Lo), those from Low to High (into Spare from its front) and those above High (from
-// Spare[Hi - Lo - 1] back). Each key is stored in place and at the free end of the spare array
-// it belongs to if it does not go in place, so that no store waits on the comparisons but
-// for its place. With the wider vector instructions (WidePartKeys) four keys at a time are put
-// in order for each of the three parts and stored whole; the place in A the pass writes lies
-// below the keys it reads, and the spare array keeps eight free places at least between its
-// ends. PartThreeBy takes the keys from I on, the parts so far being P, the spare array
-// from Spare to Top.
+// Parts A[0..Hi-1], made keys by Key, by their compared bits into the keys below Low (into
+// Dst from its front), those above High (from Dst[Hi - 1] back) and those from Low to High
+// (compacted forward in place from A[0]): the parts below and above are then in the places
+// of Dst[0..Hi-1] they keep, and only the few keys between the pivots are read again. Each key
+// is stored in place and at the free end of Dst it belongs to if it does not go in place, so
+// that no store waits on the comparisons but for its place. With the wider vector
+// instructions (WidePartThree) four keys at a time are put in order for each of the three parts
+// and stored whole; the place in A the pass writes lies below the keys it reads, and Dst keeps
+// eight free places at least between its ends. PartThreeBy takes the keys from I on, the parts
+// so far being P, Dst's back at Top.
 template <class TKey>
 __attribute__((always_inline)) inline TThreeParts PartThreeBy(std::uint64_t* A, std::ptrdiff_t I, std::ptrdiff_t Hi,
                                                               std::uint64_t Low, std::uint64_t High,
-                                                              std::uint64_t* Spare, std::uint64_t* Top, TKey Key,
+                                                              std::uint64_t* Dst, std::uint64_t* Top, TKey Key,
                                                               TThreeParts P) {
     std::ptrdiff_t L = P.Below, M = P.Between, G = P.Above;
     for (; I < Hi; ++I) {
         const std::uint64_t T = Key(A[I]), C = T & Key.Mask;
         const bool Below = C<Low, Above = C> High;
-        A[L] = T;
-        *(Above ? Top - G : Spare + M) = T;
+        A[M] = T;
+        *(Above ? Top - G : Dst + L) = T;
         L += Below;
         G += Above;
         M += !(Below | Above);
@@ -456,27 +458,26 @@ __attribute__((target("avx2"))) std::ptrdiff_t WidePartKeys(const std::uint64_t*
     return PartKeysBy(Src, I, Hi, Bound, Dst, Key, Front - Dst, Back + 3 - Dst);
 }
 template <class TKey>
-__attribute__((target("avx2"))) TThreeParts WidePartKeys(std::uint64_t* A, std::ptrdiff_t Lo, std::ptrdiff_t Hi,
-                                                         std::uint64_t Low, std::uint64_t High, std::uint64_t* Spare,
-                                                         TKey Key) {
+__attribute__((target("avx2"))) TThreeParts WidePartThree(std::uint64_t* A, std::ptrdiff_t Hi, std::uint64_t Low,
+                                                          std::uint64_t High, std::uint64_t* Dst, TKey Key) {
     // The parts' ends as places to store at (the keys above four below their free place).
-    std::ptrdiff_t I = Lo;
-    std::uint64_t* const Top = Spare + (Hi - Lo) - 1;
-    std::uint64_t *L = A + Lo, *M = Spare, *G = Top - 3;
+    std::ptrdiff_t I = 0;
+    std::uint64_t* const Top = Dst + Hi - 1;
+    std::uint64_t *L = Dst, *M = A, *G = Top - 3;
     for (const std::ptrdiff_t Last = Hi - 8; I <= Last; I += 4) {
         TFourKeys V;
         std::memcpy(&V, A + I, sizeof V);
         Key.Make(V);
         const TFourKeys C = V & Key.Mask;
         const int B = WayOf(C < Low), U = WayOf(C > High), Mid = 15 & ~(B | U);
+        PutFour(V, Mid, M);  // in place, below the keys still to read
         PutFour(V, B, L);
-        PutFour(V, Mid, M);
         PutFour(V, 15 & ~U, G);  // the keys above last
         L += FourWays.Smaller[B];
         M += FourWays.Smaller[Mid];
         G -= FourWays.Smaller[U];
     }
-    return PartThreeBy(A, I, Hi, Low, High, Spare, Top, Key, {L - A, M - Spare, Top - 3 - G});
+    return PartThreeBy(A, I, Hi, Low, High, Dst, Top, Key, {L - Dst, M - A, Top - 3 - G});
 }
 #else
 #define TRAZELLE_WIDE_CLONES
@@ -491,12 +492,12 @@ std::ptrdiff_t PartKeys(const std::uint64_t* Src, std::ptrdiff_t Lo, std::ptrdif
     return PartKeysBy(Src, Lo, Hi, Bound, Dst, Key, Lo, Hi - 1);
 }
 template <class TKey>
-TThreeParts PartKeys(std::uint64_t* A, std::ptrdiff_t Lo, std::ptrdiff_t Hi, std::uint64_t Low, std::uint64_t High,
-                     std::uint64_t* Spare, TKey Key) {
+TThreeParts PartThree(std::uint64_t* A, std::ptrdiff_t Hi, std::uint64_t Low, std::uint64_t High, std::uint64_t* Dst,
+                      TKey Key) {
 #if TRAZELLE_FOUR_KEYS
-    if (TRAZELLE_WIDE) return WidePartKeys(A, Lo, Hi, Low, High, Spare, Key);
+    if (TRAZELLE_WIDE) return WidePartThree(A, Hi, Low, High, Dst, Key);
 #endif
-    return PartThreeBy(A, Lo, Hi, Low, High, Spare, Spare + (Hi - Lo) - 1, Key, {Lo, 0, 0});
+    return PartThreeBy(A, 0, Hi, Low, High, Dst, Dst + Hi - 1, Key, {0, 0, 0});
 }
 #undef TRAZELLE_WIDE
 #undef TRAZELLE_FOUR_KEYS
@@ -607,25 +608,36 @@ inline void SelectHalfKeys(std::uint64_t* K, TLess Less) {
     }
 }
 
-// Puts the H smallest of A[0..N-1] by their keys at one depth (made by Key from the keys they
-// hold, compared by the bits of Key.Mask) before the rest, and leaves every record with that
-// key. Only which records go left counts, not their order. A round over more than TwoPivotRange keys sorts a
-// sample of the range and takes two pivots from it just below and just above the rank of H:
-// one pass parts the range into the keys below the lower pivot (compacted forward in place),
-// those between the pivots (into Scratch from its front) and those above the upper one (from
-// its back); H mostly falls among the few keys between the pivots, the range of the next
-// round. A round over fewer, where the sample's sort would cost more than the pass it spares,
-// takes one pivot at the rank of H from a small sample and parts the range in two, from A
-// into Scratch or back at the same places (N of them), the smaller forward, the others back
-// from the end: the range of the next round stays where the pass put it, and only the side
-// that is done is copied to A when the pass wrote Scratch. Each pass writes on every step, so
-// that no store waits on a branch; the first round makes the depth's keys as it reads.
+// Puts the H smallest of In[0..N-1] by their keys at one depth (made by Key from the keys they
+// hold, compared by the bits of Key.Mask) into Out[0..H-1] and the others into Out[H..N-1],
+// every record with that key; In is written over. Only which records go left counts, not
+// their order. A round over more than TwoPivotRange keys sorts a sample of the range and takes
+// two pivots from it just below and just above the rank of H: one pass parts the range into
+// the keys below the lower pivot and those above the upper one, stored at once where they stay
+// in Out, and those between the pivots (compacted in place where the range was read); H
+// mostly falls among those few, the range of the next round. A round over fewer, where the
+// sample's sort would cost more than the pass it spares, takes one pivot at the rank of H from
+// a small sample and parts the range in two into the other array (N places each), the smaller
+// forward, the others back from the end: the range of the next round stays where the pass put
+// it, and only the side that is done is copied to Out when the pass wrote In. Each pass writes
+// on every step, so that no store waits on a branch; the first round makes the depth's keys as
+// it reads.
 constexpr Integer TwoPivotRange = 256;
+// Rounds over more than this many keys take their pivots from a sample of WideSample keys
+// (sorted by the library, where the 31 of a smaller round fill a network), WideSpread places
+// either side of H's rank: some 1.6 standard deviations of the rank of H's key among them, so
+// that H mostly falls between the pivots, among a seventh of the range, and the parts that are
+// done are rarely read again.
+constexpr Integer NarrowSpreadRange = 1024, WideSampleRange = 4096;
+constexpr int WideSample = 127, WideSpread = 9;
 template <class TKey>
-void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::uint64_t* Scratch) {
+void SelectSmallestKeys(std::uint64_t* In, Integer N, Integer H, TKey Key, std::uint64_t* Out) {
     Integer Lo = 0, Hi = N;
-    std::uint64_t* Src = A;  // holds the range's keys
-    bool Fresh = false;  // Src holds the depth's keys
+    // The range's keys, From[0..Hi-Lo-1]: in In (after a three-way round, compacted from the
+    // front of the range read) or at their places in Out.
+    std::uint64_t* From = In;
+    bool InOut = false;  // From lies in Out
+    bool Fresh = false;  // From holds the depth's keys
     const std::uint64_t Mask = Key.Mask;
     auto Made = [&](std::uint64_t T) { return (Fresh ? T : Key(T)) & Mask; };
     // Runs a round's pass, making the keys as it reads in the first.
@@ -639,7 +651,7 @@ void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::u
     while (Hi - Lo > SmallSubtree && Lo < H && H < Hi) {
         const Integer Size = Hi - Lo;
         auto SampleAt = [&](int J, int S) {
-            return Made(Src[Lo + static_cast<Integer>((static_cast<std::int64_t>(2 * J + 1) * Size) / (2 * S))]);
+            return Made(From[static_cast<Integer>((static_cast<std::int64_t>(2 * J + 1) * Size) / (2 * S))]);
         };
         if (Size <= TwoPivotRange) {
             // The least, middle or largest of three keys, by three exchanges. The least goes
@@ -652,65 +664,92 @@ void SelectSmallestKeys(std::uint64_t* A, Integer N, Integer H, TKey Key, std::u
             SortNetwork<S>(Sample);
             // Keys are unique and the least of three is not the largest key there is.
             const std::uint64_t Bound = Sample[Rank] + (Rank == 0);
-            std::uint64_t* const Dst = Src == A ? Scratch : A;
-            Integer L = Lo;
-            auto Part = [&](auto Make) { L = static_cast<Integer>(PartKeys(Src, Lo, Hi, Bound, Dst, Make)); };
+            std::uint64_t* const Dst = (InOut ? In : Out) + Lo;
+            Integer L = 0;  // the keys below Bound
+            auto Part = [&](auto Make) { L = static_cast<Integer>(PartKeys(From, 0, Size, Bound, Dst, Make)); };
             Pass(Part);
-            if (H < L) {
-                if (Dst != A) CopyKeys(Dst + L, Hi - L, A + L);
-                Hi = L;
+            if (H < Lo + L) {
+                if (InOut) CopyKeys(Dst + L, Size - L, Out + Lo + L);
+                Hi = Lo + L;
+                From = Dst;
             } else {
-                if (Dst != A) CopyKeys(Dst + Lo, L - Lo, A + Lo);
-                Lo = L;
+                if (InOut) CopyKeys(Dst, L, Out + Lo);
+                Lo += L;
+                From = Dst + L;
             }
-            Src = Dst;
+            InOut = !InOut;
             continue;
         }
-        // The sample fills a sorting network but its last place, which holds the largest
-        // key there is; the pivots lie two places of the sample either side of H's rank.
-        // Rounds over so many keys come before the others, so the range is in A.
-        constexpr int Width = 32, S = Width - 1, Spread = 2;
-        std::uint64_t Sample[Width];
-        for (int J = 0; J < S; ++J) Sample[J] = SampleAt(J, S);
-        Sample[S] = ~std::uint64_t(0);
-        SortNetwork<Width>(Sample);
-        const int Rank = static_cast<int>((static_cast<std::int64_t>(H - Lo) * S) / Size);
-        const std::uint64_t Low = Sample[std::max(Rank - Spread, 0)];
-        const std::uint64_t High = Sample[std::min(Rank + Spread, S - 1)];
-        Integer L = Lo, M = 0, G = 0;
-        std::uint64_t* const Top = Scratch + Size - 1;
+        // The pass stores the parts that are done in Out: the range is read from In.
+        if (InOut) {
+            CopyKeys(From, Size, In + Lo);
+            From = In + Lo;
+            InOut = false;
+        }
+        std::uint64_t Low, High;
+        if (Size <= WideSampleRange) {
+            // The sample fills a sorting network but its last place, which holds the largest
+            // key there is; the pivots lie two places of the sample either side of H's rank,
+            // three over more than NarrowSpreadRange keys (where a pass over the part H misses
+            // costs more than a wider part between the pivots).
+            constexpr int Width = 32, S = Width - 1;
+            const int Spread = Size > NarrowSpreadRange ? 3 : 2;
+            std::uint64_t Sample[Width];
+            for (int J = 0; J < S; ++J) Sample[J] = SampleAt(J, S);
+            Sample[S] = ~std::uint64_t(0);
+            SortNetwork<Width>(Sample);
+            const int Rank = static_cast<int>((static_cast<std::int64_t>(H - Lo) * S) / Size);
+            Low = Sample[std::max(Rank - Spread, 0)];
+            High = Sample[std::min(Rank + Spread, S - 1)];
+        } else {
+            constexpr int S = WideSample;
+            std::uint64_t Sample[S];
+            for (int J = 0; J < S; ++J) Sample[J] = SampleAt(J, S);
+            std::sort(Sample, Sample + S);
+            const int Rank = static_cast<int>((static_cast<std::int64_t>(H - Lo) * S) / Size);
+            Low = Sample[std::max(Rank - WideSpread, 0)];
+            High = Sample[std::min(Rank + WideSpread, S - 1)];
+        }
+        Integer L = 0, M = 0;
         auto Part = [&](auto Make) {
-            const TThreeParts P = PartKeys(A, Lo, Hi, Low, High, Scratch, Make);
+            const TThreeParts P = PartThree(From, Size, Low, High, Out + Lo, Make);
             L = static_cast<Integer>(P.Below);
             M = static_cast<Integer>(P.Between);
-            G = static_cast<Integer>(P.Above);
         };
         Pass(Part);
-        CopyKeys(Scratch, M, A + L);
-        CopyKeys(Top + 1 - G, G, A + L + M);
         if (M == Size) {
             // Every key lay between the pivots: no progress this way. (Not met: the keys are
             // unique, and the sample holds keys beyond one pivot at least.)
-            std::nth_element(A + Lo, A + H, A + Hi,
+            CopyKeys(From, Size, Out + Lo);
+            std::nth_element(Out + Lo, Out + H, Out + Hi,
                              [Mask](std::uint64_t X, std::uint64_t Y) { return (X & Mask) < (Y & Mask); });
             return;
         }
-        if (H <= L)
-            Hi = L;
-        else if (H >= L + M)
-            Lo = L + M;
-        else {
-            Lo = L;
-            Hi = L + M;
+        if (H <= Lo + L || H >= Lo + L + M) {
+            // The keys between the pivots are done; the next range, if any, lies in Out.
+            CopyKeys(From, M, Out + Lo + L);
+            InOut = true;
+            if (H <= Lo + L) {
+                Hi = Lo + L;
+            } else {
+                Lo += L + M;
+            }
+            From = Out + Lo;
+        } else {
+            Lo += L;
+            Hi = Lo + M;
         }
     }
     if (Lo < H && H < Hi) {
         if (Fresh)
-            SortFewKeys(Src + Lo, Hi - Lo, TSameKey{Mask}, A + Lo);
+            SortFewKeys(From, Hi - Lo, TSameKey{Mask}, Out + Lo);
         else
-            SortFewKeys(Src + Lo, Hi - Lo, Key, A + Lo);
-    } else if (Src != A) {
-        CopyKeys(Src + Lo, Hi - Lo, A + Lo);
+            SortFewKeys(From, Hi - Lo, Key, Out + Lo);
+    } else if (!InOut) {
+        if (Fresh)
+            CopyKeys(From, Hi - Lo, Out + Lo);
+        else
+            for (Integer I = 0; I < Hi - Lo; ++I) Out[Lo + I] = Key(From[I]);
     }
 }
 
@@ -738,26 +777,30 @@ struct TPackedBuilder {
         }
     }
     const TTurnKey& KeyAt(unsigned Depth) const { return Turns[Depth < 3 ? Depth : 3 + (Depth & 3)]; }
-    // Puts the records P[0..N-1] of a node at Depth in tree order; each holds its key of the
-    // depth above.
-    void Build(std::uint64_t* P, Integer N, unsigned Depth) const {
-        if (N <= FewSubtree) return BuildFew(P, N, Depth);
+    // Puts the gather indexes of the records P[0..N-1] of a node at Depth into Order in tree
+    // order; each holds its key of the depth above. Each depth's selection moves the records
+    // from P to Spare (N places) and its halves are built from there, P being theirs to spare.
+    void Build(std::uint64_t* P, std::uint64_t* Spare, Integer N, unsigned Depth, Cardinal* Order) const {
+        if (N <= FewSubtree) return BuildFew(P, N, Depth, Order);
         const Integer H = N / 2;
-        SelectSmallestKeys(P, N, H, KeyAt(Depth), Scratch);
-        Build(P, H, Depth + 1);
-        Build(P + H, N - H, Depth + 1);
+        SelectSmallestKeys(P, N, H, KeyAt(Depth), Spare);
+        Build(Spare, P, H, Depth + 1, Order);
+        Build(Spare + H, P + H, N - H, Depth + 1, Order + H);
     }
     // Build for at most FewSubtree records. The subtree is made in a local copy of a size
     // the compiler knows: every level's keys are made and every node's half picked by fixed
     // steps, without loops.
-    void BuildFew(std::uint64_t* P, Integer N, unsigned Depth) const {
-        if (N <= 1) return;
+    void BuildFew(const std::uint64_t* P, Integer N, unsigned Depth, Cardinal* Order) const {
+        if (N <= 1) {
+            if (N == 1) Order[0] = static_cast<Cardinal>(P[0] & IdMask);
+            return;
+        }
         WithFewCount<FewSubtree>(N, [&](auto Count) {
             constexpr int Width = decltype(Count)::value;
             std::uint64_t K[Width];
             std::memcpy(K, P, sizeof K);
             BuildLevels<Width>(K, Depth);
-            std::memcpy(P, K, sizeof K);
+            for (int I = 0; I < Width; ++I) Order[I] = static_cast<Cardinal>(K[I] & IdMask);
         });
     }
     template <int N>
@@ -903,8 +946,7 @@ void PackedOrderOf(const CoarseBox* Boxes, Cardinal N, const unsigned Width[4], 
     std::unique_ptr<std::uint64_t[]> Room(new std::uint64_t[2 * Size]);
     std::uint64_t* const Keys = Room.get();
     const TPackedBuilder Builder = PackedKeysOf(Boxes, Size, Width, Least, Depth, Keys);
-    Builder.Build(Keys, static_cast<Integer>(N), Depth);
-    for (std::size_t I = 0; I < Size; ++I) Order[I] = static_cast<Cardinal>(Keys[I] & Builder.IdMask);
+    Builder.Build(Keys, Builder.Scratch, static_cast<Integer>(N), Depth, Order);
 }
 
 // Puts the tree order of the N boxes (at least two, in gather order) of a node at Depth into
@@ -1078,13 +1120,15 @@ bool TRankSplit::SplitTopOnPackedKeys(const TFieldBounds& Bounds) {
     std::unique_ptr<std::uint64_t[]> Room(new std::uint64_t[2 * Size]);
     std::uint64_t* const K = Room.get();
     const TPackedBuilder Builder = PackedKeysOf(B, Size, Width, Least, 0, K, 0x0000ffffffffffffu);
-    // The nodes of each depth, first place and size, in tree order.
+    // The nodes of each depth, first place and size, in tree order. Each depth's selections
+    // move the keys from one half of the room to the other.
     std::size_t First[Nodes] = {0}, Count[Nodes] = {Size};
+    std::uint64_t* const Halves[2] = {K, Builder.Scratch};
     for (unsigned Depth = 0, Made = 1; Depth < TopDepths; ++Depth, Made *= 2)
         for (std::size_t J = Made; J-- > 0;) {
             const std::size_t F = First[J], N = Count[J], H = N / 2;
-            SelectSmallestKeys(K + F, static_cast<Integer>(N), static_cast<Integer>(H), Builder.KeyAt(Depth),
-                               Builder.Scratch);
+            SelectSmallestKeys(Halves[Depth & 1] + F, static_cast<Integer>(N), static_cast<Integer>(H),
+                               Builder.KeyAt(Depth), Halves[(Depth + 1) & 1] + F);
             First[2 * J] = F;
             Count[2 * J] = H;
             First[2 * J + 1] = F + H;
@@ -1094,7 +1138,7 @@ bool TRankSplit::SplitTopOnPackedKeys(const TFieldBounds& Bounds) {
     std::unique_ptr<std::uint8_t[]> NodeOf(new std::uint8_t[Size]);
     for (std::size_t J = 0; J < Nodes; ++J)
         for (std::size_t P = First[J]; P < First[J] + Count[J]; ++P)
-            NodeOf[K[P] & Builder.IdMask] = static_cast<std::uint8_t>(J);
+            NodeOf[Halves[TopDepths & 1][P] & Builder.IdMask] = static_cast<std::uint8_t>(J);
     Room.reset();
     std::size_t Next[Nodes];
     std::copy(First, First + Nodes, Next);
@@ -2583,15 +2627,6 @@ inline void FilingEnds(Coord V1, Coord V2, unsigned& Lo, unsigned& Hi) {
     Hi = std::max(A, B);
 }
 
-// The coarse box TContainedObject::GetCoarseBox makes of a rectangle (each axis's lesser end
-// rounded down, its greater one up), without the clamps where no end is below 0 or near the top.
-inline CoarseBox CoarseBoxOfRect(Coord X1, Coord Y1, Coord X2, Coord Y2) {
-    const auto Any = static_cast<unsigned>(X1 | Y1 | X2 | Y2);
-    if (static_cast<Coord>(Any) < 0 || Any >= UnclampedEnds) return MakeCoarseBox(X1, Y1, X2, Y2);
-    return {static_cast<SmallInt>(std::min(X1, X2) >> 15), static_cast<SmallInt>(std::min(Y1, Y2) >> 15),
-            static_cast<SmallInt>((std::max(X1, X2) >> 15) + 1), static_cast<SmallInt>((std::max(Y1, Y2) >> 15) + 1)};
-}
-
 }  // namespace
 
 // The bytes of an object the in-place refile reads from it (its links, kind and layer, and
@@ -2711,7 +2746,7 @@ bool TQuadTree::RefileInPlace(const std::vector<TQuadTree*>& Trees,
                     if (O->SpatialNode == Node && Keep(*O, T)) {
                         O->GetBoundingRect(X1, Y1, X2, Y2);
                         if (Tree.FilingNode(X1, Y1, X2, Y2) == Node) {
-                            Own[static_cast<std::size_t>(At++)] = CoarseBoxOfRect(X1, Y1, X2, Y2);
+                            Own[static_cast<std::size_t>(At++)] = CoarseBoxOfRectangle(X1, Y1, X2, Y2);
                             return;
                         }
                     }

@@ -273,10 +273,11 @@ TEST(STree, SmallTreesFollowTheStableSplit) {
         }
 }
 
-// Trees of 65 to 2048 objects whose boxes fit the packed keys: every size up to a few
+// Trees of 65 to 32768 objects whose boxes fit the packed keys: every size up to a few
 // hundred, so that the selections' ranges and the subtrees of up to 16 take every length
 // (the passes part four keys at a time and finish one by one), over boxes whose keys tie in
-// every way, then sizes up to the largest built so.
+// every way, then sizes up to the largest built so, about the range over which a selection's
+// rounds take their pivots from a larger sample (4096 keys).
 TEST(STree, PackedTreesFollowTheStableSplit) {
     const unsigned Seed = TestSeed();
     SCOPED_TRACE("seed " + std::to_string(Seed));
@@ -309,10 +310,12 @@ TEST(STree, PackedTreesFollowTheStableSplit) {
     };
     std::vector<int> Sizes;
     for (int N = 65; N <= 320; ++N) Sizes.push_back(N);
-    for (int N : {511, 512, 513, 777, 1000, 1024, 1500, 2047, 2048}) Sizes.push_back(N);
+    for (int N : {511, 512, 513, 777, 1000, 1024, 1500, 2047, 2048, 4096, 4097, 4500, 8193, 20000, 32768})
+        Sizes.push_back(N);
     for (const TPattern& P : Patterns)
         for (int N : Sizes) {
-            if (std::string(P.Name) != "board" && N > 320 && N != 1000 && N != 2048) continue;
+            if (std::string(P.Name) != "board" && N > 320 && N != 1000 && N != 2048 && N != 4097 && N != 32768)
+                continue;
             std::vector<TRect> Rects;
             Rects.reserve(static_cast<std::size_t>(N));
             for (int I = 0; I < N; ++I) Rects.push_back(P.Make());
