@@ -2051,12 +2051,10 @@ namespace {
 }
 }  // namespace
 
-Integer PrimitiveDistanceBelow(const TPrimitive* P1, const TPrimitive* P2, Integer Limit) {
-    // Every distance is at least 0.
-    if (Limit <= 0) return Limit;
-    Limit = std::min(Limit, NoDistance);
-    if (!P1 || !P2) return Limit;
-    if (Integer D; FixedPairDistance(*P1, *P2, Limit, D, 0)) return D;
+namespace {
+// PrimitiveDistanceBelow for two primitives whose pair the fixed pad place does not answer,
+// Limit from 1 to NoDistance: the pair's routine by its kinds.
+Integer DispatchedDistanceBelow(const TPrimitive* P1, const TPrimitive* P2, Integer Limit) {
     const TDistanceFunction F = GetDistanceFunction(P1->ObjectId, P2->ObjectId);
     // These routines make a layer test of their own that passes only pairs sharing a layer
     // (LayersCanTouch, or the via's test of the other's layer, which is the shared-layer test of
@@ -2070,6 +2068,16 @@ Integer PrimitiveDistanceBelow(const TPrimitive* P1, const TPrimitive* P2, Integ
     if (F == PadPadDistance) return std::min(PadPadDistanceBelow(P1, P2, Limit), Limit);
     return std::min(F(P1, P2), Limit);
 }
+}  // namespace
+
+Integer PrimitiveDistanceBelow(const TPrimitive* P1, const TPrimitive* P2, Integer Limit) {
+    // Every distance is at least 0.
+    if (Limit <= 0) return Limit;
+    Limit = std::min(Limit, NoDistance);
+    if (!P1 || !P2) return Limit;
+    if (Integer D; FixedPairDistance(*P1, *P2, Limit, D, 0)) return D;
+    return DispatchedDistanceBelow(P1, P2, Limit);
+}
 
 bool PrimitivesWithinGap(const TPrimitive& A, const TPrimitive& B, Coord Gap) {
     const_cast<TPrimitive&>(A).Validate();
@@ -2079,7 +2087,9 @@ bool PrimitivesWithinGap(const TPrimitive& A, const TPrimitive& B, Coord Gap) {
     // Enough or below: a measurement may stop as soon as it knows that.
     const Integer Enough = std::max<Coord>(ReducedClearanceGap(Gap), 0);
     if (Integer D; FixedPairDistance(A, B, Limit, D, Enough)) return WithinClearanceGap(D, Gap);
-    return WithinClearanceGap(PrimitiveDistanceBelow(&A, &B, Limit), Gap);
+    // A pair the fixed place sends on goes on whatever Enough is (the place it found stays), so
+    // PrimitiveDistanceBelow's own fixed-pair and argument tests would answer as these did.
+    return WithinClearanceGap(Limit <= 0 ? Limit : DispatchedDistanceBelow(&A, &B, Limit), Gap);
 }
 
 }  // namespace trazelle

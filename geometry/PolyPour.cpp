@@ -685,7 +685,7 @@ bool TPolygonPour::ClashesWithObstacle(const TPrimitive& Piece, Integer SkipSour
     const TPrimitive* Tried1 = nullptr;
     const TPrimitive* Tried2 = nullptr;
     if (Likely2 == Likely1) Likely2 = 0;
-    const CoarseBox Area = CoarseArea(X1, Y1, X2, Y2);
+    const CoarseBox Area = TPourObstacleGrid::AreaOf(X1, Y1, X2, Y2);
     // The likely obstacle of a number when it is tested (nil otherwise).
     const auto LikelyOf = [&](Integer Likely) -> const TPrimitive* {
         const TNumberedObstacle* N = NumberedObstacle(Likely);

@@ -20,6 +20,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace trazelle {
 
 class TPourObstacleGrid {
@@ -93,6 +97,29 @@ public:
             return AX1 <= X2 && X1 <= AX2 && AY1 <= Y2 && Y1 <= AY2;
         }
     };
+
+    // CoarseArea(X1, Y1, X2, Y2), worked out in one register: each side clamped to the board's
+    // range, then shifted to coarse units (X1, Y1 rounded down, X2, Y2 up) and saturated to the
+    // 16-bit range as CoordToCoarse clamps it (the clamped sides lie well inside that range).
+    static CoarseBox AreaOf(Coord X1, Coord Y1, Coord X2, Coord Y2) {
+#if defined(__SSE2__)
+        const __m128i Sides = _mm_setr_epi32(X1, Y1, X2, Y2);
+        const __m128i High = _mm_set1_epi32(MaxCoord), Low = _mm_set1_epi32(MinCoord);
+        const __m128i Over = _mm_cmpgt_epi32(Sides, High), Under = _mm_cmpgt_epi32(Low, Sides);
+        const __m128i Kept = _mm_andnot_si128(_mm_or_si128(Over, Under), Sides);
+        const __m128i Clamped = _mm_or_si128(Kept, _mm_or_si128(_mm_and_si128(Over, High), _mm_and_si128(Under, Low)));
+        const __m128i S = _mm_srai_epi32(Clamped, 15);
+        // Rounded up: one more where S >= 0 (S lies below MaxCoarse here).
+        const __m128i Up = _mm_andnot_si128(_mm_srai_epi32(S, 31), _mm_setr_epi32(0, 0, 1, 1));
+        static_assert(MaxCoord >> 15 < MaxCoarse && MinCoord >> 15 > MinCoarse);
+        static_assert(sizeof(CoarseBox) == 8, "four 16-bit sides X1, Y1, X2, Y2");
+        CoarseBox B;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&B), _mm_packs_epi32(_mm_add_epi32(S, Up), S));
+        return B;
+#else
+        return CoarseArea(X1, Y1, X2, Y2);
+#endif
+    }
 
     // Calls Fn(Object) for every filed object whose coarse box meets Area, each once, until Fn
     // answers true; then answers true.

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace trazelle {
 
 namespace {
@@ -32,7 +36,16 @@ Coord ToCoord(I64 V) {
 Integer Dist64(I64 X1, I64 Y1, I64 X2, I64 Y2) {
     const I64 DX = Abs64(X1 - X2), DY = Abs64(Y1 - Y2);
     if (DX == 0 || DY == 0) return ToCoord(DX + DY);
-    return RoundClamped(std::sqrt(static_cast<double>(DX) * DX + static_cast<double>(DY) * DY));
+    // RoundClamped of the root, a positive finite number here, of whose clamps only the board's
+    // upper limit can apply. The root by the instruction itself: the library's sqrt tests for a
+    // negative operand first.
+    const double Sum = static_cast<double>(DX) * DX + static_cast<double>(DY) * DY;
+#if defined(__SSE2__)
+    const double Root = _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(Sum)));
+#else
+    const double Root = std::sqrt(Sum);
+#endif
+    return RoundToInt(Root > BoardLimit ? BoardLimit : Root);
 }
 
 int Orientation(I64 AX, I64 AY, I64 BX, I64 BY, I64 CX, I64 CY) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 
 using namespace trazelle;
@@ -35,6 +36,36 @@ TEST(IntDistances, ClampingAndPoints) {
     EXPECT_EQ(IntDistance(0, 0, 3, 4), 5);
     EXPECT_EQ(IntDistance(0, 0, 0, 7), 7);
     EXPECT_EQ(IntDistance(-2000000000, 0, 2000000000, 0), 2147483647);  // no overflow
+}
+
+// The distance of two points is the rounded root of the squares' sum, clamped as RoundClamped
+// clamps: seeded points over the whole integer range and the board's, near one another, on one
+// axis, and apart by more than the board's limit.
+TEST(IntDistances, PointDistanceIsTheRoundedRoot) {
+    std::mt19937 Random(5);
+    const auto Any = [&]() -> Coord {
+        switch (Random() % 3) {
+            case 0: return static_cast<Coord>(Random());
+            case 1: return std::uniform_int_distribution<Coord>(-1000, 1000)(Random);
+            default: return std::uniform_int_distribution<Coord>(-999990000, 999990000)(Random);
+        }
+    };
+    const auto Want = [](Coord X1, Coord Y1, Coord X2, Coord Y2) {
+        const double DX = std::fabs(double(X1) - X2), DY = std::fabs(double(Y1) - Y2);
+        if (DX == 0 || DY == 0) return static_cast<Integer>(std::min(DX + DY, 2147483647.0));
+        return RoundClamped(std::sqrt(DX * DX + DY * DY));
+    };
+    for (int I = 0; I < 300000; ++I) {
+        const Coord X1 = Any(), Y1 = Any();
+        Coord X2 = Any(), Y2 = Any();
+        if (I % 4 == 1) X2 = X1 + std::uniform_int_distribution<Coord>(-30, 30)(Random);
+        if (I % 4 == 2) Y2 = Y1 + std::uniform_int_distribution<Coord>(-30, 30)(Random);
+        if (I % 8 == 3) X2 = X1;
+        ASSERT_EQ(IntDistance(X1, Y1, X2, Y2), Want(X1, Y1, X2, Y2)) << X1 << " " << Y1 << " " << X2 << " " << Y2;
+    }
+    EXPECT_EQ(IntDistance(0, 0, 3, 4), 5);
+    EXPECT_EQ(IntDistance(0, 0, 2000000000, 1), 999990000);
+    EXPECT_EQ(IntDistance(-2000000000, -2000000000, 2000000000, 2000000000), 999990000);
 }
 
 TEST(IntDistances, PointToSegments) {

@@ -117,5 +117,29 @@ TEST(PourObstacleGridTest, MeetsWhatTheTreeMeetsEachOnce) {
     EXPECT_FALSE(Grid.IsReady());
 }
 
+// The search's area against CoarseArea, for sides about the board's range, the coarse unit's
+// steps, small values either side of 0 and the integer range's ends.
+TEST(PourObstacleGridTest, AreaIsCoarseArea) {
+    std::mt19937 Random(11);
+    const std::vector<Coord> Edges = {INT32_MIN, INT32_MIN + 1, MinCoord - 1,  MinCoord, MinCoord + 1,
+                                      -32769,    -32768,        -32767,        -1,       0,
+                                      1,         32767,         32768,         32769,    MaxCoord - 1,
+                                      MaxCoord,  MaxCoord + 1,  INT32_MAX - 1, INT32_MAX};
+    const auto AnyCoord = [&]() -> Coord {
+        switch (Random() % 4) {
+            case 0: return Edges[Random() % Edges.size()];
+            case 1: return static_cast<Coord>(Random());
+            case 2: return std::uniform_int_distribution<Coord>(-70000, 70000)(Random);
+            default: return std::uniform_int_distribution<Coord>(MinCoord - 5, MaxCoord + 5)(Random);
+        }
+    };
+    for (int I = 0; I < 200000; ++I) {
+        const Coord X1 = AnyCoord(), Y1 = AnyCoord(), X2 = AnyCoord(), Y2 = AnyCoord();
+        const CoarseBox Want = CoarseArea(X1, Y1, X2, Y2), Got = TPourObstacleGrid::AreaOf(X1, Y1, X2, Y2);
+        ASSERT_TRUE(Want.X1 == Got.X1 && Want.Y1 == Got.Y1 && Want.X2 == Got.X2 && Want.Y2 == Got.Y2)
+            << X1 << " " << Y1 << " " << X2 << " " << Y2;
+    }
+}
+
 }  // namespace
 }  // namespace trazelle
