@@ -620,10 +620,9 @@ public:
                     if (const unsigned Near = Step->NearEnd; Near != NoNearEnd && (Read >> Near & 1u)) {
                         const std::string_view NearValue = Values.Value[Near];
                         const unsigned Bytes = (1u << Size) - 1;  // Size is below sixteen
-                        if (NearValue.size() == Size &&
-                            (static_cast<unsigned>(_mm_movemask_epi8(
-                                 _mm_cmpeq_epi8(Block, LoadBlock(NearValue.data())))) &
-                             Bytes) == Bytes) {
+                        if (NearValue.size() == Size && (static_cast<unsigned>(_mm_movemask_epi8(
+                                                             _mm_cmpeq_epi8(Block, LoadBlock(NearValue.data())))) &
+                                                         Bytes) == Bytes) {
                             Values.Value[K] = std::string_view(V, Size);
                             Values.Number[K] = Values.Number[Near];
                             Read |= PlacedBit;
@@ -717,8 +716,8 @@ public:
             S.Op = Ops[static_cast<std::size_t>(PlacedKinds[K])];
             S.Slot = static_cast<unsigned char>(K);
             S.Bit = std::uint32_t{1} << K;
-            if (const std::size_t Near = PlacedNearEnds[K]; Near != NoNearEnd && Keys.Piece[Near] >= 0 &&
-                                                             Keys.Piece[Near] < Piece)
+            if (const std::size_t Near = PlacedNearEnds[K];
+                Near != NoNearEnd && Keys.Piece[Near] >= 0 && Keys.Piece[Near] < Piece)
                 S.NearEnd = static_cast<unsigned char>(Near);
         }
         Shape.Compared = false;

@@ -83,8 +83,8 @@ inline constexpr TPlacedKind PlacedKinds[PlacedKeyCount] = {
 // rest. A line's walk takes the near end's number for a far end written with the same bytes.
 inline constexpr unsigned char PlacedNearEnds[PlacedKeyCount] = {
     25, 25, 25, 25, 25, 25, 25, 25, 25, 25,  // the common keys
-    25, 25, 10, 11,                          // x1, y1, x2 (as x1), y2 (as y1)
-    25, 25, 25, 15, 16,                      // Width, Location1.x, .y, Location2.x, .y (as 1)
+    25, 25, 10, 11,  // x1, y1, x2 (as x1), y2 (as y1)
+    25, 25, 25, 15, 16,  // Width, Location1.x, .y, Location2.x, .y (as 1)
     25, 25, 25, 25, 25, 25};
 
 namespace placed_detail {

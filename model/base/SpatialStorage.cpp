@@ -415,9 +415,8 @@ struct TThreeParts {
 // so far being P, Dst's back at Top.
 template <class TKey>
 __attribute__((always_inline)) inline TThreeParts PartThreeBy(std::uint64_t* A, std::ptrdiff_t I, std::ptrdiff_t Hi,
-                                                              std::uint64_t Low, std::uint64_t High,
-                                                              std::uint64_t* Dst, std::uint64_t* Top, TKey Key,
-                                                              TThreeParts P) {
+                                                              std::uint64_t Low, std::uint64_t High, std::uint64_t* Dst,
+                                                              std::uint64_t* Top, TKey Key, TThreeParts P) {
     std::ptrdiff_t L = P.Below, M = P.Between, G = P.Above;
     for (; I < Hi; ++I) {
         const std::uint64_t T = Key(A[I]), C = T & Key.Mask;

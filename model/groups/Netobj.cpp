@@ -118,8 +118,7 @@ void TNet::SetDefaults() {
 
 Integer TNet::EditProperties(IPCBGraphicalViewInterface* /*View*/) { return RunEditNetDialog(*this, Board) ? 1 : 0; }
 
-TNetBulkRemoval::TNetBulkRemoval(TNet* ANet, std::size_t Expected)
-    : Net(ANet && !ANet->Detaching ? ANet : nullptr) {
+TNetBulkRemoval::TNetBulkRemoval(TNet* ANet, std::size_t Expected) : Net(ANet && !ANet->Detaching ? ANet : nullptr) {
     if (!Net) return;
     Net->Detaching = &Removed;
     Net->JoinedWhileDetaching = false;
@@ -195,8 +194,7 @@ TNetBulkRemoval::~TNetBulkRemoval() {
         if (J == Left) {
             // As the walk below: each moved up over the ones that left, nil slots dropped.
             Integer Kept = 0;
-            for (; Kept < First && Slots[Kept]; ++Kept) {
-            }
+            for (; Kept < First && Slots[Kept]; ++Kept) {}
             J = 0;
             for (Integer I = Kept; I < N; ++I) {
                 void* O = Slots[I];

@@ -513,7 +513,8 @@ TEST_F(AsciiBoardFixture, TracksAndArcsReadByPlaceAsTheirRecordsAlone) {
         Ends("100001mil", "5mil", "100001mil", "6mil"),
         Ends("-99999.9999mil", "-5mil", "-99999.9999mil", "-6mil"),
         Ends("-9mil", "-99999.9999mil", "-8mil", "-99999.9999mil"),
-        Track("TOP", "FALSE", "1mil", "2mil", "3") + "|LOCATION1.X=10mil|LOCATION2.X=10mil|LOCATION2.Y=4mil|LOCATION1.Y=3mil",
+        Track("TOP", "FALSE", "1mil", "2mil", "3") +
+            "|LOCATION1.X=10mil|LOCATION2.X=10mil|LOCATION2.Y=4mil|LOCATION1.Y=3mil",
         TrackHead + "TOP|X2=6mil|Y2=7mil|X1=6mil|Y1=6mil|WIDTH=12mil",
         Track("TOP", "FALSE", "8248.2843mil", "12mil", "7"),
         Track("BOTTOM", "TOGGLE", "-0.5mil", "12.0001mil", "-3"),

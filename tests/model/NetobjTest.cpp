@@ -313,9 +313,10 @@ TEST_F(NetFixture, ABulkRemovalDropsExactlyTheListedSlotsInEveryOrder) {
         }
         // Without a member leaving, nothing changes (nil slots stay).
         std::vector<TPrimitive*> Expected = Slots;
-        if (!Listed.empty()) std::erase_if(Expected, [&Listed](const TPrimitive* P) {
-            return !P || std::find(Listed.begin(), Listed.end(), P) != Listed.end();
-        });
+        if (!Listed.empty())
+            std::erase_if(Expected, [&Listed](const TPrimitive* P) {
+                return !P || std::find(Listed.begin(), Listed.end(), P) != Listed.end();
+            });
         ASSERT_EQ(N.ChildCount(), static_cast<Integer>(Expected.size())) << "round " << Round;
         for (std::size_t I = 0; I < Expected.size(); ++I)
             ASSERT_EQ(N.ChildAt(static_cast<Integer>(I)), Expected[I]) << "round " << Round << ", slot " << I;
@@ -365,8 +366,8 @@ TEST_F(NetFixture, AddMembersIsAddPrimitiveOfEach) {
     const auto Describe = [](const TNet& N, const TMade& M) {
         std::string Text;
         for (Integer I = 0; I < N.ChildCount(); ++I) {
-            const auto It = std::find_if(M.Owned.begin(), M.Owned.end(),
-                                         [&](const auto& P) { return P.get() == N.ChildAt(I); });
+            const auto It =
+                std::find_if(M.Owned.begin(), M.Owned.end(), [&](const auto& P) { return P.get() == N.ChildAt(I); });
             Text += " " + std::to_string(It - M.Owned.begin());
         }
         Text += " |";
