@@ -207,10 +207,11 @@ TWavefrontNode* TAbstractWavefront::PopNode(bool Polling) {
     TWavefrontNode* N = &NodeAt(I);
     Heads[Current] = N->Next;
     // the next pop takes the next node of the bucket: its load goes out now (nearly half the
-    // pops are stale states, told by the node alone, one after another); at the bucket's end the
-    // prefetch goes to the unused node 0, and the tail is left as it is (a tail is read only
-    // while its bucket has a head), so that the pop takes no branch on it
-    __builtin_prefetch(&NodeAt(N->Next));
+    // pops are stale states, told by the node alone, one after another)
+    if (N->Next)
+        __builtin_prefetch(&NodeAt(N->Next));
+    else
+        Tails[Current] = 0;
     --QueuedCount;
     N->Next = FreeNodes;
     FreeNodes = I;
@@ -712,23 +713,15 @@ void TAbstractWavefront::PushViaSideChange() {
 }
 
 void TAbstractWavefront::SetBackEdge(TZeltaMapVertex* Vertex, TZeltaMapEdge* Arriving) const {
-    // a turning stamp names the ring neighbour the wavefront turned from (kinds 3 and 4 the next
-    // edge at end 0 and 1, kinds 5 and 6 the previous one), when it is there and meets the
-    // vertex; else the arriving edge. The kind is a toss-up from reach to reach: the link is
-    // picked by index and the rest selected, with no branch (where no neighbour is named, the
-    // arriving edge stands in for it, and the arriving edge is the answer either way).
-    static_assert(ssPrevAtEnd1 == ssPrevAtEnd0 + 1 && ssNextAtEnd0 == ssPrevAtEnd0 + 2 &&
-                  ssNextAtEnd1 == ssPrevAtEnd0 + 3);
-    const unsigned Turn = unsigned(StampOf(*Arriving)) - ssPrevAtEnd0;
-    TZeltaMapEdge* const Links[4] = {Arriving->Next[0], Arriving->Next[1], Arriving->Prev[0], Arriving->Prev[1]};
-    const auto Select = [](bool Take, TZeltaMapEdge* A, TZeltaMapEdge* B) {
-        const std::uintptr_t M = -std::uintptr_t(Take);
-        return reinterpret_cast<TZeltaMapEdge*>((reinterpret_cast<std::uintptr_t>(A) & M) |
-                                                (reinterpret_cast<std::uintptr_t>(B) & ~M));
-    };
-    TZeltaMapEdge* Linked = Links[Turn & 3];
-    TZeltaMapEdge* Back = Select((Turn < 4) & (Linked != nullptr), Linked, Arriving);
-    Vertex->BackEdge = Select((Back->Vertices[0] == Vertex) | (Back->Vertices[1] == Vertex), Back, Arriving);
+    TZeltaMapEdge* Back = nullptr;
+    switch (StampOf(*Arriving)) {
+        case ssPrevAtEnd0: Back = Arriving->Next[0]; break;
+        case ssPrevAtEnd1: Back = Arriving->Next[1]; break;
+        case ssNextAtEnd0: Back = Arriving->Prev[0]; break;
+        case ssNextAtEnd1: Back = Arriving->Prev[1]; break;
+        default: break;
+    }
+    Vertex->BackEdge = Back && (Back->Vertices[0] == Vertex || Back->Vertices[1] == Vertex) ? Back : Arriving;
 }
 
 // ---- the expansion -------------------------------------------------------------------------------
@@ -751,15 +744,12 @@ TZeltaMapEdge* TAbstractWavefront::RunExpansion(bool Polling) {
         __builtin_prefetch(E->Vertices[1]);
         // the head of the potential vias' list, kept by the map by edge number; where the walk
         // will not load it (no list, or one the search passes by: a toss-up from edge to edge,
-        // whose branches were mispredicted often) the search's own head of no via stands in,
-        // chosen by a mask, not a branch
+        // whose branches were mispredicted often) the prefetch goes to the node in hand instead,
+        // chosen without a branch
         // (the step prefetches the via and the edge beyond it from the head kept here)
         const TPotentialViaHead* H = Map.PotentialViaHeadOf(N->EdgeNumber);
-        PoppedWalksVias = WillWalkVias(N->EdgeNumber, E->Flags);
-        const std::uintptr_t Keep = -std::uintptr_t(H != nullptr && PoppedWalksVias);
-        PoppedViaHead = reinterpret_cast<const TPotentialViaHead*>(
-            (reinterpret_cast<std::uintptr_t>(H) & Keep) | (reinterpret_cast<std::uintptr_t>(&NoViaHead) & ~Keep));
-        __builtin_prefetch(PoppedViaHead);
+        PoppedViaHead = H && WillWalkVias(N->EdgeNumber, E->Flags) ? H : nullptr;
+        __builtin_prefetch(PoppedViaHead ? static_cast<const void*>(PoppedViaHead) : N);
         Stamp(*E, N->Kind);
         if (TZeltaMapEdge* Goal = ExpandStep()) return Goal;
     }
@@ -790,19 +780,17 @@ TZeltaMapEdge* TRoutingWavefront::ExpandStep() {
     // own: the optimiser takes a function whose only effect is a prefetch for one without
     // effects and drops its calls)
     // (the pop found the head, and whether the walk will pass the list by, which nothing since
-    // has changed; where it will, the head of no via sends both prefetches to the map's first
-    // line, with no branch)
-    __builtin_prefetch(Map.HeadLineToPrefetch(PoppedViaHead->Via));
-    __builtin_prefetch(Map.HeadLineToPrefetch(PoppedViaHead->Other));
+    // has changed)
+    if (const TPotentialViaHead* H = PoppedViaHead) {
+        __builtin_prefetch(Map.HeadLineToPrefetch(H->Via));
+        __builtin_prefetch(Map.HeadLineToPrefetch(H->Other));
+    }
     if (!Visited(Pivot))
         if (TZeltaMapEdge* Goal = Reach(Pivot, Edge)) return Goal;
-    // the via side of the pushes from here on is the pivot's where the edge has potential vias
-    // (a select: whether it has is a toss-up from edge to edge); the walk itself is told by the
-    // pop's answer, which the reach does not change (it notes no potential via)
-    static_assert(efPotentialVias == 1 << 2);
-    const Integer HasVias = -Integer((unsigned(Edge->Flags) >> 2) & 1);
-    ViaSide = (PivotEnd & HasVias) | (ViaSide & ~HasVias);
-    if (PoppedWalksVias) WalkPotentialVias(*Edge);
+    if (Edge->Flags & efPotentialVias) {
+        ViaSide = PivotEnd;
+        PushPotentialVias();
+    }
     PushRingNext();
     PushRingPrev();
     if (StampOf(*Edge) == ssThroughVia) {
@@ -811,8 +799,7 @@ TZeltaMapEdge* TRoutingWavefront::ExpandStep() {
         Moved = false;
         PushFarRingNext();
         PushFarRingPrev();
-        // (one branch for both tests: each alone is a toss-up)
-        if ((unsigned(Moved) | (Far->Flags & vfVisited)) == 0) PushPivotMove();
+        if (!Moved && !Visited(Far)) PushPivotMove();
     }
     return nullptr;
 }

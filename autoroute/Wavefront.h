@@ -234,13 +234,8 @@ public:
     // set when a polling pop met the stop test
     bool Stopped = false;
     // the head of the popped edge's potential-via list when the walk will not pass it by, else
-    // the head of no via (set by the pop for the step's prefetches)
-    const TPotentialViaHead* PoppedViaHead = &NoViaHead;
-    // a head whose via and other edge both lie on the map's first line
-    static constexpr TPotentialViaHead NoViaHead{0, 0};
-    // whether a walk of the popped edge's potential vias would push anything (WillWalkVias, for
-    // an edge with or without a number: slot 0 of the bytes stays 0), set by the pop for the step
-    bool PoppedWalksVias = false;
+    // nil (set by the pop for the step)
+    const TPotentialViaHead* PoppedViaHead = nullptr;
 
 protected:
     // Steps 2 and 3 of a push (a node taken and queued) once the subclass has accepted it.
