@@ -279,6 +279,49 @@ TEST_F(WavefrontQueueTest, TurningStepsPassOwnCopperAndOtherNetsTracesButNeverOt
     }
 }
 
+TEST_F(WavefrontQueueTest, AReachKeepsAsBackEdgeTheNeighbourItsArrivingEdgeTurnedFromWhereItMeetsTheVertex) {
+    // three edges round P (to A, B and D), each stamp kind on each arriving edge at each of the
+    // four vertices, and a turning stamp whose link is nil: the back edge against the plain rule
+    TZeltaMapVertex* P = Map.AddVertex(10000000, 10000000, 1);
+    TZeltaMapVertex* A = Map.AddVertex(11000000, 10000000, 1);
+    TZeltaMapVertex* B = Map.AddVertex(10000000, 11000000, 1);
+    TZeltaMapVertex* D = Map.AddVertex(9000000, 9000000, 1);
+    TZeltaMapEdge* E = Map.AddFreeEdge(P, A, AngleOfVector(1, 0));
+    TZeltaMapEdge* N = Map.AddFreeEdge(P, B, AngleOfVector(0, 1));
+    TZeltaMapEdge* Q = Map.AddFreeEdge(D, P, AngleOfVector(1, 1));
+    const auto Plain = [](const TZeltaMapVertex* V, TZeltaMapEdge* Arriving) {
+        TZeltaMapEdge* Back = nullptr;
+        switch (Arriving->SearchStamp) {
+            case ssPrevAtEnd0: Back = Arriving->Next[0]; break;
+            case ssPrevAtEnd1: Back = Arriving->Next[1]; break;
+            case ssNextAtEnd0: Back = Arriving->Prev[0]; break;
+            case ssNextAtEnd1: Back = Arriving->Prev[1]; break;
+            default: break;
+        }
+        return Back && (Back->Vertices[0] == V || Back->Vertices[1] == V) ? Back : Arriving;
+    };
+    Integer Neighbours = 0;
+    const auto Check = [&](TZeltaMapVertex* V, TZeltaMapEdge* Arriving, Byte Kind) {
+        TRoutingWavefront W(Context);
+        W.Reset();
+        Arriving->SearchStamp = Kind;
+        const TZeltaMapEdge* Expected = Plain(V, Arriving);
+        if (Expected != Arriving) ++Neighbours;
+        W.Reach(V, Arriving);
+        EXPECT_EQ(V->BackEdge, Expected) << "kind " << int(Kind) << " at (" << V->X << ", " << V->Y << ")";
+        Arriving->SearchStamp = ssNone;
+        V->BackEdge = nullptr;
+    };
+    for (TZeltaMapVertex* V : {P, A, B, D})
+        for (TZeltaMapEdge* Arriving : {E, N, Q})
+            for (Byte Kind = ssNone; Kind <= ssThroughVia; ++Kind) Check(V, Arriving, Kind);
+    EXPECT_GT(Neighbours, 0);
+    TZeltaMapEdge* Linked = E->Prev[0];
+    E->Prev[0] = nullptr;
+    Check(P, E, ssNextAtEnd0);
+    E->Prev[0] = Linked;
+}
+
 // ---- searches over the module's maps -------------------------------------------------------------
 
 class WavefrontRunTest : public GuideRunBoard {
