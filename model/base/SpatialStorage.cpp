@@ -335,8 +335,9 @@ struct TSameKey {
 using TFourKeys = std::uint64_t __attribute__((vector_size(32)));
 using TEightLanes = std::int32_t __attribute__((vector_size(32)));
 struct TFourWays {
-    std::int32_t Lane[16][8];  // per way, the 32-bit lanes that put the smaller keys first
-    std::int8_t Smaller[16];
+    std::int32_t Lane[16][8];  // per way, the 32-bit lanes that put the keys of its set lanes first
+    std::int32_t Unset[16][8];  // per way, those that put the keys of its clear lanes first
+    std::int8_t Smaller[16];  // per way, its set lanes
 };
 constexpr TFourWays FourWays = [] {
     TFourWays W{};
@@ -351,21 +352,24 @@ constexpr TFourWays FourWays = [] {
                 }
         W.Smaller[M] = static_cast<std::int8_t>(((M >> 0) & 1) + ((M >> 1) & 1) + ((M >> 2) & 1) + ((M >> 3) & 1));
     }
+    for (int M = 0; M < 16; ++M)
+        for (int K = 0; K < 8; ++K) W.Unset[M][K] = W.Lane[15 & ~M][K];
     return W;
 }();
 
 // The way four keys fall: bit I set where lane I of the comparison holds, read by one mask
 // instruction of the wider vector instructions (for the functions made for them only).
 template <class TLanes>
-__attribute__((target("avx2"), always_inline)) inline int WayOf(const TLanes& Lanes) {
+__attribute__((target("avx2"), always_inline)) inline unsigned WayOf(const TLanes& Lanes) {
     __m256d All;
     std::memcpy(&All, &Lanes, sizeof All);
-    return _mm256_movemask_pd(All);
+    return static_cast<unsigned>(_mm256_movemask_pd(All));
 }
-// Stores the four keys at To, those of the way's set lanes first.
-__attribute__((always_inline)) inline void PutFour(const TFourKeys& V, int Way, std::uint64_t* To) {
+// Stores the four keys at To in the order of Lane (a way's row of FourWays.Lane or .Unset).
+__attribute__((always_inline)) inline void PutFour(const TFourKeys& V, const std::int32_t (&Lane)[8],
+                                                   std::uint64_t* To) {
     TEightLanes Lanes;
-    std::memcpy(&Lanes, FourWays.Lane[Way], sizeof Lanes);
+    std::memcpy(&Lanes, Lane, sizeof Lanes);
     const auto P = reinterpret_cast<TFourKeys>(__builtin_shuffle(reinterpret_cast<TEightLanes>(V), Lanes));
     std::memcpy(To, &P, sizeof P);
 }
@@ -447,12 +451,12 @@ __attribute__((target("avx2"))) std::ptrdiff_t WidePartKeys(const std::uint64_t*
         TFourKeys V;
         std::memcpy(&V, Src + I, sizeof V);
         Key.Make(V);
-        const int M = WayOf((V & Key.Mask) < Bound);
-        PutFour(V, M, Front);
-        PutFour(V, M, Back);
-        const int S = FourWays.Smaller[M];
+        const unsigned M = WayOf((V & Key.Mask) < Bound);
+        PutFour(V, FourWays.Lane[M], Front);
+        PutFour(V, FourWays.Lane[M], Back);
+        const std::ptrdiff_t S = FourWays.Smaller[M];
         Front += S;
-        Back -= 4 - S;
+        Back += S - 4;  // one step of the address, not a count turned into one
     }
     return PartKeysBy(Src, I, Hi, Bound, Dst, Key, Front - Dst, Back + 3 - Dst);
 }
@@ -468,13 +472,15 @@ __attribute__((target("avx2"))) TThreeParts WidePartThree(std::uint64_t* A, std:
         std::memcpy(&V, A + I, sizeof V);
         Key.Make(V);
         const TFourKeys C = V & Key.Mask;
-        const int B = WayOf(C < Low), U = WayOf(C > High), Mid = 15 & ~(B | U);
-        PutFour(V, Mid, M);  // in place, below the keys still to read
-        PutFour(V, B, L);
-        PutFour(V, 15 & ~U, G);  // the keys above last
-        L += FourWays.Smaller[B];
-        M += FourWays.Smaller[Mid];
-        G -= FourWays.Smaller[U];
+        // The ways below and above are apart: the keys between are those of neither.
+        const unsigned B = WayOf(C < Low), U = WayOf(C > High);
+        const std::ptrdiff_t SB = FourWays.Smaller[B], SU = FourWays.Smaller[U];
+        PutFour(V, FourWays.Unset[B | U], M);  // in place, below the keys still to read
+        PutFour(V, FourWays.Lane[B], L);
+        PutFour(V, FourWays.Unset[U], G);  // the keys above last
+        L += SB;
+        M += 4 - (SB + SU);
+        G -= SU;
     }
     return PartThreeBy(A, I, Hi, Low, High, Dst, Top, Key, {L - Dst, M - A, Top - 3 - G});
 }
