@@ -402,6 +402,12 @@ public:
     const void* HeadLineToPrefetch(std::int32_t Line) const {
         return reinterpret_cast<const void*>(HeadBase + (std::uintptr_t(std::intptr_t(Line)) << LineShift));
     }
+    // The address of the head of the edge of the number for a prefetch, before the edge is
+    // loaded: without the tests of PotentialViaHeadOf (a prefetch of any address faults nowhere)
+    const void* HeadToPrefetch(Cardinal Number) const {
+        return reinterpret_cast<const void*>(std::uintptr_t(ViaHeads.data()) +
+                                             std::uintptr_t(Number) * sizeof(TPotentialViaHead));
+    }
     bool PotentialViaHeadsKept() const { return !HeadsDropped; }
     // The potential vias without a number whose search state a search set, kept until the next
     // search clears them all at its start (so that its clearing walks no potential-via lists). A

@@ -734,6 +734,9 @@ TZeltaMapEdge* TAbstractWavefront::RunExpansion(bool Polling) {
         // tells most of them without a load of the edge
         const Byte Noted = NotedStamp(N->EdgeNumber);
         if (Noted != ssNone && Noted != N->Kind) continue;
+        // the head of the potential vias' list, kept by the map by edge number, is known from the
+        // node: its load goes out beside the edge's, not after it (most edges have a list)
+        __builtin_prefetch(Map.HeadToPrefetch(N->EdgeNumber));
         TZeltaMapEdge* E = N->Edge;
         if (Noted == ssNone && E->SearchStamp != ssNone && E->SearchStamp != N->Kind) continue;
         Edge = E;
@@ -742,14 +745,10 @@ TZeltaMapEdge* TAbstractWavefront::RunExpansion(bool Polling) {
         // (a prefetch of nil is harmless and faults nowhere: no test of the links)
         for (TZeltaMapEdge* R : {E->Next[0], E->Prev[0], E->Next[1], E->Prev[1]}) __builtin_prefetch(R);
         __builtin_prefetch(E->Vertices[1]);
-        // the head of the potential vias' list, kept by the map by edge number; where the walk
-        // will not load it (no list, or one the search passes by: a toss-up from edge to edge,
-        // whose branches were mispredicted often) the prefetch goes to the node in hand instead,
-        // chosen without a branch
-        // (the step prefetches the via and the edge beyond it from the head kept here)
+        // the head is kept for the step where the walk will load it (not for no list, nor for one
+        // the search passes by): the step prefetches the via and the edge beyond it from it
         const TPotentialViaHead* H = Map.PotentialViaHeadOf(N->EdgeNumber);
         PoppedViaHead = H && WillWalkVias(N->EdgeNumber, E->Flags) ? H : nullptr;
-        __builtin_prefetch(PoppedViaHead ? static_cast<const void*>(PoppedViaHead) : N);
         Stamp(*E, N->Kind);
         if (TZeltaMapEdge* Goal = ExpandStep()) return Goal;
     }

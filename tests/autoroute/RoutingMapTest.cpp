@@ -149,6 +149,8 @@ TEST(RoutingMapPotentialVias, HeadsByEdgeNumberFollowTheLists) {
     TZeltaMapEdge* C = Map.AddFreeEdge(Map.AddVertex(5, 1, 32), Map.AddVertex(5, 9, 32), QuarterTurn);
     const auto Head = [&](const TZeltaMapEdge* E) {
         const TPotentialViaHead* H = Map.PotentialViaHeadOf(E->Number);
+        // the pop's prefetch, made from the number before the edge is loaded, goes to the head
+        if (H) EXPECT_EQ(Map.HeadToPrefetch(E->Number), static_cast<const void*>(H));
         return H ? std::pair(Map.HeadVia(*H), Map.HeadOther(*H)) : std::pair<TZeltaMapPotentialVia*, TZeltaMapEdge*>();
     };
     TZeltaMapPotentialVia* P = Map.AddPotentialVia(A, B);
