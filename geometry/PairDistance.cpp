@@ -1449,6 +1449,9 @@ struct TSubstituteHome {
     Integer FixedScopes = 0;
     std::vector<TTrackOnPad> TrackOnPad;  // 1 << TrackOnPadBits places while pads stand fixed
     int TrackOnPadBits = 0;
+    // The number of the pads' standing while they stand fixed (0 otherwise), and how many were
+    // numbered: a place kept outside the table is of this standing or of none.
+    std::uint64_t FixedStanding = 0, StandingsNumbered = 0;
 };
 constexpr int SubstituteMemoBits = 6;
 constexpr int FirstIndexBits = 10;
@@ -1554,6 +1557,7 @@ TPadsStandFixed::TPadsStandFixed(std::size_t Pads) {
     // The kept records stand for the pads while the table refers to them.
     ++H.Scopes;
     if (H.FixedScopes++ > 0) return;
+    H.FixedStanding = ++H.StandingsNumbered;
     int Bits = FewestTrackOnPadBits;
     while (Bits < MostTrackOnPadBits && (std::size_t{1} << Bits) < 4 * Pads) ++Bits;
     H.TrackOnPadBits = Bits;
@@ -1562,7 +1566,7 @@ TPadsStandFixed::TPadsStandFixed(std::size_t Pads) {
 
 TPadsStandFixed::~TPadsStandFixed() {
     TSubstituteHome& H = SubstituteHome();
-    if (--H.FixedScopes == 0) H.TrackOnPad = {};
+    if (--H.FixedScopes == 0) H.TrackOnPad = {}, H.FixedStanding = 0;
     EndKeptScope(H);
 }
 
@@ -1723,13 +1727,24 @@ TTrackOnPad& TrackOnPadOf(TSubstituteHome& H, const TTrack& T, const TPad& Pad, 
     return E;
 }
 
+// The pair's place as TrackOnPadOf finds it, read from the copy Kept when that is of this
+// standing and key (a place once found stays what it is while the pads stand fixed), else found
+// and copied there.
+TTrackOnPad KeptTrackOnPad(TSubstituteHome& H, const TTrack& T, const TPad& Pad, TBoard& Board, TKeptPadPlace& Kept) {
+    if (Kept.Standing == H.FixedStanding && Kept.Pad == &Pad && Kept.Board == &Board && Kept.Layer == T.Layer)
+        return TTrackOnPad{&Pad,       &Board,     T.Layer,   static_cast<TTrackOnPad::TState>(Kept.State),
+                           Kept.Share, Kept.Touch, Kept.Place};
+    const TTrackOnPad& E = TrackOnPadOf(H, T, Pad, Board);
+    Kept = TKeptPadPlace{H.FixedStanding, &Pad, &Board, E.Layer, E.Place, E.State, E.Share, E.Touch};
+    return E;
+}
+
 // What PadDistanceBelow(T, Pad, Limit) answers for a track on a signal layer of a board while
-// the pads stand fixed (Limit above 0), read from the pair's place: false (D untouched) where
+// the pads stand fixed (Limit above 0), read from the pair's place E: false (D untouched) where
 // the place sends the pair the general way. An answer at or below Enough may stand for any other
 // such (see CachedPartsDistance); at 0 every answer is exact.
-bool FixedPadDistance(TSubstituteHome& H, const TTrack& T, const TPad& Pad, Integer Limit, Integer& D,
-                      Integer Enough = 0) {
-    const TTrackOnPad& E = TrackOnPadOf(H, T, Pad, *T.Board);
+[[gnu::always_inline]] inline bool FixedPadDistanceAt(TSubstituteHome& H, const TTrackOnPad& E, const TTrack& T,
+                                                      const TPad& Pad, Integer Limit, Integer& D, Integer Enough) {
     if (E.State == TTrackOnPad::Nothing) return D = Limit, true;
     if (E.State != TTrackOnPad::Record) return false;
     TSubstituteRecord& R = H.Records[E.Place];
@@ -1760,6 +1775,12 @@ bool FixedPadDistance(TSubstituteHome& H, const TTrack& T, const TPad& Pad, Inte
             return false;
         default: return false;
     }
+}
+
+// The same, the pair's place found in the table.
+bool FixedPadDistance(TSubstituteHome& H, const TTrack& T, const TPad& Pad, Integer Limit, Integer& D,
+                      Integer Enough = 0) {
+    return FixedPadDistanceAt(H, TrackOnPadOf(H, T, Pad, *T.Board), T, Pad, Limit, D, Enough);
 }
 
 // PadDistance, or the lesser of it and Limit (at most NoDistance): the pairs that cannot come
@@ -2036,9 +2057,9 @@ namespace {
 // place answers what PadDistanceBelow would (Limit above 0 and at most NoDistance), which also
 // holds the layer test (a pad the track's layer meets lies on that layer or on the keep-out or
 // multi-layer, so the two share a layer). False for other pairs and where the place sends the
-// pair the general way.
+// pair the general way. With Kept, the pair's place is read from there (see KeptTrackOnPad).
 [[gnu::always_inline]] inline bool FixedPairDistance(const TPrimitive& P1, const TPrimitive& P2, Integer Limit,
-                                                     Integer& D, Integer Enough) {
+                                                     Integer& D, Integer Enough, TKeptPadPlace* Kept = nullptr) {
     TSubstituteHome& H = SubstituteHome();
     if (H.FixedScopes <= 0) return false;
     const bool PadFirst = P1.ObjectId == ePadObject;
@@ -2047,7 +2068,9 @@ namespace {
     if (Q.ObjectId != ePadObject || P.ObjectId != eTrackObject || !IsSignalLayer(P.Layer) || !P.Board) return false;
     const TTrack* T = As<TTrack>(&P, eTrackObject);
     const TPad* Pad = As<TPad>(&Q, ePadObject);
-    return T && Pad && FixedPadDistance(H, *T, *Pad, Limit, D, Enough);
+    if (!T || !Pad) return false;
+    if (!Kept) return FixedPadDistance(H, *T, *Pad, Limit, D, Enough);
+    return FixedPadDistanceAt(H, KeptTrackOnPad(H, *T, *Pad, *T->Board, *Kept), *T, *Pad, Limit, D, Enough);
 }
 }  // namespace
 
@@ -2079,17 +2102,26 @@ Integer PrimitiveDistanceBelow(const TPrimitive* P1, const TPrimitive* P2, Integ
     return DispatchedDistanceBelow(P1, P2, Limit);
 }
 
-bool PrimitivesWithinGap(const TPrimitive& A, const TPrimitive& B, Coord Gap) {
+namespace {
+[[gnu::always_inline]] inline bool WithinGap(const TPrimitive& A, const TPrimitive& B, Coord Gap, TKeptPadPlace* Kept) {
     const_cast<TPrimitive&>(A).Validate();
     const_cast<TPrimitive&>(B).Validate();
     const Integer Limit = std::min<Integer>(ClearanceTestLimit(Gap), NoDistance);
     // No distance is below 0, so the two are within the gap exactly when their distance comes to
     // Enough or below: a measurement may stop as soon as it knows that.
     const Integer Enough = std::max<Coord>(ReducedClearanceGap(Gap), 0);
-    if (Integer D; FixedPairDistance(A, B, Limit, D, Enough)) return WithinClearanceGap(D, Gap);
+    if (Integer D; FixedPairDistance(A, B, Limit, D, Enough, Kept)) return WithinClearanceGap(D, Gap);
     // A pair the fixed place sends on goes on whatever Enough is (the place it found stays), so
     // PrimitiveDistanceBelow's own fixed-pair and argument tests would answer as these did.
     return WithinClearanceGap(Limit <= 0 ? Limit : DispatchedDistanceBelow(&A, &B, Limit), Gap);
+}
+
+}  // namespace
+
+bool PrimitivesWithinGap(const TPrimitive& A, const TPrimitive& B, Coord Gap) { return WithinGap(A, B, Gap, nullptr); }
+
+bool PrimitivesWithinGap(const TPrimitive& A, const TPrimitive& B, Coord Gap, TKeptPadPlace& Kept) {
+    return WithinGap(A, B, Gap, &Kept);
 }
 
 }  // namespace trazelle

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace trazelle {
 
@@ -48,6 +49,23 @@ constexpr bool WithinClearanceGap(Integer D, Coord Gap) { return D <= ReducedCle
 // That test of two primitives of the measured kinds, each validated first (the board's own
 // objects, handed in as const by the callers that only look; a track's ends may swap).
 bool PrimitivesWithinGap(const TPrimitive& A, const TPrimitive& B, Coord Gap);
+
+// What a TPadsStandFixed keeps of a track's pair with a pad (see there), copied for a caller that
+// measures one pad again and again against tracks of one board and layer: it keeps this beside
+// the pad, where it reads it with the pad's other facts, and the table need not be looked up.
+// A copy serves only in the standing of the pads it was made in and for its pad, board and
+// layer; otherwise the pair's place is found again and copied over it.
+struct TKeptPadPlace {
+    std::uint64_t Standing = 0;  // the pads' standing fixed it was copied in (0: none)
+    const TPad* Pad = nullptr;
+    const TBoard* Board = nullptr;
+    Integer Layer = -1;
+    std::uint32_t Place = 0;
+    std::uint8_t State = 0;
+    bool Share = false, Touch = false;
+};
+// PrimitivesWithinGap(A, B, Gap), a track's pair with a pad read from Kept (and kept there).
+bool PrimitivesWithinGap(const TPrimitive& A, const TPrimitive& B, Coord Gap, TKeptPadPlace& Kept);
 
 // Whether the two can face each other by layer: for vias through the layers they connect;
 // otherwise when either lies on KeepOutLayer or MultiLayer, or both on the same layer.

@@ -273,13 +273,14 @@ TPolygonPour::TPairSide TPolygonPour::PieceSideOf(const TPrimitive& Piece) {
 }
 
 [[gnu::always_inline]] inline bool TPolygonPour::Overlaps(const TPrimitive& A, const TPrimitive& B, Coord Gap,
-                                                          const TPairSide& Side) {
+                                                          const TPairSide& Side, TKeptPadPlace* Kept) {
     if (Side.ByPairDistance && MeasuredByPairDistance(A.ObjectId) && MeasuredByPairDistance(B.ObjectId))
-        return PrimitivesWithinGap(A, B, Gap);
+        return Kept ? PrimitivesWithinGap(A, B, Gap, *Kept) : PrimitivesWithinGap(A, B, Gap);
     return PrimitivesOverlapWithClearance(A, B, Gap);
 }
 
-bool TPolygonPour::Clashes(const TPrimitive& A, const TPrimitive& B) {
+[[gnu::always_inline]] inline bool TPolygonPour::ClashesWithHint(const TPrimitive& A, const TPrimitive& B,
+                                                                 TGapHint& Hint, TKeptPadPlace* Kept) {
     if (A.ObjectId == eRuleObject || B.ObjectId == eRuleObject) return false;
     TPairSide Side;
     if (&A == SidePiece) {
@@ -290,7 +291,6 @@ bool TPolygonPour::Clashes(const TPrimitive& A, const TPrimitive& B) {
     }
     // A board without clearance rules keeps the default clearance of 10 mil.
     const auto GapOf = [&] { return RuleChoiceServices().ClearanceGap(A, B).value_or(DefaultPourClearance); };
-    TGapHint& Hint = GapHintOf(B);
     if (Side.Plan != 0) {
         // The gap follows from the nets alone: one lookup per obstacle serves every piece of the
         // net (the pieces of a pour are of its polygon's).
@@ -298,7 +298,7 @@ bool TPolygonPour::Clashes(const TPrimitive& A, const TPrimitive& B) {
             const Coord Gap = GapOf();
             Hint = TGapHint{&B, Side.Plan, Side.Net, Gap, Gap == MaxClearance};
         }
-        return Overlaps(A, B, Hint.Gap, Side);
+        return Overlaps(A, B, Hint.Gap, Side, Kept);
     }
     // No gap the rules ask for exceeds MaxClearance (the largest gap of the board's clearance
     // rules, disabled ones too, or the default), and two objects within a gap are within any
@@ -311,15 +311,17 @@ bool TPolygonPour::Clashes(const TPrimitive& A, const TPrimitive& B) {
     // order gives the same answer.
     static_assert(DefaultPourClearance > 40);
     if (Hint.Object == &B && Hint.Largest) {
-        if (!Overlaps(A, B, MaxClearance, Side)) return false;
+        if (!Overlaps(A, B, MaxClearance, Side, Kept)) return false;
         const Coord Gap = GapOf();
         Hint.Largest = Gap == MaxClearance;
-        return Gap == MaxClearance || Overlaps(A, B, Gap, Side);
+        return Gap == MaxClearance || Overlaps(A, B, Gap, Side, Kept);
     }
     const Coord Gap = GapOf();
     Hint = TGapHint{&B, 0, nullptr, Gap, Gap == MaxClearance};
-    return Overlaps(A, B, Gap, Side);
+    return Overlaps(A, B, Gap, Side, Kept);
 }
+
+bool TPolygonPour::Clashes(const TPrimitive& A, const TPrimitive& B) { return ClashesWithHint(A, B, GapHintOf(B)); }
 
 Coord TPolygonPour::GetClearance(const TPrimitive& P) {
     TTrack T;
@@ -687,19 +689,23 @@ bool TPolygonPour::ClashesWithObstacle(const TPrimitive& Piece, Integer SkipSour
     if (Likely2 == Likely1) Likely2 = 0;
     const CoarseBox Area = TPourObstacleGrid::AreaOf(X1, Y1, X2, Y2);
     // The likely obstacle of a number when it is tested (nil otherwise).
-    const auto LikelyOf = [&](Integer Likely) -> const TPrimitive* {
+    const auto LikelyOf = [&](Integer Likely) -> const TNumberedObstacle* {
         const TNumberedObstacle* N = NumberedObstacle(Likely);
         if (!N || !Tested(*N->Object) || !CoarseBoxesOverlap(N->Box, Area) || !Near.Meets(N->X1, N->Y1, N->X2, N->Y2))
             return nullptr;
-        return N->Object;
+        return N;
     };
-    if (const TPrimitive* O = LikelyOf(Likely1)) {
-        if (Pair(*O)) return true;
-        Tried1 = O;
+    // A likely obstacle's pair reads the gap hint kept beside its place, already at hand.
+    const auto LikelyPair = [&Piece, Direct, this](const TNumberedObstacle& N) {
+        return Direct ? ClashesWithHint(Piece, *N.Object, N.Hint, &N.PadPlace) : Clashes(Piece, *N.Object);
+    };
+    if (const TNumberedObstacle* N = LikelyOf(Likely1)) {
+        if (LikelyPair(*N)) return true;
+        Tried1 = N->Object;
     }
-    if (const TPrimitive* O = LikelyOf(Likely2)) {
-        if (Pair(*O)) return true;
-        (Tried1 ? Tried2 : Tried1) = O;
+    if (const TNumberedObstacle* N = LikelyOf(Likely2)) {
+        if (LikelyPair(*N)) return true;
+        (Tried1 ? Tried2 : Tried1) = N->Object;
     }
     const auto Try = [&](const TPrimitive* O) { return O != Tried1 && O != Tried2 && Tested(*O) && Pair(*O); };
     // The grid finds the obstacles the tree would (in another order; any clash decides).

@@ -14,6 +14,7 @@
 // InstallPolygonPourUnit installs the pour as the runner of TPoly::Rebuild.
 #pragma once
 
+#include "geometry/PairDistance.h"
 #include "geometry/PourLineInside.h"
 #include "geometry/PourObstacleGrid.h"
 #include "geometry/plane/BaseGeometry.h"
@@ -189,12 +190,29 @@ public:
     bool KeepCutSources = false;
 
 protected:
+    // Per obstacle (a place chosen by its address, a later one taking it over): when the gaps
+    // follow from nets alone, the gap looked up under the plan Plan for a first primitive of
+    // the net Net; and whether its last gap looked up was MaxClearance (only the order of
+    // Clashes' two steps follows it). 1 << 12 places at first; the first clash test of a piece
+    // makes it about two places per obstacle (at most 1 << 20), the obstacles collected by then.
+    // A numbered obstacle keeps one of its own as well, beside its place (see ClashesWithHint).
+    struct TGapHint {
+        const TPrimitive* Object = nullptr;
+        std::uint64_t Plan = 0;
+        const TNet* Net = nullptr;
+        Coord Gap = 0;
+        bool Largest = false;
+    };
     // A numbered obstacle with its coarse box as the obstacle tree holds it (its outline
-    // leaves its extent as it was).
-    struct TNumberedObstacle {
+    // leaves its extent as it was), and what the clash tests keep of the pour's pieces against
+    // it: the gap hint, and a pad's place for the pieces' pair distances. They lie in two cache
+    // lines found by the number alone, read at once.
+    struct alignas(64) TNumberedObstacle {
         const TPrimitive* Object = nullptr;
         CoarseBox Box;
         Coord X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;  // its bounding rectangle
+        mutable TGapHint Hint;
+        mutable TKeptPadPlace PadPlace;
     };
     // The obstacle of a 32-bit number (nil for 0 and for numbers not given).
     const TNumberedObstacle* NumberedObstacle(Integer Source) const;
@@ -263,19 +281,8 @@ private:
     TKeptSide KeptSides[2];
     TPairSide PieceSideOf(const TPrimitive& Piece);
     // The overlap test at Gap, by the pair distances when the side says they answer it.
-    static bool Overlaps(const TPrimitive& A, const TPrimitive& B, Coord Gap, const TPairSide& Side);
-    // Per obstacle (a place chosen by its address, a later one taking it over): when the gaps
-    // follow from nets alone, the gap looked up under the plan Plan for a first primitive of
-    // the net Net; and whether its last gap looked up was MaxClearance (only the order of
-    // Clashes' two steps follows it). 1 << 12 places at first; the first clash test of a piece
-    // makes it about two places per obstacle (at most 1 << 20), the obstacles collected by then.
-    struct TGapHint {
-        const TPrimitive* Object = nullptr;
-        std::uint64_t Plan = 0;
-        const TNet* Net = nullptr;
-        Coord Gap = 0;
-        bool Largest = false;
-    };
+    static bool Overlaps(const TPrimitive& A, const TPrimitive& B, Coord Gap, const TPairSide& Side,
+                         TKeptPadPlace* Kept = nullptr);
     int GapHintBits = 12;
     bool GapHintsSized = false;
     // Whether this pour's Clashes is the one of this class (set with the table's size): its
@@ -283,6 +290,10 @@ private:
     bool OwnClashes = false;
     std::vector<TGapHint> GapHints;
     TGapHint& GapHintOf(const TPrimitive& Object);
+    // Clashes with the gap hint of B given (any hint place answers alike: it keeps a gap looked
+    // up, checked before it is used, and the order of two steps of one answer).
+    // With Kept, a track's pair distances with the pad B read its place from there.
+    bool ClashesWithHint(const TPrimitive& A, const TPrimitive& B, TGapHint& Hint, TKeptPadPlace* Kept = nullptr);
     // The inside test of the polygon's outline for the midpoints of the pieces of the line along
     // an axis being cut (prepared by CutPieces for each such line, cleared after it).
     TPolyLineInside LineInside;

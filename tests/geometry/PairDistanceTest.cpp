@@ -1262,6 +1262,81 @@ TEST_F(PairDistanceTest, WithinGapWhilePadsStandFixedDecidesAsTheDistance) {
         }
 }
 
+// A pad's place kept by the caller answers as the table does: one kept place per pad serves
+// tracks of three layers and two boards in turn (its key changes under it), pairs of the pad
+// first, a kept place handed another pad, and places kept in an earlier standing of the pads,
+// read in a later one where the records were made in another order and the pads moved.
+TEST_F(PairDistanceTest, KeptPadPlacesAnswerAsTheTable) {
+    TBoard Other;
+    Other.LayerStack->InsertLayer(eMidLayer1);
+    std::mt19937 Rng(8462);
+    auto Uni = [&Rng](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(Rng); };
+    const TShapeKind Shapes[] = {PadShape::Octagonal, PadShape::Round, PadShape::Rectangular};
+    std::vector<std::unique_ptr<TPad>> Pads;
+    for (int I = 0; I < 48; ++I)
+        Pads.push_back(Pad((I % 8) * 200 * Mil, (I / 8) * 200 * Mil, Shapes[I % 3], Uni(20, 80) * Mil,
+                           Uni(20, 80) * Mil, I % 4 == 1 ? 45 : 0, I % 5 == 0 ? eTopLayer : eMultiLayer));
+    const TLayer Layers[] = {eTopLayer, eBottomLayer, eMidLayer1};
+    struct TPair {
+        PrimPtr Track;
+        std::size_t Pad;
+        Integer D = 0;
+    };
+    std::vector<TPair> Pairs;
+    const auto MakePairs = [&] {
+        Pairs.clear();
+        for (std::size_t P = 0; P < Pads.size(); ++P)
+            for (int J = 0; J < 18; ++J) {
+                const TPad& Q = *Pads[P];
+                const Coord Off = Uni(-70, 70) * Mil, W = Uni(0, 16) * Mil;
+                PrimPtr T = J % 2 ? Track(Q.X - 90 * Mil, Q.Y + Off, Q.X + 90 * Mil, Q.Y + Off, W, Layers[J % 3])
+                                  : Track(Q.X + Off, Q.Y - 90 * Mil, Q.X + Off + Uni(-20, 20) * Mil, Q.Y + 90 * Mil, W,
+                                          Layers[J % 3]);
+                if (J % 4 == 3) T->Board = &Other;
+                T->Validate();
+                Pairs.push_back({std::move(T), P, 0});
+            }
+        std::shuffle(Pairs.begin(), Pairs.end(), Rng);
+        for (TPair& Q : Pairs) Q.D = PrimitiveDistance(Q.Track.get(), Pads[Q.Pad].get());
+    };
+    std::vector<TKeptPadPlace> Kept(Pads.size());
+    const auto Check = [&](const char* Stage) {
+        int Touching = 0, Near = 0;
+        for (std::size_t I = 0; I < Pairs.size(); ++I) {
+            const TPair& Q = Pairs[I];
+            const TPad& P = *Pads[Q.Pad];
+            Touching += Q.D == 0, Near += Q.D > 0 && Q.D < 30 * Mil;
+            // Every third pair hands its pad the kept place of another.
+            TKeptPadPlace& K = Kept[I % 3 == 0 ? (Q.Pad + 1) % Pads.size() : Q.Pad];
+            for (const Coord Gap : {Coord{0}, Coord{21}, Q.D - 1, Q.D + 20, Q.D + 21, Q.D + 30 * Mil}) {
+                const bool Want = WithinClearanceGap(Q.D, Gap);
+                ASSERT_EQ(PrimitivesWithinGap(*Q.Track, P, Gap, K), Want) << Stage << ", pair " << I << ", gap " << Gap;
+                ASSERT_EQ(PrimitivesWithinGap(P, *Q.Track, Gap, K), Want) << Stage << ", pad first, pair " << I;
+                ASSERT_EQ(PrimitivesWithinGap(*Q.Track, P, Gap), Want) << Stage << ", the table, pair " << I;
+            }
+        }
+        EXPECT_GT(Touching, 100) << Stage;
+        EXPECT_GT(Near, 100) << Stage;
+    };
+    {
+        MakePairs();
+        const TPadsStandFixed Fixed(Pads.size());
+        Check("first standing");
+    }
+    // Outside a standing the kept places are not read; then the pads move, and a new standing
+    // makes their records in the reverse order before the old places are handed in.
+    MakePairs();
+    for (std::size_t I = 0; I < Pairs.size(); ++I)
+        ASSERT_EQ(PrimitivesWithinGap(*Pairs[I].Track, *Pads[Pairs[I].Pad], 21, Kept[Pairs[I].Pad]),
+                  WithinClearanceGap(Pairs[I].D, 21))
+            << "no standing, pair " << I;
+    for (auto& P : Pads) P->X += 13 * Mil, P->Y -= 7 * Mil;
+    MakePairs();
+    const TPadsStandFixed Fixed(Pads.size());
+    for (std::size_t I = Pairs.size(); I-- > 0;) PrimitivesWithinGap(*Pairs[I].Track, *Pads[Pairs[I].Pad], 21);
+    Check("second standing");
+}
+
 // Pairs whose routine makes its own layer test (tracks, arcs and a via against a track) answer
 // below a limit as the shared-layer test and the routine together do, on every pairing of
 // signal layers, layers the stack lacks, the keep-out, multi- and a non-copper layer, and vias
