@@ -839,7 +839,11 @@ void TPolygonPour::CutPieces(TContainer& Container) {
         if (Q.X1 == Q.X2 && Q.Y1 == Q.Y2)
             Sweep[Axis].ForEachMeeting(CoarseArea(X1, Y1, X2, Y2), Take);
         else
-            Sweep[Axis].ForEachMeetingAt(CoarseArea(X1, Y1, X2, Y2), Axis == 0 ? Q.Y1 : Q.X1, Take);
+            // The pieces a line meets lie apart in memory: each is asked for as the sweep finds
+            // it, and tested a few finds later.
+            Sweep[Axis].ForEachMeetingAt(
+                CoarseArea(X1, Y1, X2, Y2), Axis == 0 ? Q.Y1 : Q.X1,
+                [](TContainedObject* O) { PrefetchPourPiece(static_cast<const TPrimitive*>(O), false); }, Take);
     };
     for (TPrimitive* QP : Pieces) {
         PollAbort();

@@ -65,6 +65,15 @@ public:
     void ForEachMeetingAt(const CoarseBox& Area, std::int32_t At, F&& Fn) {
         Sweep<true>(Area, At, Fn);
     }
+    // The same, calling Fetch(Object) as soon as an object is found and Fn(Object) a few finds
+    // later (in the same order): Fetch may ask for the object's memory, which the scan does not
+    // read, so that Fn meets it in the cache. Fn may not change the sweep.
+    template <class FFetch, class F>
+    void ForEachMeetingAt(const CoarseBox& Area, std::int32_t At, FFetch&& Fetch, F&& Fn) {
+        TLagged<FFetch, F> Lagged{Fetch, Fn};
+        Sweep<true>(Area, At, Lagged);
+        Lagged.Flush();
+    }
 
 private:
     struct TEntry {
@@ -72,6 +81,26 @@ private:
         std::int32_t Lo, Hi;  // the span across the lines a line must lie in to take the object
         TContainedObject* Object;
     };
+    // Hands each object to Fetch at once and to Fn FetchLag finds later (Flush: the rest).
+    static constexpr std::size_t FetchLag = 8;
+    template <class FFetch, class F>
+    struct TLagged {
+        FFetch& Fetch;
+        F& Fn;
+        TContainedObject* Ring[FetchLag] = {};
+        std::size_t Found = 0;
+        void operator()(TContainedObject* O) {
+            Fetch(O);
+            TContainedObject*& Slot = Ring[Found % FetchLag];
+            if (Found >= FetchLag) Fn(Slot);
+            Slot = O;
+            ++Found;
+        }
+        void Flush() {
+            for (std::size_t K = Found > FetchLag ? Found - FetchLag : 0; K < Found; ++K) Fn(Ring[K % FetchLag]);
+        }
+    };
+
     SmallInt Low(const CoarseBox& B) const { return Along ? B.Y1 : B.X1; }
     SmallInt High(const CoarseBox& B) const { return Along ? B.Y2 : B.X2; }
 

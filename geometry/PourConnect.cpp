@@ -28,6 +28,11 @@ constexpr Coord ceil2(Coord S) { return S / 2 + S % 2; }
 constexpr Word ReachedFlag = 2;
 constexpr Word DeadFlag = 32;
 
+// The passes over a pour's pieces in the order of a tree of them meet each piece far from the
+// one before it (the pieces lie in memory in the order they were cut): each asks for the piece
+// a few places ahead while it handles the current one.
+constexpr std::size_t PieceLookAhead = 8;
+
 bool PrimitivesTouch(const TPrimitive& A, const TPrimitive& B) {
     if (A.ObjectId == eRuleObject || B.ObjectId == eRuleObject) return false;
     return PrimitivesOverlapWithClearance(A, B, 0);
@@ -48,12 +53,12 @@ struct TTouchTrack {
     bool Sure = false;
 };
 
-TTouchTrack TouchTrackOf(const TTrack& T) {
+[[gnu::always_inline]] inline TTouchTrack TouchTrackOf(const TTrack& T) {
     return TTouchTrack{
         T.X1, T.Y1, T.X2, T.Y2, T.Width / 2, T.Layer, T.Width > 0 && EndsInOrder(T) && IsSignalLayer(T.Layer)};
 }
 // The same for any piece: none the shortcut answers for but a plain track.
-TTouchTrack TouchTrackOf(const TPrimitive& P) {
+[[gnu::always_inline]] inline TTouchTrack TouchTrackOf(const TPrimitive& P) {
     return IsPlainTrack(P) ? TouchTrackOf(static_cast<const TTrack&>(P)) : TTouchTrack{};
 }
 
@@ -131,7 +136,9 @@ struct TFloodPiece {
     bool BoxIsArea = false;
 };
 
-TFloodPiece FloodPieceOf(const TPrimitive& P) { return TFloodPiece{TouchTrackOf(P), BoxIsSearchArea(P)}; }
+[[gnu::always_inline]] inline TFloodPiece FloodPieceOf(const TPrimitive& P) {
+    return TFloodPiece{TouchTrackOf(P), BoxIsSearchArea(P)};
+}
 
 // The area a search from the object takes: its bounding rectangle's.
 CoarseBox RectangleArea(const TPrimitive& P) {
@@ -167,40 +174,47 @@ struct TDeadCopperFlood {
     void From(TPrimitive& Start, Integer Counter) {
         Work.clear();
         TTouchTrack StartTrack = TouchTrackOf(Start);
-        Search<true>(Start, RectangleArea(Start), StartTrack, Counter);
+        Search<true>([&Start]() -> TPrimitive& { return Start; }, RectangleArea(Start), StartTrack, Counter);
         for (std::size_t Next = 0; Next < Work.size(); ++Next) {
+            // The pieces a flood reaches lie apart in the index's arrays: the view of the one
+            // searched from a few turns later is asked for now.
+            if (Next + FloodLookAhead < Work.size()) __builtin_prefetch(&Pieces[Work[Next + FloodLookAhead]]);
             const std::uint32_t S = Work[Next];
-            TPrimitive& C = *Index.Object(S);
+            // The piece itself is read only where its view does not answer (its rectangle, or
+            // a pair the touch shortcut leaves to the test).
+            const auto C = [this, S]() -> TPrimitive& { return *Index.Object(S); };
             CoarseBox Area;
-            if (!(Pieces[S].BoxIsArea && Index.SearchAreaOf(S, Area))) Area = RectangleArea(C);
+            if (!(Pieces[S].BoxIsArea && Index.SearchAreaOf(S, Area))) Area = RectangleArea(C());
             // C is reached: the index hands it to no search.
             Search<false>(C, Area, Pieces[S].Track, Counter);
         }
     }
 
-    // Reaches the pieces not yet reached in Area that touch C (CTrack its shortcut view;
-    // MaybeHanded: C might be among the pieces handed, and is passed over; a piece searched
-    // from is reached, so never handed, and the index's object is not read for it).
-    template <bool MaybeHanded>
-    void Search(TPrimitive& C, const CoarseBox& Area, TTouchTrack& CTrack, Integer Counter) {
+    // Reaches the pieces not yet reached in Area that touch the piece C() (CTrack its shortcut
+    // view; MaybeHanded: it might be among the pieces handed, and is passed over; a piece
+    // searched from is reached, so never handed, and the index's object is not read for it).
+    template <bool MaybeHanded, class FPiece>
+    void Search(const FPiece& C, const CoarseBox& Area, TTouchTrack& CTrack, Integer Counter) {
         Index.ReachAnyOrder(Area, [&](std::uint32_t K) {
-            if ((MaybeHanded && Index.Object(K) == &C) || !Touches(K, C, CTrack)) return false;
+            if ((MaybeHanded && Index.Object(K) == &C()) || !Touches(K, C, CTrack)) return false;
             Region[K] = Counter;
             Work.push_back(K);
             return true;
         });
     }
 
-    // Whether the piece at place K touches C, as PiecesTouch answers: by the shortcut where it
-    // is sure, else by the test, after which both views are read again (the test may have put a
-    // track's ends in order).
-    bool Touches(std::uint32_t K, TPrimitive& C, TTouchTrack& CTrack) {
+    // Whether the piece at place K touches C(), as PiecesTouch answers: by the shortcut where
+    // it is sure, else by the test, after which both views are read again (the test may have
+    // put a track's ends in order).
+    template <class FPiece>
+    bool Touches(std::uint32_t K, const FPiece& C, TTouchTrack& CTrack) {
         const TSureTouch Sure = SureTouch(Pieces[K].Track, CTrack);
         if (Sure != TSureTouch::Unsure) return Sure == TSureTouch::Touch;
         TPrimitive& R = *Index.Object(K);
-        const bool Touch = PrimitivesTouch(R, C);
+        TPrimitive& Of = C();
+        const bool Touch = PrimitivesTouch(R, Of);
         Pieces[K] = FloodPieceOf(R);
-        CTrack = TouchTrackOf(C);
+        CTrack = TouchTrackOf(Of);
         return Touch;
     }
 };
@@ -234,6 +248,15 @@ bool DropsAtHandOver(const TPrimitive& P, Coord MinLength) {
         return ArcLength(A.Radius, A.StartAngle, A.EndAngle) <= MinLength;
     }
     return false;
+}
+
+// What a polygon's own attachment does (each child added to the board in child order, Kids),
+// the robots told of a run of pieces at a time: a run is still in the cache when the last
+// robot reads it, and no robot's handler of a piece's add reads another piece.
+void AttachInRuns(TBoard& B, const std::vector<TPrimitive*>& Kids) {
+    const std::span<TPrimitive* const> All(Kids);
+    for (std::size_t I = 0; I < All.size(); I += HandOverRun)
+        B.AddPrimitives(All.subspan(I, std::min(HandOverRun, All.size() - I)));
 }
 
 bool IsMultipleOf90(double Angle) { return std::fabs(std::remainder(Angle, 90.0)) < 1e-9; }
@@ -338,6 +361,14 @@ void TPolygonPour::RemoveDeadCopper() {
     TDeadCopperFlood Flood;
     Flood.Pieces.resize(N);
     for (std::size_t K = 0; K < Order.size(); ++K) {
+        // Two steps ahead: the slots (Pieces and Gathered are read by the order's numbers,
+        // all over them), then the piece its slot, fetched by then, names.
+        if (K + 2 * PieceLookAhead < Order.size()) {
+            const Cardinal Ahead = Order[K + 2 * PieceLookAhead];
+            __builtin_prefetch(&Pieces[Last - Ahead]);
+            __builtin_prefetch(&Gathered[Ahead]);
+        }
+        if (K + PieceLookAhead < Order.size()) PrefetchPourPiece(Pieces[Last - Order[K + PieceLookAhead]]);
         TPrimitive* const P = Pieces[Last - Order[K]];
         InOrder[K] = P;
         Boxes[K] = Gathered[Order[K]];
@@ -377,8 +408,12 @@ void TPolygonPour::HandOver() {
     const bool AddHere = IsExactly<TPoly>(*Poly);
     std::vector<TContainedObject*> Taken;
     if (AddHere) Taken.reserve(Pieces.size());
+    // Whether every piece taken is of a kind a group walks as its child (the pour's tracks and
+    // arcs are).
+    bool TakenAreChildKinds = true;
     std::size_t Kept = 0;
     for (std::size_t K = 0; K < Pieces.size(); ++K) {
+        if (K + 2 * PieceLookAhead < Pieces.size()) PrefetchPourPiece(Pieces[K + 2 * PieceLookAhead]);
         TPrimitive* const P = Pieces[K];
         if (!Regions.empty()) MarkRegion(*P, Regions[K]);
         P->SetSelectedBit(Selected);
@@ -391,6 +426,7 @@ void TPolygonPour::HandOver() {
         if (!AddHere) {
             Pieces[Kept++] = P;
         } else if (!P->GetInPolygon()) {
+            TakenAreChildKinds = TakenAreChildKinds && InObjectSet(GroupChildObjects, P->ObjectId);
             Taken.push_back(P);
             P->Polygon = Poly;
             P->SetInPolygon(true);
@@ -402,22 +438,31 @@ void TPolygonPour::HandOver() {
         Pieces.resize(Kept);
         Poly->AddPieces(Pieces);
     }
-    AttachPieces();
+    // When the children are exactly the pieces taken (the old copper gone), each is one the
+    // child walk hands on: their order is read off the tree's leaves without a look at each
+    // piece, which lies cold in memory until the board's adds read it.
+    std::vector<TPrimitive*> Kids;
+    if (AddHere && TakenAreChildKinds && static_cast<std::size_t>(Poly->ChildCount()) == Taken.size() && Poly->Board) {
+        Kids.reserve(Taken.size());
+        if (VisitTreeChildren(
+                *Poly->GetChildren(),
+                [](void* C, TPrimitive* P) { static_cast<std::vector<TPrimitive*>*>(C)->push_back(P); }, &Kids))
+            AttachInRuns(*Poly->Board, Kids);
+        else
+            AttachPieces();
+    } else {
+        AttachPieces();
+    }
     Poly->Validate();
 }
 
 void TPolygonPour::AttachPieces() {
     TBoard* B = Poly->Board;
     if (!B) return;
-    // What the polygon's own attachment does (each child added to the board in child order),
-    // the robots told of a run of pieces at a time: a run is still in the cache when the last
-    // robot reads it, and no robot's handler of a piece's add reads another piece.
     std::vector<TPrimitive*> Kids;
     Kids.reserve(static_cast<std::size_t>(Poly->ChildCount()));
     Poly->ForEachChild([&Kids](TPrimitive* C) { Kids.push_back(C); });
-    const std::span<TPrimitive* const> All(Kids);
-    for (std::size_t I = 0; I < All.size(); I += HandOverRun)
-        B->AddPrimitives(All.subspan(I, std::min(HandOverRun, All.size() - I)));
+    AttachInRuns(*B, Kids);
 }
 
 // ---------------------------------------------------------------------------------------------

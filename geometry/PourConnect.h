@@ -6,6 +6,8 @@
 
 #include "geometry/PolyPour.h"
 
+#include <cstddef>
+
 namespace trazelle {
 
 class TBoard;
@@ -24,6 +26,20 @@ public:
     bool RejectTrackPiece(const TTrack&) override { return false; }
     bool RejectArcPiece(const TArc&) override { return false; }
 };
+
+// The bytes of a track, which most of a pour's pieces are (of an arc, its first ones): what a
+// pass over the pieces asks for of each one.
+inline constexpr std::size_t PourPieceBytes = sizeof(TTrack);
+static_assert(sizeof(TArc) >= PourPieceBytes);
+
+// Asks for the cache lines of a piece's first PourPieceBytes from its kind on (Whole: from its
+// start), for a pass that meets the pieces far from each other in memory.
+inline void PrefetchPourPiece(const TPrimitive* P, bool Whole = true) {
+    const char* const Bytes = reinterpret_cast<const char*>(P);
+    const std::size_t From = Whole ? 0 : static_cast<std::size_t>(reinterpret_cast<const char*>(&P->ObjectId) - Bytes);
+    for (std::size_t At = From; At < PourPieceBytes; At += 64) __builtin_prefetch(Bytes + At);
+    __builtin_prefetch(Bytes + PourPieceBytes - 1);
+}
 
 // Whether two pieces of a pour touch, as the zero-gap overlap test answers (the dead-copper
 // flood and the spokes ask it): pairs of tracks whose answer their centre lines' distance

@@ -94,8 +94,10 @@ TEST(PourAxisSweepTest, MeetsWhatTheTreeMeetsForLinesInAnyOrder) {
 
 // For lines that come one way, the pieces come by their edge on the sweep's side (the low edge
 // upward, the high edge downward), those of one edge in the order of the tree's search; with
-// spans, only the pieces whose span holds the line's coordinate, in the same order. Many
-// pieces share their edges (short tracks on a few rows, coinciding ones).
+// spans, only the pieces whose span holds the line's coordinate, in the same order, and the
+// same again where each piece is fetched as found and handed on a few finds later (lines
+// meeting none, fewer pieces than the lag and many more). Many pieces share their edges (short
+// tracks on a few rows, coinciding ones).
 TEST(PourAxisSweepTest, OrdersByTheSweptEdgeAndKeepsTheTreesOrderAmongEqualEdges) {
     TSeededPieceTree P(5);
     for (int I = 0; I < 900; ++I) {
@@ -124,13 +126,15 @@ TEST(PourAxisSweepTest, OrdersByTheSweptEdgeAndKeepsTheTreesOrderAmongEqualEdges
     for (const bool Horizontal : {true, false})
         for (const bool BySpan : {false, true})
             for (const std::vector<Coord>* Lines : std::initializer_list<const std::vector<Coord>*>{&Up, &Down}) {
-                TPourAxisSweep Sweep;
-                if (BySpan)
-                    Sweep.Build(*Storage, Horizontal, [&](TContainedObject* O, std::int32_t& Lo, std::int32_t& Hi) {
-                        SpanOf(O, Horizontal, Lo, Hi);
-                    });
-                else
+                TPourAxisSweep Sweep, Fetching;
+                if (BySpan) {
+                    for (TPourAxisSweep* S : {&Sweep, &Fetching})
+                        S->Build(*Storage, Horizontal, [&](TContainedObject* O, std::int32_t& Lo, std::int32_t& Hi) {
+                            SpanOf(O, Horizontal, Lo, Hi);
+                        });
+                } else {
                     Sweep.Build(*Storage, Horizontal);
+                }
                 const bool UpwardRun = Lines == &Up;
                 for (const Coord V : *Lines) {
                     // A sweep starts upward: the first line of a downward run is taken so.
@@ -160,6 +164,17 @@ TEST(PourAxisSweepTest, OrdersByTheSweptEdgeAndKeepsTheTreesOrderAmongEqualEdges
                         Sweep.ForEachMeeting(Area, Take);
                     ASSERT_EQ(Got, Want) << (Horizontal ? "horizontal " : "vertical ") << V
                                          << (BySpan ? " by span" : "") << (Upward ? " upward" : " downward");
+                    if (!BySpan) continue;
+                    std::vector<const TContainedObject*> Fetched, Handed;
+                    Fetching.ForEachMeetingAt(
+                        Area, V, [&](TContainedObject* O) { Fetched.push_back(O); },
+                        [&](TContainedObject* O) {
+                            // Never handed before it was fetched.
+                            ASSERT_LT(Handed.size(), Fetched.size());
+                            Handed.push_back(O);
+                        });
+                    ASSERT_EQ(Fetched, Want) << "fetched at " << V;
+                    ASSERT_EQ(Handed, Want) << "handed at " << V;
                 }
             }
 }
