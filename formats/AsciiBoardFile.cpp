@@ -37,6 +37,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_set>
 #include <vector>
 
@@ -1261,11 +1262,13 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     // texts of a component.
     Registered.reserve(Made.size() + 2 * Groups.size());
     if (PourPiecesMayWait(Board)) {
-        std::vector<TPrimitive*> Objects;
-        Objects.reserve(Made.size());
+        // Written by place into room for every object, left unset until then (an append per
+        // object is a call each).
+        const auto Objects = std::make_unique_for_overwrite<TPrimitive*[]>(Made.size());
+        std::size_t Count = 0;
         for (const TMade& M : Made)
-            if (M.Object && M.ToBoard) Objects.push_back(M.Object.get());
-        WaitingPieces.Choose(Board, Polygons, Objects);
+            if (M.Object && M.ToBoard) Objects[Count++] = M.Object.get();
+        WaitingPieces.Choose(Board, Polygons, std::span<TPrimitive* const>(Objects.get(), Count));
     }
     for (TMade& M : Made) {
         if (M.Object && M.ToBoard && WaitingPieces.Take(Board, M.Object.get()))

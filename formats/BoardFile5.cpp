@@ -239,8 +239,15 @@ void TWaitingPourPieces::Choose(TBoard& Board, std::span<TPrimitive* const> Poly
         if (It != Candidates.end() && MayWait(Board, *P, **It))
             ++Waiting[static_cast<std::size_t>(It - Candidates.begin())];
     }
+    // A place for each piece that will wait, after those taken before, written as Take takes
+    // it.
+    std::size_t Room = 0;
     for (std::size_t I = 0; I < Candidates.size(); ++I)
-        if (Waiting[I] == Candidates[I]->ChildCount()) Chosen.push_back(Candidates[I]);
+        if (Waiting[I] == Candidates[I]->ChildCount()) {
+            Chosen.push_back(Candidates[I]);
+            Room += static_cast<std::size_t>(Waiting[I]);
+        }
+    Taken.resize(TakenCount + Room);
 }
 
 bool TWaitingPourPieces::Take(TBoard& Board, TPrimitive* P) {
@@ -253,18 +260,24 @@ bool TWaitingPourPieces::Take(TBoard& Board, TPrimitive* P) {
     P->Validate();
     TPrimitive** Head = Board.ListHeadFor(P->ObjectId, P->Layer);
     (*It)->DeferReadPiece(P, Head ? *Head : nullptr);
-    Taken.push_back(P);
+    if (TakenCount < Taken.size())
+        Taken[TakenCount] = P;
+    else
+        Taken.push_back(P);
+    ++TakenCount;
     return true;
 }
 
 void TWaitingPourPieces::Abandon(TBoard& Board) {
     for (TPoly* Q : Chosen) Q->JoinDeferredPieces();
-    for (TPrimitive* P : Taken) {
+    for (std::size_t I = 0; I < TakenCount; ++I) {
+        TPrimitive* const P = Taken[I];
         Board.RemovePrimitive(P);
         Board.ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(P));
     }
     Chosen.clear();
     Taken.clear();
+    TakenCount = 0;
 }
 
 std::string_view SectionNameOfObjectId(Integer ObjectId) {

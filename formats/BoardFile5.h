@@ -262,7 +262,10 @@ public:
 
 private:
     std::vector<TPoly*> Chosen;
+    // The pieces taken, in read order: the first TakenCount (Choose sizes it for the pieces
+    // of the chosen polygons).
     std::vector<TPrimitive*> Taken;
+    std::size_t TakenCount = 0;
 };
 
 // The last object id with a section of its own: ids 1 to 17 index tables of 18 slots.

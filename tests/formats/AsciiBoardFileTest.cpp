@@ -9,6 +9,7 @@
 #include "model/groups/Compobj.h"
 #include "model/groups/Netobj.h"
 #include "model/primitives/Padobj.h"
+#include "model/primitives/Polyobj.h"
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "platform/core/MessageBox.h"
@@ -22,6 +23,9 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <vector>
 
 namespace trazelle {
 namespace {
@@ -635,6 +639,91 @@ TEST_F(AsciiBoardFixture, OwnerNumbersOfLongLinesReadAsInALineReadAlone) {
         }
         ExpectTrackNet(B, MilsToCoord(4), "A", std::string(V));
     }
+}
+
+// Each owner takes its read members as one add after another in the order of their lines
+// would give them, however owners and kinds follow each other: tracks and arcs of two nets, in
+// a polygon or not, in runs of one owner from one line to several hundred, with pads, a
+// component's tracks and owner-less lines between them. The save index of each line tells it;
+// an owner's children are compared with a new group of its class given the same members one
+// by one in that order (the child container's own order, which need not be the adds').
+TEST_F(AsciiBoardFixture, OwnersTakeTheirReadMembersAsInTheOrderOfTheLines) {
+    InstallVersion5Records();
+    auto Remove = platform::ScopeExit([] { RemoveVersion5Records(); });
+    std::string Text =
+        "|RECORD=Net|ID=0|NAME=A\r\n|RECORD=Net|ID=1|NAME=B\r\n"
+        "|RECORD=Component|ID=0|X=300mil|Y=350mil|PATTERN=|NAMEON=TRUE|COMMENTON=FALSE\r\n"
+        "|RECORD=Polygon|ID=0|NET=0|LAYER=TOP|POLYGONTYPE=Polygon|KIND0=0|VX0=0mil|VY0=0mil|KIND1=0|VX1=9000mil|"
+        "VY1=0mil|KIND2=0|VX2=9000mil|VY2=9000mil|KIND3=0|VX3=0mil|VY3=9000mil\r\n";
+    // The members expected of each owner ("N0", "N1", "P0", "C0"), by save index.
+    std::map<std::string, std::vector<Integer>> Expected;
+    std::mt19937 Random(84);
+    Integer Index = 0;
+    while (Index < 1500) {
+        const int Net = static_cast<int>(Random() % 3) - 1;  // -1 for none
+        const bool InPolygon = Random() % 2 == 0;
+        const unsigned Kind = Random() % 8;  // 0 a pad, 1 a component's track, 2 an arc, else a track
+        const unsigned RunLength = Random() % 4 == 0 ? 200 + Random() % 200 : 1 + Random() % 4;
+        for (unsigned I = 0; I < RunLength; ++I, ++Index) {
+            const std::string X = std::to_string(10 + Index % 800) + "mil";
+            std::string Owners;
+            if (Net >= 0) Owners += "|NET=" + std::to_string(Net);
+            if (InPolygon && Kind != 0) Owners += "|POLYGON=0";
+            if (Kind <= 1) Owners += "|COMPONENT=0";
+            const std::string Head = Owners + "|INDEXFORSAVE=" + std::to_string(Index) +
+                                     "|SELECTION=FALSE|LAYER=TOP|LOCKED=FALSE|POLYGONOUTLINE=FALSE|USERROUTED=TRUE";
+            if (Kind == 0)
+                Text += "|RECORD=Pad" + Head + "|NAME=1|X=" + X + "|Y=900mil|XSIZE=24mil|YSIZE=70mil|SHAPE=ROUND\r\n";
+            else if (Kind == 2)
+                Text += "|RECORD=Arc" + Head + "|LOCATION.X=" + X +
+                        "|LOCATION.Y=650mil|RADIUS=46mil|STARTANGLE=0.000|ENDANGLE=90.000|WIDTH=12mil|SUBPOLYINDEX=7\r\n";
+            else
+                Text += "|RECORD=Track" + Head + "|X1=" + X + "|Y1=650mil|X2=" + X +
+                        "|Y2=950mil|WIDTH=12mil|SUBPOLYINDEX=0\r\n";
+            if (Net >= 0) Expected["N" + std::to_string(Net)].push_back(Index);
+            if (InPolygon && Kind != 0) Expected["P0"].push_back(Index);
+            if (Kind <= 1) Expected["C0"].push_back(Index);
+        }
+    }
+    TBoard B;
+    ASSERT_TRUE(ReadBoardFromAsciiText(Text, B));
+    auto Order = [](const TGroup& G) {
+        std::vector<Integer> Indexes;
+        G.ForEachChild([&](TPrimitive* C) {
+            if (C->ObjectId != eTextObject) Indexes.push_back(C->SaveIndex);
+        });
+        return Indexes;
+    };
+    std::map<std::string, int> Checked;
+    auto Check = [&](TObjectId Id, TLayer Layer, auto NameOf, auto MakeGroup) {
+        for (TPrimitive* G = *B.ListHeadFor(Id, Layer); G; G = G->Next) {
+            const std::string Owner = NameOf(G);
+            const auto& Group = static_cast<const TGroup&>(*G);
+            const std::vector<Integer> Listed = Order(Group);
+            std::vector<TPrimitive*> Members;
+            Group.ForEachChild([&](TPrimitive* C) {
+                if (C->ObjectId != eTextObject) Members.push_back(C);
+            });
+            std::sort(Members.begin(), Members.end(),
+                      [](const TPrimitive* X, const TPrimitive* Y) { return X->SaveIndex < Y->SaveIndex; });
+            std::vector<Integer> Read;
+            for (const TPrimitive* M : Members) Read.push_back(M->SaveIndex);
+            ASSERT_GT(Expected[Owner].size(), 100u) << Owner;
+            EXPECT_EQ(Read, Expected[Owner]) << Owner;
+            // The same members added one by one in the order of their lines.
+            std::unique_ptr<TGroup> Alike = MakeGroup();
+            for (TPrimitive* M : Members) Alike->TGroup::AddPrimitive(M);
+            EXPECT_EQ(Listed, Order(*Alike)) << Owner;
+            Alike->GetChildren()->Clear();
+            ++Checked[Owner];
+        }
+    };
+    Check(
+        eNetObject, eNoLayer, [](TPrimitive* G) { return static_cast<TNet*>(G)->Name.View() == "A" ? "N0" : "N1"; },
+        [] { return std::make_unique<TNet>(); });
+    Check(ePolyObject, eTopLayer, [](TPrimitive*) { return "P0"; }, [] { return std::make_unique<TPoly>(); });
+    Check(eComponentObject, eNoLayer, [](TPrimitive*) { return "C0"; }, [] { return std::make_unique<TComp>(); });
+    EXPECT_EQ(Checked, (std::map<std::string, int>{{"C0", 1}, {"N0", 1}, {"N1", 1}, {"P0", 1}}));
 }
 
 }  // namespace
