@@ -130,22 +130,19 @@ public:
     }
 
     // Visit for a Fn that does nothing for an object already reached: the scan reads the
-    // index's own arrays only and hands each candidate to Fetch (which asks for the memory the
-    // flood will read of it), so that the candidates' loads overlap the scan and each other,
-    // and each candidate is asked whether it is reached when its turn comes (in the order of
-    // the container's search). Fn does for the same objects in the same order what it does
-    // with Visit from the same class (see Visit).
-    template <class FReached, class F, class FFetch>
-    void VisitFetching(const CoarseBox& Area, Integer From, FReached&& IsReached, F&& Fn, FFetch&& Fetch) {
+    // index's own arrays only and asks for the candidates' memory, so that their loads overlap,
+    // and each candidate is asked whether it is reached when its turn comes (in the order of the
+    // container's search). Fn does for the same objects in the same order what it does with Visit.
+    template <class FReached, class F>
+    void VisitFetching(const CoarseBox& Area, FReached&& IsReached, F&& Fn) {
         BeginSearch();
-        if (From != 0) From = From > 0 && static_cast<std::size_t>(From) < Dense.size() ? Dense[From] : -1;
         TPrimitive* const* const Objs = Objects.data();
         std::uint32_t* const Marks = Mark.data();
-        ScanCells(Area, From, [&](std::uint32_t K, std::uint32_t M) {
+        ScanCells(Area, 0, [&](std::uint32_t K, std::uint32_t M) {
             if (M != Stamp) {
                 Marks[K] = Stamp;
                 Found.push_back(K);
-                Fetch(Objs[K]);
+                __builtin_prefetch(Objs[K]);
             }
             return true;
         });
@@ -154,11 +151,6 @@ public:
             if (!IsReached(Objs[K])) Hand(Fn, K);
             if (IsReached(Objs[K])) Marks[K] = ReachedMark;
         }
-    }
-    // The same from every class, each candidate's first line fetched.
-    template <class FReached, class F>
-    void VisitFetching(const CoarseBox& Area, FReached&& IsReached, F&& Fn) {
-        VisitFetching(Area, 0, IsReached, Fn, [](const TPrimitive* O) { __builtin_prefetch(O); });
     }
 
     // Visit for a flood whose outcome does not hang on the order of the answers (what it

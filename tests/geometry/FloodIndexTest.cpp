@@ -270,8 +270,7 @@ TEST(FloodIndexTest, FetchingAndAnyOrderFloodsReachWhatAVisitingFloodReaches) {
 // rest), a sparse class of long lines far apart (the cells' caps), pieces crowded in two columns
 // of a wide extent, and boxes at the coarse coordinates' limits; each searched by areas of
 // every shape (thin lines, points, the whole range, areas beside the grids) while objects are
-// reached between the rounds. The fetching search of a twin index answers the same, having
-// asked for each answer's memory first.
+// reached between the rounds.
 TEST(FloodIndexTest, SearchesAnswerWhatAScanOfEveryBoxAnswers) {
     struct TSet {
         const char* Name;
@@ -359,9 +358,8 @@ TEST(FloodIndexTest, SearchesAnswerWhatAScanOfEveryBoxAnswers) {
         std::vector<TTrack> Tracks(N);
         std::vector<TPrimitive*> Objects;
         for (TTrack& T : Tracks) Objects.push_back(&T);
-        TFloodIndex Index, Fetching;
+        TFloodIndex Index;
         Index.Build(Objects, Set.Boxes, Set.Classes, 4);
-        Fetching.Build(Objects, Set.Boxes, Set.Classes, 4);
         std::vector<char> Reached(N, 0);
         const auto PlaceOf = [&](const TPrimitive* P) {
             return static_cast<std::size_t>(static_cast<const TTrack*>(P) - Tracks.data());
@@ -395,18 +393,6 @@ TEST(FloodIndexTest, SearchesAnswerWhatAScanOfEveryBoxAnswers) {
                 });
                 ASSERT_EQ(Got, Expected) << Set.Name << ", round " << Round << ", query " << Query;
                 Answered += !Got.empty();
-                // The fetching search hands the same, every one fetched first.
-                std::vector<std::size_t> Fetched;
-                std::vector<const TPrimitive*> Asked;
-                Fetching.VisitFetching(
-                    Area, From, IsReached,
-                    [&](TPrimitive* P, std::uint32_t K) {
-                        EXPECT_EQ(PlaceOf(P), K);
-                        EXPECT_NE(std::find(Asked.begin(), Asked.end(), P), Asked.end());
-                        Fetched.push_back(K);
-                    },
-                    [&](const TPrimitive* P) { Asked.push_back(P); });
-                ASSERT_EQ(Fetched, Expected) << Set.Name << ", round " << Round << ", query " << Query;
             }
             for (std::size_t K = static_cast<std::size_t>(Round); K < N; K += 3) Reached[K] = 1;
         }

@@ -101,20 +101,6 @@ std::int16_t ChildClass(const TPrimitive* P) {
 // How many places ahead a walk of objects that lie all over memory asks for the next ones.
 constexpr std::size_t WalkAhead = 8;
 
-// Asks for the lines of a board object that a walk of a net's children reads first: its start
-// (the class tables an exact-class test or a virtual call reads, the owner links) and its
-// flags, kind and layer, which lie on a line of their own after the links.
-[[gnu::always_inline]] inline void FetchChild(const TPrimitive* P) {
-    __builtin_prefetch(P);
-    __builtin_prefetch(&P->Attributes);
-}
-// The same and the fields of a track after the flags, which the flood's contact tests and
-// search areas read (the lines of the bytes from the flags to a track's end hold them).
-[[gnu::always_inline]] inline void FetchForFlood(const TPrimitive* P) {
-    FetchChild(P);
-    __builtin_prefetch(reinterpret_cast<const char*>(P) + sizeof(TTrack) - 1);
-}
-
 // ForEachChild of a group whose children lie all over memory: in an array, the child a few
 // places ahead is fetched meanwhile. A tree (a polygon's pour pieces) is walked leaf by leaf, as
 // ForEachChild walks it, not asked for each child by its place.
@@ -134,7 +120,7 @@ void ForEachChildFetching(const TGroup& G, F&& Proc) {
     // The array's slots are read in place (what its GetItem gives).
     const bool InPlace = Slots && Held == N;
     for (Integer I = 0; I < N; ++I) {
-        if (I + Ahead < Held && Slots[I + Ahead]) FetchChild(static_cast<TPrimitive*>(static_cast<TContainedObject*>(Slots[I + Ahead])));
+        if (I + Ahead < Held) __builtin_prefetch(Slots[I + Ahead]);  // a nil slot fetches nothing
         auto* P = static_cast<TPrimitive*>(InPlace ? static_cast<TContainedObject*>(Slots[I]) : C.GetItem(I));
         if (P && InObjectSet(GroupChildObjects, P->ObjectId)) Proc(P);
     }
@@ -228,24 +214,12 @@ namespace {
     if (P.ObjectId == eTrackObject) return IsExactly<TTrack>(P) && static_cast<const TTrack&>(P).Width >= 0;
     return P.ObjectId == eViaObject && IsExactly<TVia>(P) && static_cast<const TVia&>(P).Diameter >= 0;
 }
-
-// What the grouping's sweep for lone children (LoneChildren) needs of a child of the index,
-// noted while the walk before the grouping has the child at hand, so that the sweep need not
-// read it: SweepOwnBox where a search from it takes its box in the index (RectOrderedByKind:
-// a track or a via, neither changed before the sweep), with SweepFree where it is no pad or
-// via (a track); nil otherwise (the sweep reads the child).
-constexpr std::uint8_t SweepOwnBox = 1, SweepFree = 2;
-std::uint8_t SweepNote(const TPrimitive& P, std::int16_t Class) {
-    if (Class < 0 || !RectOrderedByKind(P)) return 0;
-    return P.ObjectId == eViaObject ? SweepOwnBox : SweepOwnBox | SweepFree;
-}
-
 }  // namespace
 
 void TConnectiveSubGraph::Expand(bool WithGraph) {
     std::vector<std::uint32_t>& Slots = Analyzer->GrowSlots;
     for (; Expanded < Members.size(); ++Expanded) {
-        if (Expanded + FloodLookAhead < Members.size()) FetchForFlood(Members[Expanded + FloodLookAhead]);
+        if (Expanded + FloodLookAhead < Members.size()) __builtin_prefetch(Members[Expanded + FloodLookAhead]);
         TPrimitive* Q = Members[Expanded];
         if (Q->ObjectId == ePadObject ||
             (Q->ObjectId == eViaObject && (Analyzer->AllViasReachPlanes || !Q->GetMoveable())))
@@ -264,16 +238,13 @@ void TConnectiveSubGraph::Expand(bool WithGraph) {
                 Q->GetBoundingRect(X1, Y1, X2, Y2);
                 Area = CoarseArea(X1, Y1, X2, Y2);
             }
-            // The candidates are fetched as the scan finds them and asked once it is done: the
-            // touch test passes over one reached meanwhile, as Visit would.
-            Index.VisitFetching(
+            Index.Visit(
                 Area, GrowClass(Q), [](const TPrimitive* M) { return M->TestAttributes(AnalysisMark); },
                 [&](TPrimitive* M, std::uint32_t K) {
-                    if (!Analyzer->PrimitivesTouch(*M, *Q)) return;
+                    if (M->TestAttributes(AnalysisMark) || !Analyzer->PrimitivesTouch(*M, *Q)) return;
                     AddMember(M, false);
                     if (Slots.size() < Members.size()) Slots.push_back(K);
-                },
-                FetchForFlood);
+                });
             continue;
         }
         VisitNetChildrenIn(*Net, *Q, [&](TPrimitive* M) {
@@ -516,16 +487,14 @@ bool TNetAnalyzer::PutChildrenInTreeOrder() {
     }
     // The class and the mark are read and cleared while the object is at hand.
     std::vector<std::int16_t> Classes(Objects.size());
-    std::vector<std::uint8_t> Notes(Objects.size());
     for (std::size_t I = 0; I < Objects.size(); ++I) {
-        if (I + FloodLookAhead < Objects.size()) FetchForFlood(Objects[I + FloodLookAhead]);
+        if (I + FloodLookAhead < Objects.size()) __builtin_prefetch(Objects[I + FloodLookAhead]);
         TPrimitive* O = Objects[I];
         Boxes[I] = O->GetCoarseBox();
         Classes[I] = ChildClass(O);
-        Notes[I] = SweepNote(*O, Classes[I]);
         if (Classes[I] != NoChild) O->ClearAttributes(AnalysisMark);
     }
-    OrderChildren(std::move(Objects), std::move(Boxes), std::move(Classes), std::move(Notes));
+    OrderChildren(std::move(Objects), std::move(Boxes), std::move(Classes));
     return true;
 }
 
@@ -542,11 +511,9 @@ bool TNetAnalyzer::ReadChildren(TChildrenRead& Read) {
     Read.Objects.resize(N);
     Read.Boxes.resize(N);
     Read.Classes.resize(N);
-    Read.Notes.resize(N);
     TPrimitive** const Objects = Read.Objects.data();
     CoarseBox* const Boxes = Read.Boxes.data();
     std::int16_t* const Classes = Read.Classes.data();
-    std::uint8_t* const Notes = Read.Notes.data();
     std::size_t Count = 0;
     Coord U[4];
     const bool Any = group_children::ChildrenUnion(C, Slots, Held, U, [&](Integer, TPrimitive* O, const Coord* Rect) {
@@ -563,7 +530,6 @@ bool TNetAnalyzer::ReadChildren(TChildrenRead& Read) {
         Objects[Count] = O;
         Boxes[Count] = Rect ? CoarseBoxOfRectangle(Rect[0], Rect[1], Rect[2], Rect[3]) : O->GetCoarseBox();
         Classes[Count] = Class;
-        Notes[Count] = SweepNote(*O, Class);
         ++Count;
         if (Class != NoChild) O->ClearAttributes(AnalysisMark);
     });
@@ -571,14 +537,13 @@ bool TNetAnalyzer::ReadChildren(TChildrenRead& Read) {
     Read.Objects.resize(Count);
     Read.Boxes.resize(Count);
     Read.Classes.resize(Count);
-    Read.Notes.resize(Count);
     return true;
 }
 
 // Puts the net's children (Objects, in child order, with their boxes and classes) in tree order
 // and keeps them for the grouping.
 void TNetAnalyzer::OrderChildren(std::vector<TPrimitive*> Objects, std::vector<CoarseBox> Boxes,
-                                 std::vector<std::int16_t> Classes, std::vector<std::uint8_t> Notes) {
+                                 std::vector<std::int16_t> Classes) {
     TContainer& C = *Net->GetChildren();
     const auto N = static_cast<Integer>(Objects.size());
     std::vector<Cardinal> Order;
@@ -586,12 +551,10 @@ void TNetAnalyzer::OrderChildren(std::vector<TPrimitive*> Objects, std::vector<C
     OrderedChildren.resize(Objects.size());
     OrderedBoxes.resize(Objects.size());
     OrderedClasses.resize(Objects.size());
-    OrderedNotes.resize(Objects.size());
     for (std::size_t K = 0; K < Order.size(); ++K) {
         OrderedChildren[K] = Objects[Order[K]];
         OrderedBoxes[K] = Boxes[Order[K]];
         OrderedClasses[K] = Classes[Order[K]];
-        OrderedNotes[K] = Notes[Order[K]];
         C.SetItem(static_cast<Integer>(K), OrderedChildren[K]);
     }
     ChildrenOrdered = true;
@@ -670,7 +633,7 @@ bool TNetAnalyzer::AnalyzeSteps(bool StopWhenHidden) {
     };
     bool Ordered;
     if (ReadOnce && Net->GetChildren()->GetStorageKind() == skArray && StillHeld()) {
-        OrderChildren(std::move(Read.Objects), std::move(Read.Boxes), std::move(Read.Classes), std::move(Read.Notes));
+        OrderChildren(std::move(Read.Objects), std::move(Read.Boxes), std::move(Read.Classes));
         Ordered = true;
     } else {
         Ordered = PutChildrenInTreeOrder();
@@ -728,18 +691,14 @@ namespace {
 // index of a class it meets. Its flood would search its area and find only itself, and no
 // other flood would find it: its sub-graph is itself. Found by a sweep along one axis (the
 // rows first), given up where more than a few reaches overlap along it; empty when given up.
-// Notes holds each child's SweepNote: a child noted is not read.
 std::vector<char> LoneChildren(const std::vector<TPrimitive*>& Objects, const std::vector<CoarseBox>& Boxes,
-                               const std::vector<std::int16_t>& Classes, const std::vector<std::uint8_t>& Notes) {
+                               const std::vector<std::int16_t>& Classes) {
     const std::size_t N = Objects.size();
-    const auto IsFree = [&](std::size_t K) {
-        if (Notes[K] & SweepOwnBox) return (Notes[K] & SweepFree) != 0;
-        return Objects[K]->ObjectId != ePadObject && Objects[K]->ObjectId != eViaObject;
-    };
     // No pad or via: those may reach planes. A net of those alone has none to take out.
     const bool AnyFree = [&] {
         for (std::size_t K = 0; K < N; ++K)
-            if (Classes[K] >= 0 && IsFree(K)) return true;
+            if (Classes[K] >= 0 && Objects[K]->ObjectId != ePadObject && Objects[K]->ObjectId != eViaObject)
+                return true;
         return false;
     }();
     if (!AnyFree) return {};
@@ -751,18 +710,19 @@ std::vector<char> LoneChildren(const std::vector<TPrimitive*>& Objects, const st
     bool AnyMay = false;
     for (std::size_t K = 0; K < N; ++K) {
         if (Classes[K] < 0) continue;
+        const TPrimitive& P = *Objects[K];
         CoarseBox R = Boxes[K];
         // A search from a track or via takes its box in the index (TConnectiveSubGraph::Expand).
-        if (!(Notes[K] & SweepOwnBox) || !TFloodIndex::InsideLimits(R)) {
+        if (!RectOrderedByKind(P) || !TFloodIndex::InsideLimits(R)) {
             Coord X1, Y1, X2, Y2;
-            Objects[K]->GetBoundingRect(X1, Y1, X2, Y2);
+            P.GetBoundingRect(X1, Y1, X2, Y2);
             const CoarseBox A = CoarseArea(X1, Y1, X2, Y2);
             R.X1 = std::min(R.X1, A.X1), R.Y1 = std::min(R.Y1, A.Y1);
             R.X2 = std::max(R.X2, A.X2), R.Y2 = std::max(R.Y2, A.Y2);
         }
         Reach[K] = R;
         Filed.push_back(static_cast<std::uint32_t>(K));
-        const bool Free = IsFree(K);
+        const bool Free = P.ObjectId != ePadObject && P.ObjectId != eViaObject;
         May[K] = Free;
         AnyMay = AnyMay || Free;
     }
@@ -875,12 +835,11 @@ void TNetAnalyzer::BuildSubGraphs() {
         const std::vector<std::int16_t> Classes = std::move(OrderedClasses);
         std::vector<TPrimitive*> Objects = std::move(OrderedChildren);
         std::vector<CoarseBox> Boxes = std::move(OrderedBoxes);
-        const std::vector<std::uint8_t> Notes = std::move(OrderedNotes);
         ChildrenOrdered = false;
         // A child that can reach nothing and be reached by nothing is a sub-graph of its own,
         // grown without a search; the index is built when the first other seed needs it (a
         // net of loose pieces needs none). The poured pieces of a net's polygons overlap.
-        std::vector<char> Alone = NetHasCopperPolygon() ? std::vector<char>() : LoneChildren(Objects, Boxes, Classes, Notes);
+        std::vector<char> Alone = NetHasCopperPolygon() ? std::vector<char>() : LoneChildren(Objects, Boxes, Classes);
         const std::size_t Count = Objects.size();
         bool Indexed = false;
         const auto UseIndex = [&] {
@@ -921,7 +880,7 @@ void TNetAnalyzer::BuildSubGraphs() {
             return Classes[K] != NoChild && (Alone.empty() || Alone[K] != LeftUnmarked);
         };
         for (std::size_t K = 0; K < Count; ++K) {
-            if (K + WalkAhead < Count && Marked(K + WalkAhead)) __builtin_prefetch(&ObjectAt(K + WalkAhead)->Attributes);
+            if (K + WalkAhead < Count && Marked(K + WalkAhead)) __builtin_prefetch(ObjectAt(K + WalkAhead));
             if (Marked(K)) ObjectAt(K)->ClearAttributes(AnalysisMark);
         }
     } else {
@@ -942,7 +901,6 @@ void TNetAnalyzer::BuildSubGraphs() {
     OrderedChildren.clear();
     OrderedBoxes.clear();
     OrderedClasses.clear();
-    OrderedNotes.clear();
     if (NetHasCopperPolygon()) MergeByPolygonRegions();
 }
 
@@ -1003,7 +961,7 @@ void TNetAnalyzer::NumberPolygonRegions(TPrimitive& Polygon) {
     TFloodIndex Index;
     const bool Indexed = Index.Build(Children, [](const TPrimitive*) { return true; });
     for (std::size_t I = 0; I < Seeds.size(); ++I) {
-        if (I + Ahead < Seeds.size()) __builtin_prefetch(&Seeds[I + Ahead]->Attributes);
+        if (I + Ahead < Seeds.size()) __builtin_prefetch(Seeds[I + Ahead]);
         TPrimitive* Seed = Seeds[I];
         if (Seed->TestAttributes(ScratchMark)) continue;
         ++Counter;
@@ -1013,7 +971,7 @@ void TNetAnalyzer::NumberPolygonRegions(TPrimitive& Polygon) {
         Slots[End] = TConnectiveSubGraph::NoGrowSlot;
         Work[End++] = Seed;
         for (std::size_t Next = End - 1; Next < End; ++Next) {
-            if (Next + FloodLookAhead < End) FetchForFlood(Work[Next + FloodLookAhead]);
+            if (Next + FloodLookAhead < End) __builtin_prefetch(Work[Next + FloodLookAhead]);
             TPrimitive* Q = Work[Next];
             const auto Reach = [&](TPrimitive* M, std::uint32_t K) {
                 if (M == Q || M->TestAttributes(ScratchMark) || !PrimitivesTouch(*M, *Q)) return;
@@ -1033,8 +991,7 @@ void TNetAnalyzer::NumberPolygonRegions(TPrimitive& Polygon) {
                     Area = CoarseArea(X1, Y1, X2, Y2);
                 }
                 Index.VisitFetching(
-                    Area, 0, [](const TPrimitive* M) { return M->TestAttributes(ScratchMark); }, Reach,
-                    FetchForFlood);
+                    Area, [](const TPrimitive* M) { return M->TestAttributes(ScratchMark); }, Reach);
             } else {
                 Coord X1, Y1, X2, Y2;
                 Q->GetBoundingRect(X1, Y1, X2, Y2);
@@ -1087,7 +1044,7 @@ void TNetAnalyzer::MergeByPolygonRegions() {
         std::size_t Last = 0;
         for (std::size_t I = 0; I < S->Members.size(); ++I) {
             // The members lie all over memory: the one a few places ahead is fetched meanwhile.
-            if (I + WalkAhead < S->Members.size()) FetchForFlood(S->Members[I + WalkAhead]);
+            if (I + WalkAhead < S->Members.size()) __builtin_prefetch(S->Members[I + WalkAhead]);
             TPrimitive* M = S->Members[I];
             const auto Reach = [&](TPrimitive* H) {
                 if (!H->GetInPolygon() || !IsObjectReference(H->Polygon)) return;

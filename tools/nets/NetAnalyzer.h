@@ -263,13 +263,12 @@ private:
         std::vector<TPrimitive*> Objects;
         std::vector<CoarseBox> Boxes;
         std::vector<std::int16_t> Classes;
-        std::vector<std::uint8_t> Notes;  // see SweepNote in the .cpp
         std::vector<TPrimitive*> Lines;
         bool NilSlot = false;  // a nil slot met (the read walk passes it)
     };
     bool ReadChildren(TChildrenRead& Read);
     void OrderChildren(std::vector<TPrimitive*> Objects, std::vector<CoarseBox> Boxes,
-                       std::vector<std::int16_t> Classes, std::vector<std::uint8_t> Notes);
+                       std::vector<std::int16_t> Classes);
     bool AnalyzeSteps(bool StopWhenHidden);
     void NumberPolygonRegions(TPrimitive& Polygon);
     void MergeByPolygonRegions();
@@ -292,8 +291,6 @@ private:
     std::vector<CoarseBox> OrderedBoxes;
     // Beside each, its class in the grouping's index (below 0: kept out of it, see the .cpp).
     std::vector<std::int16_t> OrderedClasses;
-    // Beside each, what the grouping's sweep for lone children needs of it (see the .cpp).
-    std::vector<std::uint8_t> OrderedNotes;
     bool ChildrenOrdered = false;
 };
 
