@@ -576,7 +576,8 @@ TEST_F(ConnectivityTest, ARebuildKeepsItsSubNetsForTheIslandPassWhereThePassGrou
 // reached by nothing as sub-graphs of their own without a search, and builds its index only for
 // the others; the grouping from the spatial tree searches from every child. Both give the same
 // sub-graphs with the same members in the same order: loose and touching tracks and arcs on two
-// layers, pads (one layer and through-hole), vias, keepouts, in boards of a few seeds.
+// layers, pads (one layer and through-hole), vias, keepouts, tracks and vias of negative sizes
+// and at the coordinates' limits, in boards of a few seeds.
 TEST_F(ConnectivityTest, LonePiecesGroupAsTheFloodGroupsThem) {
     for (unsigned Seed : {1u, 2u, 3u, 4u}) {
         TNet* N = AddNet("S" + std::to_string(Seed));
@@ -593,6 +594,15 @@ TEST_F(ConnectivityTest, LonePiecesGroupAsTheFloodGroupsThem) {
                 default: Track(N, X, Y, X + 10 * Mil + At(5), Y + (Random() % 3 ? 0 : At(3)), 8, L); break;
             }
         }
+        // Tracks and vias whose box in the index is not their search area (negative sizes, the
+        // coordinates' limits), alone and overlapping others.
+        const Coord X = At(200), Y = At(200);
+        Track(N, X, Y, X + 30 * Mil, Y, -6, eTopLayer);
+        Track(N, X + 20 * Mil, Y + 4 * Mil, X + 60 * Mil, Y + 4 * Mil, 8, eTopLayer);
+        Via(N, At(200), At(200), -20);
+        Track(N, MaxCoord - 5, 0, MaxCoord - 5, 40 * Mil, 10, eTopLayer);
+        Track(N, MaxCoord - 5, 30 * Mil, MaxCoord - 5, 90 * Mil, 10, eTopLayer);
+        Track(N, MinCoord + 3, 0, MinCoord + 3 + 20 * Mil, 0, 10, eBottomLayer);
         std::vector<std::vector<TPrimitive*>> Lone, Deferred, Flooded;
         for (auto* Into : {&Lone, &Deferred, &Flooded}) {
             if (Into == &Flooded) N->GetChildren()->SetStorageKind(skSTree);
