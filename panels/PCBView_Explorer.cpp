@@ -4,6 +4,7 @@
 #include "model/board/Iterator.h"
 #include "model/board/Selection.h"
 #include "model/groups/Groupobj.h"
+#include "model/primitives/Prefetch.h"
 #include "model/robots/Events.h"
 #include "panels/ColumnsEditor.h"
 #include "panels/ExpressionFrame.h"
@@ -306,19 +307,21 @@ void TExplorerViewFrame::DetachEvents() {
 
 // ---- object source and rows
 
-template <class F>
-void TExplorerViewFrame::ForEachSourceObject(F&& Visit) const {
+void TExplorerViewFrame::CollectSourceObjects(std::vector<TPrimitive*>& Out,
+                                              const std::function<bool(TPrimitive*)>& Keep) const {
     if (!FBoard) return;
     TBoardDocument* Doc = FBoard->GetDocument();
     IPCBExpressionFilterInterface* Filter = ExpressionFilter();
     if (Doc && Doc->GetDocumentKind() == 1 && Filter && Filter->GetWholeLibrary() &&
-        Doc->ForEachLibraryPrimitive([&](TPrimitive* P) { Visit(P); }))
+        Doc->ForEachLibraryPrimitive([&](TPrimitive* P) {
+            if (Keep(P)) Out.push_back(P);
+        }))
         return;
     TBoardIterator It(FBoard);
     It.ResetFilters();
-    // Both callers list only what IsListableObject takes.
+    // Every caller lists only what IsListableObject takes.
     It.SetObjectFilter(ListableKinds);
-    for (TPrimitive* P = It.First(); P; P = It.Next()) Visit(P);
+    It.CollectInWalkOrder(Out, Keep);
 }
 
 IPCBExpressionFilterInterface* TExplorerViewFrame::ExpressionFilter() const { return BoardExpressionFilter(FBoard); }
@@ -404,12 +407,13 @@ void TExplorerViewFrame::Rebuild() {
     // afterwards cost as much as a tenth of the rebuild.
     Integer Selected = 0;
     TExploreKindSet Kinds;
-    ForEachSourceObject([&](TPrimitive* P) {
-        if (!IsListableObject(*P) || !IsRowShown(*P)) return;
+    std::vector<TPrimitive*> Objects;
+    CollectSourceObjects(Objects, [this](TPrimitive* P) { return IsListableObject(*P) && IsRowShown(*P); });
+    for (TPrimitive* P : Objects) {
         if (AppendRow(P, P->GetSelected())->Selected()) ++Selected;
         if (FColumnsNeedReset)
             if (const auto Kind = P->GetObjectKind(); Kind < Kinds.size()) Kinds.set(Kind);
-    });
+    }
     const bool ResetColumns = std::exchange(FColumnsNeedReset, false);
     FinishRows(ResetColumns, Kinds, FBoard && FBoard->Selection && FBoard->Selection->Count() > 0, Selected);
 }
@@ -462,20 +466,18 @@ void TExplorerViewFrame::DeferRows() {
             if (Index) Indexed += static_cast<std::size_t>(Index->Count());
         Rows->Objects.reserve(Indexed);
     }
-    // The objects are gathered a run at a time on the stack and appended to the list in one
-    // copy: the list's own append per object was a call of its own.
-    constexpr std::size_t Run = 256;
-    TPrimitive* Gathered[Run];
-    std::size_t InRun = 0;
-    ForEachSourceObject([&](TPrimitive* P) {
-        if (!IsListableObject(*P) || !IsRowShown(*P)) return;
-        if (P->GetSelected()) Rows->Selected.push_back(Rows->Objects.size() + InRun);
-        Gathered[InRun++] = P;
-        if (InRun == Run) Rows->Objects.insert(Rows->Objects.end(), Gathered, Gathered + Run), InRun = 0;
+    // The board's lists are walked side by side for the rows' objects; their selections and
+    // kinds are read after, from the list, the object some places ahead fetched meanwhile.
+    CollectSourceObjects(Rows->Objects, [this](TPrimitive* P) { return IsListableObject(*P) && IsRowShown(*P); });
+    constexpr std::size_t Ahead = 16;
+    const std::vector<TPrimitive*>& Objects = Rows->Objects;
+    for (std::size_t I = 0; I < Objects.size(); ++I) {
+        if (I + Ahead < Objects.size()) PrefetchPrimitive(Objects[I + Ahead]);
+        TPrimitive* P = Objects[I];
+        if (P->GetSelected()) Rows->Selected.push_back(I);
         if (Rows->ResetColumns)
             if (const auto Kind = P->GetObjectKind(); Kind < Rows->Kinds.size()) Rows->Kinds.set(Kind);
-    });
-    Rows->Objects.insert(Rows->Objects.end(), Gathered, Gathered + InRun);
+    }
     Rows->BoardSelection = FBoard && FBoard->Selection && FBoard->Selection->Count() > 0;
     AttachEvents();
     FGrid->EndUpdate();
@@ -961,12 +963,8 @@ void TExplorerViewFrame::RebuildFromMarks() {
     DetachEvents();
     FGrid->Clear();
     std::vector<TPrimitive*> Listed;
-    ForEachSourceObject([&](TPrimitive* P) {
-        if (FListMarks.count(P) && IsListableObject(*P)) {
-            AppendRow(P, P->GetSelected());
-            Listed.push_back(P);
-        }
-    });
+    CollectSourceObjects(Listed, [this](TPrimitive* P) { return FListMarks.count(P) && IsListableObject(*P); });
+    for (TPrimitive* P : Listed) AppendRow(P, P->GetSelected());
     FListMarks.clear();
     FColumnsNeedReset = false;
     FColumnSet.ApplyDisplayModes(GetKindsPresent());

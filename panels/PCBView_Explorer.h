@@ -27,6 +27,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -213,8 +214,10 @@ private:
     void MakeDeferredRows();
     bool IsRowShown(const TPrimitive& Object) const;
     bool IsDisabledRowShown(const TPrimitive& Object) const;
-    template <class F>
-    void ForEachSourceObject(F&& Visit) const;
+    // Appends to Out the objects the list shows rows of (the whole library's, or a walk of the
+    // board's) that Keep accepts, in their order; Keep is asked in no set order and must not
+    // change them (see TBoardIterator::CollectInWalkOrder).
+    void CollectSourceObjects(std::vector<TPrimitive*>& Out, const std::function<bool(TPrimitive*)>& Keep) const;
     void AttachEvents();
     void DetachEvents();
     void MirrorBoardSelection();

@@ -1012,34 +1012,72 @@ Integer FindLayerByName(const std::string& Name, const TBoard* ABoard) {
 
 namespace {
 
+// Calls Head on the head of every list of arcs, pads, vias, tracks, texts, fills, connections
+// and rules, in the order ForEachLayerObject walks them.
+template <class F>
+void ForEachLayerList(const TBoard& B, F&& Head) {
+    for (Integer L = 0; L < TBoard::LayerCount; ++L) {
+        Head(B.Tracks[L]);
+        if (L == 0) continue;
+        Head(B.Arcs[L]);
+        Head(B.Fills[L]);
+        Head(B.Texts[L]);
+        Head(B.Pads[L]);
+    }
+    Head(B.Vias);
+    Head(B.Rules);
+}
+constexpr std::size_t LayerListCount = 1 + 5 * (TBoard::LayerCount - 1) + 2;
+
+inline bool OnObjectLayer(const TPrimitive* P) { return P->Layer >= 1 && P->Layer <= LastObjectLayer; }
+
 // Calls Proc on every arc, pad, via, track, text, fill, connection and rule of layers 1 to 75.
 template <class F>
 void ForEachLayerObject(const TBoard& B, F&& Proc) {
-    auto OnLayer = [](const TPrimitive* P) { return P->Layer >= 1 && P->Layer <= LastObjectLayer; };
-    for (Integer L = 0; L < TBoard::LayerCount; ++L) {
-        WalkList(B.Tracks[L], [&](TPrimitive* P) {
-            if (OnLayer(P)) Proc(P);
+    ForEachLayerList(B, [&](TPrimitive* Head) {
+        WalkList(Head, [&](TPrimitive* P) {
+            if (OnObjectLayer(P)) Proc(P);
         });
-        if (L == 0) continue;
-        WalkList(B.Arcs[L], [&](TPrimitive* P) {
-            if (OnLayer(P)) Proc(P);
-        });
-        WalkList(B.Fills[L], [&](TPrimitive* P) {
-            if (OnLayer(P)) Proc(P);
-        });
-        WalkList(B.Texts[L], [&](TPrimitive* P) {
-            if (OnLayer(P)) Proc(P);
-        });
-        WalkList(B.Pads[L], [&](TPrimitive* P) {
-            if (OnLayer(P)) Proc(P);
-        });
-    }
-    WalkList(B.Vias, [&](TPrimitive* P) {
-        if (OnLayer(P)) Proc(P);
     });
-    WalkList(B.Rules, [&](TPrimitive* P) {
-        if (OnLayer(P)) Proc(P);
+}
+
+// Calls Proc on the objects ForEachLayerObject meets, in another order: for walks whose answer
+// does not depend on it (a union of boxes, marks that only set). A list's walk waits on each
+// object before it knows the next, one miss after the other when the objects lie beyond the
+// caches; here up to Lanes lists are walked side by side, a step of each in turn, and each
+// next object is asked for as soon as its address is known, so that their fetches overlap.
+// Proc may not unlink or relink the object it is given.
+template <class F>
+void ForEachLayerObjectSideBySide(const TBoard& B, F&& Proc) {
+    constexpr std::size_t Lanes = 8;
+    TPrimitive* Lane[Lanes];
+    TPrimitive* Waiting[LayerListCount];
+    std::size_t Live = 0, Queued = 0, Taken = 0;
+    ForEachLayerList(B, [&](TPrimitive* Head) {
+        if (!Head) return;
+        if (Live < Lanes)
+            Lane[Live++] = Head;
+        else
+            Waiting[Queued++] = Head;
     });
+    while (Live > 0)
+        for (std::size_t I = 0; I < Live;) {
+            TPrimitive* P = Lane[I];
+            TPrimitive* Next = P->Next;
+            if (Next) {
+                // Its common part and, for a track or an arc, the fields that follow it; and
+                // the list's object some steps on, where the list's objects lie evenly apart.
+                PrefetchPrimitive(Next);
+                __builtin_prefetch(reinterpret_cast<const char*>(Next) + sizeof(TPrimitive) + 15);
+                PrefetchByStep(P, Next);
+            }
+            if (OnObjectLayer(P)) Proc(P);
+            if (!Next && Taken < Queued) Next = Waiting[Taken++];
+            if (Next)
+                Lane[I++] = Next;
+            else
+                Lane[I] = Lane[--Live];
+        }
 }
 
 }  // namespace
@@ -1066,7 +1104,8 @@ inline TPlainKind PlainKindOf(const TPrimitive& P) {
     return TPlainKind::None;
 }
 
-// Marks the layers the objects of layers 1 to 75 use, calling Also(P, Kind) on each. A plain
+// Marks the layers the objects of layers 1 to 75 use, calling Also(P, Kind) on each, in no
+// set order (the marks only set; Also must not depend on the order either). A plain
 // track or arc marks its own layer of its board, as the primitive's mark does, without the call
 // through its table; one of the same board and layer as the plain piece marked just before it
 // marks nothing more (the walk's marks only set, until another object's own mark runs).
@@ -1075,7 +1114,7 @@ void MarkLayerUsage(TBoard& B, F&& Also) {
     for (Integer L = 1; L <= LastObjectLayer; ++L) B.SetLayerUsed(L, false);
     const TBoard* MarkedBoard = nullptr;
     TLayer MarkedLayer = 0;
-    ForEachLayerObject(B, [&](TPrimitive* P) {
+    ForEachLayerObjectSideBySide(B, [&](TPrimitive* P) {
         const TPlainKind Kind = PlainKindOf(*P);
         if (Kind != TPlainKind::None) {
             if (P->Board && (P->Board != MarkedBoard || P->Layer != MarkedLayer)) {

@@ -229,6 +229,62 @@ void TBoardIterator::CollectByKind(TKindLists& Out, const TKeepProc& Keep) const
     }
 }
 
+void TBoardIterator::CollectInWalkOrder(std::vector<TPrimitive*>& Out,
+                                        const std::function<bool(TPrimitive*)>& Keep) const {
+    if (!Board) return;
+    // The (layer, list) pairs in walk order; a list may stand for several layers, each of its
+    // walks keeping the objects of its own layer.
+    struct TPart {
+        Integer Layer = 0;
+        TPrimitive* At = nullptr;
+        std::vector<TPrimitive*> Found;
+        bool Done = false;
+    };
+    std::vector<TPart> Parts;
+    for (Integer L = 1; L <= LastWalkedLayer; ++L) {
+        if (!Layers.Contains(L)) continue;
+        for (Integer Kind = 1; Kind <= LastWalkedId; ++Kind)
+            if (InObjectSet(Objects, Kind))
+                if (TPrimitive* Head = ListHeadOf(Kind, L)) Parts.push_back({L, Head, {}, false});
+    }
+    // The first part not yet done puts its objects straight into Out; a later one keeps them
+    // until every part before it is done.
+    std::size_t Front = 0;
+    const auto PassDone = [&] {
+        while (Front < Parts.size() && Parts[Front].Done)
+            if (++Front < Parts.size()) {
+                std::vector<TPrimitive*>& Found = Parts[Front].Found;
+                Out.insert(Out.end(), Found.begin(), Found.end());
+                std::vector<TPrimitive*>().swap(Found);
+            }
+    };
+    constexpr std::size_t LaneCount = 8;
+    std::array<std::size_t, LaneCount> Lane{};
+    std::size_t Live = 0, Started = 0;
+    while (Live < LaneCount && Started < Parts.size()) Lane[Live++] = Started++;
+    while (Live > 0)
+        for (std::size_t I = 0; I < Live;) {
+            TPart& Part = Parts[Lane[I]];
+            TPrimitive* P = Part.At;
+            Part.At = P->Next;
+            if (Part.At) {
+                PrefetchPrimitive(Part.At);
+                PrefetchByStep(P, Part.At);
+            }
+            if (!RejectedOn(P, Part.Layer) && Keep(P)) (Lane[I] == Front ? Out : Part.Found).push_back(P);
+            if (Part.At) {
+                ++I;
+                continue;
+            }
+            Part.Done = true;
+            PassDone();
+            if (Started < Parts.size())
+                Lane[I++] = Started++;
+            else
+                Lane[I] = Lane[--Live];
+        }
+}
+
 void TBoardIterator::ApplyPendingRemovals() {
     for (TPrimitive* Object : TakePending())
         // An object queued twice, or removed by someone else meanwhile, is left alone.

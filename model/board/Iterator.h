@@ -126,6 +126,13 @@ public:
     using TKeepProc = std::function<bool(TPrimitive* Object, std::size_t Place)>;
     void CollectByKind(TKindLists& Out, const TKeepProc& Keep) const;
 
+    // Appends to Out every object that First and Next would give and Keep accepts, in their
+    // order (the current object and layer are left alone). The board's lists are walked side
+    // by side, a few at a time, each into a list of its own that joins Out in turn, so that
+    // the waits for the memory of their objects overlap; Keep is asked while the walk has the
+    // object at hand, in no set order, and must not change the board.
+    void CollectInWalkOrder(std::vector<TPrimitive*>& Out, const std::function<bool(TPrimitive*)>& Keep) const;
+
     MembershipFilter Membership = MembershipFilter::All;
     Byte CurrentKind = 0;
 

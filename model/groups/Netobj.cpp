@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 #include <unordered_set>
 #include <vector>
@@ -412,17 +413,28 @@ Integer TNet::GetViaCount() const { return GetPrimitiveCount(ObjectBit(eViaObjec
 void TNet::GetPadCountAndSignalLength(Integer& Pads, std::int64_t& Length) const {
     Pads = 0, Length = 0;
     // The children lie all over memory and each visit is short (a kind test and a length): in
-    // an array, the child some places ahead is fetched meanwhile (its common part and the
-    // fields that follow it), far enough ahead to have arrived by its turn. The same children
-    // in the same order as ForEachChild.
-    constexpr Integer Ahead = 16;
+    // an array, the child some places ahead is fetched meanwhile, far enough ahead to have
+    // arrived by its turn. Only the lines the visit reads are asked for (the kind and layer,
+    // and a track's ends), so that the fetches in flight are those of the children to come.
+    // The same children in the same order as ForEachChild.
+    constexpr Integer Ahead = 24;
     const auto [Slots, Held] = ArraySlotsOf(*Children);
     const Integer N = Slots ? Held : Children->Count();
+    // An array's slot is what its GetItem gives.
+    const auto Slot = [&](Integer I) { return static_cast<TPrimitive*>(static_cast<TContainedObject*>(Slots[I])); };
     for (Integer I = 0; I < N; ++I) {
-        if (const char* Next = I + Ahead < Held ? static_cast<const char*>(Slots[I + Ahead]) : nullptr)
-            for (std::size_t Line = 0; Line < sizeof(TTrack); Line += 64) __builtin_prefetch(Next + Line);
-        // An array's slot is what its GetItem gives.
-        auto* C = static_cast<TPrimitive*>(Slots ? static_cast<TContainedObject*>(Slots[I]) : Children->GetItem(I));
+        if (I + Ahead < Held)
+            if (const TPrimitive* Next = Slot(I + Ahead)) {
+                // Addresses only: nothing of the child is read before its turn. A track's
+                // fields follow its common part; for another kind the guess costs a fetch.
+                const char* Ends =
+                    reinterpret_cast<const char*>(Next) + sizeof(TPrimitive) + offsetof(TTrackFields, X1);
+                __builtin_prefetch(&Next->ObjectId);
+                __builtin_prefetch(&Next->Layer);
+                __builtin_prefetch(Ends);
+                __builtin_prefetch(Ends + 4 * sizeof(Coord) - 1);
+            }
+        auto* C = Slots ? Slot(I) : static_cast<TPrimitive*>(Children->GetItem(I));
         if (!C || !InObjectSet(GroupChildObjects, C->ObjectId)) continue;
         if (C->ObjectId == ePadObject) ++Pads;
         Length += CopperLength<double>(*C);

@@ -5,6 +5,7 @@
 #include "model/primitives/Primitives.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace trazelle {
 
@@ -16,5 +17,14 @@ inline void PrefetchBytes(const void* Object, std::size_t Size) {
 
 // The lines of an object's common part (links, layer, flags, owners).
 inline void PrefetchPrimitive(const TPrimitive* Object) { PrefetchBytes(Object, sizeof(TPrimitive)); }
+
+// A list read from a file links objects made one after another, which the pool lays out one
+// after another: its objects often lie a fixed step apart. Asks for the common part of the
+// object that step StepsAhead times beyond Next, which a walk from Object to Next is likely to
+// meet then; only the address is used, nothing is read, and a wrong guess costs a fetch.
+inline void PrefetchByStep(const TPrimitive* Object, const TPrimitive* Next, std::uintptr_t StepsAhead = 8) {
+    const auto From = reinterpret_cast<std::uintptr_t>(Object), To = reinterpret_cast<std::uintptr_t>(Next);
+    PrefetchBytes(reinterpret_cast<const void*>(To + (To - From) * StepsAhead), sizeof(TPrimitive));
+}
 
 }  // namespace trazelle

@@ -222,7 +222,10 @@ void TBoardDataStructureRobot::RebuildBoardStructure(TBoard& Board, std::uint64_
                     break;
                 }
                 TPrimitive* Next = P->Next;
-                if (Next) PrefetchPrimitive(Next);
+                if (Next) {
+                    PrefetchPrimitive(Next);
+                    PrefetchByStep(P, Next);
+                }
                 Members.push_back(P);
                 if (!P->SpatialNode && TBoard::IsSpatiallyIndexed(*P)) Unfiled.push_back(P);
                 P->Prev = nullptr;

@@ -558,6 +558,38 @@ TEST(BoardTest, ExtentsAndLayerMarksOfTracksAndArcsAreTheirOwn) {
         if (P != &Pad) EXPECT_TRUE(B.ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(P)));
 }
 
+// The extent and the layer marks of objects on many lists at once (more than the walk takes
+// side by side, of very different lengths): the union of every box and the layers of every
+// object, whatever order the lists are walked in.
+TEST(BoardTest, ExtentsAndLayerMarksOfManyLists) {
+    std::mt19937 Random(11);
+    TBoard B;
+    const TObjectId Ids[] = {eTrackObject, eArcObject, eFillObject, ePadObject, eViaObject};
+    std::vector<TPrimitive*> Objects;
+    std::set<TLayer> Used;
+    Coord X1 = MaxCoord, Y1 = MaxCoord, X2 = MinCoord, Y2 = MinCoord;
+    for (int I = 0; I < 600; ++I) {
+        // Every third object a track of the top layer: one long list among many short ones.
+        const TObjectId Id = I % 3 == 0 ? eTrackObject : Ids[Random() % std::size(Ids)];
+        const TLayer L = I % 3 == 0 ? eTopLayer : TLayer(1 + Random() % 74);
+        const Coord X = Coord(Random() % 2000000) - 1000000, Y = Coord(Random() % 2000000) - 1000000;
+        auto* P = new TTestBox(Id, L, X, Y, X + Coord(Random() % 5000), Y + Coord(Random() % 5000));
+        Objects.push_back(P);
+        B.AddPrimitive(P);
+        Coord A1, B1, A2, B2;
+        P->GetBoundingRect(A1, B1, A2, B2);
+        X1 = std::min(X1, A1), Y1 = std::min(Y1, B1), X2 = std::max(X2, A2), Y2 = std::max(Y2, B2);
+        Used.insert(P->Layer);
+    }
+    ASSERT_TRUE(B.UpdateExtents());
+    Coord E1, F1, E2, F2;
+    B.GetBoundingRect(E1, F1, E2, F2);
+    EXPECT_EQ(std::vector<Coord>({E1, F1, E2, F2}), std::vector<Coord>({X1, Y1, X2, Y2}));
+    for (TLayer L = 1; L < eConnectLayer; ++L) EXPECT_EQ(B.IsLayerUsed(L), Used.count(L) > 0) << int(L);
+    for (TPrimitive* P : Objects) B.RemovePrimitive(P);
+    for (TPrimitive* P : Objects) EXPECT_TRUE(B.ReleaseRemovedPrimitive(std::unique_ptr<TPrimitive>(P)));
+}
+
 TEST(BoardTest, TheBoardFreesEveryMemberOnce) {
     const int Before = TTestBox::Alive;
     {

@@ -24,6 +24,29 @@ std::multiset<TPrimitive*> Walk(TAbstractIterator& It) {
     return Seen;
 }
 
+// The filters the collections are checked under against the plain walk.
+struct TWalkFilter {
+    LayerSet Layers;
+    ObjectSet Objects;
+    MembershipFilter Membership;
+    void Apply(TBoardIterator& It) const {
+        It.SetFilter(0, 0, 0, 0, Layers, Objects);
+        It.SetMembershipFilter(Membership);
+    }
+};
+std::vector<TWalkFilter> WalkFilters() {
+    return {
+        {LayerSet::Range(1, 75), AllObjects, MembershipFilter::All},
+        {LayerSet::Range(1, 75), AllObjects, MembershipFilter::TopLevelOnly},
+        {LayerSet::Range(1, 75), AllObjects, MembershipFilter::GroupMembersOnly},
+        {{eBottomLayer, eMultiLayer, eMechanical1},
+         MakeObjectSet({eTrackObject, eViaObject, eDimensionObject}),
+         MembershipFilter::All},
+        {{eTopLayer}, MakeObjectSet({eTrackObject}), MembershipFilter::All},
+        {{eBottomOverlay}, AllObjects, MembershipFilter::All},
+    };
+}
+
 // A board with one object of each kind of interest, on the layers that matter to the walk.
 class BoardWalk : public ::testing::Test {
 protected:
@@ -176,22 +199,9 @@ TEST_F(BoardWalk, CollectByKindMatchesThePlainWalkBucketedByKind) {
     TPrimitive* Stray = Add("stray", new TTestBox(eTrackObject, eTopLayer));
     Stray->Layer = eMidLayer1 + 1;
     const std::set<TPrimitive*> Refused = {O["track32"], O["via"], O["compTop"]};
-    struct Case {
-        LayerSet Layers;
-        ObjectSet Objects;
-        MembershipFilter Membership;
-    };
-    const Case Cases[] = {
-        {LayerSet::Range(1, 75), AllObjects, MembershipFilter::All},
-        {LayerSet::Range(1, 75), AllObjects, MembershipFilter::TopLevelOnly},
-        {{eBottomLayer, eMultiLayer, eMechanical1},
-         MakeObjectSet({eTrackObject, eViaObject, eDimensionObject}),
-         MembershipFilter::All},
-    };
-    for (const Case& C : Cases) {
+    for (const TWalkFilter& C : WalkFilters()) {
         TBoardIterator It(&Board);
-        It.SetFilter(0, 0, 0, 0, C.Layers, C.Objects);
-        It.SetMembershipFilter(C.Membership);
+        C.Apply(It);
         TBoardIterator::TKindLists Expected;
         for (TPrimitive* P = It.First(); P; P = It.Next())
             if (!Refused.count(P)) Expected[It.CurrentKind].push_back(P);
@@ -204,6 +214,41 @@ TEST_F(BoardWalk, CollectByKindMatchesThePlainWalkBucketedByKind) {
         });
         EXPECT_EQ(Got, Expected);
         EXPECT_TRUE(PlacesRight);
+    }
+}
+
+// The collection in walk order gives what the plain walk gives, in its order, with the same
+// layer, kind and membership tests: with more lists than it walks side by side, lists of very
+// different lengths (a short one done while a long one before it goes on), and lists that stand
+// for several layers (dimensions, coordinates, components).
+TEST_F(BoardWalk, CollectInWalkOrderMatchesThePlainWalk) {
+    std::mt19937 Random(7);
+    const TLayer Layers[] = {eTopLayer, eBottomLayer, eMidLayer1, eTopOverlay, eMechanical1, eMultiLayer};
+    const TObjectId Ids[] = {eTrackObject, eArcObject, eFillObject, ePadObject, eViaObject};
+    for (int I = 0; I < 400; ++I) {
+        // Mostly tracks on the top layer: one long list among short ones.
+        const bool Long = Random() % 2 == 0;
+        const TObjectId Id = Long ? eTrackObject : Ids[Random() % std::size(Ids)];
+        const TLayer L = Long ? eTopLayer : Layers[Random() % std::size(Layers)];
+        Add("many" + std::to_string(I), new TTestBox(Id, L));
+    }
+    AddOwner("dim1", eDimensionObject, eTopLayer);
+    AddOwner("coord57", eCoordinateObject, eMechanical1);
+    TPrimitive* Stray = Add("stray", new TTestBox(eTrackObject, eTopLayer));
+    Stray->Layer = eMidLayer1 + 1;
+    std::set<TPrimitive*> Refused = {O["track32"], O["via"], O["compTop"]};
+    for (auto& [Name, P] : O)
+        if (Random() % 5 == 0) Refused.insert(P);
+    for (const TWalkFilter& C : WalkFilters()) {
+        TBoardIterator It(&Board);
+        C.Apply(It);
+        std::vector<TPrimitive*> Expected;
+        for (TPrimitive* P = It.First(); P; P = It.Next())
+            if (!Refused.count(P)) Expected.push_back(P);
+        std::vector<TPrimitive*> Got = {O["net"]};  // appended to
+        It.CollectInWalkOrder(Got, [&](TPrimitive* P) { return !Refused.count(P); });
+        Expected.insert(Expected.begin(), O["net"]);
+        EXPECT_EQ(Got, Expected);
     }
 }
 
