@@ -158,11 +158,15 @@ private:
     std::array<std::uint64_t, SmallCell> GroupPoints;  // each group's points, bit I for point I
     std::array<std::uint8_t, SmallCell> GroupSizes;
     void GrowSmall(std::span<const TLayerPoint> Points, std::span<const std::uint32_t> Group, std::uint32_t GroupCount);
-    // Each point of Outside takes its pairs into the group just added (Nearer(X, Y) gives the
-    // least of them as one word of distance and the added point's place): its rank and the
-    // step's least rank with its point.
-    template <class TNearer>
-    std::uint64_t TakeSmallGroup(std::uint64_t Outside, std::uint32_t& At, TNearer&& Nearer);
+    // A step's least rank so far and its point.
+    struct TSmallStep {
+        std::uint64_t Least = NoPair;
+        std::uint32_t At = 0;
+    };
+    // Each point of Range takes its pairs into the group just added (RankOf(X, Y, O) gives the
+    // least of them as a rank) into its rank and the step's least.
+    template <class TRanks>
+    void TakeSmallRange(std::uint64_t Range, TSmallStep& Step, TRanks&& RankOf);
 };
 
 // The least pair of a point of First and a point of Second by distance, then place in First,
