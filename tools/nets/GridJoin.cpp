@@ -23,6 +23,7 @@ inline std::int64_t BoxDistance(std::int64_t X, std::int64_t Y, std::int64_t X1,
 
 void TGridAxis::Set(Coord AOrigin, Coord Step) {
     Origin = AOrigin;
+    Bucketed = false;
     Start.fill(std::numeric_limits<std::int64_t>::max());
     Start[0] = std::numeric_limits<std::int64_t>::min();
     if (Step <= 0) return;
@@ -36,6 +37,19 @@ void TGridAxis::Set(Coord AOrigin, Coord Step) {
         while (Rounded(D) < K) ++D;
         Start[static_cast<std::size_t>(K)] = D;
     }
+    std::int64_t Narrowest = std::numeric_limits<std::int64_t>::max();
+    for (std::size_t K = 1; K + 1 < Cells; ++K) Narrowest = std::min(Narrowest, Start[K + 1] - Start[K]);
+    if (Narrowest < 1) return;
+    Shift = std::bit_width(static_cast<std::uint64_t>(Narrowest)) - 1;
+    const std::int64_t Span = Start[Cells - 1] - Start[1];
+    if (((Span - 1) >> Shift) >= static_cast<std::int64_t>(Buckets)) return;
+    std::size_t K = 1;
+    for (std::size_t B = 0; B < Buckets; ++B) {
+        const std::int64_t D = Start[1] + (static_cast<std::int64_t>(B) << Shift);
+        while (K + 2 < Cells && Start[K + 1] <= D) ++K;
+        FirstCell[B] = static_cast<std::uint8_t>(K);
+    }
+    Bucketed = true;
 }
 
 // The tree is grown from the largest group (the first of the largest), in Prim's way: each

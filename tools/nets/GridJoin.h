@@ -20,9 +20,10 @@ namespace trazelle {
 // The cells of the grid join along one axis: a coordinate's cell is its distance from the
 // origin in steps, rounded as RoundToInt rounds the quotient, clamped to the grid. The quotient
 // rises with the coordinate, so each cell past the first starts at a coordinate, found once per
-// net from that rounding itself; a coordinate's cell is then a guess by multiplication, at most
-// one off, put right against the starts: the cells of the division without a division per
-// point.
+// net from that rounding itself; a coordinate's cell is then read from buckets of a power of two
+// no wider than the narrowest cell (a bucket's first cell or the next, by one compare against
+// the starts), or where they do not fit, a guess by multiplication, at most one off, put right
+// against the starts: the cells of the division without a division per point.
 class TGridAxis {
 public:
     static constexpr Integer Cells = 21;
@@ -32,6 +33,11 @@ public:
         const std::int64_t D = std::int64_t{V} - Origin;
         if (D < Start[1]) return 0;
         if (D >= Start[Cells - 1]) return Cells - 1;
+        // A bucket no wider than a cell holds at most one cell's start: its first cell or the next.
+        if (Bucketed) {
+            const Integer K = FirstCell[static_cast<std::uint64_t>(D - Start[1]) >> Shift];
+            return K + (D >= Start[static_cast<std::size_t>(K) + 1]);
+        }
         // Inside the grid the guess is the rounded quotient or one beside it.
         auto K = static_cast<Integer>(static_cast<double>(D) * Inverse + 0.5);
         K = K < 1 ? 1 : K > Cells - 2 ? Cells - 2 : K;
@@ -45,6 +51,12 @@ private:
     double Inverse = 0;
     // The least distance of each cell (of the first, and past the last, none).
     std::array<std::int64_t, Cells + 1> Start{};
+    // The inner cells' span from the second cell's start in buckets of 2 to the Shift, no wider
+    // than the narrowest cell, and the cell of each bucket's first distance (when they fit).
+    static constexpr std::size_t Buckets = 128;
+    bool Bucketed = false;
+    int Shift = 0;
+    std::array<std::uint8_t, Buckets> FirstCell{};
 };
 
 // A pair of a cell's points: their Manhattan distance and their places in the cell, the lower
