@@ -41,10 +41,11 @@ void TGridAxis::Set(Coord AOrigin, Coord Step) {
     for (std::size_t K = 1; K + 1 < Cells; ++K) Narrowest = std::min(Narrowest, Start[K + 1] - Start[K]);
     if (Narrowest < 1) return;
     Shift = std::bit_width(static_cast<std::uint64_t>(Narrowest)) - 1;
-    const std::int64_t Span = Start[Cells - 1] - Start[1];
-    if (((Span - 1) >> Shift) >= static_cast<std::int64_t>(Buckets)) return;
+    // Only the buckets that inner distances fall in are read.
+    const std::int64_t Used = ((Start[Cells - 1] - Start[1] - 1) >> Shift) + 1;
+    if (Used > static_cast<std::int64_t>(Buckets)) return;
     std::size_t K = 1;
-    for (std::size_t B = 0; B < Buckets; ++B) {
+    for (std::size_t B = 0; B < static_cast<std::size_t>(Used); ++B) {
         const std::int64_t D = Start[1] + (static_cast<std::int64_t>(B) << Shift);
         while (K + 2 < Cells && Start[K + 1] <= D) ++K;
         FirstCell[B] = static_cast<std::uint8_t>(K);
