@@ -191,6 +191,31 @@ TEST(GridJoinTest, CellTreeOfGroupsOfManySizesAboutTheFiledSize) {
             }
 }
 
+// The largest small cells, of 40 to 63 points in as many groups as points or about half as
+// many (the pairs of each two groups of a small cell are kept for every two of up to 63
+// groups), met in order and shuffled, on every shape of grid above.
+TEST(GridJoinTest, CellTreeOfSmallCellsOfManyGroups) {
+    std::mt19937 Random(631);
+    TCellSpanningTree Tree;
+    for (const TGridShape& Shape : Shapes)
+        for (int Round = 0; Round < 24; ++Round) {
+            const std::size_t Count = Round % 4 == 0 ? 63 : 40 + Random() % 24;
+            const Coord Origin = Shape.Step > 1000 ? -1000000000 : -5;
+            const std::vector<TLayerPoint> Points = GridPoints(Random, Count, Shape.Side, Shape.Step, Origin, Origin);
+            std::vector<std::uint32_t> Of(Count);
+            for (std::size_t I = 0; I < Count; ++I) Of[I] = static_cast<std::uint32_t>(Round % 2 == 0 ? I : I / 2);
+            if (Round % 3 == 0) std::shuffle(Of.begin(), Of.end(), Random);
+            std::vector<std::uint32_t> Group(Count), Number(Count, std::numeric_limits<std::uint32_t>::max());
+            std::uint32_t GroupCount = 0;
+            for (std::size_t I = 0; I < Count; ++I) {
+                if (Number[Of[I]] == std::numeric_limits<std::uint32_t>::max()) Number[Of[I]] = GroupCount++;
+                Group[I] = Number[Of[I]];
+            }
+            ASSERT_EQ(Tree.Grow(Points, Group, GroupCount), ReferenceTree(Points, Group, GroupCount))
+                << Shape.What << ", " << Count << " points in " << GroupCount << " groups, round " << Round;
+        }
+}
+
 // The cells of a poured net: one group of hundreds or thousands of points (filed in buckets when
 // added) with groups of one to a few points around and inside it, some far off the group's box
 // or along a line, on coarse grids (ties and coinciding points), on a line, and so far apart that

@@ -23,6 +23,7 @@ inline std::int64_t BoxDistance(std::int64_t X, std::int64_t Y, std::int64_t X1,
 
 void TGridAxis::Set(Coord AOrigin, Coord Step) {
     Origin = AOrigin;
+    Bucketed = false;
     Start.fill(std::numeric_limits<std::int64_t>::max());
     Start[0] = std::numeric_limits<std::int64_t>::min();
     if (Step <= 0) return;
@@ -36,6 +37,20 @@ void TGridAxis::Set(Coord AOrigin, Coord Step) {
         while (Rounded(D) < K) ++D;
         Start[static_cast<std::size_t>(K)] = D;
     }
+    std::int64_t Narrowest = std::numeric_limits<std::int64_t>::max();
+    for (std::size_t K = 1; K + 1 < Cells; ++K) Narrowest = std::min(Narrowest, Start[K + 1] - Start[K]);
+    if (Narrowest < 1) return;
+    Shift = std::bit_width(static_cast<std::uint64_t>(Narrowest)) - 1;
+    // Only the buckets that inner distances fall in are read.
+    const std::int64_t Used = ((Start[Cells - 1] - Start[1] - 1) >> Shift) + 1;
+    if (Used > static_cast<std::int64_t>(Buckets)) return;
+    std::size_t K = 1;
+    for (std::size_t B = 0; B < static_cast<std::size_t>(Used); ++B) {
+        const std::int64_t D = Start[1] + (static_cast<std::int64_t>(B) << Shift);
+        while (K + 2 < Cells && Start[K + 1] <= D) ++K;
+        FirstCell[B] = static_cast<std::uint8_t>(K);
+    }
+    Bucketed = true;
 }
 
 // The tree is grown from the largest group (the first of the largest), in Prim's way: each
@@ -279,27 +294,20 @@ const std::vector<TCellPair>& TCellSpanningTree::Grow(std::span<const TLayerPoin
     return Tree;
 }
 
-// A point's rank from its least pair into the tree (a word of distance and tree place, the least
-// pair of one point as above): the distance, then its place and the tree point's, the lower
-// first. A point with no pair ranks after every pair by its own place ("none" with itself), so
-// that with no pair left to take, the first point outside in point order names the next group,
-// as in the growth by lists; no pair at all (all ones) ranks after that and is never kept.
-template <class TNearer>
-std::uint64_t TCellSpanningTree::TakeSmallGroup(std::uint64_t Outside, std::uint32_t& At, TNearer&& Nearer) {
-    std::uint64_t Least = NoPair;
-    std::uint32_t LeastAt = 0;
-    for (std::uint64_t Left = Outside; Left != 0; Left &= Left - 1) {
+// A point's rank is its least pair into the tree: the distance, then its place and the tree
+// point's, the lower first (a pair's rank is its distance and its two places, as one word). The
+// points outside are taken in ranges of place between the added points, so that in each range
+// the order of a pair's two places is known. A point with no pair ranks after every pair by its
+// own place ("none" with itself), so that with no pair left to take, the first point outside in
+// point order names the next group, as in the growth by lists; no pair at all (all ones) ranks
+// after that and is never kept.
+template <class TRanks>
+void TCellSpanningTree::TakeSmallRange(std::uint64_t Range, TSmallStep& Step, TRanks&& RankOf) {
+    for (std::uint64_t Left = Range; Left != 0; Left &= Left - 1) {
         const auto O = static_cast<std::uint32_t>(std::countr_zero(Left));
-        const std::uint64_t Nearest = Nearer(SmallX[O], SmallY[O]);
-        const auto Other = static_cast<std::uint32_t>(Nearest);
-        // The two places, the lower first (the point outside is never the tree point).
-        const std::uint64_t Places = Other < O ? std::uint64_t{Other} << 16 | O : std::uint64_t{O} << 16 | Other;
-        const std::uint64_t Rank = (Nearest & ~std::uint64_t{0xffffffff}) | Places;
-        const std::uint64_t Kept = SmallRank[O] = std::min(SmallRank[O], Rank);
-        if (Kept < Least) Least = Kept, LeastAt = O;
+        const std::uint64_t Kept = SmallRank[O] = std::min(SmallRank[O], RankOf(SmallX[O], SmallY[O], O));
+        if (Kept < Step.Least) Step.Least = Kept, Step.At = O;
     }
-    At = LeastAt;
-    return Least;
 }
 
 void TCellSpanningTree::GrowSmall(std::span<const TLayerPoint> Points, std::span<const std::uint32_t> Group,
@@ -308,8 +316,10 @@ void TCellSpanningTree::GrowSmall(std::span<const TLayerPoint> Points, std::span
     // Every group has a point: there are fewer groups than SmallCell.
     std::fill_n(GroupPoints.begin(), GroupCount, 0);
     std::fill_n(GroupSizes.begin(), GroupCount, 0);
+    std::int64_t X1 = Points[0].X, Y1 = Points[0].Y, X2 = X1, Y2 = Y1;
     for (std::uint32_t I = 0; I < N; ++I) {
-        SmallX[I] = Points[I].X, SmallY[I] = Points[I].Y;
+        const std::int64_t X = SmallX[I] = Points[I].X, Y = SmallY[I] = Points[I].Y;
+        X1 = std::min(X1, X), X2 = std::max(X2, X), Y1 = std::min(Y1, Y), Y2 = std::max(Y2, Y);
         SmallRank[I] = Unpaired | std::uint64_t{I} << 16 | I;
         GroupPoints[Group[I]] |= std::uint64_t{1} << I;
         ++GroupSizes[Group[I]];
@@ -321,36 +331,66 @@ void TCellSpanningTree::GrowSmall(std::span<const TLayerPoint> Points, std::span
     std::uint64_t Added = GroupPoints[Largest];
     std::uint64_t Outside = ((std::uint64_t{1} << N) - 1) & ~Added;
     std::size_t Steps = 0;
-    while (Outside != 0) {
-        std::uint32_t At = 0;
-        const auto A = static_cast<std::uint32_t>(std::countr_zero(Added));
-        const std::int64_t AX = SmallX[A], AY = SmallY[A];
-        std::uint64_t Least;
-        // A group of one or two points (a pad, a track's ends) is measured without a loop over
-        // its mask.
-        if (const std::uint64_t Rest = Added & (Added - 1); Rest == 0) {
-            Least = TakeSmallGroup(Outside, At, [=](std::int64_t X, std::int64_t Y) { return Pair(X, Y, AX, AY, A); });
-        } else if ((Rest & (Rest - 1)) == 0) {
-            const auto B = static_cast<std::uint32_t>(std::countr_zero(Rest));
-            const std::int64_t BX = SmallX[B], BY = SmallY[B];
-            Least = TakeSmallGroup(Outside, At, [=](std::int64_t X, std::int64_t Y) {
-                return std::min(Pair(X, Y, AX, AY, A), Pair(X, Y, BX, BY, B));
-            });
-        } else {
-            Least = TakeSmallGroup(Outside, At, [this, Added](std::int64_t X, std::int64_t Y) {
-                std::uint64_t Nearest = NoPair;
-                for (std::uint64_t Left = Added; Left != 0; Left &= Left - 1) {
-                    const auto T = static_cast<std::uint32_t>(std::countr_zero(Left));
-                    Nearest = std::min(Nearest, Pair(X, Y, SmallX[T], SmallY[T], T));
-                }
-                return Nearest;
-            });
+    // In a cell narrower than the held distance (a cell of loose pieces) every pair is nearer
+    // than that: a pair is its distance and place as they are.
+    const auto GrowFrom = [&]<bool Narrow>() {
+        // The pair of (X, Y) and (PX, PY) of the places K as a rank, or none.
+        const auto PairOf = [](std::int64_t X, std::int64_t Y, std::int64_t PX, std::int64_t PY, std::uint32_t K) {
+            if constexpr (Narrow)
+                return static_cast<std::uint64_t>(std::abs(X - PX) + std::abs(Y - PY)) << 32 | K;
+            else
+                return Pair(X, Y, PX, PY, K);
+        };
+        while (Outside != 0) {
+            TSmallStep Step;
+            const auto A = static_cast<std::uint32_t>(std::countr_zero(Added));
+            const std::int64_t AX = SmallX[A], AY = SmallY[A];
+            const std::uint64_t BelowA = Outside & ((std::uint64_t{1} << A) - 1), AboveA = Outside & ~BelowA;
+            // A group of one or two points (a pad, a track's ends) is measured without a loop
+            // over its mask.
+            if (const std::uint64_t Rest = Added & (Added - 1); Rest == 0) {
+                TakeSmallRange(BelowA, Step, [=](std::int64_t X, std::int64_t Y, std::uint32_t O) {
+                    return PairOf(X, Y, AX, AY, O << 16 | A);
+                });
+                TakeSmallRange(AboveA, Step, [=](std::int64_t X, std::int64_t Y, std::uint32_t O) {
+                    return PairOf(X, Y, AX, AY, A << 16 | O);
+                });
+            } else if ((Rest & (Rest - 1)) == 0) {
+                const auto B = static_cast<std::uint32_t>(std::countr_zero(Rest));
+                const std::int64_t BX = SmallX[B], BY = SmallY[B];
+                const std::uint64_t BelowB = Outside & ((std::uint64_t{1} << B) - 1);
+                TakeSmallRange(BelowA, Step, [=](std::int64_t X, std::int64_t Y, std::uint32_t O) {
+                    return std::min(PairOf(X, Y, AX, AY, O << 16 | A), PairOf(X, Y, BX, BY, O << 16 | B));
+                });
+                TakeSmallRange(AboveA & BelowB, Step, [=](std::int64_t X, std::int64_t Y, std::uint32_t O) {
+                    return std::min(PairOf(X, Y, AX, AY, A << 16 | O), PairOf(X, Y, BX, BY, O << 16 | B));
+                });
+                TakeSmallRange(Outside & ~BelowB, Step, [=](std::int64_t X, std::int64_t Y, std::uint32_t O) {
+                    return std::min(PairOf(X, Y, AX, AY, A << 16 | O), PairOf(X, Y, BX, BY, B << 16 | O));
+                });
+            } else {
+                TakeSmallRange(Outside, Step, [&](std::int64_t X, std::int64_t Y, std::uint32_t O) {
+                    std::uint64_t Nearest = NoPair;
+                    for (std::uint64_t Left = Added; Left != 0; Left &= Left - 1) {
+                        const auto T = static_cast<std::uint32_t>(std::countr_zero(Left));
+                        Nearest =
+                            std::min(Nearest, PairOf(X, Y, SmallX[T], SmallY[T], O < T ? O << 16 | T : T << 16 | O));
+                    }
+                    return Nearest;
+                });
+            }
+            const std::uint64_t Least = Step.Least;
+            const std::uint32_t At = Step.At;
+            // A point with no pair stands for the pair "none", ranked as the list's tree ranks it.
+            SmallTree[Steps++] = Least >= Unpaired ? Unpaired : Least;
+            Added = GroupPoints[Group[At]];
+            Outside &= ~Added;
         }
-        // A point with no pair stands for the pair "none", ranked as the list's tree ranks it.
-        SmallTree[Steps++] = Least >= Unpaired ? Unpaired : Least;
-        Added = GroupPoints[Group[At]];
-        Outside &= ~Added;
-    }
+    };
+    if (static_cast<std::uint64_t>(X2 - X1 + Y2 - Y1) < Held)
+        GrowFrom.operator()<true>();
+    else
+        GrowFrom.operator()<false>();
     // The ranks' order is CellPairLess.
     std::sort(SmallTree.begin(), SmallTree.begin() + static_cast<std::ptrdiff_t>(Steps));
     Tree.resize(Steps);

@@ -20,9 +20,10 @@ namespace trazelle {
 // The cells of the grid join along one axis: a coordinate's cell is its distance from the
 // origin in steps, rounded as RoundToInt rounds the quotient, clamped to the grid. The quotient
 // rises with the coordinate, so each cell past the first starts at a coordinate, found once per
-// net from that rounding itself; a coordinate's cell is then a guess by multiplication, at most
-// one off, put right against the starts: the cells of the division without a division per
-// point.
+// net from that rounding itself; a coordinate's cell is then read from buckets of a power of two
+// no wider than the narrowest cell (a bucket's first cell or the next, by one compare against
+// the starts), or where they do not fit, a guess by multiplication, at most one off, put right
+// against the starts: the cells of the division without a division per point.
 class TGridAxis {
 public:
     static constexpr Integer Cells = 21;
@@ -32,6 +33,11 @@ public:
         const std::int64_t D = std::int64_t{V} - Origin;
         if (D < Start[1]) return 0;
         if (D >= Start[Cells - 1]) return Cells - 1;
+        // A bucket no wider than a cell holds at most one cell's start: its first cell or the next.
+        if (Bucketed) {
+            const Integer K = FirstCell[static_cast<std::uint64_t>(D - Start[1]) >> Shift];
+            return K + (D >= Start[static_cast<std::size_t>(K) + 1]);
+        }
         // Inside the grid the guess is the rounded quotient or one beside it.
         auto K = static_cast<Integer>(static_cast<double>(D) * Inverse + 0.5);
         K = K < 1 ? 1 : K > Cells - 2 ? Cells - 2 : K;
@@ -45,6 +51,12 @@ private:
     double Inverse = 0;
     // The least distance of each cell (of the first, and past the last, none).
     std::array<std::int64_t, Cells + 1> Start{};
+    // The inner cells' span from the second cell's start in buckets of 2 to the Shift, no wider
+    // than the narrowest cell, and the cell of each bucket's first distance (when they fit).
+    static constexpr std::size_t Buckets = 128;
+    bool Bucketed = false;
+    int Shift = 0;
+    std::array<std::uint8_t, Buckets> FirstCell{};
 };
 
 // A pair of a cell's points: their Manhattan distance and their places in the cell, the lower
@@ -158,11 +170,15 @@ private:
     std::array<std::uint64_t, SmallCell> GroupPoints;  // each group's points, bit I for point I
     std::array<std::uint8_t, SmallCell> GroupSizes;
     void GrowSmall(std::span<const TLayerPoint> Points, std::span<const std::uint32_t> Group, std::uint32_t GroupCount);
-    // Each point of Outside takes its pairs into the group just added (Nearer(X, Y) gives the
-    // least of them as one word of distance and the added point's place): its rank and the
-    // step's least rank with its point.
-    template <class TNearer>
-    std::uint64_t TakeSmallGroup(std::uint64_t Outside, std::uint32_t& At, TNearer&& Nearer);
+    // A step's least rank so far and its point.
+    struct TSmallStep {
+        std::uint64_t Least = NoPair;
+        std::uint32_t At = 0;
+    };
+    // Each point of Range takes its pairs into the group just added (RankOf(X, Y, O) gives the
+    // least of them as a rank) into its rank and the step's least.
+    template <class TRanks>
+    void TakeSmallRange(std::uint64_t Range, TSmallStep& Step, TRanks&& RankOf);
 };
 
 // The least pair of a point of First and a point of Second by distance, then place in First,
