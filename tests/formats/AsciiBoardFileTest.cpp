@@ -675,8 +675,9 @@ TEST_F(AsciiBoardFixture, OwnersTakeTheirReadMembersAsInTheOrderOfTheLines) {
             if (Kind == 0)
                 Text += "|RECORD=Pad" + Head + "|NAME=1|X=" + X + "|Y=900mil|XSIZE=24mil|YSIZE=70mil|SHAPE=ROUND\r\n";
             else if (Kind == 2)
-                Text += "|RECORD=Arc" + Head + "|LOCATION.X=" + X +
-                        "|LOCATION.Y=650mil|RADIUS=46mil|STARTANGLE=0.000|ENDANGLE=90.000|WIDTH=12mil|SUBPOLYINDEX=7\r\n";
+                Text +=
+                    "|RECORD=Arc" + Head + "|LOCATION.X=" + X +
+                    "|LOCATION.Y=650mil|RADIUS=46mil|STARTANGLE=0.000|ENDANGLE=90.000|WIDTH=12mil|SUBPOLYINDEX=7\r\n";
             else
                 Text += "|RECORD=Track" + Head + "|X1=" + X + "|Y1=650mil|X2=" + X +
                         "|Y2=950mil|WIDTH=12mil|SUBPOLYINDEX=0\r\n";
@@ -721,8 +722,10 @@ TEST_F(AsciiBoardFixture, OwnersTakeTheirReadMembersAsInTheOrderOfTheLines) {
     Check(
         eNetObject, eNoLayer, [](TPrimitive* G) { return static_cast<TNet*>(G)->Name.View() == "A" ? "N0" : "N1"; },
         [] { return std::make_unique<TNet>(); });
-    Check(ePolyObject, eTopLayer, [](TPrimitive*) { return "P0"; }, [] { return std::make_unique<TPoly>(); });
-    Check(eComponentObject, eNoLayer, [](TPrimitive*) { return "C0"; }, [] { return std::make_unique<TComp>(); });
+    Check(
+        ePolyObject, eTopLayer, [](TPrimitive*) { return "P0"; }, [] { return std::make_unique<TPoly>(); });
+    Check(
+        eComponentObject, eNoLayer, [](TPrimitive*) { return "C0"; }, [] { return std::make_unique<TComp>(); });
     EXPECT_EQ(Checked, (std::map<std::string, int>{{"C0", 1}, {"N0", 1}, {"N1", 1}, {"P0", 1}}));
 }
 
