@@ -9,10 +9,13 @@
 
 namespace trazelle {
 
-// Asks for the cache lines of the first Size bytes at Object.
+// Asks for the cache lines of the first Size bytes at Object. The objects seldom start on a
+// line: a step of a line from the first byte meets every line but, past the last step, the line
+// of the last byte, asked for on its own (at most once too often, where that step met it).
 inline void PrefetchBytes(const void* Object, std::size_t Size) {
     const char* Bytes = static_cast<const char*>(Object);
     for (std::size_t Line = 0; Line < Size; Line += 64) __builtin_prefetch(Bytes + Line);
+    if (Size > 0) __builtin_prefetch(Bytes + Size - 1);
 }
 
 // The lines of an object's common part (links, layer, flags, owners).
