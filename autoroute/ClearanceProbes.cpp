@@ -175,12 +175,12 @@ bool TClearanceProbes::Walk(TClearanceProbe& Probe, TProbeCallback Callback) con
 }
 
 bool TClearanceProbes::MakeEdgeHit(const TClearanceProbe& Probe, TZeltaMapEdge& Edge, TProbeHit& Hit) const {
-    TZeltaPrimitive* P = Edge.Primitive;
+    TZeltaPrimitive* P = Edge.Cold().Primitive;
     if (!P) return false;
     Hit = TProbeHit{};
     Hit.Primitive = P;
-    Hit.Piece = Edge.Index;
-    Hit.HalfWidth = Probe.Kind == pkBare ? 0 : Edge.HalfWidth;
+    Hit.Piece = Edge.Cold().Index;
+    Hit.HalfWidth = Probe.Kind == pkBare ? 0 : Edge.Cold().HalfWidth;
     Hit.Edge = &Edge;
     Hit.X1 = Edge.Vertices[0]->X, Hit.Y1 = Edge.Vertices[0]->Y;
     Hit.X2 = Edge.Vertices[1]->X, Hit.Y2 = Edge.Vertices[1]->Y;
@@ -188,14 +188,14 @@ bool TClearanceProbes::MakeEdgeHit(const TClearanceProbe& Probe, TZeltaMapEdge& 
     switch (P->Kind) {
         case rkTrace: {
             const auto* T = static_cast<const TTrace*>(P);
-            Hit.PieceData = T->GetCorner(Edge.Index);
+            Hit.PieceData = T->GetCorner(Edge.Cold().Index);
             const bool Point = Hit.X1 == Hit.X2 && Hit.Y1 == Hit.Y2;
             Hit.HitKind = Point || Edge.Vertices[0]->Layer != Edge.Vertices[1]->Layer ? hkVia : hkSegment;
             return true;
         }
         case rkObstacle: {
             const auto* O = static_cast<const TZeltaObstacle*>(P);
-            Hit.PieceData = Edge.Index < O->Points.size() ? &O->Points[Edge.Index] : nullptr;
+            Hit.PieceData = Edge.Cold().Index < O->Points.size() ? &O->Points[Edge.Cold().Index] : nullptr;
             Hit.HitKind = hkSegment;
             return true;
         }
@@ -227,7 +227,7 @@ bool WalkCells(const TClearanceProbes& Probes, TClearanceProbe& Probe, TProbeCal
     for (Integer C = C0; C <= C1; ++C)
         for (Integer R = R0; R <= R1; ++R)
             for (TZeltaMapEdge* E : M->GetCell(C, R, Probe.Layer)->Edges) {
-                if (!E->Primitive || (E->Primitive->Flags & pfHiddenByAlternate) || !Accept(*E)) continue;
+                if (!E->Cold().Primitive || (E->Cold().Primitive->Flags & pfHiddenByAlternate) || !Accept(*E)) continue;
                 if ((Probes.*MakeHit)(Probe, *E, Hit) && Callback(Probes, Probe, Hit)) return true;
             }
     return false;
@@ -243,7 +243,7 @@ bool TClearanceProbes::WalkMapSegment(TClearanceProbe& Probe, TProbeCallback Cal
     return WalkCells(
         *this, Probe, Callback,
         [&](const TZeltaMapEdge& E) {
-            const std::int64_t Mg = Probe.Kind == pkBare ? 0 : std::int64_t{E.HalfWidth} + G;
+            const std::int64_t Mg = Probe.Kind == pkBare ? 0 : std::int64_t{E.Cold().HalfWidth} + G;
             const TZeltaMapVertex* A = E.Vertices[0];
             const TZeltaMapVertex* B = E.Vertices[1];
             return Overlap(std::int64_t{std::min(A->X, B->X)} - Mg, std::int64_t{std::max(A->X, B->X)} + Mg,
@@ -267,7 +267,7 @@ bool TClearanceProbes::WalkMapDiagonal(TClearanceProbe& Probe, TProbeCallback Ca
         [&](const TZeltaMapEdge& E) {
             std::int64_t Mg = 0;
             if (Probe.Kind != pkBare) {
-                const std::int64_t H = std::int64_t{E.HalfWidth} + G;
+                const std::int64_t H = std::int64_t{E.Cold().HalfWidth} + G;
                 Mg = (E.KindBits & kbSquareEnded) ? 2 * H : static_cast<std::int64_t>(std::trunc(H * Root2)) + 1;
             }
             const TZeltaMapVertex* A = E.Vertices[0];
@@ -675,7 +675,7 @@ bool TClearanceProbes::PrimitiveConnectsTo(const TZeltaPrimitive* P, const TZelt
 
 bool TClearanceProbes::IsIgnorableEdge(const TZeltaMapEdge& Edge, const TZeltaPrimitive* P) const {
     if (!P) return false;
-    const TZeltaPrimitive* Q = Edge.Primitive;
+    const TZeltaPrimitive* Q = Edge.Cold().Primitive;
     if (!Q) return false;
     switch (Q->Kind) {
         case rkTrace: {
@@ -739,7 +739,7 @@ TZeltaMapEdge* TClearanceProbes::FindObstacle(Integer Direction, Integer SpanLow
                 if (!E->IsObstacle()) continue;
                 const TZeltaMapVertex* V0 = E->Vertices[0];
                 const TZeltaMapVertex* V1 = E->Vertices[1];
-                const std::int64_t U = Mode == 3 ? 1 : E->HalfWidth;
+                const std::int64_t U = Mode == 3 ? 1 : E->Cold().HalfWidth;
                 const std::int64_t ELow = (Vertical ? std::min(V0->X, V1->X) : std::min(V0->Y, V1->Y)) - U;
                 const std::int64_t EHigh = (Vertical ? std::max(V0->X, V1->X) : std::max(V0->Y, V1->Y)) + U;
                 if (EHigh < Low || ELow > High) continue;
@@ -753,7 +753,7 @@ TZeltaMapEdge* TClearanceProbes::FindObstacle(Integer Direction, Integer SpanLow
                 }
                 if (Gap < 0) continue;
                 if (Mode != 3)
-                    Gap -= std::int64_t{HalfWidth} + GetRouterPrimitivesClearance(Primitive, E->Primitive) + U;
+                    Gap -= std::int64_t{HalfWidth} + GetRouterPrimitivesClearance(Primitive, E->Cold().Primitive) + U;
                 if (Gap < BestGap) {
                     BestGap = Gap;
                     Best = E;
@@ -792,18 +792,19 @@ TZeltaMapEdge* TClearanceProbes::FindObstacleLeft(Integer A, Integer B, Integer 
 // ---- Distances -------------------------------------------------------------------------------------
 
 static const TPad* EdgePad(const TZeltaMapEdge& Edge) {
-    return Edge.Primitive && Edge.Primitive->Kind == rkPin ? static_cast<const TZeltaPin*>(Edge.Primitive)->GetPad()
-                                                           : nullptr;
+    return Edge.Cold().Primitive && Edge.Cold().Primitive->Kind == rkPin
+               ? static_cast<const TZeltaPin*>(Edge.Cold().Primitive)->GetPad()
+               : nullptr;
 }
 
 Integer TClearanceProbes::PointToEdgePrimitiveDistance(Integer X, Integer Y, const TZeltaMapEdge& Edge) const {
     const TZeltaMapVertex* A = Edge.Vertices[0];
     const TZeltaMapVertex* B = Edge.Vertices[1];
-    switch (Edge.Primitive ? Edge.Primitive->Kind : 0) {
+    switch (Edge.Cold().Primitive ? Edge.Cold().Primitive->Kind : 0) {
         case rkTrace:
         case rkObstacle:
             return Clip(std::int64_t{GridPointToSegmentDistance(X, Y, A->X, A->Y, B->X, B->Y, DistanceGrid)} -
-                        Edge.HalfWidth);
+                        Edge.Cold().HalfWidth);
         case rkPin:
             if (const TPad* Pad = EdgePad(Edge)) return PadToPointDistance(Board, *Pad, A->Layer, X, Y);
             return 0;
@@ -816,12 +817,12 @@ Integer TClearanceProbes::SegmentToEdgePrimitiveDistance(Integer X1, Integer Y1,
                                                          const TZeltaMapEdge& Edge) const {
     const TZeltaMapVertex* A = Edge.Vertices[0];
     const TZeltaMapVertex* B = Edge.Vertices[1];
-    switch (Edge.Primitive ? Edge.Primitive->Kind : 0) {
+    switch (Edge.Cold().Primitive ? Edge.Cold().Primitive->Kind : 0) {
         case rkTrace:
         case rkObstacle:
             return Clip(
                 std::int64_t{GridSegmentToSegmentDistance(X1, Y1, X2, Y2, A->X, A->Y, B->X, B->Y, DistanceGrid)} -
-                Edge.HalfWidth);
+                Edge.Cold().HalfWidth);
         case rkPin:
             if (const TPad* Pad = EdgePad(Edge))
                 return PadToTrackDistance(Board, *Pad, A->Layer, X1, Y1, X2, Y2, false);
@@ -834,11 +835,12 @@ Integer TClearanceProbes::SegmentToEdgePrimitiveDistance(Integer X1, Integer Y1,
 Integer TClearanceProbes::EdgeToEdgePrimitiveDistance(const TZeltaMapEdge& Edge, const TZeltaMapEdge& Other) const {
     const TZeltaMapVertex* A = Edge.Vertices[0];
     const TZeltaMapVertex* B = Edge.Vertices[1];
-    switch (Edge.Primitive ? Edge.Primitive->Kind : 0) {
+    switch (Edge.Cold().Primitive ? Edge.Cold().Primitive->Kind : 0) {
         case rkTrace:
         case rkObstacle:
-            return Clip(std::int64_t{SegmentToEdgePrimitiveDistance(A->X, A->Y, B->X, B->Y, Other)} - Edge.HalfWidth);
-        case rkPin: return Clip(std::int64_t{PointToEdgePrimitiveDistance(A->X, A->Y, Other)} - Edge.HalfWidth);
+            return Clip(std::int64_t{SegmentToEdgePrimitiveDistance(A->X, A->Y, B->X, B->Y, Other)} -
+                        Edge.Cold().HalfWidth);
+        case rkPin: return Clip(std::int64_t{PointToEdgePrimitiveDistance(A->X, A->Y, Other)} - Edge.Cold().HalfWidth);
         case rkSpareVia: return PointToEdgePrimitiveDistance(A->X, A->Y, Other);
         default: ReportIntError(9537140); return 0;
     }
@@ -867,8 +869,8 @@ Integer TClearanceProbes::VertexClearanceReach(const TZeltaMapEdge& Edge, Intege
     if (!V) return 0;
     std::int64_t R = 0, C = 0;
     const auto Need = [&](const TZeltaMapEdge& E) {
-        std::int64_t D = std::int64_t{Base} + E.HalfWidth;
-        if (Mode != 3) D += GetRouterToBoardClearance(E.Primitive, nullptr);
+        std::int64_t D = std::int64_t{Base} + E.Cold().HalfWidth;
+        if (Mode != 3) D += GetRouterToBoardClearance(E.Cold().Primitive, nullptr);
         return D;
     };
     for (const TEdgeNode* N = V->OffPlane; N; N = N->Next) {

@@ -123,7 +123,9 @@ Integer LayerStepCost(const TDirectionCosts& Costs, Integer X0, Integer Y0, Inte
     return 0;
 }
 
-static bool OwnedByTrace(const TZeltaMapEdge& Edge) { return Edge.Primitive && Edge.Primitive->Kind == rkTrace; }
+static bool OwnedByTrace(const TZeltaMapEdge& Edge) {
+    return Edge.Cold().Primitive && Edge.Cold().Primitive->Kind == rkTrace;
+}
 
 void UpdateEdgeCosts(const TDirectionCosts& Costs, TZeltaMapEdge& Edge) {
     const TZeltaMapVertex* A = Edge.Vertices[0];
@@ -135,7 +137,7 @@ void UpdateEdgeCosts(const TDirectionCosts& Costs, TZeltaMapEdge& Edge) {
     const TCostTable* T = Costs.Table;
     const Integer R = T ? T->RipUpBaseCost : 9999;
     if (!OwnedByTrace(Edge) || (Edge.KindBits & kbFixed) || R > MaxStepCost - 1 || !T) {
-        Edge.ExtraCost = MaxStepCost;
+        Edge.Cold().ExtraCost = MaxStepCost;
         return;
     }
     // the move's extent across the layer's direction in whole pitches
@@ -144,7 +146,7 @@ void UpdateEdgeCosts(const TDirectionCosts& Costs, TZeltaMapEdge& Edge) {
     const double DX = double(B->X) - A->X, DY = double(B->Y) - A->Y;
     const Integer C2 = T->Costs[2][I];
     const std::int64_t M = C2 != 0 ? std::abs(std::int64_t{Truncated(DX * L.C[I] + DY * L.D[I])}) / C2 : 0;
-    const Word Flags = Costs.ConnectionFlags ? Costs.ConnectionFlags(Edge.Primitive->ConnectionIndex) : 0;
+    const Word Flags = Costs.ConnectionFlags ? Costs.ConnectionFlags(Edge.Cold().Primitive->ConnectionIndex) : 0;
     const Integer H = Costs.EndsInHotSpots ? Costs.EndsInHotSpots(Edge) : 0;
     const std::int64_t S = Costs.HotSpotSurcharge;
     const std::int64_t R05 = T->Costs[0][5], R00 = T->Costs[0][0];
@@ -161,7 +163,7 @@ void UpdateEdgeCosts(const TDirectionCosts& Costs, TZeltaMapEdge& Edge) {
         X = static_cast<std::int64_t>(std::trunc(R / (double(M) * double(M) / 36 + 1)));
     }
     if (Flags & 0x100) X += R + (R00 < MaxStepCost ? R00 : 0);
-    Edge.ExtraCost = static_cast<Integer>(std::min<std::int64_t>(X, MaxStepCost));
+    Edge.Cold().ExtraCost = static_cast<Integer>(std::min<std::int64_t>(X, MaxStepCost));
 }
 
 Integer ClearedEdgeLength(const TZeltaMapEdge& Edge, const TClearanceProbes* Probes) {
@@ -175,16 +177,17 @@ Integer ClearedEdgeLength(const TZeltaMapEdge& Edge, const TClearanceProbes* Pro
 Integer MinFreeDistanceAtObject(const TClearanceProbes& Probes, const TZeltaMapEdge& Edge, const TZeltaMapVertex& V) {
     std::int64_t Least = 1073741823;
     const auto Measure = [&](const TZeltaMapEdge& E) {
-        const std::int64_t D = std::int64_t{Probes.EdgeToEdgePrimitiveDistance(Edge, E)} -
-                               2 * std::int64_t{GetRouterPrimitivesClearance(Edge.Primitive, E.Primitive)};
+        const std::int64_t D =
+            std::int64_t{Probes.EdgeToEdgePrimitiveDistance(Edge, E)} -
+            2 * std::int64_t{GetRouterPrimitivesClearance(Edge.Cold().Primitive, E.Cold().Primitive)};
         Least = std::min(Least, D);
     };
     if (!(Edge.KindBits & kbShared)) {
         Integer Widest = -1;
         for (const TEdgeNode* N = V.OffPlane; N; N = N->Next) {
             const TZeltaMapEdge& E = *N->Edge;
-            if (!E.IsObstacle() || &E == &Edge || E.HalfWidth < Widest) continue;
-            Widest = E.HalfWidth;
+            if (!E.IsObstacle() || &E == &Edge || E.Cold().HalfWidth < Widest) continue;
+            Widest = E.Cold().HalfWidth;
             Measure(E);
         }
     }
@@ -296,7 +299,7 @@ void UpdateEdgeFreeWidth(TRoutingMap& Map, const TDirectionCosts& Costs, TZeltaM
 }
 
 void ResetOffPlaneEdge(const TDirectionCosts& Costs, TZeltaMapEdge& Edge) {
-    if (Edge.IsObstacle() && !(Edge.Primitive && Edge.Primitive->Kind == rkSpareVia)) {
+    if (Edge.IsObstacle() && !(Edge.Cold().Primitive && Edge.Cold().Primitive->Kind == rkSpareVia)) {
         const TZeltaMapVertex* A = Edge.Vertices[0];
         const TZeltaMapVertex* B = Edge.Vertices[1];
         if (!(Edge.KindBits & kbShared) && A != B && A->Layer == B->Layer) {
@@ -319,7 +322,7 @@ void RefreshCellEdges(TRoutingMap& Map, const TDirectionCosts& Costs, TMapCell& 
         for (TZeltaMapEdge* E = V->FirstEdge; E; E = V->NextRingEdge(E)) {
             if (E->Vertices[0] != V) continue;
             Map.SetStamp(*E, 0);
-            for (TZeltaMapPotentialVia* P = E->PotentialVias; P; P = P->NextOf[P->Edges[0] == E ? 0 : 1])
+            for (TZeltaMapPotentialVia* P = E->Cold().PotentialVias; P; P = P->NextOf[P->Edges[0] == E ? 0 : 1])
                 Map.SetViaState(*P, 0);
             if (E->Flags & efChanged)
                 UpdateEdgeFreeWidth(Map, Costs, *E);

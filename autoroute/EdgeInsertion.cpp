@@ -152,7 +152,7 @@ bool CloseToSegment(const TRoutingMap& Map, const TZeltaMapVertex* P, const TZel
     return std::abs(A->X + T * DX - P->X) <= Half && std::abs(A->Y + T * DY - P->Y) <= Half;
 }
 
-bool IsSpareVia(const TZeltaMapEdge* E) { return E->Primitive && E->Primitive->Kind == rkSpareVia; }
+bool IsSpareVia(const TZeltaMapEdge* E) { return E->Cold().Primitive && E->Cold().Primitive->Kind == rkSpareVia; }
 
 // The lattice ends of a new obstacle edge stop being lattice points (their columns go).
 void ClaimLatticeEnds(TRoutingMap& Map, TZeltaMapEdge* E) {
@@ -276,9 +276,9 @@ bool InsertMapVertex(TRoutingMap& Map, TZeltaMapVertex* V, TZeltaMapVertex* Hint
     if (V->EdgeCount > 0) return true;
     TZeltaMapVertex* Start = Hint && Hint != V && Hint->EdgeCount > 0 && Hint->Layer == V->Layer ? Hint : nullptr;
     if (!Start) {
-        TZeltaMapEdge Probe;
-        Probe.Vertices[0] = Probe.Vertices[1] = V;
-        Start = FindInsertionHint(Map, &Probe);
+        TZeltaMapEdgeHolder Probe;
+        Probe->Vertices[0] = Probe->Vertices[1] = V;
+        Start = FindInsertionHint(Map, &Probe.Edge);
     }
     for (Integer Restarts = 0; Start && Restarts < MaxHoleRecords; ++Restarts) {
         TWalk W = Walk(Map, Start, V->X, V->Y, false);
@@ -399,10 +399,11 @@ bool SplitEdgeAt(TRoutingMap& Map, TZeltaMapEdge* B, TZeltaMapVertex* W) {
     Map.RegisterEdgeInCells(B, Layer, 1);
     Map.DetachEdge(B);
     // a free edge keeps the place while the new vertex finds its triangle
-    if (!Map.AddFreeEdge(U, X, B->Direction)) return false;
+    if (!Map.AddFreeEdge(U, X, B->Cold().Direction)) return false;
     if (!InsertMapVertex(Map, W, U)) return false;
     const auto Piece = [&](const TZeltaMapEdge* From, TZeltaMapVertex* P, TZeltaMapVertex* Q) {
-        return Map.NewPrimitiveEdge(From->Primitive, From->Index, From->KindBits, From->Flags, From->HalfWidth, Q, P);
+        return Map.NewPrimitiveEdge(From->Cold().Primitive, From->Cold().Index, From->KindBits, From->Flags,
+                                    From->Cold().HalfWidth, Q, P);
     };
     TZeltaMapEdge* First = Piece(B, U, W);
     TZeltaMapEdge* Second = Piece(B, W, X);
@@ -430,8 +431,10 @@ void SplitInsertedEdgeAt(TRoutingMap& Map, TZeltaMapEdge* E, TZeltaMapVertex* W)
         Map.Fail();
         return;
     }
-    TZeltaMapEdge* First = Map.NewPrimitiveEdge(E->Primitive, E->Index, E->KindBits, E->Flags, E->HalfWidth, W, A);
-    TZeltaMapEdge* Second = Map.NewPrimitiveEdge(E->Primitive, E->Index, E->KindBits, E->Flags, E->HalfWidth, B, W);
+    TZeltaMapEdge* First =
+        Map.NewPrimitiveEdge(E->Cold().Primitive, E->Cold().Index, E->KindBits, E->Flags, E->Cold().HalfWidth, W, A);
+    TZeltaMapEdge* Second =
+        Map.NewPrimitiveEdge(E->Cold().Primitive, E->Cold().Index, E->KindBits, E->Flags, E->Cold().HalfWidth, B, W);
     Map.DeleteEdge(E);
     InsertConstraintEdge(Map, First, W);
     InsertConstraintEdge(Map, Second, W);

@@ -287,7 +287,7 @@ bool SpreadSegment(TAutorouter& Router, SmallInt Connection, TTrace& T, Integer 
         if (!Edge) return Limit;
         const Integer Distance = Swapped ? Router.Probes.SegmentToEdgePrimitiveDistance(Low, F, High, F, *Edge)
                                          : Router.Probes.SegmentToEdgePrimitiveDistance(F, Low, F, High, *Edge);
-        return Distance - GetRouterPrimitivesClearance(Committed, Edge->Primitive) - W;
+        return Distance - GetRouterPrimitivesClearance(Committed, Edge->Cold().Primitive) - W;
     };
     const Integer O = Room(false), R = Room(true);
     if (O < G && R < G) return false;

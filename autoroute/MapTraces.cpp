@@ -187,7 +187,7 @@ void RemoveSegmentEdge(TRoutingMap& Map, TZeltaMapEdge* E) {
         Map.DeleteEdge(E);
         return;
     }
-    if (Map.Triangulated && X != U) Map.AddFreeEdge(U, X, E->Direction);
+    if (Map.Triangulated && X != U) Map.AddFreeEdge(U, X, E->Cold().Direction);
     Map.DeleteEdge(E);
     if (X != U) Map.TryRemoveVertex(X);
     Map.TryRemoveVertex(U);
@@ -198,8 +198,8 @@ bool HasRoutedViaAt(const TRoutingMap& Map, Integer X, Integer Y, Integer Layer)
     if (!V) return false;
     for (TEdgeNode* N = V->OffPlane; N; N = N->Next) {
         const TZeltaMapEdge* E = N->Edge;
-        if (E->IsObstacle() && E->Vertices[0]->Layer != E->Vertices[1]->Layer && E->Primitive &&
-            E->Primitive->Kind == rkTrace)
+        if (E->IsObstacle() && E->Vertices[0]->Layer != E->Vertices[1]->Layer && E->Cold().Primitive &&
+            E->Cold().Primitive->Kind == rkTrace)
             return true;
     }
     return false;

@@ -15,9 +15,9 @@ namespace {
 
 // The pin or obstacle behind an obstacle edge, nil for anything else.
 const TZeltaStaticPrimitive* StaticBehind(const TZeltaMapEdge* Edge) {
-    if (!Edge || !Edge->IsObstacle() || !Edge->Primitive) return nullptr;
-    if (Edge->Primitive->Kind != rkObstacle && Edge->Primitive->Kind != rkPin) return nullptr;
-    return dynamic_cast<const TZeltaStaticPrimitive*>(Edge->Primitive);
+    if (!Edge || !Edge->IsObstacle() || !Edge->Cold().Primitive) return nullptr;
+    if (Edge->Cold().Primitive->Kind != rkObstacle && Edge->Cold().Primitive->Kind != rkPin) return nullptr;
+    return dynamic_cast<const TZeltaStaticPrimitive*>(Edge->Cold().Primitive);
 }
 
 void MiddleOf(const TZeltaMapEdge* Edge, Integer& X, Integer& Y) {
@@ -138,7 +138,7 @@ TPathNode* TPathNodeList::StartPathAtEdge(TZeltaMapEdge* Edge) {
     Head = nullptr;
     Count = 0;
     const TZeltaStaticPrimitive* S = StaticBehind(Edge);
-    StartObject = S ? Edge->Primitive : nullptr;
+    StartObject = S ? Edge->Cold().Primitive : nullptr;
     TPathNode* N = NodeAtEdgeObject(nullptr, Edge, S);
     N->Flags = pnFirstOfReadBack;
     return N;
@@ -150,8 +150,8 @@ void TPathNodeList::ClearPathNodes() {
 }
 
 TPathNode* TPathNodeList::EndPathAtEdge(TPathNode* Node, TZeltaMapEdge* Edge, TZeltaMapVertex* Vertex) {
-    EndObject = Edge->Primitive;
-    TPathNode* N = NodeAtEdgeObject(Node, Edge, dynamic_cast<const TZeltaStaticPrimitive*>(Edge->Primitive));
+    EndObject = Edge->Cold().Primitive;
+    TPathNode* N = NodeAtEdgeObject(Node, Edge, dynamic_cast<const TZeltaStaticPrimitive*>(Edge->Cold().Primitive));
     N->Vertex = Vertex;
     return N;
 }
@@ -546,14 +546,14 @@ TPathNode* TPathNodeList::AddEdgeNode(TPathNode* Node, TZeltaMapEdge* Edge) {
     if (T->X != F->X || T->Y != F->Y) N = NewNodeAt(N, T->X, T->Y, F->Layer);
     N = NewNodeAt(N, T->X, T->Y, T->Layer);
     N->Vertex = F;
-    const TZeltaPrimitive* P = Edge->Primitive;
+    const TZeltaPrimitive* P = Edge->Cold().Primitive;
     if (!Edge->IsObstacle()) {
         N->Via = FindViaTemplate(1, 32, nullptr);
     } else if (P && P->Kind == rkTrace) {
         const TTrace* Trace = static_cast<const TTrace*>(P);
         if (Context && Context->Committed == Trace && Context->Alternates)
             if (const TTrace* Tentative = Context->Alternates->GetPrimitive(Context->Connection)) Trace = Tentative;
-        if (const TCorner* C = Trace->GetCorner(Edge->Index)) N->Via = C->Via;
+        if (const TCorner* C = Trace->GetCorner(Edge->Cold().Index)) N->Via = C->Via;
     } else if (P && P->Kind == rkSpareVia) {
         N->Via = static_cast<const TSpareVia*>(P)->ViaTemplate;
     }
@@ -607,7 +607,7 @@ bool TPathNodeList::MoveViaOff(TZeltaMapEdge* O, TZeltaMapEdge* E, TZeltaMapEdge
 TPathNode* TPathNodeList::AddViaNodes(TPathNode* Node, TZeltaMapEdge*& E) {
     TZeltaMapPotentialVia* Via = nullptr;
     const TRoutingMap* Map = MapOf();
-    for (TZeltaMapPotentialVia* PV = E->PotentialVias; PV; PV = PV->NextOf[PV->Edges[0] == E ? 0 : 1])
+    for (TZeltaMapPotentialVia* PV = E->Cold().PotentialVias; PV; PV = PV->NextOf[PV->Edges[0] == E ? 0 : 1])
         if (const Byte State = Map ? Map->ViaStateOf(*PV) : PV->SearchState;
             (PV->Edges[0] == E && State == 2) || (PV->Edges[1] == E && State == 1)) {
             Via = PV;

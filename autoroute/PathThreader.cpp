@@ -130,7 +130,8 @@ bool OnlyMovableTracesAt(const TZeltaMapVertex& V, const TTrace* Own) {
     const auto Take = [&](const TZeltaMapEdge& E) {
         if (!E.IsObstacle()) return;
         Any = true;
-        Fixed |= !E.Primitive || E.Primitive->Kind != rkTrace || E.Primitive == Own || (E.KindBits & kbFixed);
+        Fixed |= !E.Cold().Primitive || E.Cold().Primitive->Kind != rkTrace || E.Cold().Primitive == Own ||
+                 (E.KindBits & kbFixed);
     };
     for (const TZeltaMapEdge* E = V.FirstEdge; E; E = V.NextRingEdge(E)) Take(*E);
     for (const TEdgeNode* N = V.OffPlane; N; N = N->Next) Take(*N->Edge);
@@ -171,7 +172,8 @@ bool TPathThreader::ThreadAcrossEdge(TPathNode* A, TPathNode* B) {
     if (!E.Vertices[0] || !E.Vertices[1]) return ThreadPlainNode(A, B);  // the edge left the map
     const TZeltaMapVertex& E0 = *E.Vertices[0];
     const TZeltaMapVertex& E1 = *E.Vertices[1];
-    const bool OwnNet = E.IsObstacle() && E.Primitive && GetZeltaPrimitiveNet(E.Primitive) == Connection.Net;
+    const bool OwnNet =
+        E.IsObstacle() && E.Cold().Primitive && GetZeltaPrimitiveNet(E.Cold().Primitive) == Connection.Net;
     TThreadWindow Span;
     if (OwnNet || !ClearanceWindow(E, Span)) Span = {E0.X, E0.Y, E1.X, E1.Y};
     Window = Span;

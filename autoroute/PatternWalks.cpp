@@ -46,9 +46,9 @@ bool VertexOfPrimitive(const TZeltaMapVertex* V, const TZeltaPrimitive* P) {
     if (!P) return false;
     const TZeltaMapEdge* E = V->FirstEdge;
     for (Integer I = 0; E && I < V->EdgeCount; ++I, E = E->NextEdgeAt(V))
-        if (E->IsObstacle() && E->Primitive == P) return true;
+        if (E->IsObstacle() && E->Cold().Primitive == P) return true;
     for (const TEdgeNode* L = V->OffPlane; L; L = L->Next)
-        if (L->Edge->IsObstacle() && L->Edge->Primitive == P) return true;
+        if (L->Edge->IsObstacle() && L->Edge->Cold().Primitive == P) return true;
     return false;
 }
 
@@ -104,9 +104,10 @@ Integer LineSide(const TPatternState& S, Integer X, Integer Y, Integer Grid) {
 // Whether an obstacle edge bars the walk: anything but the copper of the connection's own net.
 bool Bars(const TAutorouter& R, const TZeltaMapEdge* C) {
     if (!C->IsObstacle()) return false;
-    if (!C->Primitive || C->Primitive->Kind != rkTrace) return true;
+    if (!C->Cold().Primitive || C->Cold().Primitive->Kind != rkTrace) return true;
     const TTrace* Own = R.Start.Current.Committed;
-    return C->Primitive != Own && !(R.Start.Current.Net && GetZeltaPrimitiveNet(C->Primitive) == R.Start.Current.Net);
+    return C->Cold().Primitive != Own &&
+           !(R.Start.Current.Net && GetZeltaPrimitiveNet(C->Cold().Primitive) == R.Start.Current.Net);
 }
 
 // Whether the walk may enter the edge (the target aside).
@@ -182,9 +183,9 @@ double ReservedAt(const TAutorouter& R, const TZeltaMapVertex* V) {
     Integer Widest = -1;
     const TZeltaMapEdge* E = V->FirstEdge;
     for (Integer I = 0; E && I < V->EdgeCount; ++I, E = E->NextEdgeAt(V))
-        if (E->IsObstacle()) Widest = std::max(Widest, E->HalfWidth);
+        if (E->IsObstacle()) Widest = std::max(Widest, E->Cold().HalfWidth);
     for (const TEdgeNode* L = V->OffPlane; L; L = L->Next)
-        if (L->Edge->IsObstacle()) Widest = std::max(Widest, L->Edge->HalfWidth);
+        if (L->Edge->IsObstacle()) Widest = std::max(Widest, L->Edge->Cold().HalfWidth);
     if (Widest < 0) return 0;
     return double(Widest) + R.Geometry.Grids.DefaultClearance + R.Path.PathWidth / 2.0;
 }

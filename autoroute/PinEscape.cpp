@@ -73,11 +73,11 @@ TZeltaMapEdge* TPinEscapes::FindPinEdge(const TZeltaPrimitive* Pin, Integer Laye
     const Integer X = Static->GetX(), Y = Static->GetY();
     if (const TMapCell* Cell = Map->CellAt(X, Y, Layer))
         for (TZeltaMapEdge* E : Cell->Edges)
-            if (E->Primitive == Pin && !E->IsDetached() && E->Vertices[0]->Layer == Layer) return E;
+            if (E->Cold().Primitive == Pin && !E->IsDetached() && E->Vertices[0]->Layer == Layer) return E;
     // a point edge at the pad's centre
     if (TZeltaMapVertex* V = Map->FindObjectAt(X, Y, Layer))
         for (TEdgeNode* N = V->OffPlane; N; N = N->Next)
-            if (N->Edge && N->Edge->Primitive == Pin) return N->Edge;
+            if (N->Edge && N->Edge->Cold().Primitive == Pin) return N->Edge;
     return nullptr;
 }
 
@@ -141,7 +141,7 @@ void TPinEscapes::MarkTraceEscapes(TZeltaPrimitive* Primitive, const TTrace& Tra
                 TZeltaMapVertex* V = Map->FindObjectAt(C.X, C.Y, L);
                 for (TEdgeNode* Node = V ? V->OffPlane : nullptr; Node; Node = Node->Next) {
                     TZeltaMapEdge* E = Node->Edge;
-                    if (!E || E->Primitive != Primitive || E->Index != I || E->Vertices[0] != V) continue;
+                    if (!E || E->Cold().Primitive != Primitive || E->Cold().Index != I || E->Vertices[0] != V) continue;
                     EscapeLayer = E->Vertices[1]->Layer;
                     Walk(E, false);
                 }
@@ -158,7 +158,8 @@ void TPinEscapes::MarkTraceEscapes(TZeltaPrimitive* Primitive, const TTrace& Tra
                 if (!Cell) continue;
                 for (std::size_t K = 0; K < Cell->Edges.size(); ++K) {
                     TZeltaMapEdge* E = Cell->Edges[K];
-                    if (E->Primitive != Primitive || E->Index != I || E->IsDetached() || E->IsOffPlane()) continue;
+                    if (E->Cold().Primitive != Primitive || E->Cold().Index != I || E->IsDetached() || E->IsOffPlane())
+                        continue;
                     const TZeltaMapVertex* V0 = E->Vertices[0];
                     if (V0->Layer != C.Layer || Map->CellAt(V0->X, V0->Y, V0->Layer) != Cell) continue;
                     EscapeLayer = V0->Layer;
@@ -194,7 +195,7 @@ bool TPinEscapes::WalkFromEdge(TZeltaMapEdge* Edge, Integer Direction) {
     SetFrame(Direction);
     const TZeltaMapVertex* A = Edge->Vertices[0];
     const TZeltaMapVertex* B = Edge->Vertices[1];
-    const Integer W = Edge->HalfWidth;
+    const Integer W = Edge->Cold().HalfWidth;
     const Integer XTo = std::max(FrameX(A), FrameX(B)) + W;
     const Integer Low = std::min(FrameY(A), FrameY(B)) - W;
     const Integer High = std::max(FrameY(A), FrameY(B)) + W;
@@ -263,14 +264,14 @@ bool TPinEscapes::TestNeuronExtents(const TZeltaMapEdge& Edge, Integer Low, Inte
     const Integer X0 = FrameX(A), X1 = FrameX(B), Y0 = FrameY(A), Y1 = FrameY(B);
     if (std::max(Y0, Y1) < Low || std::min(Y0, Y1) > High) return false;
     if (X0 != X1 && Y0 != Y1) return false;
-    const Integer W = Edge.HalfWidth;
+    const Integer W = Edge.Cold().HalfWidth;
     if (std::int64_t{std::max(X0, X1)} + W < Extents.XMax) return false;
-    const TZeltaPrimitive* P = Edge.Primitive;
+    const TZeltaPrimitive* P = Edge.Cold().Primitive;
     if (P && P->Kind == rkTrace && !(Edge.KindBits & kbFixed) && A->Layer == B->Layer) {
         // a trace that has a movable parallel piece here could give way
         for (const TZeltaMapVertex* V : {A, B})
             for (TZeltaMapEdge* F = V->FirstEdge; F; F = V->NextRingEdge(F))
-                if (F->IsObstacle() && F->Primitive == P && TestParallel(*F, Low, High)) return false;
+                if (F->IsObstacle() && F->Cold().Primitive == P && TestParallel(*F, Low, High)) return false;
     }
     Extents.XMin = std::min(Extents.XMin, std::min(X0, X1) - W);
     Extents.XMax = std::max(Extents.XMax, std::max(X0, X1) + W);
@@ -287,11 +288,11 @@ bool TPinEscapes::TestParallel(const TZeltaMapEdge& Edge, Integer Low, Integer H
     if (Y0 != Y1) return false;
     if (std::abs(std::int64_t{FrameX(A)} - FrameX(B)) < RoutingPitch) return false;
     if (Edge.KindBits & kbFixed) return false;
-    return !IsTwoCornerConnection(Edge.Primitive);
+    return !IsTwoCornerConnection(Edge.Cold().Primitive);
 }
 
 bool TPinEscapes::IsEscapeBlocker(const TZeltaMapEdge& Edge) const {
-    const TZeltaPrimitive* P = Edge.Primitive;
+    const TZeltaPrimitive* P = Edge.Cold().Primitive;
     if (!P) return false;
     switch (P->Kind) {
         case rkTrace: return (Edge.KindBits & kbFixed) != 0;

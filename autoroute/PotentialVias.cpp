@@ -216,8 +216,8 @@ void TPotentialVias::AroundFreeEdge(TZeltaMapEdge& H, TZeltaMapEdge& E, TMapPoin
 
 void TPotentialVias::AtVertex(TZeltaMapVertex& V, TZeltaMapEdge& E) {
     for (TZeltaMapEdge* E2 = V.FirstEdge; E2; E2 = V.NextRingEdge(E2)) {
-        if (!BinaryAnglesEqual(E2->Direction, E.Direction) &&
-            !BinaryAnglesEqual(E2->Direction, OppositeAngle(E.Direction)))
+        if (!BinaryAnglesEqual(E2->Cold().Direction, E.Cold().Direction) &&
+            !BinaryAnglesEqual(E2->Cold().Direction, OppositeAngle(E.Cold().Direction)))
             continue;
         const std::optional<TMapPoint> P = CrossingPoint(*E2, E);
         if (!P) continue;
@@ -251,14 +251,14 @@ Integer TPotentialVias::CoverWalk(TZeltaMapEdge& C, TZeltaMapEdge& B) const {
 }
 
 bool TPotentialVias::IsCoveredByPotentialVia(TZeltaMapEdge& A, TZeltaMapEdge& B) const {
-    for (TZeltaMapPotentialVia* V = A.PotentialVias; V; V = NextOfEdge(V, &A))
+    for (TZeltaMapPotentialVia* V = A.Cold().PotentialVias; V; V = NextOfEdge(V, &A))
         if (TZeltaMapEdge* C = PartnerOf(*V, A); C && InRing(*C) && CoverWalk(*C, B)) return true;
     return false;
 }
 
 bool TPotentialVias::IsCoveredOnBothEnds(TZeltaMapEdge& A, TZeltaMapEdge& B) const {
     Integer Met = 0;
-    for (TZeltaMapPotentialVia* V = A.PotentialVias; V; V = NextOfEdge(V, &A))
+    for (TZeltaMapPotentialVia* V = A.Cold().PotentialVias; V; V = NextOfEdge(V, &A))
         if (TZeltaMapEdge* C = PartnerOf(*V, A); C && InRing(*C)) Met |= CoverWalk(*C, B);
     return Met == 3;
 }
@@ -270,7 +270,7 @@ bool TPotentialVias::IsPotentialViaRedundant(TZeltaMapEdge& E, TZeltaMapEdge& H)
 
 TZeltaMapPotentialVia* TPotentialVias::FindPotentialVia(TZeltaMapEdge& A, TZeltaMapEdge& B) {
     TZeltaMapPotentialVia* Found = nullptr;
-    for (TZeltaMapPotentialVia* V = A.PotentialVias; V; V = NextOfEdge(V, &A)) {
+    for (TZeltaMapPotentialVia* V = A.Cold().PotentialVias; V; V = NextOfEdge(V, &A)) {
         if (Searching) Consider(*V);
         if (!Found && PartnerOf(*V, A) == &B) Found = V;
     }
@@ -278,7 +278,7 @@ TZeltaMapPotentialVia* TPotentialVias::FindPotentialVia(TZeltaMapEdge& A, TZelta
 }
 
 TZeltaMapPotentialVia* TPotentialVias::AddPotentialVia(TZeltaMapEdge& E0, TZeltaMapEdge& E1, TMapPoint Point) {
-    for (TZeltaMapPotentialVia* V = E0.PotentialVias; V; V = NextOfEdge(V, &E0))
+    for (TZeltaMapPotentialVia* V = E0.Cold().PotentialVias; V; V = NextOfEdge(V, &E0))
         if (PartnerOf(*V, E0) == &E1) return nullptr;
     TZeltaMapPotentialVia* V = Map.AddPotentialVia(&E0, &E1);
     CostPotentialVia(*V, Point);
@@ -287,7 +287,7 @@ TZeltaMapPotentialVia* TPotentialVias::AddPotentialVia(TZeltaMapEdge& E0, TZelta
 }
 
 void TPotentialVias::DropPotentialVias(TZeltaMapEdge& Edge) {
-    while (TZeltaMapPotentialVia* V = Edge.PotentialVias) {
+    while (TZeltaMapPotentialVia* V = Edge.Cold().PotentialVias) {
         TZeltaMapEdge* Partner = PartnerOf(*V, Edge);
         if (Partner && InRing(*Partner) && Partner->Vertices[0] != Partner->Vertices[1])
             Partner->Flags |= efPotentialViasStale;
@@ -363,7 +363,7 @@ void TPotentialVias::TestSegments(const TZeltaMapVertex& V, TMapPoint Centre, In
     for (const TZeltaMapEdge* E = V.FirstEdge; E; E = V.NextRingEdge(E)) {
         if (!E->IsObstacle()) continue;
         const TZeltaMapVertex* W = E->FarEnd(&V);
-        const std::int64_t A = std::int64_t{ClearanceOf(E->Primitive)} + Need + E->HalfWidth;
+        const std::int64_t A = std::int64_t{ClearanceOf(E->Cold().Primitive)} + Need + E->Cold().HalfWidth;
         const Integer X1 = std::min(V.X, W->X), X2 = std::max(V.X, W->X);
         const Integer Y1 = std::min(V.Y, W->Y), Y2 = std::max(V.Y, W->Y);
         if (Y1 <= CY && CY <= Y2) {
@@ -384,7 +384,7 @@ void TPotentialVias::TestSegments(const TZeltaMapVertex& V, TMapPoint Centre, In
 void TPotentialVias::TestRadius(const TZeltaMapVertex& V, TMapPoint Centre, Integer Need) {
     std::int64_t R = 0;
     const auto Take = [&](const TZeltaMapEdge& E) {
-        if (E.IsObstacle()) R = std::max<std::int64_t>(R, std::int64_t{LargestClearance} + Need + E.HalfWidth);
+        if (E.IsObstacle()) R = std::max<std::int64_t>(R, std::int64_t{LargestClearance} + Need + E.Cold().HalfWidth);
     };
     for (const TEdgeNode* N = V.OffPlane; N; N = N->Next) Take(*N->Edge);
     for (const TZeltaMapEdge* E = V.FirstEdge; E; E = V.NextRingEdge(E)) Take(*E);
@@ -414,7 +414,7 @@ Byte TPotentialVias::TestPotentialViaRoom(const TZeltaMapPotentialVia& Via, TMap
             Room[K] = -Huge;
             continue;
         }
-        Need = ViaKeepOut - ClearanceOf(E->Primitive);
+        Need = ViaKeepOut - ClearanceOf(E->Cold().Primitive);
         BoxLeft = BoxBottom = -Huge;
         BoxRight = BoxTop = Huge;
         // the ends of the edge and the far ends of their next ring edges
@@ -481,7 +481,7 @@ void TPotentialVias::UpdateCellEdgesPotentialVias(Integer Column, Integer Row, I
         TZeltaMapVertex* V = Cell->Vertices[I];
         for (TZeltaMapEdge* E = V->FirstEdge; E; E = V->NextRingEdge(E)) {
             if (Searching)
-                for (TZeltaMapPotentialVia* P = E->PotentialVias; P; P = NextOfEdge(P, E)) Consider(*P);
+                for (TZeltaMapPotentialVia* P = E->Cold().PotentialVias; P; P = NextOfEdge(P, E)) Consider(*P);
             UpdateEdgePotentialVias(*E);
         }
     }

@@ -162,7 +162,7 @@ void TRoutingMap::BuildCells() {
     // the new cells list none of the vertices there are
     for (TZeltaMapObject* O = Vertices; O; O = O->NextInList) static_cast<TZeltaMapVertex*>(O)->CellMark = nullptr;
     // the ends of stamped edges are in no cell now: their stamps wait on the edges
-    for (TZeltaMapObject* O = Edges; O; O = O->NextInList) KeepStampOnEdge(*static_cast<TZeltaMapEdge*>(O));
+    for (TZeltaMapEdge* E = FirstListedEdge(); E; E = E->NextInList()) KeepStampOnEdge(*E);
 }
 
 TRouterHeap* TRoutingMap::EnsureHeap() {
@@ -172,12 +172,12 @@ TRouterHeap* TRoutingMap::EnsureHeap() {
     return MapHeap;
 }
 
-void* TRoutingMap::NewLined(TLinedBlock& Block, std::size_t Size) {
+void* TRoutingMap::NewLined(TLinedBlock& Block, std::size_t Size, std::size_t Parts) {
     EnsureHeap();
     const std::size_t Stride = (Size + MapLineSize - 1) / MapLineSize * MapLineSize;
     if (Block.Left == 0) {
-        constexpr std::size_t PerBlock = 64;
-        auto* Raw = static_cast<std::byte*>(AllocRouterBlock(MapHeap, PerBlock * Stride + MapLineSize));
+        constexpr std::size_t PerBlock = EdgesPerBlock;
+        auto* Raw = static_cast<std::byte*>(AllocRouterBlock(MapHeap, Parts * PerBlock * Stride + MapLineSize));
         const std::size_t Offset = reinterpret_cast<std::uintptr_t>(Raw) % MapLineSize;
         Block.Next = Raw + (Offset ? MapLineSize - Offset : 0);
         Block.Left = PerBlock;
@@ -224,11 +224,15 @@ TZeltaMapVertex* TRoutingMap::FindObjectAt(Integer X, Integer Y, Integer Layer) 
 }
 
 TZeltaMapEdge* TRoutingMap::NewEdge() {
-    auto* E = new (NewLined(EdgeBlock, sizeof(TZeltaMapEdge))) TZeltaMapEdge;
+    // the block holds its edges' lines, then their cold parts in the same order
+    static_assert(EdgeColdOffset == std::ptrdiff_t(EdgesPerBlock * sizeof(TZeltaMapEdge)));
+    auto* Slot = static_cast<std::byte*>(NewLined(EdgeBlock, sizeof(TZeltaMapEdge), 2));
+    auto* E = new (Slot) TZeltaMapEdge;
+    new (Slot + EdgeColdOffset) TZeltaMapEdgeCold;
     E->Number = ++EdgeNumbers;
     SearchBytes.push_back(0);
     EdgeNets.push_back(0);
-    Link(Edges, E);
+    Link(Edges, &E->Cold());
     ++EdgeTotal;
     return E;
 }
@@ -249,17 +253,17 @@ static BinaryAngle DirectionBetween(const TZeltaMapVertex* A, const TZeltaMapVer
 TZeltaMapEdge* TRoutingMap::NewPrimitiveEdge(TZeltaPrimitive* Primitive, Integer Index, Word KindBits, Word Flags,
                                              Integer HalfWidth, TZeltaMapVertex* End1, TZeltaMapVertex* End0) {
     TZeltaMapEdge* E = NewEdge();
-    E->Primitive = Primitive;
-    E->Index = static_cast<Word>(Index);
+    E->Cold().Primitive = Primitive;
+    E->Cold().Index = static_cast<Word>(Index);
     E->KindBits = KindBits;
     E->Flags =
         static_cast<Word>((Flags & ~(efInFlipQueue | efInLatticeQueue | efSpareVia | efOnePotentialVia)) | efObstacle);
     if (Primitive && Primitive->Kind == rkSpareVia) E->Flags |= efSpareVia;
-    E->HalfWidth = HalfWidth;
+    E->Cold().HalfWidth = HalfWidth;
     SetEnds(*E, End0, End1);
-    E->Direction = DirectionBetween(End0, End1);
+    E->Cold().Direction = DirectionBetween(End0, End1);
     // no copper but a trace's may be crossed; the edge costing prices the ring edges again
-    E->ExtraCost = Primitive && Primitive->Kind == rkTrace ? 0 : 8191;
+    E->Cold().ExtraCost = Primitive && Primitive->Kind == rkTrace ? 0 : 8191;
     return E;
 }
 
@@ -272,7 +276,7 @@ TZeltaMapEdge* TRoutingMap::NewFreeEdge(TZeltaMapVertex* End0, TZeltaMapVertex* 
 TZeltaMapEdge* TRoutingMap::AddFreeEdge(TZeltaMapVertex* End0, TZeltaMapVertex* End1, BinaryAngle Direction) {
     if (Failed()) return nullptr;
     TZeltaMapEdge* E = NewFreeEdge(End0, End1);
-    E->Direction = WrapBinaryAngle(Direction);
+    E->Cold().Direction = WrapBinaryAngle(Direction);
     AttachEdge(End0, End1, E);
     if (Triangulated) PushEdgeUnique(FlipQueue, E);
     return E;
@@ -305,7 +309,7 @@ void TRoutingMap::AttachEdge(TZeltaMapVertex* End0, TZeltaMapVertex* End1, TZelt
                         Edge->Vertices[0] = Edge->Vertices[1] = nullptr;
                         return;
                     }
-                    Edge->Direction = WrapBinaryAngle(std::int64_t{Edge->Direction} + Side);
+                    Edge->Cold().Direction = WrapBinaryAngle(std::int64_t{Edge->Cold().Direction} + Side);
                     Moved = true;
                 }
             if (!Moved) break;
@@ -378,12 +382,12 @@ void TRoutingMap::DetachEdge(TZeltaMapEdge* Edge) {
 }
 
 void TRoutingMap::DeleteEdge(TZeltaMapEdge* Edge) {
-    while (TZeltaMapPotentialVia* P = Edge->PotentialVias) DeletePotentialVia(P);
+    while (TZeltaMapPotentialVia* P = Edge->Cold().PotentialVias) DeletePotentialVia(P);
     RemoveEdgeFromQueue(FlipQueue, Edge);
     RemoveEdgeFromQueue(LatticeQueue, Edge);
     RemoveEdgeFromQueue(SpareViaQueue, Edge);
     RemoveEdgeFromQueue(BlockedEdges, Edge);
-    Unlink(Edges, Edge);
+    Unlink(Edges, &Edge->Cold());
     --EdgeTotal;
     KeepStampOnEdge(*Edge);
     Edge->Vertices[0] = Edge->Vertices[1] = nullptr;
@@ -395,7 +399,7 @@ void TRoutingMap::CellRange(const TZeltaMapEdge* Edge, Integer& C0, Integer& R0,
     const auto Clip = [](std::int64_t V) {
         return static_cast<Integer>(std::clamp<std::int64_t>(V, -2147483647 - 1, 2147483647));
     };
-    const Integer H = std::max(Edge->HalfWidth, 0);
+    const Integer H = std::max(Edge->Cold().HalfWidth, 0);
     CellIndexOf(Clip(std::int64_t{std::min(A->X, B->X)} - H), Clip(std::int64_t{std::min(A->Y, B->Y)} - H), C0, R0);
     CellIndexOf(Clip(std::int64_t{std::max(A->X, B->X)} + H), Clip(std::int64_t{std::max(A->Y, B->Y)} + H), C1, R1);
 }
@@ -477,10 +481,10 @@ TZeltaMapPotentialVia* TRoutingMap::AddPotentialVia(TZeltaMapEdge* Edge0, TZelta
     ViaBytes.push_back(0);
     P->Edges[0] = Edge0;
     P->Edges[1] = Edge1;
-    P->NextOf[0] = Edge0->PotentialVias;
-    Edge0->PotentialVias = P;
-    P->NextOf[1] = Edge1->PotentialVias;
-    Edge1->PotentialVias = P;
+    P->NextOf[0] = Edge0->Cold().PotentialVias;
+    Edge0->Cold().PotentialVias = P;
+    P->NextOf[1] = Edge1->Cold().PotentialVias;
+    Edge1->Cold().PotentialVias = P;
     Edge0->Flags |= efPotentialVias;
     Edge1->Flags |= efPotentialVias;
     SetPotentialViaHead(*Edge0);
@@ -491,7 +495,7 @@ TZeltaMapPotentialVia* TRoutingMap::AddPotentialVia(TZeltaMapEdge* Edge0, TZelta
 }
 
 void TRoutingMap::SetPotentialViaHead(TZeltaMapEdge& Edge) {
-    const TZeltaMapPotentialVia* Head = Edge.PotentialVias;
+    const TZeltaMapPotentialVia* Head = Edge.Cold().PotentialVias;
     if (Head && !Head->NextOf[Head->Edges[0] == &Edge ? 0 : 1])
         Edge.Flags |= efOnePotentialVia;
     else
@@ -530,7 +534,7 @@ bool TRoutingMap::LineOf(const void* Object, std::int32_t& Line) {
 void TRoutingMap::DeletePotentialVia(TZeltaMapPotentialVia* Via) {
     for (Integer K = 0; K < 2; ++K) {
         TZeltaMapEdge* E = Via->Edges[K];
-        for (TZeltaMapPotentialVia** P = &E->PotentialVias; *P;) {
+        for (TZeltaMapPotentialVia** P = &E->Cold().PotentialVias; *P;) {
             TZeltaMapPotentialVia* Cur = *P;
             const Integer Side = Cur->Edges[0] == E ? 0 : 1;
             if (Cur == Via) {
@@ -539,7 +543,7 @@ void TRoutingMap::DeletePotentialVia(TZeltaMapPotentialVia* Via) {
             }
             P = &Cur->NextOf[Side];
         }
-        if (!E->PotentialVias) E->Flags &= ~efPotentialVias;
+        if (!E->Cold().PotentialVias) E->Flags &= ~efPotentialVias;
         SetPotentialViaHead(*E);
     }
     Unlink(PotentialVias, Via);
@@ -848,7 +852,8 @@ bool TRoutingMap::TriangulateHole(std::vector<TZeltaMapVertex*> P) {
 }
 
 static bool SamePiece(const TZeltaMapEdge* A, const TZeltaMapEdge* B) {
-    return A->Primitive == B->Primitive && A->Index == B->Index && A->HalfWidth == B->HalfWidth;
+    return A->Cold().Primitive == B->Cold().Primitive && A->Cold().Index == B->Cold().Index &&
+           A->Cold().HalfWidth == B->Cold().HalfWidth;
 }
 
 TZeltaMapEdge* TRoutingMap::FindContinuationEdge(TZeltaMapVertex* V, TZeltaMapEdge* E) {
@@ -958,7 +963,8 @@ bool TRoutingMap::MergeThroughVertex(TZeltaMapVertex* V) {
         }
     }
     const auto Merged = [&](const TZeltaMapEdge* From) {
-        return NewPrimitiveEdge(From->Primitive, From->Index, From->KindBits, From->Flags, From->HalfWidth, Q, P);
+        return NewPrimitiveEdge(From->Cold().Primitive, From->Cold().Index, From->KindBits, From->Flags,
+                                From->Cold().HalfWidth, Q, P);
     };
     TZeltaMapEdge* M = Merged(E3);
     if (First.size() > 2) TriangulateHole(First);
@@ -991,8 +997,8 @@ TZeltaMapEdge* TRoutingMap::FindPointEdge(TZeltaMapVertex* V, const TZeltaPrimit
     for (TEdgeNode* N = V->OffPlane; N; N = N->Next) {
         TZeltaMapEdge* E = N->Edge;
         const TZeltaMapVertex* Far = E->FarEnd(V);
-        if (E->IsObstacle() && E->Primitive == Primitive && E->Index == Index && E->HalfWidth == HalfWidth &&
-            Far->Layer == Layer && Far->X == V->X && Far->Y == V->Y)
+        if (E->IsObstacle() && E->Cold().Primitive == Primitive && E->Cold().Index == Index &&
+            E->Cold().HalfWidth == HalfWidth && Far->Layer == Layer && Far->X == V->X && Far->Y == V->Y)
             return E;
     }
     RouterWarning(9502518);
@@ -1004,8 +1010,9 @@ TZeltaMapEdge* TRoutingMap::FindChainEdge(TZeltaMapVertex* V, const TZeltaPrimit
                                           Integer Index) const {
     const auto Fits = [&](const TZeltaMapEdge* E) {
         const TZeltaMapVertex* Far = E->FarEnd(V);
-        return E->IsObstacle() && E->Primitive == Primitive && E->Index == Index && E->HalfWidth == HalfWidth &&
-               Far->Layer == Layer && Far != V && Far != Avoid && (Far->X != V->X || Far->Y != V->Y);
+        return E->IsObstacle() && E->Cold().Primitive == Primitive && E->Cold().Index == Index &&
+               E->Cold().HalfWidth == HalfWidth && Far->Layer == Layer && Far != V && Far != Avoid &&
+               (Far->X != V->X || Far->Y != V->Y);
     };
     for (TEdgeNode* N = V->OffPlane; N; N = N->Next)
         if (Fits(N->Edge)) return N->Edge;
@@ -1022,7 +1029,7 @@ void TRoutingMap::RemoveLatticeVertex(TZeltaMapVertex* V) {
     for (TEdgeNode* N = V->OffPlane; N; N = N->Next) OffPlaneEdges.push_back(N->Edge);
     for (TZeltaMapEdge* E : OffPlaneEdges) {
         // a spare via goes with its lattice column; other obstacles stay
-        const bool Spare = E->Primitive && E->Primitive->Kind == rkSpareVia;
+        const bool Spare = E->Cold().Primitive && E->Cold().Primitive->Kind == rkSpareVia;
         if (E->IsObstacle() && !Spare) continue;
         if (E->IsDetached()) continue;
         if (Spare) RegisterEdgeInCells(E, E->Vertices[0]->Layer, 1);
@@ -1047,8 +1054,9 @@ bool TRoutingMap::IsLatticeVertexTooClose(const TZeltaMapVertex* V, const TZelta
     const TZeltaMapVertex* A = E->Vertices[0];
     const TZeltaMapVertex* B = E->Vertices[1];
     const std::int64_t Outline =
-        std::int64_t{GridPointToSegmentDistance(V->X, V->Y, A->X, A->Y, B->X, B->Y, DatabaseGrid)} - E->HalfWidth;
-    const std::int64_t Clearance = PrimitiveClearance ? PrimitiveClearance(E->Primitive) : DefaultClearance;
+        std::int64_t{GridPointToSegmentDistance(V->X, V->Y, A->X, A->Y, B->X, B->Y, DatabaseGrid)} -
+        E->Cold().HalfWidth;
+    const std::int64_t Clearance = PrimitiveClearance ? PrimitiveClearance(E->Cold().Primitive) : DefaultClearance;
     return Outline + DefaultClearance - Clearance - LatticeKeepOut < 0;
 }
 
@@ -1134,7 +1142,7 @@ std::vector<std::string> CheckRoutingMap(const TRoutingMap& Map) {
                              std::to_string(V->Layer));
     };
     std::unordered_set<const TZeltaMapEdge*> Live;
-    for (auto* O = Map.EdgeList(); O; O = O->NextInList) Live.insert(static_cast<const TZeltaMapEdge*>(O));
+    for (const TZeltaMapEdge* E = Map.FirstListedEdge(); E; E = E->NextInList()) Live.insert(E);
 
     for (auto* O = Map.VertexList(); O; O = O->NextInList) {
         const auto* V = static_cast<const TZeltaMapVertex*>(O);
@@ -1249,7 +1257,7 @@ std::vector<std::string> CheckRoutingMap(const TRoutingMap& Map) {
             const TZeltaMapVertex* A = E->Vertices[0];
             if (A->Layer == E->Vertices[1]->Layer && Map.HasCells(A->Layer)) {
                 Integer C0, R0, C1, R1;
-                const Integer H = E->HalfWidth;
+                const Integer H = E->Cold().HalfWidth;
                 Map.CellIndexOf(std::min(A->X, E->Vertices[1]->X) - H, std::min(A->Y, E->Vertices[1]->Y) - H, C0, R0);
                 Map.CellIndexOf(std::max(A->X, E->Vertices[1]->X) + H, std::max(A->Y, E->Vertices[1]->Y) + H, C1, R1);
                 for (Integer C = C0; C <= C1; ++C)
@@ -1263,24 +1271,26 @@ std::vector<std::string> CheckRoutingMap(const TRoutingMap& Map) {
                     }
             }
         }
-        if (((E->Flags & efPotentialVias) != 0) != (E->PotentialVias != nullptr))
+        if (((E->Flags & efPotentialVias) != 0) != (E->Cold().PotentialVias != nullptr))
             Fault(E->Vertices[0], "potential-via mark differs from the edge's list");
         if (((E->Flags & efOnePotentialVia) != 0) !=
-            (E->PotentialVias && !E->PotentialVias->NextOf[E->PotentialVias->Edges[0] == E ? 0 : 1]))
+            (E->Cold().PotentialVias &&
+             !E->Cold().PotentialVias->NextOf[E->Cold().PotentialVias->Edges[0] == E ? 0 : 1]))
             Fault(E->Vertices[0], "one-via mark differs from the edge's list");
-        if (((E->Flags & efSpareVia) != 0) != (E->Primitive && E->Primitive->Kind == rkSpareVia))
+        if (((E->Flags & efSpareVia) != 0) != (E->Cold().Primitive && E->Cold().Primitive->Kind == rkSpareVia))
             Fault(E->Vertices[0], "spare-via mark differs from the edge's primitive");
         if (const TPotentialViaHead* H = Map.PotentialViaHeadOf(E->Number)) {
-            const TZeltaMapPotentialVia* P = E->PotentialVias;
+            const TZeltaMapPotentialVia* P = E->Cold().PotentialVias;
             if (Map.HeadVia(*H) != P || Map.HeadOther(*H) != (P ? P->Edges[P->Edges[0] == E ? 1 : 0] : nullptr))
                 Fault(E->Vertices[0], "potential-via head differs from the edge's list");
-        } else if (E->Number != 0 && E->PotentialVias && Map.PotentialViaHeadsKept()) {
+        } else if (E->Number != 0 && E->Cold().PotentialVias && Map.PotentialViaHeadsKept()) {
             Fault(E->Vertices[0], "potential-via head missing");
         }
-        for (const TZeltaMapPotentialVia* P = E->PotentialVias; P; P = P->NextOf[P->Edges[0] == E ? 0 : 1]) {
+        for (const TZeltaMapPotentialVia* P = E->Cold().PotentialVias; P; P = P->NextOf[P->Edges[0] == E ? 0 : 1]) {
             const TZeltaMapEdge* Other = P->Edges[0] == E ? P->Edges[1] : P->Edges[0];
             bool Found = false;
-            for (const TZeltaMapPotentialVia* Q = Other->PotentialVias; Q; Q = Q->NextOf[Q->Edges[0] == Other ? 0 : 1])
+            for (const TZeltaMapPotentialVia* Q = Other->Cold().PotentialVias; Q;
+                 Q = Q->NextOf[Q->Edges[0] == Other ? 0 : 1])
                 if (Q == P) Found = true;
             if (!Found) Fault(E->Vertices[0], "potential via in the list of one edge only");
         }

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -61,7 +62,7 @@ inline constexpr Byte vfFixed = 1 << 7;
 inline constexpr Word efBlocked = 1 << 0;
 inline constexpr Word efObstacle = 1 << 1;
 // the edge's list of potential vias is not empty (kept by the map with the list, so that a
-// search tells it from the edge's first cache line)
+// search tells it from the edge itself, not its cold part)
 inline constexpr Word efPotentialVias = 1 << 2;
 inline constexpr Word efChanged = 1 << 3;
 inline constexpr Word efSqueeze0 = 1 << 4;
@@ -70,7 +71,7 @@ inline constexpr Word efEscape0 = 1 << 6;
 inline constexpr Word efEscape1 = 1 << 7;
 inline constexpr Word efPotentialViasStale = 1 << 8;
 // the edge is a piece of a spare via (set by the map from its primitive's kind, which never
-// changes), so that a search tells it from the edge's first cache line without loading the
+// changes), so that a search tells it from the edge itself without loading the
 // primitive
 inline constexpr Word efSpareVia = 1 << 9;
 // the edge's list of potential vias holds exactly one (kept by the map with the list), so that
@@ -156,7 +157,7 @@ struct TZeltaMapPotentialVia : TZeltaMapObject {
 
 // The first potential via of an edge's list with the via's other edge, kept by the map by edge
 // number with the list, so that a search loads the via and the edge beyond it side by side,
-// without the edge's second line (where the list starts). Each is kept as a 32-bit count of
+// without the edge's cold part (where the list starts). Each is kept as a 32-bit count of
 // cache lines from the map's base (read through TRoutingMap::HeadVia and HeadOther): 8 bytes an
 // edge number, so that the heads of neighbouring edges share a line.
 struct TPotentialViaHead {
@@ -165,10 +166,33 @@ struct TPotentialViaHead {
     std::int32_t Other = NoLine;
 };
 
-// The fields of an edge that a search reads on every edge it meets (the ring links, the ends,
-// the stamp and the flags), before the list links: with the map's edges on cache-line
-// boundaries they share the edge's first line.
-struct TZeltaMapEdgeRing {
+inline constexpr std::size_t MapLineSize = 64;
+
+// The parts of an edge that a search reads rarely (the list links, the potential vias, the
+// primitive and the piece's geometry): one line, kept at a fixed distance after the edge
+// (EdgeColdOffset), so that the edges a search reads lie side by side.
+struct TZeltaMapEdgeCold : TZeltaMapObject {
+    TZeltaMapPotentialVia* PotentialVias = nullptr;
+    TZeltaPrimitive* Primitive = nullptr;
+    const void* BoardPrimitive = nullptr;
+    BinaryAngle Direction = 0;
+    Integer HalfWidth = 0;
+    Integer ExtraCost = 0;
+    Word Index = 0;
+};
+
+// The map makes edges in blocks of EdgesPerBlock: first the edges, one line each, then their
+// cold parts in the same order, so that an edge's cold part lies EdgeColdOffset bytes after it.
+inline constexpr std::size_t EdgesPerBlock = 64;
+inline constexpr std::ptrdiff_t EdgeColdOffset = std::ptrdiff_t(EdgesPerBlock * MapLineSize);
+
+struct TZeltaMapEdgeHolder;
+
+// An edge of the map: the fields a search reads on every edge it meets (the ring links, the
+// ends, the stamp and the flags), one cache line; the rest is on its cold part (Cold()). An edge
+// is made only by a map or inside a TZeltaMapEdgeHolder, which both lay the cold part where
+// Cold() finds it.
+struct TZeltaMapEdge {
     TZeltaMapEdge* Next[2] = {};
     TZeltaMapEdge* Prev[2] = {};
     TZeltaMapVertex* Vertices[2] = {};
@@ -186,19 +210,29 @@ struct TZeltaMapEdgeRing {
     // the layer of end 0 (set with the ends by the map), so that a look at an edge's layer
     // need not load its vertex
     Byte Layer = 0;
-};
 
-struct TZeltaMapEdge : TZeltaMapEdgeRing, TZeltaMapObject {
-    TZeltaMapPotentialVia* PotentialVias = nullptr;
-    TZeltaPrimitive* Primitive = nullptr;
-    const void* BoardPrimitive = nullptr;
-    BinaryAngle Direction = 0;
-    Integer HalfWidth = 0;
-    Integer ExtraCost = 0;
-    Word Index = 0;
+    TZeltaMapEdgeCold& Cold() {
+        return *reinterpret_cast<TZeltaMapEdgeCold*>(reinterpret_cast<std::byte*>(this) + EdgeColdOffset);
+    }
+    const TZeltaMapEdgeCold& Cold() const {
+        return *reinterpret_cast<const TZeltaMapEdgeCold*>(reinterpret_cast<const std::byte*>(this) + EdgeColdOffset);
+    }
+    // The edge of a cold part, as a walk of the map's list of edges meets it (nil for nil).
+    static TZeltaMapEdge* OfListObject(TZeltaMapObject* Object) {
+        return Object ? reinterpret_cast<TZeltaMapEdge*>(
+                            reinterpret_cast<std::byte*>(static_cast<TZeltaMapEdgeCold*>(Object)) - EdgeColdOffset)
+                      : nullptr;
+    }
+    static const TZeltaMapEdge* OfListObject(const TZeltaMapObject* Object) {
+        return OfListObject(const_cast<TZeltaMapObject*>(Object));
+    }
+    // The next edge of the map's list, nil after the last.
+    TZeltaMapEdge* NextInList() const { return OfListObject(Cold().NextInList); }
 
     Integer EndIndexOf(const TZeltaMapVertex* V) const { return Vertices[0] == V ? 0 : 1; }
-    BinaryAngle DirectionFrom(Integer End) const { return End == 0 ? Direction : OppositeAngle(Direction); }
+    BinaryAngle DirectionFrom(Integer End) const {
+        return End == 0 ? Cold().Direction : OppositeAngle(Cold().Direction);
+    }
     BinaryAngle DirectionAt(const TZeltaMapVertex* V) const { return DirectionFrom(EndIndexOf(V)); }
     TZeltaMapEdge* NextEdgeAt(const TZeltaMapVertex* V) const { return Next[EndIndexOf(V)]; }
     TZeltaMapEdge* PrevEdgeAt(const TZeltaMapVertex* V) const { return Prev[EndIndexOf(V)]; }
@@ -210,6 +244,37 @@ struct TZeltaMapEdge : TZeltaMapEdgeRing, TZeltaMapObject {
     // Layer-to-layer or zero-length: kept in the off-plane lists of its ends, in no ring.
     bool IsOffPlane() const;
     Integer GetLength() const;
+
+private:
+    // (an edge alone would have no cold part: see TZeltaMapEdgeHolder)
+    TZeltaMapEdge() = default;
+    TZeltaMapEdge(const TZeltaMapEdge&) = default;
+    TZeltaMapEdge& operator=(const TZeltaMapEdge&) = default;
+    friend class TRoutingMap;
+    friend struct TZeltaMapEdgeHolder;
+};
+
+// An edge made outside a map (a probe, a copy), with its cold part at the edge's distance.
+// A copy of a holder or of an edge copies both parts.
+struct TZeltaMapEdgeHolder {
+    TZeltaMapEdgeHolder() = default;
+    explicit TZeltaMapEdgeHolder(const TZeltaMapEdge& From) : Edge(From), ColdPart(From.Cold()) {}
+    TZeltaMapEdgeHolder(const TZeltaMapEdgeHolder& From) : TZeltaMapEdgeHolder(From.Edge) {}
+    TZeltaMapEdgeHolder& operator=(const TZeltaMapEdgeHolder& From) {
+        Edge = From.Edge;
+        ColdPart = From.ColdPart;
+        return *this;
+    }
+    TZeltaMapEdge* operator->() { return &Edge; }
+    const TZeltaMapEdge* operator->() const { return &Edge; }
+    TZeltaMapEdge& operator*() { return Edge; }
+    const TZeltaMapEdge& operator*() const { return Edge; }
+
+    TZeltaMapEdge Edge;
+
+private:
+    std::byte Gap[EdgeColdOffset - sizeof(TZeltaMapEdge)];
+    TZeltaMapEdgeCold ColdPart;
 };
 
 inline TZeltaMapEdge* TZeltaMapVertex::NextRingEdge(const TZeltaMapEdge* Edge) const {
@@ -226,8 +291,8 @@ inline void MarkEdgeChanged(TZeltaMapEdge& E, Word Also = 0) {
     if (E.Vertices[0]) E.Vertices[0]->Flags |= vfRefresh;
 }
 
-inline constexpr std::size_t MapLineSize = 64;
-static_assert(sizeof(TZeltaMapEdgeRing) <= MapLineSize && sizeof(TZeltaMapEdge) <= 2 * MapLineSize);
+static_assert(sizeof(TZeltaMapEdge) == MapLineSize && sizeof(TZeltaMapEdgeCold) <= MapLineSize);
+static_assert(sizeof(TZeltaMapEdgeHolder) == EdgeColdOffset + sizeof(TZeltaMapEdgeCold));
 static_assert(sizeof(TZeltaMapVertex) <= MapLineSize && sizeof(TZeltaMapPotentialVia) <= MapLineSize);
 
 // A link of a connection's list of conflict records (from the map's heap, recycled).
@@ -322,7 +387,9 @@ public:
     // at the address of the one freed before it.
     std::uint64_t HeapGeneration() const { return MapHeapGeneration; }
     TZeltaMapObject* VertexList() const { return Vertices; }
+    // (the map's list of edges links their cold parts: TZeltaMapEdge::OfListObject)
     TZeltaMapObject* EdgeList() const { return Edges; }
+    TZeltaMapEdge* FirstListedEdge() const { return TZeltaMapEdge::OfListObject(Edges); }
     TZeltaMapObject* PotentialViaList() const { return PotentialVias; }
     Integer VertexCount() const { return VertexTotal; }
     Integer EdgeCount() const { return EdgeTotal; }
@@ -562,12 +629,14 @@ private:
     bool OffPlaneRemove(TZeltaMapVertex* V, const TZeltaMapEdge* Edge);
     void CellRange(const TZeltaMapEdge* Edge, Integer& C0, Integer& R0, Integer& C1, Integer& R1) const;
 
-    // Objects of one size from blocks of the heap, each on a cache-line boundary.
+    // Objects of one size from blocks of the heap, each on a cache-line boundary. An object in
+    // parts (an edge and its cold part) has its second part a whole block's objects after it:
+    // a block lays each part of all its objects side by side.
     struct TLinedBlock {
         std::byte* Next = nullptr;
         std::size_t Left = 0;
     };
-    void* NewLined(TLinedBlock& Block, std::size_t Size);
+    void* NewLined(TLinedBlock& Block, std::size_t Size, std::size_t Parts = 1);
 
     Integer ReachShift = 0;
     Cardinal OwnFlags = 0;

@@ -306,20 +306,20 @@ TLookAhead NrLookSeg(const TClearanceProbes& Probes, Integer Grid, Integer AX, I
         RouterWarning(9641268);
         return R;
     }
-    if (!Edge || !Edge->Primitive || Edge->IsDetached()) {
+    if (!Edge || !Edge->Cold().Primitive || Edge->IsDetached()) {
         R.Reached = {BX, BY};  // "NrLookSeg: Entire segment is clear"
         R.Found = true;
         return R;
     }
     TProbeHit& Hit = R.Hit;
-    Hit.Primitive = Edge->Primitive;
-    Hit.Piece = Edge->Index;
-    Hit.HalfWidth = Edge->HalfWidth;
+    Hit.Primitive = Edge->Cold().Primitive;
+    Hit.Piece = Edge->Cold().Index;
+    Hit.HalfWidth = Edge->Cold().HalfWidth;
     Hit.Edge = Edge;
     Hit.X1 = Edge->Vertices[0]->X, Hit.Y1 = Edge->Vertices[0]->Y;
     Hit.X2 = Edge->Vertices[1]->X, Hit.Y2 = Edge->Vertices[1]->Y;
     Hit.Layer = static_cast<Byte>(Layer);
-    switch (Edge->Primitive->Kind) {
+    switch (Edge->Cold().Primitive->Kind) {
         case rkTrace:
             Hit.HitKind = Edge->Vertices[0] == Edge->Vertices[1] || Edge->Vertices[0]->Layer != Edge->Vertices[1]->Layer
                               ? hkVia

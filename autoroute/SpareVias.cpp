@@ -144,8 +144,9 @@ bool TSpareViaPlacer::HasLatticeVertexNear(const TZeltaMapVertex* V, const TZelt
 
 bool TSpareViaPlacer::NarrowBox(const TZeltaMapEdge& Hit, Integer ProbeRadius) {
     // the primitive's clearance as the map measures it
-    const Integer Clearance = Map.PrimitiveClearance ? Map.PrimitiveClearance(Hit.Primitive) : Map.DefaultClearance;
-    const std::int64_t A = std::int64_t{Clearance} + ProbeRadius + Hit.HalfWidth;
+    const Integer Clearance =
+        Map.PrimitiveClearance ? Map.PrimitiveClearance(Hit.Cold().Primitive) : Map.DefaultClearance;
+    const std::int64_t A = std::int64_t{Clearance} + ProbeRadius + Hit.Cold().HalfWidth;
     const TZeltaMapVertex* P = Hit.Vertices[0];
     const TZeltaMapVertex* Q = Hit.Vertices[1];
     const Integer X0 = std::min(P->X, Q->X), X1 = std::max(P->X, Q->X);

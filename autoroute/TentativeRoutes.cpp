@@ -421,7 +421,7 @@ TConflictRecord* TConnectionConflicts::FindEdgeConflict(const TZeltaMapEdge* Edg
     if (!R || !Edge) return nullptr;
     for (const TConflictLink* L = R->CurrentConflicts.Head; L; L = L->Next) {
         const TConflictRecord& C = *L->Record;
-        if ((C.A == Edge->Primitive && C.EdgeA == Edge) || (C.B == Edge->Primitive && C.EdgeB == Edge))
+        if ((C.A == Edge->Cold().Primitive && C.EdgeA == Edge) || (C.B == Edge->Cold().Primitive && C.EdgeB == Edge))
             return L->Record;
     }
     return nullptr;
@@ -446,7 +446,7 @@ void TConnectionConflicts::RecordConflict(TZeltaPrimitive* A, TZeltaPrimitive* B
 }
 
 bool TConnectionConflicts::RecordPassage(TZeltaMapEdge* Edge, TZeltaPrimitive* P) {
-    TZeltaPrimitive* Q = Edge ? Edge->Primitive : nullptr;
+    TZeltaPrimitive* Q = Edge ? Edge->Cold().Primitive : nullptr;
     if (!Q) return true;
     const TNet* Net = GetZeltaPrimitiveNet(P);
     switch (Q->Kind) {
@@ -456,7 +456,8 @@ bool TConnectionConflicts::RecordPassage(TZeltaMapEdge* Edge, TZeltaPrimitive* P
             return true;
         case rkSpareVia: return true;
         case rkObstacle:
-            if (Net && Edge->BoardPrimitive && Edge->BoardPrimitive == static_cast<const void*>(Net)) return true;
+            if (Net && Edge->Cold().BoardPrimitive && Edge->Cold().BoardPrimitive == static_cast<const void*>(Net))
+                return true;
             if (Net && GetZeltaPrimitiveNet(Q) == Net) return true;
             return Probes && Probes->PrimitiveConnectsTo(Q, P, nullptr);
         case rkPin:
@@ -470,9 +471,9 @@ bool TConnectionConflicts::RecordPassage(TZeltaMapEdge* Edge, TZeltaPrimitive* P
 
 void TConnectionConflicts::RecordEdgeConflict(TZeltaMapVertex* /*Vertex*/, TZeltaMapEdge* E1, TZeltaMapEdge* E2) {
     if (!E1 || !E2) return;
-    if (E1->BoardPrimitive && E1->BoardPrimitive == E2->BoardPrimitive) return;
-    TZeltaPrimitive* P1 = E1->Primitive;
-    TZeltaPrimitive* P2 = E2->Primitive;
+    if (E1->Cold().BoardPrimitive && E1->Cold().BoardPrimitive == E2->Cold().BoardPrimitive) return;
+    TZeltaPrimitive* P1 = E1->Cold().Primitive;
+    TZeltaPrimitive* P2 = E2->Cold().Primitive;
     // pieces of one primitive, or copper of one net, never conflict
     if (!P1 || !P2 || P1 == P2) return;
     if (const TNet* N = GetZeltaPrimitiveNet(P1); N && N == GetZeltaPrimitiveNet(P2) && NetSharesOwnCopper(N)) return;
@@ -497,7 +498,7 @@ void TConnectionConflicts::RecordVertexConflicts(TZeltaMapVertex* Vertex, TZelta
         if (E != Edge && E->IsObstacle()) RecordEdgeConflict(Vertex, Edge, E);
     for (TEdgeNode* N = Vertex->OffPlane; N; N = N->Next) {
         TZeltaMapEdge* E = N->Edge;
-        if (E != Edge && E->IsObstacle() && !(E->Primitive && E->Primitive->Kind == rkSpareVia))
+        if (E != Edge && E->IsObstacle() && !(E->Cold().Primitive && E->Cold().Primitive->Kind == rkSpareVia))
             RecordEdgeConflict(Vertex, Edge, E);
     }
 }

@@ -36,15 +36,15 @@ void ForEachRingEdge(TZeltaMapVertex* V, F&& Visit) {
 
 // the map marks the pieces of spare vias on the edge's first line (efSpareVia)
 bool IsSpareVia(const TZeltaMapEdge& E) { return (E.Flags & efSpareVia) != 0; }
-bool IsRouterTrace(const TZeltaMapEdge& E) { return E.Primitive && E.Primitive->Kind == rkTrace; }
+bool IsRouterTrace(const TZeltaMapEdge& E) { return E.Cold().Primitive && E.Cold().Primitive->Kind == rkTrace; }
 bool Visited(const TZeltaMapVertex* V) { return (V->Flags & vfVisited) != 0; }
 bool Fixed(const TZeltaMapVertex* V) { return (V->Flags & vfFixed) != 0; }
 
 // The board object behind an edge: the stored one, else a trace's net, a pin's or obstacle's
 // board object.
 const void* BoardPrimitiveOf(const TZeltaMapEdge& E) {
-    if (E.BoardPrimitive) return E.BoardPrimitive;
-    const TZeltaPrimitive* P = E.Primitive;
+    if (E.Cold().BoardPrimitive) return E.Cold().BoardPrimitive;
+    const TZeltaPrimitive* P = E.Cold().Primitive;
     if (!P) return nullptr;
     if (P->Kind == rkTrace) return static_cast<const TTrace*>(P)->Net;
     if (P->Kind == rkObstacle || P->Kind == rkPin) return static_cast<const TZeltaStaticPrimitive*>(P)->BoardObject;
@@ -54,9 +54,9 @@ const void* BoardPrimitiveOf(const TZeltaMapEdge& E) {
 // The potential via of the edge's list through which the search entered the edge.
 TZeltaMapPotentialVia* EnteringVia(const TRoutingMap& Map, const TZeltaMapEdge& E) {
     // the list starts at the map's head by edge number, where there is one (not at the edge's
-    // second line)
+    // cold part)
     const TPotentialViaHead* H = Map.PotentialViaHeadOf(E.Number);
-    for (TZeltaMapPotentialVia* PV = H ? Map.HeadVia(*H) : E.PotentialVias; PV;
+    for (TZeltaMapPotentialVia* PV = H ? Map.HeadVia(*H) : E.Cold().PotentialVias; PV;
          PV = PV->NextOf[PV->Edges[0] == &E ? 0 : 1])
         if (const Byte State = Map.ViaStateOf(*PV);
             (PV->Edges[0] == &E && State == 2) || (PV->Edges[1] == &E && State == 1))
@@ -99,13 +99,13 @@ TZeltaMapEdge* FindStaticPrimitiveEdge(const TRoutingMap& Map, const TZeltaPrimi
     const Integer X = S->GetX(), Y = S->GetY();
     if (const TMapCell* Cell = Map.CellAt(X, Y, Layer))
         for (TZeltaMapEdge* E : Cell->Edges)
-            if (E->Primitive == Primitive && E->Index == 0 && !E->IsDetached() &&
+            if (E->Cold().Primitive == Primitive && E->Cold().Index == 0 && !E->IsDetached() &&
                 (E->Vertices[0]->Layer == Layer || E->Vertices[1]->Layer == Layer))
                 return E;
     // a point piece at the object's own point is kept in its vertex's off-plane list
     if (const TZeltaMapVertex* V = Map.FindObjectAt(X, Y, Layer))
         for (const TEdgeNode* N = V->OffPlane; N; N = N->Next)
-            if (N->Edge && N->Edge->Primitive == Primitive && N->Edge->Index == 0) return N->Edge;
+            if (N->Edge && N->Edge->Cold().Primitive == Primitive && N->Edge->Cold().Index == 0) return N->Edge;
     return nullptr;
 }
 
@@ -441,13 +441,13 @@ void TAbstractWavefront::FloodSeed(TZeltaMapVertex* V, TZeltaMapEdge* StartEdge)
     bool NoSeed = false;
     auto Follow = [&](TZeltaMapEdge* E, bool OffPlane) {
         if (E == StartEdge || !E->IsObstacle()) return;
-        if (E->Primitive && E->Primitive->Kind == rkObstacle &&
-            static_cast<const TZeltaObstacle*>(E->Primitive)->ShapeKind == 4) {
+        if (E->Cold().Primitive && E->Cold().Primitive->Kind == rkObstacle &&
+            static_cast<const TZeltaObstacle*>(E->Cold().Primitive)->ShapeKind == 4) {
             NoSeed = true;
             return;
         }
         TZeltaMapVertex* Far = E->FarEnd(V);
-        if (E->Primitive != StartEdge->Primitive || StampOf(*E) != ssNone || Visited(Far)) return;
+        if (E->Cold().Primitive != StartEdge->Cold().Primitive || StampOf(*E) != ssNone || Visited(Far)) return;
         if (OffPlane && Far == V) return;
         Stamp(*E, ssStart);
         FloodSeed(Far, E);
@@ -474,7 +474,7 @@ void TAbstractWavefront::FloodSeed(TZeltaMapVertex* V, TZeltaMapEdge* StartEdge)
 
 bool TAbstractWavefront::IsOwnCopper(const TZeltaMapEdge& E) const {
     if (!E.IsObstacle()) return false;
-    if (Context.Committed && E.Primitive == Context.Committed) return true;
+    if (Context.Committed && E.Cold().Primitive == Context.Committed) return true;
     const void* B = BoardPrimitiveOf(E);
     return Context.Net && B == static_cast<const void*>(Context.Net);
 }
@@ -486,14 +486,14 @@ bool TAbstractWavefront::IsOtherNet(const TZeltaMapEdge& E) const {
     // map, is looked up each time)
     if (E.Number != 0)
         if (const Cardinal Known = EdgeNets[E.Number]) return Known != NetNumber;
-    const TZeltaPrimitive* P = E.Primitive;
+    const TZeltaPrimitive* P = E.Cold().Primitive;
     // a router trace's net is read each time (a trace takes over another's route and net)
     if (P && P->Kind == rkTrace) return static_cast<const TTrace*>(P)->Net != Context.Net;
     return LookUpOtherNet(E);
 }
 
 bool TAbstractWavefront::LookUpOtherNet(const TZeltaMapEdge& E) const {
-    const TZeltaPrimitive* P = E.Primitive;
+    const TZeltaPrimitive* P = E.Cold().Primitive;
     // the net of a pin or an obstacle, through its board object, is looked up once for the
     // life of the edge: the lookup is the dearest step of a search
     const TNet* Net = GetZeltaPrimitiveNet(P);
@@ -540,14 +540,15 @@ bool TAbstractWavefront::EntryCost(TZeltaMapEdge& N, Byte Layer, Byte Kind, Inte
             OwnCopper = true;
             Cost = 0;
             return true;
-        case TCrossing::Rippable: Cost = Context.RipUpCost(N.Primitive) + N.ExtraCost; return true;
+        case TCrossing::Rippable: Cost = Context.RipUpCost(N.Cold().Primitive) + N.Cold().ExtraCost; return true;
         case TCrossing::Solid: break;
     }
     return false;
 }
 
 Integer TAbstractWavefront::OwnCopperCost(const TZeltaMapEdge& E, Integer Cost) const {
-    const Integer Percent = E.Primitive == Context.Committed ? Context.OwnRoutePercent() : Context.NetCopperPercent();
+    const Integer Percent =
+        E.Cold().Primitive == Context.Committed ? Context.OwnRoutePercent() : Context.NetCopperPercent();
     return Integer(std::int64_t(Cost) * Percent / 100);
 }
 
@@ -607,7 +608,9 @@ void TAbstractWavefront::PushPivotMove() {
     if (Edge->IsObstacle()) {
         switch (CrossingOf(*Edge)) {
             case TCrossing::OwnCopper: Cost = OwnCopperCost(*Edge, Cost); break;
-            case TCrossing::Rippable: Cost = Context.RipUpCost(Edge->Primitive) + Cost + Edge->ExtraCost; break;
+            case TCrossing::Rippable:
+                Cost = Context.RipUpCost(Edge->Cold().Primitive) + Cost + Edge->Cold().ExtraCost;
+                break;
             case TCrossing::Solid: return;
         }
     }
@@ -626,7 +629,7 @@ void TAbstractWavefront::PushFarVertexRing() {
 }
 
 bool TAbstractWavefront::EdgeHasPotentialViaInUse(const TZeltaMapEdge& E) const {
-    for (const TZeltaMapPotentialVia* PV = E.PotentialVias; PV; PV = PV->NextOf[PV->Edges[0] == &E ? 0 : 1])
+    for (const TZeltaMapPotentialVia* PV = E.Cold().PotentialVias; PV; PV = PV->NextOf[PV->Edges[0] == &E ? 0 : 1])
         if (Map.ViaStateOf(*PV) != 0) return true;
     return false;
 }
@@ -644,7 +647,7 @@ void TAbstractWavefront::WalkPotentialVias(TZeltaMapEdge& From) {
     constexpr Integer Batch = 16;
     TZeltaMapPotentialVia* Vias[Batch];
     // the first via and its other edge come from the map's heads by edge number: both loads go
-    // out at once, with no wait for the edge's second line
+    // out at once, with no wait for the edge's cold part
     TZeltaMapPotentialVia* First = nullptr;
     // a list of one via (every list on most boards) is that via alone: no batch to gather
     bool One = false;
@@ -654,7 +657,7 @@ void TAbstractWavefront::WalkPotentialVias(TZeltaMapEdge& From) {
         __builtin_prefetch(Map.HeadLineToPrefetch(H->Other));
         One = (From.Flags & efOnePotentialVia) != 0;
     } else {
-        First = From.PotentialVias;
+        First = From.Cold().PotentialVias;
     }
     for (TZeltaMapPotentialVia* Walk = First; Walk;) {
         Integer Count = 0;
@@ -687,8 +690,8 @@ void TAbstractWavefront::WalkPotentialVias(TZeltaMapEdge& From) {
             }
             Integer Cost = Distance + Context.ViaCost(PV->FitClass);
             if (O->IsObstacle() && IsOtherNet(*O)) {
-                Cost += O->ExtraCost;
-                if (IsRouterTrace(*O)) Cost += Context.RipUpCost(O->Primitive);
+                Cost += O->Cold().ExtraCost;
+                if (IsRouterTrace(*O)) Cost += Context.RipUpCost(O->Cold().Primitive);
             }
             Push(O, ssThroughVia, OtherEnd, Cost);
         }
@@ -820,7 +823,9 @@ bool TAbstractWavefront::ReachSharedEdge(TZeltaMapVertex* Vertex, const TZeltaMa
         return true;
     }
     Push(R, Kind, J,
-         L.Primitive == Context.Committed ? 1 : Integer(std::int64_t(R->StepCost) * Context.NetCopperPercent() / 100));
+         L.Cold().Primitive == Context.Committed
+             ? 1
+             : Integer(std::int64_t(R->StepCost) * Context.NetCopperPercent() / 100));
     return false;
 }
 
@@ -871,7 +876,7 @@ TZeltaMapEdge* TAbstractWavefront::ReachRingEdges(TZeltaMapVertex* Vertex, bool 
         } else if (!Fixed(Vertex) && !Fixed(E->FarEnd(Vertex)) && !(E->KindBits & kbBoardObstacle) &&
                    CrossingOf(*E) == TCrossing::Rippable) {
             Stamp(*E, Kind);
-            Push(E, Kind, I, Context.RipUpCost(E->Primitive) + E->ExtraCost);
+            Push(E, Kind, I, Context.RipUpCost(E->Cold().Primitive) + E->Cold().ExtraCost);
         }
     });
     return Goal;
@@ -891,7 +896,7 @@ TZeltaMapEdge* TRoutingWavefront::Reach(TZeltaMapVertex* Vertex, TZeltaMapEdge* 
             if (ReachCopperLink(Vertex, *L, Closed, Goal)) {
                 if (Goal) return Goal;
             } else if (L->Vertices[0]->Layer != L->Vertices[1]->Layer) {
-                Push(L, Kind, I, L->Primitive == Context.Committed ? 1 : Integer(L->StepCost));
+                Push(L, Kind, I, L->Cold().Primitive == Context.Committed ? 1 : Integer(L->StepCost));
             }
             continue;
         }

@@ -250,18 +250,18 @@ TEST_F(ClearanceProbesTest, DirectionalSearchesMeasureToTheirEnds) {
     // to the right from x = 2,000,000: the edge reaches to 3,000,000, a positive gap
     TZeltaMapEdge* Right = Probes.FindObstacleRight(2000000, 1900000, 5000000, 2100000, 1, 0, 3, nullptr);
     ASSERT_NE(Right, nullptr);
-    EXPECT_EQ(Right->Primitive, Across);
+    EXPECT_EQ(Right->Cold().Primitive, Across);
     TZeltaObstacle* Upright = Obstacle(Other, {{6000000, 1000000}, {6000000, 3000000}}, 0);
     // up from y = 2,000,000: the edge's near end lies below, so it is skipped
     EXPECT_EQ(Probes.FindObstacleAbove(5900000, 2000000, 6100000, 5000000, 1, 0, 3, nullptr), nullptr);
     TZeltaMapEdge* Above = Probes.FindObstacleAbove(5900000, 500000, 6100000, 5000000, 1, 0, 3, nullptr);
     ASSERT_NE(Above, nullptr);
-    EXPECT_EQ(Above->Primitive, Upright);
+    EXPECT_EQ(Above->Cold().Primitive, Upright);
     // the nearer of two
     TZeltaObstacle* Level = Obstacle(Other, {{5800000, 4000000}, {6200000, 4000000}}, 0);
-    EXPECT_EQ(Probes.FindObstacleBelow(5900000, 4500000, 6100000, 0, 1, 0, 3, nullptr)->Primitive, Level);
-    EXPECT_EQ(Probes.FindObstacleBelow(5900000, 3500000, 6100000, 0, 1, 0, 3, nullptr)->Primitive, Upright);
-    EXPECT_EQ(Probes.FindObstacleLeft(6500000, 1900000, 0, 2100000, 1, 0, 3, nullptr)->Primitive, Upright);
+    EXPECT_EQ(Probes.FindObstacleBelow(5900000, 4500000, 6100000, 0, 1, 0, 3, nullptr)->Cold().Primitive, Level);
+    EXPECT_EQ(Probes.FindObstacleBelow(5900000, 3500000, 6100000, 0, 1, 0, 3, nullptr)->Cold().Primitive, Upright);
+    EXPECT_EQ(Probes.FindObstacleLeft(6500000, 1900000, 0, 2100000, 1, 0, 3, nullptr)->Cold().Primitive, Upright);
 }
 
 TEST_F(ClearanceProbesTest, DistancesToEdgePrimitivesAndTheUnknownKind) {
@@ -270,12 +270,12 @@ TEST_F(ClearanceProbesTest, DistancesToEdgePrimitivesAndTheUnknownKind) {
     const TZeltaMapEdge* E = Map.CellAt(0, 1000000, 1)->Edges.front();
     EXPECT_EQ(Probes.PointToEdgePrimitiveDistance(1000000, 1500000, *E), 400000);
     EXPECT_EQ(Probes.SegmentToEdgePrimitiveDistance(0, 1300000, 500000, 1300000, *E), 200000);
-    TZeltaMapEdge Odd = *E;
+    TZeltaMapEdgeHolder Odd(*E);
     TSpareVia Spare;
     Spare.Kind = 77;
-    Odd.Primitive = &Spare;
+    Odd->Cold().Primitive = &Spare;
     platform::ClearMessageTranscript();
-    EXPECT_EQ(Probes.PointToEdgePrimitiveDistance(0, 0, Odd), 0);
+    EXPECT_EQ(Probes.PointToEdgePrimitiveDistance(0, 0, *Odd), 0);
     bool Shown = false;
     for (const auto& M : platform::MessageTranscript()) Shown |= M.Text.find("9537440") != std::string::npos;
     EXPECT_TRUE(Shown);

@@ -86,8 +86,8 @@ TEST(DirectionCosts, StepCostIsCappedAndRipUpFollowsTheOwner) {
     TZeltaMapEdge* Routed = F.Edge(0, 5, 10 * Pitch, 5, &F.Trace);
     UpdateEdgeCosts(F.Costs, *Board);
     UpdateEdgeCosts(F.Costs, *Routed);
-    EXPECT_EQ(Board->ExtraCost, 8191);
-    EXPECT_EQ(Routed->ExtraCost, 8191);
+    EXPECT_EQ(Board->Cold().ExtraCost, 8191);
+    EXPECT_EQ(Routed->Cold().ExtraCost, 8191);
     EXPECT_EQ(Routed->StepCost, 50);
 
     F.Table.RipUpBaseCost = 1000;
@@ -105,11 +105,11 @@ TEST(DirectionCosts, StepCostIsCappedAndRipUpFollowsTheOwner) {
         X += 10;
         TZeltaMapEdge* E = F.Edge(X, 100, X + 2 * Pitch, 100 + C.Across * Pitch, &F.Trace);
         UpdateEdgeCosts(F.Costs, *E);
-        EXPECT_EQ(E->ExtraCost, C.Expected) << "flags " << C.Flags << " across " << C.Across;
+        EXPECT_EQ(E->Cold().ExtraCost, C.Expected) << "flags " << C.Flags << " across " << C.Across;
     }
     Board->Flags |= efChanged;
     ASSERT_TRUE(ApplyLayerDirectionsToMap(F.Map, F.Costs));
-    EXPECT_EQ(Board->ExtraCost, 8191);
+    EXPECT_EQ(Board->Cold().ExtraCost, 8191);
     EXPECT_FALSE(Board->Flags & efChanged);
 }
 

@@ -198,7 +198,7 @@ TEST(MapStress, RandomSegmentsInAndOutKeepTheMapSound) {
     EXPECT_FALSE(Map.Failed());
     EXPECT_EQ(Faults(Map), "");
     Integer Left = 0;
-    for (auto* O = Map.EdgeList(); O; O = O->NextInList) Left += static_cast<TZeltaMapEdge*>(O)->IsObstacle();
+    for (auto* O = Map.EdgeList(); O; O = O->NextInList) Left += TZeltaMapEdge::OfListObject(O)->IsObstacle();
     EXPECT_EQ(Left, 0) << "obstacle edges stayed behind";
 }
 

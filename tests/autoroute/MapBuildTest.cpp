@@ -49,7 +49,7 @@ TEST(MapBuild, ObstaclesOnAllLayersAndTheirSegments) {
         TZeltaMapVertex* V = Map.FindObjectAt(100000, 100000, L);
         ASSERT_NE(V, nullptr) << int(L);
         ASSERT_NE(V->OffPlane, nullptr);
-        EXPECT_EQ(V->OffPlane->Edge->HalfWidth, 10000);
+        EXPECT_EQ(V->OffPlane->Edge->Cold().HalfWidth, 10000);
         EXPECT_EQ(V->OffPlane->Edge->KindBits, kbObstacle);
         EXPECT_TRUE(V->Flags & vfFixed);
     }

@@ -71,10 +71,10 @@ protected:
             Seen.Vertices = R.Map->VertexCount();
             Seen.Obstacles = Seen.Priced = Seen.RingObstacles = 0;
             for (auto* O = R.Map->EdgeList(); O; O = O->NextInList) {
-                const auto* E = static_cast<TZeltaMapEdge*>(O);
+                const auto* E = TZeltaMapEdge::OfListObject(O);
                 if (!E->IsObstacle()) continue;
                 ++Seen.Obstacles;
-                Seen.Priced += E->ExtraCost == 8191;
+                Seen.Priced += E->Cold().ExtraCost == 8191;
                 if (!E->IsOffPlane() && R.Map->FindRingEdge(E->Vertices[0], E->Vertices[1]) == E) ++Seen.RingObstacles;
             }
             Seen.Faults = R.MapFaults;
@@ -248,7 +248,7 @@ TEST_F(MapConstructionTest, ARebuiltMapHasItsPushRecordsAndThePadEscapeMarksOfAF
     const auto Marks = [](const TRoutingMap& Map) {
         std::vector<TMark> Found;
         for (auto* O = Map.EdgeList(); O; O = O->NextInList) {
-            const auto* E = static_cast<const TZeltaMapEdge*>(O);
+            const auto* E = TZeltaMapEdge::OfListObject(O);
             if (const Word Bits = E->Flags & (efEscape0 | efEscape1))
                 Found.emplace_back(E->Vertices[0]->Layer, E->Vertices[0]->X, E->Vertices[0]->Y, E->Vertices[1]->X,
                                    E->Vertices[1]->Y, Bits);

@@ -37,7 +37,7 @@ protected:
     }
     Integer EdgesOf(const TZeltaPrimitive* P) const {
         Integer N = 0;
-        for (auto* O = Map.EdgeList(); O; O = O->NextInList) N += static_cast<TZeltaMapEdge*>(O)->Primitive == P;
+        for (auto* O = Map.EdgeList(); O; O = O->NextInList) N += TZeltaMapEdge::OfListObject(O)->Cold().Primitive == P;
         return N;
     }
     std::string Faults() const {
@@ -105,8 +105,8 @@ TEST_F(MapTracesTest, AViaSpansEveryMappedLayerAndIsCountedOnce) {
     // a point piece on the top layer and three layer-to-layer pieces
     Integer Point = 0, Between = 0;
     for (auto* O = Map.EdgeList(); O; O = O->NextInList) {
-        const auto* E = static_cast<TZeltaMapEdge*>(O);
-        if (E->Primitive != &A) continue;
+        const auto* E = TZeltaMapEdge::OfListObject(O);
+        if (E->Cold().Primitive != &A) continue;
         if (E->Vertices[0] == E->Vertices[1]) ++Point;
         if (E->Vertices[0]->Layer != E->Vertices[1]->Layer) ++Between;
     }

@@ -66,7 +66,7 @@ protected:
     Integer MarkedEnds() const {
         Integer N = 0;
         for (TZeltaMapObject* O = Map.EdgeList(); O; O = O->NextInList) {
-            const auto* E = static_cast<const TZeltaMapEdge*>(O);
+            const auto* E = TZeltaMapEdge::OfListObject(O);
             N += ((E->Flags & efEscape0) ? 1 : 0) + ((E->Flags & efEscape1) ? 1 : 0);
         }
         return N;
@@ -185,8 +185,8 @@ TEST_F(PinEscapeMarksTest, APinBlockedOnBothSidesOfAnAxisMarksTheEdgesSpanningTh
     // a push mark on an obstacle edge stays unless asked for; the end marks go
     TZeltaMapEdge* Obstacle = nullptr;
     for (TZeltaMapObject* O = Map.EdgeList(); O; O = O->NextInList) {
-        auto* E = static_cast<TZeltaMapEdge*>(O);
-        if (E->IsObstacle() && E->Primitive && E->Primitive->Kind == rkObstacle) Obstacle = E;
+        auto* E = TZeltaMapEdge::OfListObject(O);
+        if (E->IsObstacle() && E->Cold().Primitive && E->Cold().Primitive->Kind == rkObstacle) Obstacle = E;
     }
     ASSERT_NE(Obstacle, nullptr);
     Obstacle->KindBits |= kbPushBlockedRight;

@@ -88,7 +88,7 @@ TEST_F(PotentialViasTest, TheLatticeGetsViasWhereItsLayersMeetAndTheNearestIsFou
     // dropping an edge's vias takes them out of both lists
     TZeltaMapEdge* E = Near->Edges[0];
     Vias.DropPotentialVias(*E);
-    EXPECT_EQ(E->PotentialVias, nullptr);
+    EXPECT_EQ(E->Cold().PotentialVias, nullptr);
     EXPECT_TRUE(CheckRoutingMap(Map).empty());
 }
 
@@ -101,7 +101,7 @@ TEST_F(PotentialViasTest, ALongEdgeFromAVertexFarOffTheBoxIsStillCrossed) {
     TZeltaMapEdge* Long = Free(4300000, 5000000, 6000000, 5000000, 32);
     Vias.UpdateEdgePotentialVias(*E);
     const auto Joins = [&](const TZeltaMapEdge* Other) {
-        for (const TZeltaMapPotentialVia* V = E->PotentialVias; V; V = V->NextOf[V->Edges[0] == E ? 0 : 1])
+        for (const TZeltaMapPotentialVia* V = E->Cold().PotentialVias; V; V = V->NextOf[V->Edges[0] == E ? 0 : 1])
             if (V->Edges[0] == Other || V->Edges[1] == Other) return true;
         return false;
     };

@@ -523,10 +523,10 @@ TEST_F(RouterControlTest, TheRunBuildsASoundMapAndRebuildsAFailedOne) {
         Seen.Vertices = R.Map->VertexCount();
         Seen.Obstacles = 0;
         for (auto* O = R.Map->EdgeList(); O; O = O->NextInList)
-            if (auto* E = static_cast<TZeltaMapEdge*>(O); E->IsObstacle()) {
+            if (auto* E = TZeltaMapEdge::OfListObject(O); E->IsObstacle()) {
                 ++Seen.Obstacles;
                 // no board obstacle segment may be crossed
-                if (!E->IsOffPlane()) EXPECT_EQ(E->ExtraCost, 8191);
+                if (!E->IsOffPlane()) EXPECT_EQ(E->Cold().ExtraCost, 8191);
             }
         Seen.Faults = R.MapFaults;
         Seen.Rebuilds = R.MapRebuilds;

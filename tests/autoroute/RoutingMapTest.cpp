@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <random>
+#include <set>
+#include <type_traits>
 #include <utility>
 
 namespace trazelle::autoroute {
@@ -135,7 +137,7 @@ TEST(RoutingMapQueues, UniquePushRemovalAndReuse) {
     Map.DetachEdge(A);
     Map.DeleteEdge(A);
     EXPECT_TRUE(Map.FlipQueue.Empty());
-    EXPECT_EQ(B->PotentialVias, nullptr);
+    EXPECT_EQ(B->Cold().PotentialVias, nullptr);
     EXPECT_EQ(P->Edges[0], nullptr);
     EXPECT_EQ(Map.PotentialViaList(), nullptr);
 }
@@ -172,11 +174,11 @@ TEST(RoutingMapPotentialVias, HeadsByEdgeNumberFollowTheLists) {
     EXPECT_EQ(Map.PotentialViaHeadOf(0), nullptr);
     // nor can a head count the lines to it from the map's base: a via to it drops every head,
     // and the lists alone hold the vias until the map is cleared
-    TZeltaMapEdge Outside;
-    TZeltaMapPotentialVia* R = Map.AddPotentialVia(A, &Outside);
+    TZeltaMapEdgeHolder Outside;
+    TZeltaMapPotentialVia* R = Map.AddPotentialVia(A, &Outside.Edge);
     EXPECT_FALSE(Map.PotentialViaHeadsKept());
     EXPECT_EQ(Map.PotentialViaHeadOf(A->Number), nullptr);
-    EXPECT_EQ(A->PotentialVias, R);
+    EXPECT_EQ(A->Cold().PotentialVias, R);
     Map.AddPotentialVia(B, C);
     EXPECT_EQ(Map.PotentialViaHeadOf(B->Number), nullptr);
     Map.DeletePotentialVia(R);
@@ -286,6 +288,66 @@ TEST(RoutingMapObjects, EdgesAreNumberedOnceAndKnowTheLayerOfTheirStart) {
     EXPECT_NE(Faults(Map).find("ring edge with a wrong layer"), std::string::npos);
     Map.Clear();
     EXPECT_EQ(Map.LastEdgeNumber(), 0u);
+}
+
+// A bare edge would have no cold part where Cold() looks for it: only the map and a holder
+// make one.
+static_assert(!std::is_default_constructible_v<TZeltaMapEdge> && !std::is_copy_constructible_v<TZeltaMapEdge>);
+
+TEST(RoutingMapObjects, EdgesLieSideBySideWithTheirColdPartsABlockAfter) {
+    TRoutingMap Map;
+    Frame(Map, 0, 0, 100000, 1000, 10);
+    // more than two blocks of edges, each with its own cold fields
+    constexpr Integer Count = 2 * Integer(EdgesPerBlock) + 7;
+    std::vector<TZeltaMapEdge*> Made;
+    for (Integer I = 0; I < Count; ++I)
+        Made.push_back(Map.NewPrimitiveEdge(nullptr, I, kbObstacle, 0, 10 * I, Map.AddVertex(100 * I, 500, 1),
+                                            Map.AddVertex(100 * I + 50, 500, 1)));
+    std::set<std::uintptr_t> Lines;
+    Integer Adjacent = 0;
+    for (Integer I = 0; I < Count; ++I) {
+        const auto Hot = reinterpret_cast<std::uintptr_t>(Made[I]);
+        const auto Cold = reinterpret_cast<std::uintptr_t>(&Made[I]->Cold());
+        EXPECT_EQ(Hot % MapLineSize, 0u) << I;
+        EXPECT_EQ(Cold, Hot + EdgeColdOffset) << I;
+        EXPECT_TRUE(Lines.insert(Hot).second && Lines.insert(Cold).second) << "edge " << I << " shares a line";
+        if (I > 0) Adjacent += Made[I] == Made[I - 1] + 1;
+    }
+    // the edges of a block follow each other, their cold parts after the block's last edge
+    EXPECT_EQ(Adjacent, Count - 3);
+    for (Integer I = 0; I < Count; ++I) {
+        EXPECT_EQ(Made[I]->Cold().Index, I);
+        EXPECT_EQ(Made[I]->Cold().HalfWidth, 10 * I);
+        EXPECT_EQ(Made[I]->Cold().ExtraCost, 8191);
+    }
+    // the list walks from the newest edge back, through the cold parts, and skips a deleted edge
+    Map.DeleteEdge(Made[EdgesPerBlock]);
+    std::vector<TZeltaMapEdge*> Walked;
+    for (TZeltaMapEdge* E = Map.FirstListedEdge(); E; E = E->NextInList()) Walked.push_back(E);
+    std::vector<TZeltaMapEdge*> Expected(Made.rbegin(), Made.rend());
+    std::erase(Expected, Made[EdgesPerBlock]);
+    EXPECT_EQ(Walked, Expected);
+    EXPECT_EQ(TZeltaMapEdge::OfListObject(Map.EdgeList()), Walked.front());
+    EXPECT_EQ(TZeltaMapEdge::OfListObject(static_cast<TZeltaMapObject*>(nullptr)), nullptr);
+
+    // a holder's edge finds its own cold part; a copy takes both parts and leaves the original
+    TZeltaMapEdgeHolder Copy(*Made[5]);
+    EXPECT_EQ(reinterpret_cast<const std::byte*>(&Copy->Cold()),
+              reinterpret_cast<const std::byte*>(&Copy.Edge) + EdgeColdOffset);
+    EXPECT_LT(reinterpret_cast<const std::byte*>(&Copy->Cold()) - reinterpret_cast<const std::byte*>(&Copy),
+              std::ptrdiff_t(sizeof(Copy)));
+    EXPECT_EQ(Copy->Number, Made[5]->Number);
+    EXPECT_EQ(Copy->Vertices[0], Made[5]->Vertices[0]);
+    EXPECT_EQ(Copy->Cold().HalfWidth, 50);
+    Copy->Cold().HalfWidth = 1;
+    Copy->Number = 0;
+    TZeltaMapEdgeHolder Again = Copy;
+    EXPECT_EQ(Again->Cold().HalfWidth, 1);
+    EXPECT_EQ(Again->Number, 0u);
+    Again = TZeltaMapEdgeHolder(*Made[6]);
+    EXPECT_EQ(Again->Cold().Index, 6);
+    EXPECT_EQ(Made[5]->Cold().HalfWidth, 50);
+    EXPECT_EQ(Made[5]->Number, 6u);
 }
 
 TEST(RoutingMapStress, RandomEdgesKeepTheRingsSound) {

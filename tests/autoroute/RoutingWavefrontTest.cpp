@@ -65,13 +65,13 @@ TEST_F(RoutingWavefrontReachTest, ALayerChangeAtTheVertexIsQueuedWhereTheFanOutW
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
-        Link->Primitive = C.LinkPrimitive;
+        Link->Cold().Primitive = C.LinkPrimitive;
         // the map marks a spare via's pieces when it makes them
         const auto FlagsOf = [&](const TZeltaPrimitive* P) {
             return Word(!P ? 0 : P == &Spare ? efObstacle | efSpareVia : efObstacle);
         };
         Link->Flags = FlagsOf(C.LinkPrimitive);
-        Arriving->Primitive = C.ArrivingPrimitive;
+        Arriving->Cold().Primitive = C.ArrivingPrimitive;
         Arriving->Flags = FlagsOf(C.ArrivingPrimitive);
         Context.LayerFlags[32] = Byte(lfRouting | lfMapped | (C.FarClosed ? lfClosed : 0));
         Far->Flags = C.FarFixed ? vfFixed : 0;
@@ -93,9 +93,9 @@ TEST_F(RoutingWavefrontReachTest, ALayerChangeAtTheVertexIsQueuedWhereTheFanOutW
         EXPECT_EQ(W.CurrentBucket(), C.Cost);
     }
     // the fan-out search ends at the first free layer change instead
-    Link->Primitive = nullptr;
+    Link->Cold().Primitive = nullptr;
     Link->Flags = 0;
-    Arriving->Primitive = nullptr;
+    Arriving->Cold().Primitive = nullptr;
     Arriving->Flags = 0;
     Far->Flags = 0;
     V->Flags = 0;
@@ -115,8 +115,8 @@ TEST_F(RoutingWavefrontReachTest, ThePinsNetOnceLookedUpAnswersSearchesOfEveryNe
     TZeltaMapEdge* PinEdge = Map.NewPrimitiveEdge(&Pin, 0, kbObstacle, efObstacle, 0, Far, V);
     TZeltaMapEdge* TraceEdge = Map.NewPrimitiveEdge(&Trace, 0, 0, efObstacle, 0, Far, V);
     // a copy without a number (as an edge made outside a map) is looked up each time
-    TZeltaMapEdge Unnumbered = *PinEdge;
-    Unnumbered.Number = 0;
+    TZeltaMapEdgeHolder Unnumbered(*PinEdge);
+    Unnumbered->Number = 0;
     const struct {
         TNet* SearchNet;
         TNet* TraceNet;
@@ -127,7 +127,7 @@ TEST_F(RoutingWavefrontReachTest, ThePinsNetOnceLookedUpAnswersSearchesOfEveryNe
         Trace.Net = C.TraceNet;
         TRoutingWavefront W(Context);
         EXPECT_EQ(W.IsOtherNet(*PinEdge), C.SearchNet != nullptr);
-        EXPECT_EQ(W.IsOtherNet(Unnumbered), C.SearchNet != nullptr);
+        EXPECT_EQ(W.IsOtherNet(*Unnumbered), C.SearchNet != nullptr);
         EXPECT_EQ(W.IsOtherNet(*TraceEdge), C.TraceNet != C.SearchNet);
         EXPECT_FALSE(W.IsOtherNet(*Arriving));
     }

@@ -78,10 +78,11 @@ TEST_F(RunCoreStateTest, SpareViasGoIntoTheRunsMapAndLeaveItSound) {
         EXPECT_TRUE(Faults.empty()) << (Faults.empty() ? "" : Faults[0]);
         // every spare via keeps clear of the board's copper on every layer it reaches
         for (auto* O = R.Map->EdgeList(); O; O = O->NextInList) {
-            const auto* E = static_cast<const TZeltaMapEdge*>(O);
-            if (E->Primitive != R.Map->SpareVia.get()) continue;
+            const auto* E = TZeltaMapEdge::OfListObject(O);
+            if (E->Cold().Primitive != R.Map->SpareVia.get()) continue;
             const TZeltaMapVertex* V = E->Vertices[0];
-            EXPECT_TRUE(R.Probes.IsSegmentClear(V->X, V->Y, V->X, V->Y, V->Layer, E->HalfWidth, pkVia, nullptr, false));
+            EXPECT_TRUE(
+                R.Probes.IsSegmentClear(V->X, V->Y, V->X, V->Y, V->Layer, E->Cold().HalfWidth, pkVia, nullptr, false));
         }
         // the minimum length was raised to twice the keep-out at most
         EXPECT_GE(R.Parameters.CurrentCosts.MapDistanceA, 2 * R.Geometry.Grids.ViaKeepOut);

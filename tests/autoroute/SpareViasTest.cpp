@@ -52,8 +52,9 @@ protected:
     std::vector<std::pair<Integer, Integer>> SpareVias() const {
         std::vector<std::pair<Integer, Integer>> Points;
         for (auto* O = Map.EdgeList(); O; O = O->NextInList) {
-            const auto* E = static_cast<const TZeltaMapEdge*>(O);
-            if (E->Primitive == Map.SpareVia.get() && E->Vertices[0] == E->Vertices[1] && E->Vertices[0]->Layer == 1)
+            const auto* E = TZeltaMapEdge::OfListObject(O);
+            if (E->Cold().Primitive == Map.SpareVia.get() && E->Vertices[0] == E->Vertices[1] &&
+                E->Vertices[0]->Layer == 1)
                 Points.emplace_back(E->Vertices[0]->X, E->Vertices[0]->Y);
         }
         return Points;
@@ -88,9 +89,9 @@ TEST_F(SpareViasTest, ALongFreeEdgeTakesAColumnAtItsMidpoint) {
     ASSERT_NE(Point, nullptr);
     ASSERT_NE(Column, nullptr);
     for (TZeltaMapEdge* Piece : {Point, Column}) {
-        EXPECT_EQ(Piece->Primitive, Map.SpareVia.get());
+        EXPECT_EQ(Piece->Cold().Primitive, Map.SpareVia.get());
         EXPECT_TRUE(Piece->Flags & efSpareVia);
-        EXPECT_EQ(Piece->HalfWidth, 250000);
+        EXPECT_EQ(Piece->Cold().HalfWidth, 250000);
         EXPECT_EQ(Piece->StepCost, 77);
     }
     EXPECT_EQ(Map.SpareVia->Kind, rkSpareVia);
@@ -126,7 +127,7 @@ TEST_F(SpareViasTest, ShortOrNarrowEdgesAndCrowdedPointsTakeNone) {
     EXPECT_FALSE(Placer.IsSpareViaCandidateSide(Rim, 1));
     // every free width below the spare-via width: nothing is queued, nothing placed
     for (auto* O = Map.EdgeList(); O; O = O->NextInList) {
-        auto* E = static_cast<TZeltaMapEdge*>(O);
+        auto* E = TZeltaMapEdge::OfListObject(O);
         E->FreeWidth[0] = E->FreeWidth[1] = 1;
     }
     EXPECT_EQ(Placer.PlaceSpareVias(), 0);
@@ -197,7 +198,7 @@ TEST_F(SpareViasTest, AnObstacleMappedOverASpareViaTakesItsColumn) {
     EXPECT_EQ(Map.FindObjectAt(3750000, 2500000, 1), nullptr);
     EXPECT_EQ(Map.FindObjectAt(3750000, 2500000, 32), nullptr);
     for (auto* O = Map.EdgeList(); O; O = O->NextInList)
-        EXPECT_NE(static_cast<TZeltaMapEdge*>(O)->Primitive, Map.SpareVia.get());
+        EXPECT_NE(TZeltaMapEdge::OfListObject(O)->Cold().Primitive, Map.SpareVia.get());
     EXPECT_EQ(Faults(), "");
 }
 

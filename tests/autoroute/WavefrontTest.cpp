@@ -262,8 +262,8 @@ TEST_F(WavefrontQueueTest, TurningStepsPassOwnCopperAndOtherNetsTracesButNeverOt
         TRoutingWavefront W(Context);
         W.Reset();
         N->SearchStamp = 0;
-        N->Primitive = C.Primitive;
-        N->ExtraCost = 20;
+        N->Cold().Primitive = C.Primitive;
+        N->Cold().ExtraCost = 20;
         N->Flags = C.Primitive ? Word(N->Flags | efObstacle) : Word(N->Flags & ~efObstacle);
         E->Flags = Word((E->Flags & ~(efSqueeze0 | efEscape0)) | C.Flags);
         E->FreeWidth[0] = C.FreeWidth;
@@ -358,7 +358,7 @@ protected:
             if (V->Flags & (vfChanged | vfVisited | vfSearchMark) || V->BackEdge) ++Left;
         }
         for (const TZeltaMapObject* O = Map.EdgeList(); O; O = O->NextInList) {
-            const auto* E = static_cast<const TZeltaMapEdge*>(O);
+            const auto* E = TZeltaMapEdge::OfListObject(O);
             if (Map.StampOf(*E) || (E->IsObstacle() && (E->KindBits & kbGoal))) ++Left;
         }
         for (const TZeltaMapObject* O = Map.PotentialViaList(); O; O = O->NextInList)
@@ -426,7 +426,7 @@ TEST_F(WavefrontRunTest, AStraightTwoPinNetIsFoundOnItsLayerAndReadBackIntoATrac
         ASSERT_TRUE(R.SearchConnection(C));
         TZeltaMapEdge* Changed = nullptr;
         for (const TZeltaMapObject* O = R.Map->EdgeList(); O && !Changed; O = O->NextInList) {
-            auto* E = const_cast<TZeltaMapEdge*>(static_cast<const TZeltaMapEdge*>(O));
+            auto* E = const_cast<TZeltaMapEdge*>(TZeltaMapEdge::OfListObject(O));
             if (!E->IsObstacle() && E->Next[0] && (E->Vertices[0]->Flags & vfVisited)) Changed = E;
         }
         ASSERT_NE(Changed, nullptr);
@@ -492,13 +492,13 @@ TEST_F(WavefrontRunTest, ACrossingOfSurfaceNetsGoesThroughPotentialVias) {
             return P;
         };
         const auto WithHeads = PathOf();
-        TZeltaMapEdge Detached;
+        TZeltaMapEdgeHolder Detached;
         // (on a free edge: a board obstacle's edge with vias is entered otherwise)
         TZeltaMapEdge* Free = nullptr;
         for (TZeltaMapObject* O = R.Map->EdgeList(); O && !Free; O = O->NextInList)
-            if (!static_cast<TZeltaMapEdge*>(O)->IsObstacle()) Free = static_cast<TZeltaMapEdge*>(O);
+            if (!TZeltaMapEdge::OfListObject(O)->IsObstacle()) Free = TZeltaMapEdge::OfListObject(O);
         ASSERT_NE(Free, nullptr);
-        TZeltaMapPotentialVia* Dropper = R.Map->AddPotentialVia(Free, &Detached);
+        TZeltaMapPotentialVia* Dropper = R.Map->AddPotentialVia(Free, &Detached.Edge);
         ASSERT_FALSE(R.Map->PotentialViaHeadsKept());
         ASSERT_TRUE(R.SearchConnection(C));
         EXPECT_EQ(PathOf(), WithHeads);

@@ -65,12 +65,12 @@ void DrawLatticeColumns(const TMapPicture& P) {
 void DrawObstacleEdges(const TMapPicture& P) {
     ForEachEdgeOfLayer(P, [&](const TZeltaMapEdge& E) {
         if (!E.IsObstacle() || !InPlane(E)) return;
-        const Byte Kind = E.Primitive ? E.Primitive->Kind : 0;
+        const Byte Kind = E.Cold().Primitive ? E.Cold().Primitive->Kind : 0;
         const platform::COLORREF Colour = E.KindBits & kbShared ? platform::RGB(230, 210, 40)
                                           : Kind == rkTrace     ? platform::RGB(40, 200, 60)
                                           : Kind == rkSpareVia  ? platform::RGB(60, 120, 255)
                                                                 : platform::RGB(220, 40, 40);
-        Line(P, E, Colour, std::max(1, int(2 * E.HalfWidth * P.Scale)));
+        Line(P, E, Colour, std::max(1, int(2 * E.Cold().HalfWidth * P.Scale)));
     });
 }
 
@@ -78,7 +78,7 @@ void DrawPointObstacles(const TMapPicture& P) {
     ForEachEdgeOfLayer(P, [&](const TZeltaMapEdge& E) {
         if (!E.IsObstacle() || InPlane(E)) return;
         const int X = P.X(E.Vertices[0]->X), Y = P.Y(E.Vertices[0]->Y);
-        const int R = std::max(2, int(E.HalfWidth * P.Scale));
+        const int R = std::max(2, int(E.Cold().HalfWidth * P.Scale));
         platform::HPEN Pen = platform::CreatePen(0, 1, platform::RGB(255, 120, 40));
         platform::HGDIOBJ OldPen = platform::SelectObject(P.Dc, platform::ToGdiObj(Pen));
         platform::HGDIOBJ OldBrush = platform::SelectObject(P.Dc, platform::GetStockObject(platform::NULL_BRUSH));
