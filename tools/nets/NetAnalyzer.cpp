@@ -257,14 +257,14 @@ void TConnectiveSubGraph::ExpandThroughIndex(TFloodIndex& Index) {
         Index.FindInOrder(Area, Class, List);
         for (const std::uint32_t K : List) PrefetchBytes(Index.Object(K), sizeof(TTrack));
     };
-    // The search of each member finds its candidates before the last member's are handed over
+    // The search of each member finds its candidates a few searches before they are handed over
     // (the index knows what the floods reached through it and the seeds, so the scan reads no
-    // object): its list holds those a search after would find, and the ones reached between
-    // are passed over (the index was told, or the object says so when handed: a plane's pad or
-    // via, which came without a place).
-    std::vector<std::uint32_t>* Now = &Analyzer->GrowFound[0];
-    std::vector<std::uint32_t>* Ahead = &Analyzer->GrowFound[1];
-    bool FoundEarly = false;  // whether Now holds the candidates of the member at Expanded
+    // object): its list holds those a search then would find, and the ones reached between are
+    // passed over (the index was told, or the object says so when handed: a plane's pad or via,
+    // which came without a place). Member I's list is GrowFound[I % GrowFoundLists].
+    constexpr std::size_t Lists = TNetAnalyzer::GrowFoundLists;
+    std::vector<std::uint32_t>* const Found = Analyzer->GrowFound;
+    std::size_t FoundTo = Expanded;  // the members before it have their lists found
     for (; Expanded < Members.size(); ++Expanded) {
         if (Expanded + FloodLookAhead < Members.size()) __builtin_prefetch(Members[Expanded + FloodLookAhead]);
         TPrimitive* Q = Members[Expanded];
@@ -274,17 +274,15 @@ void TConnectiveSubGraph::ExpandThroughIndex(TFloodIndex& Index) {
             ((T & TNetAnalyzer::TraitVia) && (Analyzer->AllViasReachPlanes || (T & TNetAnalyzer::TraitFixedVia))))
             AddPlaneNeighbours(Q, false);
         if (Slots.size() < Members.size()) Slots.resize(Members.size(), NoGrowSlot);
-        if (!FoundEarly) Find(Expanded, *Now);
-        FoundEarly = Expanded + 1 < Members.size();
-        if (FoundEarly) Find(Expanded + 1, *Ahead);
-        Index.HandInOrder(*Now, [&](TPrimitive* M, std::uint32_t K) {
+        for (const std::size_t To = std::min(Members.size(), Expanded + Lists); FoundTo < To; ++FoundTo)
+            Find(FoundTo, Found[FoundTo % Lists]);
+        Index.HandInOrder(Found[Expanded % Lists], [&](TPrimitive* M, std::uint32_t K) {
             if (M->TestAttributes(AnalysisMark)) return true;
             if (!Analyzer->PrimitivesTouch(*M, *Q)) return false;
             AddMember(M, false);
             if (Slots.size() < Members.size()) Slots.push_back(K);
             return true;
         });
-        std::swap(Now, Ahead);
     }
 }
 
