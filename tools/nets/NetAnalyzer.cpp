@@ -257,8 +257,8 @@ void TConnectiveSubGraph::ExpandThroughIndex(TFloodIndex& Index) {
         Index.FindInOrder(Area, Class, List);
         for (const std::uint32_t K : List) PrefetchBytes(Index.Object(K), sizeof(TTrack));
     };
-    // The search of each member finds its candidates a few searches before they are handed over
-    // (the index knows what the floods reached through it and the seeds, so the scan reads no
+    // The search of each member finds its candidates GrowFoundLists - 1 searches before they are
+    // handed over (the index knows what the floods reached through it and the seeds, so the scan reads no
     // object): its list holds those a search then would find, and the ones reached between are
     // passed over (the index was told, or the object says so when handed: a plane's pad or via,
     // which came without a place). Member I's list is GrowFound[I % GrowFoundLists].

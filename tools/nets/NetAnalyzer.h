@@ -247,8 +247,10 @@ public:
     // Beside each of GrowIndex's children (in its places), what the growth asks of its kind
     // (GrowTraitsOf); empty when the index was built otherwise.
     std::vector<std::uint8_t> GrowTraits;
-    // The candidates of the growth's searches found ahead: the member's and the next ones'.
-    static constexpr std::size_t GrowFoundLists = 3;
+    // The candidates of the growth's searches found ahead: the member's and the next one's (a
+    // search further ahead finds more that are reached before their turn, and its fetches gained
+    // nothing more).
+    static constexpr std::size_t GrowFoundLists = 2;
     std::vector<std::uint32_t> GrowFound[GrowFoundLists];
     // The facts of a child's kind that the growth reads before its search.
     static constexpr std::uint8_t TraitPad = 1, TraitVia = 2, TraitFixedVia = 4, TraitRectOrdered = 8;
