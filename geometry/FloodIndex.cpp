@@ -253,6 +253,6 @@ void TFloodIndex::Index() {
     for (std::size_t Cell = 0; Cell < Cells; ++Cell) Live[Cell] -= CellStart[Cell];
 }
 
-void TFloodIndex::SortFound() { std::sort(Found.begin(), Found.end()); }
+void TFloodIndex::SortPlaces(std::vector<std::uint32_t>& List) { std::sort(List.begin(), List.end()); }
 
 }  // namespace trazelle

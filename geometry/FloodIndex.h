@@ -102,7 +102,7 @@ public:
     template <class FReached, class F>
     void Visit(const CoarseBox& Area, Integer From, FReached&& IsReached, F&& Fn) {
         BeginSearch();
-        if (From != 0) From = From > 0 && static_cast<std::size_t>(From) < Dense.size() ? Dense[From] : -1;
+        From = SearchClass(From);
         TPrimitive* const* const Objs = Objects.data();
         std::uint32_t* const Marks = Mark.data();
         ScanCells(Area, From, [&](std::uint32_t K, std::uint32_t M) {
@@ -118,7 +118,7 @@ public:
             }
             return true;
         });
-        if (Found.size() > 1) SortFound();
+        if (Found.size() > 1) SortPlaces(Found);
         for (const std::uint32_t K : Found) {
             Hand(Fn, K);
             if (IsReached(Objs[K])) Marks[K] = ReachedMark;
@@ -128,6 +128,56 @@ public:
     void Visit(const CoarseBox& Area, FReached&& IsReached, F&& Fn) {
         Visit(Area, 0, IsReached, Fn);
     }
+
+    // Visit for a flood that tells the index what it reaches, so that the scan reads the
+    // index's own arrays only and no candidate is read to know whether it is reached: Fn(Object,
+    // K) for each object whose box meets Area and that the index does not know reached, in the
+    // order of the container's search, answering whether the object is reached once Fn is done
+    // (true marks it so). An object reached that the index was not told of (by Reached or by
+    // Fn's answer) is handed as well: Fn knows it by itself and answers true. Classes as with
+    // Visit.
+    template <class F>
+    void ReachInOrder(const CoarseBox& Area, Integer From, F&& Fn) {
+        FindInOrder(Area, SearchClass(From), Found);
+        HandInOrder(Found, Fn);
+    }
+    // ReachInOrder in two halves, so that a flood may find the candidates of its next search
+    // (and ask for their memory) before it hands over those of this one. FindInOrder puts in
+    // List the places that ReachInOrder would hand over, from the class that SearchClass or
+    // SearchClassOf gives; HandInOrder hands them over as ReachInOrder does, passing over those
+    // the index was told reached since. A list found before some objects were reached holds
+    // every place a search after would find, and those reached in between are the only others.
+    void FindInOrder(const CoarseBox& Area, Integer Class, std::vector<std::uint32_t>& List) {
+        BeginSearch();
+        List.clear();
+        std::uint32_t* const Marks = Mark.data();
+        ScanCells(Area, Class, [&](std::uint32_t K, std::uint32_t M) {
+            if (M != Stamp) {
+                Marks[K] = Stamp;
+                List.push_back(K);
+            }
+            return true;
+        });
+        if (List.size() > 1) SortPlaces(List);
+    }
+    template <class F>
+    void HandInOrder(const std::vector<std::uint32_t>& List, F&& Fn) {
+        TPrimitive* const* const Objs = Objects.data();
+        std::uint32_t* const Marks = Mark.data();
+        for (const std::uint32_t K : List)
+            if (Marks[K] != ReachedMark && Fn(Objs[K], K)) Marks[K] = ReachedMark;
+    }
+    // The search class of class From (as Visit takes it), and that of the K-th object, one filed
+    // in the cells (Filed(K)): a search from it meets what a search from its class meets.
+    Integer SearchClass(Integer From) const {
+        if (From == 0) return 0;
+        return From > 0 && static_cast<std::size_t>(From) < Dense.size() ? Dense[From] : -1;
+    }
+    Integer SearchClassOf(std::size_t K) const { return Bucket[K]; }
+    // Whether the K-th object is filed in the cells (of a class not below 0).
+    bool Filed(std::size_t K) const { return Bucket[K] != Unfiled; }
+    // Tells the index the K-th object is reached: no later search meets it.
+    void Reached(std::size_t K) { Mark[K] = ReachedMark; }
 
     // Visit for a Fn that does nothing for an object already reached: the scan reads the
     // index's own arrays only and asks for the candidates' memory, so that their loads overlap,
@@ -146,7 +196,7 @@ public:
             }
             return true;
         });
-        if (Found.size() > 1) SortFound();
+        if (Found.size() > 1) SortPlaces(Found);
         for (const std::uint32_t K : Found) {
             if (!IsReached(Objs[K])) Hand(Fn, K);
             if (IsReached(Objs[K])) Marks[K] = ReachedMark;
@@ -304,7 +354,7 @@ private:
     }
     bool TakeTreeOrder(TContainer& C);
     void Index();
-    void SortFound();
+    static void SortPlaces(std::vector<std::uint32_t>& List);
 
     std::vector<TPrimitive*> Objects;  // in the container's order
     std::vector<CoarseBox> Boxes;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
@@ -142,6 +143,32 @@ TEST(FloodIndexTest, AnswersTheTreesSearchInItsOrderLessWhatIsReached) {
         EXPECT_EQ(FromClasses.Object(K), InOrder[K]);
         EXPECT_EQ(FromClasses.KnownReached(K), Handed.count(InOrder[K]) > 0) << K;
     }
+    // A search from a filed object's own class answers what a search from that class does, and
+    // neither hands over what the index was told is reached.
+    TFloodIndex Told;
+    Told.Build(InOrder, Boxes, Classes, 256);
+    for (std::size_t K = 0; K < InOrder.size(); K += 3) {
+        EXPECT_EQ(Told.Filed(K), Classes[K] >= 0) << K;
+        if (!Told.Filed(K)) continue;
+        if (K % 2 == 0) Told.Reached((K * 7) % InOrder.size());
+        std::vector<TPrimitive*> ByClass, ByObject;
+        Told.ReachInOrder(Boxes[K], ClassOf(InOrder[K]), [&](TPrimitive* P, std::uint32_t J) {
+            EXPECT_EQ(Told.Object(J), P);
+            ByClass.push_back(P);
+            return false;
+        });
+        std::vector<std::uint32_t> List;
+        Told.FindInOrder(Boxes[K], Told.SearchClassOf(K), List);
+        Told.HandInOrder(List, [&](TPrimitive* P, std::uint32_t) {
+            ByObject.push_back(P);
+            return false;
+        });
+        EXPECT_EQ(ByObject, ByClass) << K;
+        for (TPrimitive* P : ByClass)
+            EXPECT_FALSE(Told.KnownReached(static_cast<std::size_t>(
+                std::find(InOrder.begin(), InOrder.end(), P) - InOrder.begin())))
+                << K;
+    }
     // A container that is no spatial tree keeps its own search.
     TContainer List(skArray);
     EXPECT_FALSE(Index.Build(List, [](const TPrimitive*) { return true; }));
@@ -149,10 +176,12 @@ TEST(FloodIndexTest, AnswersTheTreesSearchInItsOrderLessWhatIsReached) {
 }
 
 // Floods that reach what overlaps the object they search from, with VisitFetching,
-// VisitAnyOrder and ReachAnyOrder (the flood telling the index what it reached) in place of
-// Visit, also when some objects were reached before the floods (as a seed is, outside the
-// index): the fetching flood reaches the same objects in the same order, flood by flood; the
-// floods in any order reach the same objects flood by flood. Over a hatch
+// ReachInOrder (also with each search's candidates found before the last search's are handed),
+// VisitAnyOrder and ReachAnyOrder (the last two and ReachInOrder telling the index what they
+// reached) in place of Visit, also when some objects were reached before the floods (as a seed
+// is, outside the index) and the index was told of some of them only: the fetching and the
+// in-order reaching floods reach the same objects in the same order, flood by flood; the floods
+// in any order reach the same objects flood by flood. Over a hatch
 // of two blocks of lines and over seeded random tracks of every direction and several widths.
 TEST(FloodIndexTest, FetchingAndAnyOrderFloodsReachWhatAVisitingFloodReaches) {
     const auto Hatch = [](std::vector<std::unique_ptr<TTrack>>& Owned) {
@@ -186,7 +215,7 @@ TEST(FloodIndexTest, FetchingAndAnyOrderFloodsReachWhatAVisitingFloodReaches) {
             Owned.push_back(std::move(T));
         }
     };
-    enum class TWay { Visit, Fetching, AnyOrder, Reaching };
+    enum class TWay { Visit, Fetching, ReachingInOrder, ReachingAhead, AnyOrder, Reaching };
     for (const auto& Make : {std::function<void(std::vector<std::unique_ptr<TTrack>>&)>(Hatch),
                              std::function<void(std::vector<std::unique_ptr<TTrack>>&)>(Scattered)}) {
         std::vector<std::unique_ptr<TTrack>> Owned;
@@ -205,11 +234,26 @@ TEST(FloodIndexTest, FetchingAndAnyOrderFloodsReachWhatAVisitingFloodReaches) {
             for (std::size_t I = 5; I < Owned.size(); I += 17) Reached.insert(Owned[I].get());
             const auto IsReached = [&](const TPrimitive* P) { return Reached.count(P) > 0; };
             std::set<const TPrimitive*> Told;  // what a flood told the index it reached
+            std::map<const TPrimitive*, std::size_t> Places;
+            for (std::size_t K = 0; K < Index.Size(); ++K) Places[Index.Object(K)] = K;
             std::vector<std::vector<const TPrimitive*>> Islands;
             for (const auto& Seed : Owned) {
                 if (IsReached(Seed.get())) continue;
                 Reached.insert(Seed.get());
+                // Every other seed is told to the in-order index; the others it meets as reached.
+                if ((Way == TWay::ReachingInOrder || Way == TWay::ReachingAhead) && Islands.size() % 2 == 0) {
+                    Index.Reached(Places.at(Seed.get()));
+                    Told.insert(Seed.get());
+                }
                 std::vector<TPrimitive*> Work{Seed.get()};
+                // The ahead flood's candidates of Work[Next] when found a search early.
+                std::vector<std::uint32_t> Now, Ahead;
+                bool Early = false;
+                const auto FindFrom = [&](const TPrimitive* P, std::vector<std::uint32_t>& List) {
+                    Coord X1, Y1, X2, Y2;
+                    P->GetBoundingRect(X1, Y1, X2, Y2);
+                    Index.FindInOrder(CoarseArea(X1, Y1, X2, Y2), Index.SearchClass(0), List);
+                };
                 for (std::size_t Next = 0; Next < Work.size(); ++Next) {
                     TPrimitive* Q = Work[Next];
                     Coord X1, Y1, X2, Y2;
@@ -223,6 +267,14 @@ TEST(FloodIndexTest, FetchingAndAnyOrderFloodsReachWhatAVisitingFloodReaches) {
                         Work.push_back(M);
                     };
                     const CoarseBox Area = CoarseArea(X1, Y1, X2, Y2);
+                    const auto ReachTelling = [&](TPrimitive* M, std::uint32_t K) {
+                        EXPECT_EQ(Index.Object(K), M);
+                        EXPECT_EQ(Told.count(M), 0u);
+                        Reach(M);
+                        if (!IsReached(M)) return false;
+                        Told.insert(M);
+                        return true;
+                    };
                     if (Way == TWay::Reaching)
                         Index.ReachAnyOrder(Area, [&](std::uint32_t K) {
                             TPrimitive* M = Index.Object(K);
@@ -234,6 +286,14 @@ TEST(FloodIndexTest, FetchingAndAnyOrderFloodsReachWhatAVisitingFloodReaches) {
                             Told.insert(M);
                             return true;
                         });
+                    else if (Way == TWay::ReachingAhead) {
+                        if (!Early) FindFrom(Q, Now);
+                        Early = Next + 1 < Work.size();
+                        if (Early) FindFrom(Work[Next + 1], Ahead);
+                        Index.HandInOrder(Now, ReachTelling);
+                        std::swap(Now, Ahead);
+                    } else if (Way == TWay::ReachingInOrder)
+                        Index.ReachInOrder(Area, 0, ReachTelling);
                     else if (Way == TWay::Fetching)
                         Index.VisitFetching(Area, IsReached, Reach);
                     else if (Way == TWay::AnyOrder)
@@ -248,6 +308,8 @@ TEST(FloodIndexTest, FetchingAndAnyOrderFloodsReachWhatAVisitingFloodReaches) {
         const auto Visiting = Flood(TWay::Visit);
         EXPECT_GT(Visiting.size(), 1u);
         EXPECT_EQ(Flood(TWay::Fetching), Visiting);
+        EXPECT_EQ(Flood(TWay::ReachingInOrder), Visiting);
+        EXPECT_EQ(Flood(TWay::ReachingAhead), Visiting);
         for (const TWay Way : {TWay::AnyOrder, TWay::Reaching}) {
             auto AnyOrder = Flood(Way);
             ASSERT_EQ(AnyOrder.size(), Visiting.size());

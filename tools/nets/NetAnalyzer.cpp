@@ -11,6 +11,7 @@
 #include "model/groups/Netobj.h"
 #include "model/primitives/ExactCast.h"
 #include "model/primitives/Padobj.h"
+#include "model/primitives/Prefetch.h"
 #include "model/primitives/Polyobj.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
@@ -190,6 +191,7 @@ bool TConnectiveSubGraph::HasRegionLink(const TSubPolygonConnection& L) const {
 
 void TConnectiveSubGraph::Grow(TPrimitive* Seed, std::uint32_t SeedSlot) {
     AddMember(Seed, false);
+    if (Analyzer->GrowIndex && SeedSlot != NoGrowSlot) Analyzer->GrowIndex->Reached(SeedSlot);
     // The seed's place beside it (a keep-out seed is no member): a sub-graph is grown per
     // piece of a net of loose pieces, so the list is set without a call.
     std::vector<std::uint32_t>& Slots = Analyzer->GrowSlots;
@@ -214,39 +216,87 @@ namespace {
     if (P.ObjectId == eTrackObject) return IsExactly<TTrack>(P) && static_cast<const TTrack&>(P).Width >= 0;
     return P.ObjectId == eViaObject && IsExactly<TVia>(P) && static_cast<const TVia&>(P).Diameter >= 0;
 }
+
+// What the growth asks of a child's kind before its search (TNetAnalyzer::GrowTraits).
+std::uint8_t GrowTraitsOf(const TPrimitive& P) {
+    std::uint8_t T = 0;
+    if (P.ObjectId == ePadObject) T |= TNetAnalyzer::TraitPad;
+    if (P.ObjectId == eViaObject) T |= P.GetMoveable() ? TNetAnalyzer::TraitVia : TNetAnalyzer::TraitVia | TNetAnalyzer::TraitFixedVia;
+    if (RectOrderedByKind(P)) T |= TNetAnalyzer::TraitRectOrdered;
+    return T;
+}
 }  // namespace
 
-void TConnectiveSubGraph::Expand(bool WithGraph) {
+void TConnectiveSubGraph::ExpandThroughIndex(TFloodIndex& Index) {
     std::vector<std::uint32_t>& Slots = Analyzer->GrowSlots;
+    // A member with a place in the index has its kind's facts there beside it (taken as the
+    // children were read), so that no member is read before its search finds something.
+    const std::vector<std::uint8_t>& Traits = Analyzer->GrowTraits;
+    const auto TraitsOf = [&](std::size_t I, std::uint32_t& Slot) {
+        // The plane's members came without a place in the index.
+        Slot = I < Slots.size() ? Slots[I] : NoGrowSlot;
+        return Slot != NoGrowSlot && !Traits.empty() ? Traits[Slot] : GrowTraitsOf(*Members[I]);
+    };
+    // The candidates of the I-th member's search, over what is left to reach, in the order of
+    // the net's search; its area is the member's box in the index where that is what its
+    // rectangle gives. Their memory is asked for at once: they are handed over a search later.
+    const auto Find = [&](std::size_t I, std::vector<std::uint32_t>& List) {
+        std::uint32_t Slot;
+        const std::uint8_t T = TraitsOf(I, Slot);
+        const TPrimitive* Q = Members[I];
+        CoarseBox Area;
+        if (Slot == NoGrowSlot || !Analyzer->GrowBoxesCurrent || !(T & TNetAnalyzer::TraitRectOrdered) ||
+            !Index.SearchAreaOf(Slot, Area)) {
+            Coord X1, Y1, X2, Y2;
+            Q->GetBoundingRect(X1, Y1, X2, Y2);
+            Area = CoarseArea(X1, Y1, X2, Y2);
+        }
+        const Integer Class = Slot != NoGrowSlot && !Traits.empty() && Index.Filed(Slot)
+                                  ? Index.SearchClassOf(Slot)
+                                  : Index.SearchClass(GrowClass(Q));
+        Index.FindInOrder(Area, Class, List);
+        for (const std::uint32_t K : List) PrefetchBytes(Index.Object(K), sizeof(TTrack));
+    };
+    // The search of each member finds its candidates GrowFoundLists - 1 searches before they are
+    // handed over (the index knows what the floods reached through it and the seeds, so the scan reads no
+    // object): its list holds those a search then would find, and the ones reached between are
+    // passed over (the index was told, or the object says so when handed: a plane's pad or via,
+    // which came without a place). Member I's list is GrowFound[I % GrowFoundLists].
+    constexpr std::size_t Lists = TNetAnalyzer::GrowFoundLists;
+    std::vector<std::uint32_t>* const Found = Analyzer->GrowFound;
+    std::size_t FoundTo = Expanded;  // the members before it have their lists found
+    for (; Expanded < Members.size(); ++Expanded) {
+        if (Expanded + FloodLookAhead < Members.size()) __builtin_prefetch(Members[Expanded + FloodLookAhead]);
+        TPrimitive* Q = Members[Expanded];
+        std::uint32_t Slot;
+        const std::uint8_t T = TraitsOf(Expanded, Slot);
+        if ((T & TNetAnalyzer::TraitPad) ||
+            ((T & TNetAnalyzer::TraitVia) && (Analyzer->AllViasReachPlanes || (T & TNetAnalyzer::TraitFixedVia))))
+            AddPlaneNeighbours(Q, false);
+        if (Slots.size() < Members.size()) Slots.resize(Members.size(), NoGrowSlot);
+        for (const std::size_t To = std::min(Members.size(), Expanded + Lists); FoundTo < To; ++FoundTo)
+            Find(FoundTo, Found[FoundTo % Lists]);
+        Index.HandInOrder(Found[Expanded % Lists], [&](TPrimitive* M, std::uint32_t K) {
+            if (M->TestAttributes(AnalysisMark)) return true;
+            if (!Analyzer->PrimitivesTouch(*M, *Q)) return false;
+            AddMember(M, false);
+            if (Slots.size() < Members.size()) Slots.push_back(K);
+            return true;
+        });
+    }
+}
+
+void TConnectiveSubGraph::Expand(bool WithGraph) {
+    if (!WithGraph && Analyzer->GrowIndex) {
+        ExpandThroughIndex(*Analyzer->GrowIndex);
+        return;
+    }
     for (; Expanded < Members.size(); ++Expanded) {
         if (Expanded + FloodLookAhead < Members.size()) __builtin_prefetch(Members[Expanded + FloodLookAhead]);
         TPrimitive* Q = Members[Expanded];
         if (Q->ObjectId == ePadObject ||
             (Q->ObjectId == eViaObject && (Analyzer->AllViasReachPlanes || !Q->GetMoveable())))
             AddPlaneNeighbours(Q, WithGraph);
-        if (!WithGraph && Analyzer->GrowIndex) {
-            TFloodIndex& Index = *Analyzer->GrowIndex;
-            // The plane's members came without a place in the index.
-            if (Slots.size() < Members.size()) Slots.resize(Members.size(), NoGrowSlot);
-            // The same search over what is left to reach, in the same order; its area is the
-            // member's box in the index where that is what its rectangle gives.
-            const std::uint32_t Slot = Slots[Expanded];
-            CoarseBox Area;
-            if (Slot == NoGrowSlot || !Analyzer->GrowBoxesCurrent || !RectOrderedByKind(*Q) ||
-                !Index.SearchAreaOf(Slot, Area)) {
-                Coord X1, Y1, X2, Y2;
-                Q->GetBoundingRect(X1, Y1, X2, Y2);
-                Area = CoarseArea(X1, Y1, X2, Y2);
-            }
-            Index.Visit(
-                Area, GrowClass(Q), [](const TPrimitive* M) { return M->TestAttributes(AnalysisMark); },
-                [&](TPrimitive* M, std::uint32_t K) {
-                    if (M->TestAttributes(AnalysisMark) || !Analyzer->PrimitivesTouch(*M, *Q)) return;
-                    AddMember(M, false);
-                    if (Slots.size() < Members.size()) Slots.push_back(K);
-                });
-            continue;
-        }
         VisitNetChildrenIn(*Net, *Q, [&](TPrimitive* M) {
             if (!WithGraph) {
                 if (!M->TestAttributes(AnalysisMark) && Analyzer->PrimitivesTouch(*M, *Q)) AddMember(M, false);
@@ -487,14 +537,16 @@ bool TNetAnalyzer::PutChildrenInTreeOrder() {
     }
     // The class and the mark are read and cleared while the object is at hand.
     std::vector<std::int16_t> Classes(Objects.size());
+    std::vector<std::uint8_t> Traits(Objects.size());
     for (std::size_t I = 0; I < Objects.size(); ++I) {
         if (I + FloodLookAhead < Objects.size()) __builtin_prefetch(Objects[I + FloodLookAhead]);
         TPrimitive* O = Objects[I];
         Boxes[I] = O->GetCoarseBox();
         Classes[I] = ChildClass(O);
+        Traits[I] = GrowTraitsOf(*O);
         if (Classes[I] != NoChild) O->ClearAttributes(AnalysisMark);
     }
-    OrderChildren(std::move(Objects), std::move(Boxes), std::move(Classes));
+    OrderChildren(std::move(Objects), std::move(Boxes), std::move(Classes), std::move(Traits));
     return true;
 }
 
@@ -511,9 +563,11 @@ bool TNetAnalyzer::ReadChildren(TChildrenRead& Read) {
     Read.Objects.resize(N);
     Read.Boxes.resize(N);
     Read.Classes.resize(N);
+    Read.Traits.resize(N);
     TPrimitive** const Objects = Read.Objects.data();
     CoarseBox* const Boxes = Read.Boxes.data();
     std::int16_t* const Classes = Read.Classes.data();
+    std::uint8_t* const Traits = Read.Traits.data();
     std::size_t Count = 0;
     Coord U[4];
     const bool Any = group_children::ChildrenUnion(C, Slots, Held, U, [&](Integer, TPrimitive* O, const Coord* Rect) {
@@ -530,6 +584,7 @@ bool TNetAnalyzer::ReadChildren(TChildrenRead& Read) {
         Objects[Count] = O;
         Boxes[Count] = Rect ? CoarseBoxOfRectangle(Rect[0], Rect[1], Rect[2], Rect[3]) : O->GetCoarseBox();
         Classes[Count] = Class;
+        Traits[Count] = GrowTraitsOf(*O);
         ++Count;
         if (Class != NoChild) O->ClearAttributes(AnalysisMark);
     });
@@ -537,13 +592,14 @@ bool TNetAnalyzer::ReadChildren(TChildrenRead& Read) {
     Read.Objects.resize(Count);
     Read.Boxes.resize(Count);
     Read.Classes.resize(Count);
+    Read.Traits.resize(Count);
     return true;
 }
 
 // Puts the net's children (Objects, in child order, with their boxes and classes) in tree order
 // and keeps them for the grouping.
 void TNetAnalyzer::OrderChildren(std::vector<TPrimitive*> Objects, std::vector<CoarseBox> Boxes,
-                                 std::vector<std::int16_t> Classes) {
+                                 std::vector<std::int16_t> Classes, std::vector<std::uint8_t> Traits) {
     TContainer& C = *Net->GetChildren();
     const auto N = static_cast<Integer>(Objects.size());
     std::vector<Cardinal> Order;
@@ -551,10 +607,12 @@ void TNetAnalyzer::OrderChildren(std::vector<TPrimitive*> Objects, std::vector<C
     OrderedChildren.resize(Objects.size());
     OrderedBoxes.resize(Objects.size());
     OrderedClasses.resize(Objects.size());
+    OrderedTraits.resize(Objects.size());
     for (std::size_t K = 0; K < Order.size(); ++K) {
         OrderedChildren[K] = Objects[Order[K]];
         OrderedBoxes[K] = Boxes[Order[K]];
         OrderedClasses[K] = Classes[Order[K]];
+        OrderedTraits[K] = Traits[Order[K]];
         C.SetItem(static_cast<Integer>(K), OrderedChildren[K]);
     }
     ChildrenOrdered = true;
@@ -633,7 +691,8 @@ bool TNetAnalyzer::AnalyzeSteps(bool StopWhenHidden) {
     };
     bool Ordered;
     if (ReadOnce && Net->GetChildren()->GetStorageKind() == skArray && StillHeld()) {
-        OrderChildren(std::move(Read.Objects), std::move(Read.Boxes), std::move(Read.Classes));
+        OrderChildren(std::move(Read.Objects), std::move(Read.Boxes), std::move(Read.Classes),
+                      std::move(Read.Traits));
         Ordered = true;
     } else {
         Ordered = PutChildrenInTreeOrder();
@@ -822,6 +881,7 @@ void TNetAnalyzer::BuildSubGraphs() {
         GrowIndex = nullptr;
         GrowBoxesCurrent = false;
         GrowSlots.clear();
+        GrowTraits.clear();
     });
     // Outside path mode the grouping edits no pad and no layer stack (it reads the copper and
     // marks it): a large net's tracks are measured against its pads with what each track's
@@ -833,6 +893,7 @@ void TNetAnalyzer::BuildSubGraphs() {
         // their marks cleared: the seeds are taken in that order, and one the flood has reached
         // is known so by the index without a read of the object.
         const std::vector<std::int16_t> Classes = std::move(OrderedClasses);
+        GrowTraits = std::move(OrderedTraits);
         std::vector<TPrimitive*> Objects = std::move(OrderedChildren);
         std::vector<CoarseBox> Boxes = std::move(OrderedBoxes);
         ChildrenOrdered = false;
@@ -901,6 +962,7 @@ void TNetAnalyzer::BuildSubGraphs() {
     OrderedChildren.clear();
     OrderedBoxes.clear();
     OrderedClasses.clear();
+    OrderedTraits.clear();
     if (NetHasCopperPolygon()) MergeByPolygonRegions();
 }
 

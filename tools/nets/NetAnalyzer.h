@@ -113,6 +113,7 @@ public:
 private:
     void AddPlaneNeighbours(TPrimitive* P, bool MakeNode);
     void Expand(bool WithGraph);
+    void ExpandThroughIndex(TFloodIndex& Index);
 };
 
 // The analyser's sub-graphs, which its work list and the joins point to: made one after
@@ -243,6 +244,16 @@ public:
     // The place in GrowIndex of each member of the sub-graph growing (NoGrowSlot where the
     // member came otherwise), beside its member list.
     std::vector<std::uint32_t> GrowSlots;
+    // Beside each of GrowIndex's children (in its places), what the growth asks of its kind
+    // (GrowTraitsOf); empty when the index was built otherwise.
+    std::vector<std::uint8_t> GrowTraits;
+    // The candidates of the growth's searches found ahead: the member's and the next one's (a
+    // search further ahead finds more that are reached before their turn, and its fetches gained
+    // nothing more).
+    static constexpr std::size_t GrowFoundLists = 2;
+    std::vector<std::uint32_t> GrowFound[GrowFoundLists];
+    // The facts of a child's kind that the growth reads before its search.
+    static constexpr std::uint8_t TraitPad = 1, TraitVia = 2, TraitFixedVia = 4, TraitRectOrdered = 8;
 
 protected:
     // Switches the net's child container to the k-d tree kind and back.
@@ -263,12 +274,13 @@ private:
         std::vector<TPrimitive*> Objects;
         std::vector<CoarseBox> Boxes;
         std::vector<std::int16_t> Classes;
+        std::vector<std::uint8_t> Traits;  // GrowTraitsOf each
         std::vector<TPrimitive*> Lines;
         bool NilSlot = false;  // a nil slot met (the read walk passes it)
     };
     bool ReadChildren(TChildrenRead& Read);
     void OrderChildren(std::vector<TPrimitive*> Objects, std::vector<CoarseBox> Boxes,
-                       std::vector<std::int16_t> Classes);
+                       std::vector<std::int16_t> Classes, std::vector<std::uint8_t> Traits);
     bool AnalyzeSteps(bool StopWhenHidden);
     void NumberPolygonRegions(TPrimitive& Polygon);
     void MergeByPolygonRegions();
@@ -291,6 +303,7 @@ private:
     std::vector<CoarseBox> OrderedBoxes;
     // Beside each, its class in the grouping's index (below 0: kept out of it, see the .cpp).
     std::vector<std::int16_t> OrderedClasses;
+    std::vector<std::uint8_t> OrderedTraits;  // and its GrowTraitsOf
     bool ChildrenOrdered = false;
 };
 
