@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -165,8 +165,8 @@ TEST(FloodIndexTest, AnswersTheTreesSearchInItsOrderLessWhatIsReached) {
         });
         EXPECT_EQ(ByObject, ByClass) << K;
         for (TPrimitive* P : ByClass)
-            EXPECT_FALSE(Told.KnownReached(static_cast<std::size_t>(
-                std::find(InOrder.begin(), InOrder.end(), P) - InOrder.begin())))
+            EXPECT_FALSE(Told.KnownReached(
+                static_cast<std::size_t>(std::find(InOrder.begin(), InOrder.end(), P) - InOrder.begin())))
                 << K;
     }
     // A container that is no spatial tree keeps its own search.

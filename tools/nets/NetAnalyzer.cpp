@@ -11,8 +11,8 @@
 #include "model/groups/Netobj.h"
 #include "model/primitives/ExactCast.h"
 #include "model/primitives/Padobj.h"
-#include "model/primitives/Prefetch.h"
 #include "model/primitives/Polyobj.h"
+#include "model/primitives/Prefetch.h"
 #include "model/primitives/Trackobj.h"
 #include "model/primitives/Viaobj.h"
 #include "model/robots/Events.h"
@@ -221,7 +221,8 @@ namespace {
 std::uint8_t GrowTraitsOf(const TPrimitive& P) {
     std::uint8_t T = 0;
     if (P.ObjectId == ePadObject) T |= TNetAnalyzer::TraitPad;
-    if (P.ObjectId == eViaObject) T |= P.GetMoveable() ? TNetAnalyzer::TraitVia : TNetAnalyzer::TraitVia | TNetAnalyzer::TraitFixedVia;
+    if (P.ObjectId == eViaObject)
+        T |= P.GetMoveable() ? TNetAnalyzer::TraitVia : TNetAnalyzer::TraitVia | TNetAnalyzer::TraitFixedVia;
     if (RectOrderedByKind(P)) T |= TNetAnalyzer::TraitRectOrdered;
     return T;
 }
@@ -691,8 +692,7 @@ bool TNetAnalyzer::AnalyzeSteps(bool StopWhenHidden) {
     };
     bool Ordered;
     if (ReadOnce && Net->GetChildren()->GetStorageKind() == skArray && StillHeld()) {
-        OrderChildren(std::move(Read.Objects), std::move(Read.Boxes), std::move(Read.Classes),
-                      std::move(Read.Traits));
+        OrderChildren(std::move(Read.Objects), std::move(Read.Boxes), std::move(Read.Classes), std::move(Read.Traits));
         Ordered = true;
     } else {
         Ordered = PutChildrenInTreeOrder();
