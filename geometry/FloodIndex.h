@@ -129,24 +129,17 @@ public:
         Visit(Area, 0, IsReached, Fn);
     }
 
-    // Visit for a flood that tells the index what it reaches, so that the scan reads the
-    // index's own arrays only and no candidate is read to know whether it is reached: Fn(Object,
-    // K) for each object whose box meets Area and that the index does not know reached, in the
-    // order of the container's search, answering whether the object is reached once Fn is done
-    // (true marks it so). An object reached that the index was not told of (by Reached or by
-    // Fn's answer) is handed as well: Fn knows it by itself and answers true. Classes as with
-    // Visit.
-    template <class F>
-    void ReachInOrder(const CoarseBox& Area, Integer From, F&& Fn) {
-        FindInOrder(Area, SearchClass(From), Found);
-        HandInOrder(Found, Fn);
-    }
-    // ReachInOrder in two halves, so that a flood may find the candidates of its next search
-    // (and ask for their memory) before it hands over those of this one. FindInOrder puts in
-    // List the places that ReachInOrder would hand over, from the class that SearchClass or
-    // SearchClassOf gives; HandInOrder hands them over as ReachInOrder does, passing over those
-    // the index was told reached since. A list found before some objects were reached holds
-    // every place a search after would find, and those reached in between are the only others.
+    // A flood that tells the index what it reaches, in two halves, so that it may find the
+    // candidates of its next search (and ask for their memory) before it hands over those of this
+    // one: the scan reads the index's own arrays only and no candidate is read to know whether it
+    // is reached. FindInOrder puts in List the places of the objects whose boxes meet Area and that
+    // the index does not know reached, in the order of the container's search, from the class
+    // that SearchClass or SearchClassOf gives (classes as with Visit). HandInOrder calls Fn(Object,
+    // K) for them, passing over those the index was told reached since; Fn answers whether the
+    // object is reached once it is done (true marks it so). An object reached that the index was
+    // not told of (by Reached or by Fn's answer) is handed as well: Fn knows it by itself and
+    // answers true. A list found before some objects were reached holds every place a search
+    // after would find, and those reached in between are the only others.
     void FindInOrder(const CoarseBox& Area, Integer Class, std::vector<std::uint32_t>& List) {
         BeginSearch();
         List.clear();

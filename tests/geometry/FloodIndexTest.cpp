@@ -152,12 +152,13 @@ TEST(FloodIndexTest, AnswersTheTreesSearchInItsOrderLessWhatIsReached) {
         if (!Told.Filed(K)) continue;
         if (K % 2 == 0) Told.Reached((K * 7) % InOrder.size());
         std::vector<TPrimitive*> ByClass, ByObject;
-        Told.ReachInOrder(Boxes[K], ClassOf(InOrder[K]), [&](TPrimitive* P, std::uint32_t J) {
+        std::vector<std::uint32_t> List;
+        Told.FindInOrder(Boxes[K], Told.SearchClass(ClassOf(InOrder[K])), List);
+        Told.HandInOrder(List, [&](TPrimitive* P, std::uint32_t J) {
             EXPECT_EQ(Told.Object(J), P);
             ByClass.push_back(P);
             return false;
         });
-        std::vector<std::uint32_t> List;
         Told.FindInOrder(Boxes[K], Told.SearchClassOf(K), List);
         Told.HandInOrder(List, [&](TPrimitive* P, std::uint32_t) {
             ByObject.push_back(P);
@@ -176,8 +177,8 @@ TEST(FloodIndexTest, AnswersTheTreesSearchInItsOrderLessWhatIsReached) {
 }
 
 // Floods that reach what overlaps the object they search from, with VisitFetching,
-// ReachInOrder (also with each search's candidates found before the last search's are handed),
-// VisitAnyOrder and ReachAnyOrder (the last two and ReachInOrder telling the index what they
+// FindInOrder and HandInOrder (also with each search's candidates found before the last search's are handed),
+// VisitAnyOrder and ReachAnyOrder (the last two and HandInOrder telling the index what they
 // reached) in place of Visit, also when some objects were reached before the floods (as a seed
 // is, outside the index) and the index was told of some of them only: the fetching and the
 // in-order reaching floods reach the same objects in the same order, flood by flood; the floods
@@ -292,9 +293,10 @@ TEST(FloodIndexTest, FetchingAndAnyOrderFloodsReachWhatAVisitingFloodReaches) {
                         if (Early) FindFrom(Work[Next + 1], Ahead);
                         Index.HandInOrder(Now, ReachTelling);
                         std::swap(Now, Ahead);
-                    } else if (Way == TWay::ReachingInOrder)
-                        Index.ReachInOrder(Area, 0, ReachTelling);
-                    else if (Way == TWay::Fetching)
+                    } else if (Way == TWay::ReachingInOrder) {
+                        FindFrom(Q, Now);
+                        Index.HandInOrder(Now, ReachTelling);
+                    } else if (Way == TWay::Fetching)
                         Index.VisitFetching(Area, IsReached, Reach);
                     else if (Way == TWay::AnyOrder)
                         Index.VisitAnyOrder(Area, IsReached, Reach);
