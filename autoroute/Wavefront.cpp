@@ -126,6 +126,22 @@ TZeltaMapEdge* TAbstractWavefront::Reach(TZeltaMapVertex*, TZeltaMapEdge*) { ret
 
 void TAbstractWavefront::Enqueue(TZeltaMapEdge* E, Byte Kind, Integer Pivot, Integer Cost) {
     if (!Heads) return;
+    // What the pop and the steps of this state load first goes out now, from the edge's line,
+    // which the push has just read: end 0 (which the pop marks), the ring neighbours at both
+    // ends, the first potential via and the edge beyond it (from the head by the edge's number)
+    // and the edge's net number. By the time the state is popped their loads have come, where
+    // at the pop each would wait behind the edge's own.
+    // (A prefetch faults nowhere: nil links and the lines of states that turn out stale cost
+    // a load slot each, no more.)
+    __builtin_prefetch(E->Vertices[0]);
+    for (const TZeltaMapEdge* R : {E->Next[0], E->Prev[0], E->Next[1], E->Prev[1]}) __builtin_prefetch(R);
+    if (E->Flags & efPotentialVias)
+        if (const TPotentialViaHead* H = Map.PotentialViaHeadOf(E->Number)) {
+            __builtin_prefetch(Map.HeadLineToPrefetch(H->Via));
+            __builtin_prefetch(Map.HeadLineToPrefetch(H->Other));
+        }
+    __builtin_prefetch(
+        reinterpret_cast<const void*>(std::uintptr_t(EdgeNets) + std::uintptr_t(E->Number) * sizeof(Cardinal)));
     // most pushes take a node the pops freed: the rest (a new node of the pool, a steal) goes out
     // of line, in a call in tail position
     const Cardinal I = FreeNodes;
