@@ -128,18 +128,15 @@ void TAbstractWavefront::Enqueue(TZeltaMapEdge* E, Byte Kind, Integer Pivot, Int
     if (!Heads) return;
     // What the pop and the steps of this state load first goes out now, from the edge's line,
     // which the push has just read: end 0 (which the pop marks), the ring neighbours at both
-    // ends, the first potential via and the edge beyond it (from the head by the edge's number)
-    // and the edge's net number. By the time the state is popped their loads have come, where
-    // at the pop each would wait behind the edge's own.
+    // ends, the head of the edge's potential vias (by its number: the pop before this state's
+    // starts the loads of the first via and the edge beyond it from it) and the edge's net
+    // number. By the time the state is popped their loads have come, where at the pop each
+    // would wait behind the edge's own.
     // (A prefetch faults nowhere: nil links and the lines of states that turn out stale cost
     // a load slot each, no more.)
     __builtin_prefetch(E->Vertices[0]);
     for (const TZeltaMapEdge* R : {E->Next[0], E->Prev[0], E->Next[1], E->Prev[1]}) __builtin_prefetch(R);
-    if (E->Flags & efPotentialVias)
-        if (const TPotentialViaHead* H = Map.PotentialViaHeadOf(E->Number)) {
-            __builtin_prefetch(Map.HeadLineToPrefetch(H->Via));
-            __builtin_prefetch(Map.HeadLineToPrefetch(H->Other));
-        }
+    __builtin_prefetch(Map.HeadToPrefetch(E->Number));
     __builtin_prefetch(
         reinterpret_cast<const void*>(std::uintptr_t(EdgeNets) + std::uintptr_t(E->Number) * sizeof(Cardinal)));
     // most pushes take a node the pops freed: the rest (a new node of the pool, a steal) goes out
@@ -223,11 +220,17 @@ TWavefrontNode* TAbstractWavefront::PopNode(bool Polling) {
     TWavefrontNode* N = &NodeAt(I);
     Heads[Current] = N->Next;
     // the next pop takes the next node of the bucket: its load goes out now (nearly half the
-    // pops are stale states, told by the node alone, one after another)
-    if (N->Next)
-        __builtin_prefetch(&NodeAt(N->Next));
-    else
+    // pops are stale states, told by the node alone, one after another), and so do those of the
+    // first potential via of its edge and the edge beyond it, from the head its push asked for
+    if (const Cardinal Ahead = N->Next) {
+        __builtin_prefetch(&NodeAt(Ahead));
+        if (const TPotentialViaHead* H = Map.PotentialViaHeadOf(NodeAt(Ahead).EdgeNumber)) {
+            __builtin_prefetch(Map.HeadLineToPrefetch(H->Via));
+            __builtin_prefetch(Map.HeadLineToPrefetch(H->Other));
+        }
+    } else {
         Tails[Current] = 0;
+    }
     --QueuedCount;
     N->Next = FreeNodes;
     FreeNodes = I;
