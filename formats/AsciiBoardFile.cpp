@@ -353,19 +353,100 @@ std::unique_ptr<TPrimitive> MakeObject(std::string_view Kind, std::string_view L
     return CreateRuleForFile(RuleKind);
 }
 
+// The text a load walks: a whole text in memory, or a file read in pieces into a buffer. The
+// window is the part at hand: the whole text, or the bytes read up to the last line end among
+// them (all of them at the file's end), so that a line in it is always whole. ReadOn moves past
+// the window: the bytes after it (the start of a line) go to the buffer's front and the next
+// piece is read behind them, so that nothing read before stays where it was.
+class TBoardText {
+public:
+    explicit TBoardText(std::string_view Whole) : Window(Whole), Size(Whole.size()) {}
+    TBoardText(platform::TFileReader& AFile, platform::TFileBytes& ABuffer, std::size_t APieceBytes)
+        : File(&AFile), Buffer(&ABuffer), PieceBytes(std::max<std::size_t>(APieceBytes, 1)), Size(AFile.OpenedSize()) {
+        Buffer->clear();
+        Buffer->Reserve(PieceBytes);
+    }
+
+    std::string_view View() const noexcept { return Window; }
+    // Where the window starts in the text.
+    std::size_t Offset() const noexcept { return WindowOffset; }
+    // The text's size as far as it is known before it is read (a file's size when opened).
+    std::size_t ExpectedSize() const noexcept { return Size; }
+
+    // Reads the text after the window into a new window: false, the window left as it is, at
+    // the text's end. Out of line: the walk calls it once a piece.
+    [[gnu::noinline]] bool ReadOn() {
+        if (File == nullptr || Ended) return false;
+        // The bytes after the window hold no line end.
+        const std::size_t Tail = Filled - Window.size();
+        char* Bytes = Buffer->Reserve(PieceBytes);
+        std::memmove(Bytes, Bytes + Window.size(), Tail);
+        WindowOffset += Window.size();
+        Filled = Tail;
+        for (std::size_t Searched = Tail;;) {
+            // A line longer than the buffer grows it.
+            if (Filled == Buffer->capacity()) {
+                Buffer->SetSize(Filled);
+                Bytes = Buffer->Reserve(2 * Filled);
+            }
+            const std::size_t Got = File->Read(Bytes + Filled, std::min(PieceBytes, Buffer->capacity() - Filled));
+            if (Got == 0) {
+                Ended = true;
+                Window = std::string_view(Bytes, Filled);
+                break;
+            }
+            Filled += Got;
+            if (const void* Lf = ::memrchr(Bytes + Searched, '\n', Filled - Searched)) {
+                Window = std::string_view(Bytes, static_cast<std::size_t>(static_cast<const char*>(Lf) - Bytes) + 1);
+                break;
+            }
+            Searched = Filled;
+        }
+        return !Window.empty();
+    }
+    // Back to the text's start, before its first window.
+    void Rewind() {
+        if (File == nullptr) return;
+        File->Rewind();
+        Window = {};
+        WindowOffset = Filled = 0;
+        Ended = false;
+    }
+
+private:
+    platform::TFileReader* File = nullptr;
+    platform::TFileBytes* Buffer = nullptr;
+    std::size_t PieceBytes = 0;
+    std::string_view Window;
+    std::size_t WindowOffset = 0;
+    std::size_t Filled = 0;  // the bytes in the buffer: the window's and those after it
+    bool Ended = false;
+    std::size_t Size = 0;
+};
+
 // The version of the first board record that names one (mostly the first line), 0 for none.
-double FileVersion(std::string_view Text) {
+// The text's first window is at hand afterwards (read again when the search went past it).
+double FileVersion(TBoardText& Source) {
     const TParameterFields& Codec = ParameterFields();
-    for (std::size_t Start = 0; Start < Text.size();) {
+    double Found = 0;
+    for (std::size_t Start = 0;;) {
+        std::string_view Text = Source.View();
+        if (Start >= Text.size()) {
+            if (!Source.ReadOn()) break;
+            Start = 0;
+            Text = Source.View();
+        }
         const std::string_view L = NextRecordLine(Text, Start, std::string_view::npos);
         std::string Kind, Version;
         if (!Codec.GetStringParameter(L, "Record", Kind) || !platform::SameText(platform::Trim(Kind), "Board"))
             continue;
         if (!Codec.GetStringParameter(L, "Version", Version)) continue;
         double V = 0;
-        return platform::TryStrToFloat(platform::Trim(Version), V) ? V : 0;
+        Found = platform::TryStrToFloat(platform::Trim(Version), V) ? V : 0;
+        break;
     }
-    return 0;
+    if (Source.Offset() > 0) Source.Rewind();
+    return Found;
 }
 
 // The pairs the reader itself looks at, found in the walk that upper-cases the names of a line.
@@ -381,8 +462,9 @@ class TReaderKeys {
 public:
     enum TKey { Record, Id, Net, Polygon, Component, Designator, Comment, IndexForSave, KeyCount };
 
-    // Upper-cases the names of the line in place and finds the keys in it.
-    void UpperCaseAndFind(std::string& Line) {
+    // Upper-cases the names of the line in place and finds the keys in it (out of line: the
+    // lines copied are few, and the walk of the others keeps its helpers in line).
+    [[gnu::noinline]] void UpperCaseAndFind(std::string& Line) {
         Have = 0;
         KeyNumbered = 0;
         Split = false;
@@ -728,6 +810,9 @@ public:
         Shape.Noted = false;
         Shape.Compared = false;
     }
+    // The text the last line lay in is gone (moved or read over): the next noted line is
+    // compared with no line before (the shape and its noting stay).
+    void ForgetLastLine() { Shape.Compared = false; }
 
     // The pieces of the line just read when it has a shape (the names upper-cased), else nil.
     std::optional<TRecordSplit> SplitOf(std::string_view Line) {
@@ -744,7 +829,7 @@ public:
 
     // The value of the key as the codec reads it from the pair (cut to 255 characters and
     // trimmed); false when the line lacks the key.
-    bool Value(TKey K, std::string_view& V) const {
+    [[gnu::always_inline]] bool Value(TKey K, std::string_view& V) const {
         if (!(Have & Bit(K))) return false;
         V = GetterValue(Pairs[K].substr(Names[K].size() + 1));
         return true;
@@ -1028,20 +1113,19 @@ struct TMade {
     bool ToBoard = true;
 };
 
-}  // namespace
-
-bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_view FileName) {
+// The load of a board from its text, whole or read in pieces.
+bool ReadBoardText(TBoardText& Source, TBoard& Board, std::string_view FileName) {
     TFileKeysScope Keys;
     const TParameterFields& Codec = ParameterFields();
     TParameterRecordUnit& Records = ParameterRecords();
-    const double Version = FileVersion(Text);
+    const double Version = FileVersion(Source);
 
     std::string External;
     Board.GetExternalFileName(External);
     PercentBegin("Loading " + platform::ShownPath(External) + " (Parameteric)");
     // The lines are read as they are found (each while its bytes are at hand), and the progress
     // goes by their bytes.
-    const std::size_t Total = std::min<std::size_t>(Text.size(), 0x7FFFFFFF);
+    const std::size_t Total = std::min<std::size_t>(Source.ExpectedSize(), 0x7FFFFFFF);
     PercentSetTotal(static_cast<Integer>(Total));
     auto EndProgress = platform::ScopeExit([] { PercentEnd(); });
     AbortFlag = false;
@@ -1050,7 +1134,7 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     // Room for a record per line of a file's usual length, so that the list is not moved as it
     // grows (memory reserved and never written costs no pages).
     constexpr std::size_t UsualLineBytes = 160;
-    Made.reserve(Text.size() / UsualLineBytes + 16);
+    Made.reserve(Source.ExpectedSize() / UsualLineBytes + 16);
     std::vector<std::unique_ptr<TPrimitive>> Replaced;  // read designator and comment texts
     std::vector<TPrimitive*> Components(MaxAsciiId + 1), Nets(MaxAsciiId + 1), Polygons(MaxAsciiId + 1);
     std::string FirstBoard;
@@ -1064,7 +1148,7 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     std::size_t EndLine = 0;  // the line of the end record, 0 before it
     std::size_t LastRecordLine = 0;  // the line of the last record read, and its kind
     // The kind as read: a view into the text for a line read in place, else kept in LastKind
-    // (the copy is written again by the next copied line).
+    // (the copy is written again by the next copied line, the text's window by the next piece).
     std::string_view LastKindRead;
     std::string LastKind;
 
@@ -1077,7 +1161,27 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     // changes no table).
     const bool NotedReads = Records.ReadsNotedRecords();
     std::size_t Stepped = 0;
-    for (std::size_t LineIndex = 0, Start = 0; Start < Text.size(); ++LineIndex) {
+    std::string_view Text = Source.View();
+    std::size_t Offset = 0;  // of the window in the text
+    // The next window of the text, once a piece (out of line, so that the walk of the lines
+    // keeps its helpers in line): the bytes of the lines before are gone, so nothing read from
+    // them is looked at again.
+    auto ReadOn = [&]() __attribute__((noinline)) {
+        if (LastKindRead.data() != LastKind.data()) {
+            LastKind.assign(LastKindRead);
+            LastKindRead = LastKind;
+        }
+        if (!Source.ReadOn()) return false;
+        Text = Source.View();
+        Offset = Source.Offset();
+        Found.ForgetLastLine();
+        return true;
+    };
+    for (std::size_t LineIndex = 0, Start = 0;; ++LineIndex) {
+        if (Start >= Text.size()) {
+            if (!ReadOn()) break;
+            Start = 0;
+        }
         PollEscapeKeyAtRecord(LineIndex);
         if (AbortFlag) return false;  // nothing read reaches the board
         // A line of the last line's shape is read where it lies; any other from a copy whose
@@ -1098,7 +1202,7 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
             Line = Copy;
         }
         // The progress is stepped every few kilobytes (the meter shows whole percents).
-        if (const std::size_t Done = std::min(Start, Total); Done >= Stepped + ProgressStepBytes) {
+        if (const std::size_t Done = std::min(Offset + Start, Total); Done >= Stepped + ProgressStepBytes) {
             ProgressServices().PercentStepBy(static_cast<Integer>(Done - Stepped));
             Stepped = Done;
         }
@@ -1170,7 +1274,8 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
         TPrimitive* Object = P.get();
         bool ToBoard = true;
         Integer V = 0;
-        auto Slot = [&](std::vector<TPrimitive*>& List, TReaderKeys::TKey K) -> TPrimitive* {
+        auto Slot = [&](std::vector<TPrimitive*> & List, TReaderKeys::TKey K) __attribute__((always_inline))
+                        ->TPrimitive* {
             if (!Found.IntegerValue(K, V) || V < 0 || V > MaxAsciiId) return nullptr;
             return List[static_cast<std::size_t>(V)];
         };
@@ -1313,19 +1418,32 @@ bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_vi
     return true;
 }
 
+}  // namespace
+
+bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_view FileName) {
+    TBoardText Source(Text);
+    return ReadBoardText(Source, Board, FileName);
+}
+
+bool ReadBoardFromAsciiFile(std::string_view FileName, TBoard& Board, std::size_t PieceBytes) {
+    platform::TFileReader File;
+    if (!File.Open(FileName)) throw platform::EInOutError("File not found", 2);
+    // The pieces are read into a buffer kept from the last load: its pages are not handed out
+    // afresh (and zeroed by the system) at every load. Its bytes are never cleared, as each
+    // piece is read over them.
+    platform::TFileBytes Buffer = KeptFileBytes().Take(PieceBytes);
+    auto Keep = platform::ScopeExit([&] { KeptFileBytes().Give(std::move(Buffer)); });
+    TBoardText Source(File, Buffer, PieceBytes);
+    return ReadBoardText(Source, Board, FileName);
+}
+
 bool LoadBoardFromAscii(std::string_view FileName, TBoard& Board) {
-    // The file is read into a buffer kept from the last load: its pages are not handed out
-    // afresh (and zeroed by the system) at every load. Its bytes are never cleared, as the read
-    // writes the buffer from its start.
-    platform::TFileBytes Text = KeptFileBytes().Take(TKeptBuffers<platform::TFileBytes>::MinKeptCapacity);
-    auto Keep = platform::ScopeExit([&] { KeptFileBytes().Give(std::move(Text)); });
     InOutRes = 0;
     try {
-        if (!platform::ReadWholeFileInto(FileName, Text)) throw platform::EInOutError("File not found", 2);
         const bool Was = ValidationSuspended;
         ValidationSuspended = true;
         auto Restore = platform::ScopeExit([&] { ValidationSuspended = Was; });
-        if (!ReadBoardFromAsciiText(Text.View(), Board, FileName)) return false;
+        if (!ReadBoardFromAsciiFile(FileName, Board)) return false;
     } catch (const platform::Exception& E) {
         ShowError("File Error - Failed to load " + FileNameOnly(FileName) + "\r" + E.Message());
         return false;

@@ -25,6 +25,7 @@
 
 #include "model/base/BaseType.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,12 @@ void SaveBoardAsAscii(std::string_view FileName, TBoard& Board);
 // for a text that is cut short or damaged (see above) and for a damaged dimension record. In
 // both cases the board is left as it was.
 bool ReadBoardFromAsciiText(std::string_view Text, TBoard& Board, std::string_view FileName = {});
+// Reads the file into the board as ReadBoardFromAsciiText reads its text, in pieces of
+// PieceBytes through a buffer kept from load to load (the file is never held whole). Raises
+// EInOutError when the file cannot be read (also "File not found" for none, and for a read that
+// fails half way; the board is left as it was).
+inline constexpr std::size_t AsciiFilePieceBytes = 2u << 20;
+bool ReadBoardFromAsciiFile(std::string_view FileName, TBoard& Board, std::size_t PieceBytes = AsciiFilePieceBytes);
 // Reads the file into the board and rebuilds what depends on it. False when it failed (the
 // error was shown; the board is left as it was).
 bool LoadBoardFromAscii(std::string_view FileName, TBoard& Board);

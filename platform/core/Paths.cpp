@@ -372,6 +372,50 @@ char* TFileBytes::Reserve(std::size_t N) {
     return Bytes;
 }
 
+TFileReader::~TFileReader() {
+    if (Fd >= 0) ::close(Fd);
+}
+
+bool TFileReader::Open(std::string_view APath) {
+    std::string P;
+    if (!FindExistingPath(APath, P)) return false;
+    // Without blocking: a FIFO must not hang the reader (a regular file ignores the flag).
+    const int F = ::open(P.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (F < 0) {
+        const int E = errno;
+        if (E == ENOENT) return false;
+        ThrowIO("Cannot open", APath, E, false);
+    }
+    struct stat St;
+    if (::fstat(F, &St) != 0) {
+        const int E = errno;
+        ::close(F);
+        ThrowIO("Cannot read", APath, E, false);
+    }
+    if (!S_ISREG(St.st_mode)) {
+        ::close(F);
+        if (S_ISDIR(St.st_mode)) ThrowIO("Cannot read", APath, EISDIR, false);
+        throw EInOutError("Cannot read \"" + std::string(APath) + "\": it is not a regular file", 5);
+    }
+    if (Fd >= 0) ::close(Fd);
+    Fd = F;
+    At = 0;
+    Size = static_cast<std::size_t>(St.st_size);
+    Path.assign(APath);
+    return true;
+}
+
+std::size_t TFileReader::Read(char* Into, std::size_t Room) {
+    for (;;) {
+        const ssize_t N = ::pread(Fd, Into, Room, static_cast<off_t>(At));
+        if (N >= 0) {
+            At += static_cast<std::uint64_t>(N);
+            return static_cast<std::size_t>(N);
+        }
+        if (const int E = errno; E != EINTR) ThrowIO("Cannot read", Path, E, false);
+    }
+}
+
 namespace {
 
 // The room a read needs in each kind of buffer it reads into: a string is sized to it (and so
@@ -388,43 +432,19 @@ void SetReadSize(TFileBytes& Out, std::size_t N) { Out.SetSize(N); }
 // own memory, which grows only when the file is larger than its capacity. Up to Limit bytes.
 template <class TBuffer>
 bool ReadWholeFileTo(std::string_view Path, TBuffer& Out, std::size_t Limit = std::numeric_limits<std::size_t>::max()) {
-    std::string P;
-    if (!FindExistingPath(Path, P)) return false;
-    // Without blocking: a FIFO must not hang the reader (a regular file ignores the flag).
-    const int Fd = ::open(P.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (Fd < 0) {
-        if (errno == ENOENT) return false;
-        ThrowIO("Cannot open", Path, errno, false);
-    }
-    struct stat St;
-    if (::fstat(Fd, &St) != 0) {
-        const int E = errno;
-        ::close(Fd);
-        ThrowIO("Cannot read", Path, E, false);
-    }
-    if (!S_ISREG(St.st_mode)) {
-        ::close(Fd);
-        if (S_ISDIR(St.st_mode)) ThrowIO("Cannot read", Path, EISDIR, false);
-        throw EInOutError("Cannot read \"" + std::string(Path) + "\": it is not a regular file", 5);
-    }
-    const std::size_t Expected = std::min(static_cast<std::size_t>(St.st_size) + 1, Limit);
+    TFileReader File;
+    if (!File.Open(Path)) return false;
+    const std::size_t Expected = std::min(File.OpenedSize() + 1, Limit);
     for (std::size_t Got = 0; Got < Limit;) {
         // Room for the file and one byte more (a read that fills it is followed by one that
         // finds the end, or what was appended since), then twice as much each time.
         const std::size_t Want = Got < Expected ? Expected : std::min(2 * Got, Limit);
         char* const Room = ReadRoom(Out, Want);
-        const ssize_t N = ::read(Fd, Room + Got, Want - Got);
-        SetReadSize(Out, N > 0 ? Got + static_cast<std::size_t>(N) : Got);
+        const std::size_t N = File.Read(Room + Got, Want - Got);
+        SetReadSize(Out, Got + N);
         if (N == 0) break;
-        if (N < 0) {
-            if (errno == EINTR) continue;
-            const int E = errno;
-            ::close(Fd);
-            ThrowIO("Cannot read", Path, E, false);
-        }
-        Got += static_cast<std::size_t>(N);
+        Got += N;
     }
-    ::close(Fd);
     return true;
 }
 

@@ -102,6 +102,33 @@ private:
     bool Huge = false;  // mapped in huge pages, else from new[]
 };
 
+// A regular file read in pieces from its start, for a reader that need not hold it whole:
+// opened and checked as ReadWholeFile opens and checks it, closed with the reader.
+class TFileReader {
+public:
+    TFileReader() noexcept = default;
+    TFileReader(const TFileReader&) = delete;
+    TFileReader& operator=(const TFileReader&) = delete;
+    ~TFileReader();
+
+    // False when there is no such file; EInOutError for any other failure, also for a file
+    // that is not a regular one (as ReadWholeFile).
+    bool Open(std::string_view Path);
+    // The file's size when it was opened (it may grow or shrink while it is read).
+    std::size_t OpenedSize() const noexcept { return Size; }
+    // Reads up to Room bytes into Into from where the last read stopped: the count read, 0 at
+    // the file's end. EInOutError, worded as ReadWholeFile's, when the read fails.
+    std::size_t Read(char* Into, std::size_t Room);
+    // The next read starts again at the file's start.
+    void Rewind() noexcept { At = 0; }
+
+private:
+    int Fd = -1;
+    std::uint64_t At = 0;
+    std::size_t Size = 0;
+    std::string Path;  // as given, for the errors
+};
+
 // Reads a whole file. False when there is no such file (Data untouched); EInOutError for
 // any other failure, also for a folder, a FIFO or a device (opened without blocking, so a
 // FIFO never hangs the reader).

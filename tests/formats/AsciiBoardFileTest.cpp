@@ -1,5 +1,6 @@
 #include "formats/AsciiBoardFile.h"
 
+#include "bench/GeneratedPlaneBoard.h"
 #include "formats/BoardFile5.h"
 #include "formats/Parameters_Abstract.h"
 #include "formats/RecordValues.h"
@@ -13,6 +14,7 @@
 #include "model/primitives/Rectobj.h"
 #include "model/primitives/Trackobj.h"
 #include "platform/core/MessageBox.h"
+#include "platform/core/Paths.h"
 #include "platform/core/ScopeExit.h"
 #include "rules/RuleUnit.h"
 #include "services/server/ProgressServices.h"
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
+#include <string_view>
 #include <vector>
 
 namespace trazelle {
@@ -407,6 +410,127 @@ TEST_F(AsciiBoardFixture, TheLoadsProgressRunsOverTheTextsBytes) {
     EXPECT_EQ(Spy.Totals.front(), static_cast<Integer>(Text.size()));
     EXPECT_EQ(Spy.ByBytes, static_cast<std::int64_t>(Text.size()));
     EXPECT_EQ(Spy.Steps, 0);
+}
+
+// What a read of a board text did: its error or the board's text past its header line (which
+// holds the time of the save), the messages it showed, and its progress.
+struct TReadOutcome {
+    std::string Error, Board;
+    std::vector<std::string> Shown;
+    std::vector<Integer> Totals;
+    std::int64_t ByBytes = 0;
+};
+template <class TRead>
+TReadOutcome ReadOutcome(TRead Read) {
+    TReadOutcome Out;
+    TProgressSpy Spy;
+    InstallProgressServices(&Spy);
+    auto Reset = platform::ScopeExit([] { ResetProgressServices(); });
+    const std::size_t First = platform::MessageTranscriptCount();
+    TBoard B;
+    try {
+        if (!Read(B)) Out.Error = "aborted";
+    } catch (const platform::Exception& E) {
+        Out.Error = E.Message();
+    }
+    const std::string Text = BoardAsAsciiText(B);
+    Out.Board = Text.substr(Text.find('\n') + 1);
+    std::size_t Total = 0;
+    for (const platform::TTranscriptEntry& E : platform::MessageTranscriptFrom(First, Total))
+        Out.Shown.push_back(E.Text);
+    Out.Totals = Spy.Totals;
+    Out.ByBytes = Spy.ByBytes;
+    return Out;
+}
+
+// A file read in pieces, each line whole in the window it is read from however the pieces cut
+// it, reads as its whole text does: the same board (the same saved text), the same errors and
+// warnings, with the board left as it was, and the same progress over the file's bytes. The
+// pieces are tiny, so that every line crosses a refill (and many end just at a piece's end) and
+// a long line grows the buffer: a saved plane board with CR LF and with LF ends, lines of every
+// kind of end, NULs and the board record not first (its version read further on), a file cut
+// short in its last line, one without its end record (announced or not) and an empty one. A
+// run of tracks of one length whose X1 values alternate, read in pieces of whole lines, holds
+// the line read last before a refill where another line of the same bytes lies after it.
+TEST_F(AsciiBoardFixture, AFileReadInPiecesReadsAsItsWholeText) {
+    using namespace std::string_literals;
+    InstallVersion5Records();
+    auto Remove = platform::ScopeExit([] { RemoveVersion5Records(); });
+    std::string Plane;
+    {
+        TBoard B;
+        bench::BuildPlaneBoard(B, bench::PlaneBoardOfPads(38));
+        bench::PourPlaneBoard(B);
+        Plane = BoardAsAsciiText(B);
+    }
+    auto LfEnds = [](std::string T) {
+        std::string Out;
+        for (const char C : T)
+            if (C != '\r') Out += C;
+        return Out;
+    };
+    const std::string End = "|RECORD=EndOfFile\r\n";
+    ASSERT_EQ(Plane.compare(Plane.size() - End.size(), End.size(), End), 0);
+    const std::string Lines =
+        "|RECORD=Net|ID=0|NAME=A\r\n|RECORD=Net|ID=1|NAME=B\n|RECORD=Track|X2=1|NET=1|NET=0\r\n"
+        "|RECORD=Track|X2=2|NET=0|NET=1\r\n|record=track|x2=3|net=1|Net=0\n\n\r\n"
+        "|RECORD=Track|X2=4|PAD=q\r|NET=1\r\r\n|RECORD=Track|X2=5|PAD=q\0|NET=1\r\n"s
+        "|RECORD=Track|X2=6|PAD=" +
+        std::string(3000, 'q') + "|NET=1\r\n|RECORD=Track|X2=7|NET=0|\r\n";
+    const std::string Texts[] = {
+        Plane,
+        LfEnds(Plane),
+        Plane.substr(0, Plane.size() - End.size()),  // its board record announces the end record
+        Plane.substr(0, Plane.size() - 5),
+        Lines,
+        Lines + "|RECORD=Track|X2=8|NET=0",
+        // the last record, read where it lies, pieces before the text's end
+        Lines + "|RECORD=Track|X2=8|NET=0\r\n|RECORD=Track|X2=9|NET=1\r\n" + std::string(100, '\n'),
+        Lines + "|RECORD=Board|VERSION=4.00\r\n|RECORD=Rule|RULEKIND=Clearance\r\n" + End,
+        Lines + End + "|RECORD=Track|X2=9\r\n",
+        Lines + "|RECORD=Track|X2=8|NO NAME\r\n",
+        "",
+        "\n",
+    };
+    auto ExpectReadsAsWhole = [&](const std::string& Text, const std::vector<std::size_t>& Pieces) {
+        {
+            std::ofstream Out(File, std::ios::binary);
+            Out << Text;
+        }
+        const TReadOutcome Whole = ReadOutcome([&](TBoard& B) { return ReadBoardFromAsciiText(Text, B, File); });
+        for (const std::size_t Piece : Pieces) {
+            const TReadOutcome Read = ReadOutcome([&](TBoard& B) { return ReadBoardFromAsciiFile(File, B, Piece); });
+            const std::string Case = Text.substr(0, 30) + "... of " + std::to_string(Text.size()) +
+                                     " bytes in pieces of " + std::to_string(Piece);
+            EXPECT_EQ(Read.Error, Whole.Error) << Case;
+            EXPECT_TRUE(Read.Board == Whole.Board) << Case;
+            EXPECT_EQ(Read.Shown, Whole.Shown) << Case;
+            EXPECT_EQ(Read.Totals, Whole.Totals) << Case;
+            EXPECT_EQ(Read.ByBytes, Whole.ByBytes) << Case;
+        }
+        return Whole;
+    };
+    for (const std::string& Text : Texts) {
+        std::vector<std::size_t> Pieces = {AsciiFilePieceBytes, 4096, 1000};
+        for (std::size_t Piece = 16; Piece <= 64; Piece += Text.size() > 10000 ? 47 : 1) Pieces.push_back(Piece);
+        const TReadOutcome Whole = ExpectReadsAsWhole(Text, Pieces);
+        if (&Text == &Texts[0]) {
+            ASSERT_EQ(Whole.Error, "");
+            ASSERT_NE(Whole.Board.find("|RECORD=Pad|"), std::string::npos);
+        }
+    }
+    std::string Run;
+    std::vector<std::size_t> WholeLines;
+    for (int I = 0; I < 200; ++I)
+        Run += "|RECORD=Track|SELECTION=FALSE|LAYER=TOP|LOCKED=FALSE|USERROUTED=TRUE|X1=" +
+               std::string(I % 2 ? "1000" : "2000") + "mil|Y1=2000mil|X2=3000mil|Y2=4000mil|WIDTH=10mil\r\n";
+    const std::size_t Length = Run.size() / 200;
+    for (std::size_t Lines = 4; Lines <= 24; ++Lines) WholeLines.push_back(Lines * Length);
+    ExpectReadsAsWhole(Run, WholeLines);
+    // A file that is missing or no file is refused as the whole read refuses it.
+    TBoard B;
+    EXPECT_THROW(ReadBoardFromAsciiFile(Folder + "/missing.pcb", B), platform::EInOutError);
+    EXPECT_THROW(ReadBoardFromAsciiFile(Folder, B), platform::EInOutError);
 }
 
 // A group named as a member of another group (found by fuzzing): the second polygon of a taken

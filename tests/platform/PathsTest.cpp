@@ -166,6 +166,33 @@ TEST_F(PathsTest, ReadIntoAKeptBuffer) {
     EXPECT_EQ(Data.View(), "");
 }
 
+// A file read in pieces: the pieces (of any size, the last one short) make the file, the read
+// after the last answers none, and a rewound reader reads it again from its start. Opening
+// refuses as the whole read does: false for no file, an error for a folder.
+TEST_F(PathsTest, AFileReadInPieces) {
+    std::string Text(5000, 'p');
+    for (std::size_t I = 0; I < Text.size(); I += 7) Text[I] = static_cast<char>('a' + I % 26);
+    WriteFileAtomic(Win("pieces.txt"), Text);
+    TFileReader File;
+    ASSERT_TRUE(File.Open(Win("PIECES.TXT")));
+    EXPECT_EQ(File.OpenedSize(), Text.size());
+    for (const std::size_t Piece : {std::size_t{1}, std::size_t{333}, std::size_t{4999}, std::size_t{8192}}) {
+        std::string Read;
+        char Buffer[8192];
+        for (std::size_t N; (N = File.Read(Buffer, Piece)) != 0;) {
+            EXPECT_LE(N, Piece);
+            Read.append(Buffer, N);
+        }
+        EXPECT_EQ(Read, Text) << Piece;
+        EXPECT_EQ(File.Read(Buffer, Piece), 0u);
+        File.Rewind();
+    }
+    TFileReader Missing;
+    EXPECT_FALSE(Missing.Open(Win("missing.txt")));
+    TFileReader Folder;
+    EXPECT_THROW(Folder.Open(Win("")), EInOutError);
+}
+
 // A buffer that grows keeps the bytes it counts, from ordinary memory into huge pages and
 // between two mappings of them; moved, it leaves an empty buffer behind.
 TEST_F(PathsTest, FileBytesGrowKeepingTheirBytes) {
