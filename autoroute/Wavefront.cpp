@@ -221,13 +221,19 @@ TWavefrontNode* TAbstractWavefront::PopNode(bool Polling) {
     Heads[Current] = N->Next;
     // the next pop takes the next node of the bucket: its load goes out now (nearly half the
     // pops are stale states, told by the node alone, one after another), and so do those of the
-    // first potential via of its edge and the edge beyond it, from the head its push asked for
+    // first potential via of its edge and the edge beyond it, from the head its push asked for,
+    // and of the first off-plane edge of its pivot when the step will reach that vertex (the
+    // edge's line and end 0 came with the push)
     if (const Cardinal Ahead = N->Next) {
-        __builtin_prefetch(&NodeAt(Ahead));
-        if (const TPotentialViaHead* H = Map.PotentialViaHeadOf(NodeAt(Ahead).EdgeNumber)) {
+        const TWavefrontNode& Next = NodeAt(Ahead);
+        __builtin_prefetch(&Next);
+        if (const TPotentialViaHead* H = Map.PotentialViaHeadOf(Next.EdgeNumber)) {
             __builtin_prefetch(Map.HeadLineToPrefetch(H->Via));
             __builtin_prefetch(Map.HeadLineToPrefetch(H->Other));
         }
+        if (const TZeltaMapVertex* P = Next.Edge->Vertices[Next.PivotEnd])
+            if (!(P->Flags & vfVisited))
+                if (const TEdgeNode* L = P->OffPlane) __builtin_prefetch(L->Edge);
     } else {
         Tails[Current] = 0;
     }
