@@ -137,8 +137,7 @@ void TAbstractWavefront::Enqueue(TZeltaMapEdge* E, Byte Kind, Integer Pivot, Int
     __builtin_prefetch(E->Vertices[0]);
     for (const TZeltaMapEdge* R : {E->Next[0], E->Prev[0], E->Next[1], E->Prev[1]}) __builtin_prefetch(R);
     __builtin_prefetch(Map.HeadToPrefetch(E->Number));
-    __builtin_prefetch(
-        reinterpret_cast<const void*>(std::uintptr_t(EdgeNets) + std::uintptr_t(E->Number) * sizeof(Cardinal)));
+    __builtin_prefetch(EdgeNets + E->Number);
     // most pushes take a node the pops freed: the rest (a new node of the pool, a steal) goes out
     // of line, in a call in tail position
     const Cardinal I = FreeNodes;
