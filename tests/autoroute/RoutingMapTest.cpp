@@ -1,5 +1,7 @@
 #include "autoroute/RoutingMap.h"
 
+#include "OutsideEdge.h"
+
 #include <cstddef>
 #include <gtest/gtest.h>
 #include <new>
@@ -176,10 +178,8 @@ TEST(RoutingMapPotentialVias, HeadsByEdgeNumberFollowTheLists) {
     EXPECT_EQ(Map.PotentialViaHeadOf(0), nullptr);
     // nor can a head count the lines to it from the map's base: a via to it drops every head,
     // and the lists alone hold the vias until the map is cleared
-    // (off a line from the map's lines, wherever the stack lies: the count cannot be made)
-    alignas(64) std::byte OutsideBytes[sizeof(TZeltaMapEdgeHolder) + 64];
-    auto& Outside = *new (OutsideBytes + 8) TZeltaMapEdgeHolder;
-    TZeltaMapPotentialVia* R = Map.AddPotentialVia(A, &Outside.Edge);
+    test::TOutsideEdge Outside;
+    TZeltaMapPotentialVia* R = Map.AddPotentialVia(A, &Outside.Edge());
     EXPECT_FALSE(Map.PotentialViaHeadsKept());
     EXPECT_EQ(Map.PotentialViaHeadOf(A->Number), nullptr);
     EXPECT_EQ(A->Cold().PotentialVias, R);

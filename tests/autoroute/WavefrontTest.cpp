@@ -3,6 +3,7 @@
 #include "autoroute/Wavefront.h"
 
 #include "GuideRunBoard.h"
+#include "OutsideEdge.h"
 #include "autoroute/CostTable.h"
 #include "autoroute/MapTraces.h"
 #include "autoroute/PathNodes.h"
@@ -492,13 +493,13 @@ TEST_F(WavefrontRunTest, ACrossingOfSurfaceNetsGoesThroughPotentialVias) {
             return P;
         };
         const auto WithHeads = PathOf();
-        TZeltaMapEdgeHolder Detached;
+        test::TOutsideEdge Detached;
         // (on a free edge: a board obstacle's edge with vias is entered otherwise)
         TZeltaMapEdge* Free = nullptr;
         for (TZeltaMapObject* O = R.Map->EdgeList(); O && !Free; O = O->NextInList)
             if (!TZeltaMapEdge::OfListObject(O)->IsObstacle()) Free = TZeltaMapEdge::OfListObject(O);
         ASSERT_NE(Free, nullptr);
-        TZeltaMapPotentialVia* Dropper = R.Map->AddPotentialVia(Free, &Detached.Edge);
+        TZeltaMapPotentialVia* Dropper = R.Map->AddPotentialVia(Free, &Detached.Edge());
         ASSERT_FALSE(R.Map->PotentialViaHeadsKept());
         ASSERT_TRUE(R.SearchConnection(C));
         EXPECT_EQ(PathOf(), WithHeads);
