@@ -45,15 +45,26 @@ void WriteGridBoardFile(const std::string& File, std::int64_t Tracks) {
     SaveBoardAsBinaryV5(File, Board);
 }
 
-// Opens File through a new board document until the board is editable.
+// Opens File through a new board document until the board is editable. One open goes first,
+// untimed: the objects' pool keeps the memory a closed board gave back, so every timed open
+// (like every timed read below) runs on pages the system has already handed out, and none
+// pays for fresh pages that the others do not.
 void OpenThroughTheDocument(benchmark::State& State, const std::string& File) {
-    for (auto _ : State) {
+    const auto Open = [&] {
         const ComPtr<TPCBDocument> D = CreateServerObject<TPCBDocument>(nullptr, File, "PCB");
-        if (!D->LoadFromFile()) {
+        if (!D->LoadFromFile()) return false;
+        benchmark::DoNotOptimize(D->GetBoard());
+        return true;
+    };
+    if (!Open()) {
+        State.SkipWithError("the board did not open");
+        return;
+    }
+    for (auto _ : State) {
+        if (!Open()) {
             State.SkipWithError("the board did not open");
             break;
         }
-        benchmark::DoNotOptimize(D->GetBoard());
     }
     State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations()) *
                             static_cast<std::int64_t>(std::filesystem::file_size(platform::ToPosixPath(File))));
@@ -101,10 +112,13 @@ void BM_ReadGeneratedBoardFile(benchmark::State& State) {
     TModule M("benchOpen");
     const std::string File = M.Folder + "\\Generated.pcb";
     WriteGeneratedBoardFile(File, State.range(0));
-    for (auto _ : State) {
+    // one read untimed first, as the open above
+    const auto Read = [&] {
         TBoard Board;
         benchmark::DoNotOptimize(LoadBoardFromBinaryV5(File, Board));
-    }
+    };
+    Read();
+    for (auto _ : State) Read();
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 BENCHMARK(BM_ReadGeneratedBoardFile)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
