@@ -16,9 +16,12 @@
 #include "platform/core/Paths.h"
 #include "server/Document.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace trazelle;
 
@@ -45,23 +48,25 @@ void WriteGridBoardFile(const std::string& File, std::int64_t Tracks) {
     SaveBoardAsBinaryV5(File, Board);
 }
 
-// Opens File through a new board document until the board is editable. One open goes first,
-// untimed: the objects' pool keeps the memory a closed board gave back, so every timed open
-// (like every timed read below) runs on pages the system has already handed out, and none
-// pays for fresh pages that the others do not.
+// Opens File through a new board document until the board is editable (false: it did not open).
+bool OpenOnce(const std::string& File) {
+    const ComPtr<TPCBDocument> D = CreateServerObject<TPCBDocument>(nullptr, File, "PCB");
+    if (!D->LoadFromFile()) return false;
+    benchmark::DoNotOptimize(D->GetBoard());
+    return true;
+}
+
+// Opens File through the document at each iteration. One open goes first, untimed: the objects'
+// pool keeps the memory a closed board gave back, so every timed open (like every timed read
+// below) runs on pages the system has already handed out, and none pays for fresh pages that the
+// others do not.
 void OpenThroughTheDocument(benchmark::State& State, const std::string& File) {
-    const auto Open = [&] {
-        const ComPtr<TPCBDocument> D = CreateServerObject<TPCBDocument>(nullptr, File, "PCB");
-        if (!D->LoadFromFile()) return false;
-        benchmark::DoNotOptimize(D->GetBoard());
-        return true;
-    };
-    if (!Open()) {
+    if (!OpenOnce(File)) {
         State.SkipWithError("the board did not open");
         return;
     }
     for (auto _ : State) {
-        if (!Open()) {
+        if (!OpenOnce(File)) {
             State.SkipWithError("the board did not open");
             break;
         }
@@ -106,22 +111,80 @@ void BM_OpenGeneratedBoardFile(benchmark::State& State) {
 }
 BENCHMARK(BM_OpenGeneratedBoardFile)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The bare read of the same file into a board, with the module started: what the open above
-// adds to it is the open road's own cost.
+// The bare read of File into a board, with the module started.
+void ReadOnce(const std::string& File) {
+    TBoard Board;
+    benchmark::DoNotOptimize(LoadBoardFromBinaryV5(File, Board));
+}
+
+// The bare read of the same file into a board: what the open above adds to it is the open road's
+// own cost. One read untimed first, as the open above.
 void BM_ReadGeneratedBoardFile(benchmark::State& State) {
     TModule M("benchOpen");
     const std::string File = M.Folder + "\\Generated.pcb";
     WriteGeneratedBoardFile(File, State.range(0));
-    // one read untimed first, as the open above
-    const auto Read = [&] {
-        TBoard Board;
-        benchmark::DoNotOptimize(LoadBoardFromBinaryV5(File, Board));
-    };
-    Read();
-    for (auto _ : State) Read();
+    ReadOnce(File);
+    for (auto _ : State) ReadOnce(File);
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 BENCHMARK(BM_ReadGeneratedBoardFile)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The open and the bare read of the same file in pairs, one right after the other (their order
+// turned at each pair), so that both of a pair meet the machine in the same state: the figure is
+// the open's time (manual), and the counters the medians of both and of the pairs' ratios of the
+// open to the read.
+void BM_OpenAgainstReadGeneratedBoardFile(benchmark::State& State) {
+    TModule M("benchOpen");
+    const std::string File = M.Folder + "\\Generated.pcb";
+    WriteGeneratedBoardFile(File, State.range(0));
+    ReadOnce(File);
+    if (!OpenOnce(File)) {
+        State.SkipWithError("the board did not open");
+        return;
+    }
+    using TClock = std::chrono::steady_clock;
+    const auto Timed = [](auto&& Run) {
+        const auto Start = TClock::now();
+        Run();
+        return std::chrono::duration<double, std::milli>(TClock::now() - Start).count();
+    };
+    std::vector<double> Opens, Reads, Ratios;
+    bool Opened = true;
+    for (auto _ : State) {
+        double Open = 0, Read = 0;
+        const auto TimeOpen = [&] { Open = Timed([&] { Opened = OpenOnce(File) && Opened; }); };
+        const auto TimeRead = [&] { Read = Timed([&] { ReadOnce(File); }); };
+        if (Opens.size() % 2 == 0) {
+            TimeOpen();
+            TimeRead();
+        } else {
+            TimeRead();
+            TimeOpen();
+        }
+        Opens.push_back(Open);
+        Reads.push_back(Read);
+        Ratios.push_back(Open / Read);
+        State.SetIterationTime(Open / 1000);
+    }
+    if (!Opened) {
+        State.SkipWithError("the board did not open");
+        return;
+    }
+    const auto Median = [](std::vector<double> V) {
+        std::sort(V.begin(), V.end());
+        return V[V.size() / 2];
+    };
+    State.counters["open_ms"] = Median(Opens);
+    State.counters["read_ms"] = Median(Reads);
+    State.counters["ratio"] = Median(Ratios);
+    State.counters["ratio_max"] = *std::max_element(Ratios.begin(), Ratios.end());
+    State.SetItemsProcessed(State.iterations() * State.range(0));
+}
+BENCHMARK(BM_OpenAgainstReadGeneratedBoardFile)
+    ->Arg(200000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(7);
 
 void BM_NetListOfPrimitiveSelect(benchmark::State& State) {
     CreateEventRouter();
