@@ -149,10 +149,10 @@ void BM_OpenAgainstReadGeneratedBoardFile(benchmark::State& State) {
         return std::chrono::duration<double, std::milli>(TClock::now() - Start).count();
     };
     std::vector<double> Opens, Reads, Ratios;
-    bool Opened = true;
     for (auto _ : State) {
         double Open = 0, Read = 0;
-        const auto TimeOpen = [&] { Open = Timed([&] { Opened = OpenOnce(File) && Opened; }); };
+        bool Opened = true;
+        const auto TimeOpen = [&] { Open = Timed([&] { Opened = OpenOnce(File); }); };
         const auto TimeRead = [&] { Read = Timed([&] { ReadOnce(File); }); };
         if (Opens.size() % 2 == 0) {
             TimeOpen();
@@ -161,15 +161,16 @@ void BM_OpenAgainstReadGeneratedBoardFile(benchmark::State& State) {
             TimeRead();
             TimeOpen();
         }
+        if (!Opened) {
+            State.SkipWithError("the board did not open");
+            break;
+        }
         Opens.push_back(Open);
         Reads.push_back(Read);
         Ratios.push_back(Open / Read);
         State.SetIterationTime(Open / 1000);
     }
-    if (!Opened) {
-        State.SkipWithError("the board did not open");
-        return;
-    }
+    if (Opens.empty()) return;
     const auto Median = [](std::vector<double> V) {
         std::sort(V.begin(), V.end());
         return V[V.size() / 2];
